@@ -1,0 +1,104 @@
+#include "console/console.h"
+
+namespace aero {
+
+int Console::GetKey() {
+  Present();
+  return terminal_.ReadKey();
+}
+
+void Console::Pause(int ms) {
+  Present();
+  terminal_.Pause(ms);
+}
+
+char Console::WaitKey() {
+  int ch = GetKey();
+  if (ch == 0) terminal_.ReadKey();  // drop the scan code: the key is consumed whole
+  return static_cast<char>(ch);
+}
+
+void Console::ShowTitle(std::string_view text) {
+  text = text.substr(0, 80);
+  ClearWindow();
+  SetForeground(14);
+  WriteAt(CenteredColumn(text.size()), 1, 14, text);
+}
+
+void Console::ShowFooter(std::string_view text) {
+  text = text.substr(0, 80);
+  MoveCursor(1, 25);
+  ClearToLineEnd();
+  WriteAt(CenteredColumn(text.size()), 25, 14, text);
+  SetForeground(15);
+  FooterText = std::string(text);
+}
+
+void Console::PromptForKey(std::string_view text) {
+  text = text.substr(0, 80);
+  MoveCursor(1, 25);
+  ClearToLineEnd();
+  int start = CenteredColumn(text.size());
+  WriteAt(start, 25, 14, text);
+  SetForeground(14);
+  MoveCursor(start + static_cast<int>(text.size()) - 1, 25);
+  EscPressed = false;
+  LastKey = WaitKey();
+  EscPressed = LastKey == key::kEsc;
+  MoveCursor(1, 25);
+  ClearToLineEnd();
+}
+
+void Console::PressAnyKey() {
+  SetForeground(14);
+  MoveCursor(1, 25);
+  ClearToLineEnd();
+  MoveCursor(26, 25);
+  ConsoleWrite("Press any key to continue....");
+  EscPressed = false;
+  LastKey = WaitKey();
+  EscPressed = LastKey == key::kEsc;
+}
+
+int Console::ReadKeyCode() {
+  int ch = GetKey();
+  if (ch != 0) return ch;
+  int scan = terminal_.ReadKey();
+  return scan < 128 ? scan + 128 : scan;
+}
+
+void Console::ErrorBeep() {
+  StartTone(100);
+  Pause(50);
+  StopTone();
+}
+
+void Console::TwoToneBeep() {
+  StartTone(200);
+  Pause(50);
+  StartTone(400);
+  Pause(50);
+  StopTone();
+}
+
+void Console::IllegalEntry() {
+  ErrorBeep();
+  for (int flash = 0; flash < 5; ++flash) {
+    SetBackground(4);
+    SetForeground(15);
+    MoveCursor(67, 25);
+    ConsoleWrite("ILLEGAL ENTRY");
+    Pause(100);
+    SetBackground(0);
+    SetForeground(15);
+    MoveCursor(67, 25);
+    ConsoleWrite("             ");
+    Pause(100);
+  }
+  MoveCursor(CenteredColumn(FooterText.size()), 25);
+  SetForeground(14);
+  ConsoleWrite(FooterText);
+  SetForeground(15);
+}
+
+}  // namespace aero

@@ -1,0 +1,54 @@
+// The console: the screen buffer joined to a terminal, with the key-wait prompts,
+// the heading and footer lines, the beeps and the "ILLEGAL ENTRY" alarm that every
+// screen shares, and the console state LastKey, EscPressed and FooterText.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "console/screen.h"
+#include "console/terminal.h"
+
+namespace aero {
+
+class Console : public ScreenBuffer {
+ public:
+  explicit Console(Terminal& terminal) : terminal_(terminal) {}
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+
+  Terminal& terminal() { return terminal_; }
+
+  // Presents the screen, then waits for one key (raw: 0 then a scan code for
+  // function and cursor keys).
+  int GetKey();
+  void Present() { terminal_.Present(*this); }
+  void StartTone(int hz) { terminal_.StartTone(hz); }
+  void StopTone() { terminal_.StopTone(); }
+  void Pause(int ms);
+  DateTime Today() { return terminal_.Now(); }
+
+  // Screen layout operations.
+  void ShowTitle(std::string_view text);
+  void ShowFooter(std::string_view text);
+  void PromptForKey(std::string_view text);
+  void PressAnyKey();
+  int ReadKeyCode();
+  void IllegalEntry();
+  void ErrorBeep();
+  void TwoToneBeep();
+  // Waits for one key and consumes a function or cursor key whole; returns the
+  // character (0 for such a key) without touching LastKey.
+  char WaitKey();
+
+  // Console state shared by every screen.
+  char LastKey = 0;
+  bool EscPressed = false;
+  std::string FooterText;
+
+ private:
+  static int CenteredColumn(std::size_t length) { return static_cast<int>((80 - length) / 2); }
+  Terminal& terminal_;
+};
+
+}  // namespace aero

@@ -1,0 +1,49 @@
+// The one thing that differs between real use and tests: where the screen goes,
+// where keys come from, how tones sound and how time passes.
+#pragma once
+
+namespace aero {
+
+class ScreenBuffer;
+
+struct DateTime {
+  int year = 2000, month = 1, day = 1;
+  int hour = 0, minute = 0, second = 0;
+};
+
+// PC keyboard conventions: ReadKey returns one byte 0-255. A function or cursor key
+// is delivered as 0, and its scan code on the next call.
+namespace key {
+inline constexpr int kBackspace = 8;
+inline constexpr int kEnter = 13;
+inline constexpr int kCtrlX = 24;
+inline constexpr int kEsc = 27;
+inline constexpr int kDelete = 127;
+// Scan codes that follow a 0.
+inline constexpr int kScanF1 = 59;  // F1..F10 are 59..68
+inline constexpr int kScanHome = 71;
+inline constexpr int kScanUp = 72;
+inline constexpr int kScanPgUp = 73;
+inline constexpr int kScanLeft = 75;
+inline constexpr int kScanRight = 77;
+inline constexpr int kScanEnd = 79;
+inline constexpr int kScanDown = 80;
+inline constexpr int kScanPgDn = 81;
+inline constexpr int kScanIns = 82;
+inline constexpr int kScanDel = 83;
+}  // namespace key
+
+class Terminal {
+ public:
+  virtual ~Terminal() = default;
+  // Shows the buffer (cells, cursor, border colour).
+  virtual void Present(const ScreenBuffer& screen) = 0;
+  // Waits for one key; see the key conventions above.
+  virtual int ReadKey() = 0;
+  virtual void StartTone(int hz) = 0;
+  virtual void StopTone() = 0;
+  virtual void Pause(int ms) = 0;
+  virtual DateTime Now() = 0;
+};
+
+}  // namespace aero

@@ -1,0 +1,14 @@
+// Temporary definitions of the procedures whose subsystems have not landed yet.
+#include "aircraft/aircraft_module.h"
+#include "shell/program.h"
+#include "waypoints/wpt_files.h"
+#include "weightbalance/wb_module.h"
+
+namespace aero {
+void LoadAircraftFile(Program&) {}
+void EnterAircraftModule(Program&) {}
+void LoadWbFile(Program&) {}
+void EnterWbModule(Program&) {}
+void OpenWptFiles(Program&) {}
+void CloseWptFiles(Program&) {}
+}  // namespace aero
