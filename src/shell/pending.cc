@@ -12,3 +12,8 @@ void EnterWbModule(Program&) {}
 void OpenWptFiles(Program&) {}
 void CloseWptFiles(Program&) {}
 }  // namespace aero
+
+#include "routes/routings_file.h"
+namespace aero {
+void LoadRoutingFile(Program&) {}
+}  // namespace aero

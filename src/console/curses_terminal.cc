@@ -1,0 +1,301 @@
+#include "console/curses_terminal.h"
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <clocale>
+#include <ctime>
+#include <string>
+
+#ifdef __linux__
+#include <linux/kd.h>
+#endif
+
+#include <ncursesw/curses.h>
+
+#include "console/cp437.h"
+
+namespace aero {
+
+// ---------------------------------------------------------------------------
+// Signals: the handler only records the signal (and, the second time, restores
+// the terminal with async-signal-safe calls and exits).
+// ---------------------------------------------------------------------------
+namespace {
+
+volatile std::sig_atomic_t g_signal = 0;
+struct termios g_saved_termios;
+bool g_have_termios = false;
+
+constexpr char kEmergencyReset[] = "\x1b[0m\x1b[?25h\x1b[?1049l\r\n";
+
+void OnSignal(int sig) {
+  if (g_signal != 0) {
+    if (g_have_termios) tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_termios);
+    ssize_t ignored = write(STDOUT_FILENO, kEmergencyReset, sizeof kEmergencyReset - 1);
+    (void)ignored;
+    _exit(128 + sig);
+  }
+  g_signal = sig;
+}
+
+void InstallSignalHandlers() {
+  struct sigaction action {};
+  action.sa_handler = OnSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no SA_RESTART: a blocked key read returns at once
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &action, nullptr);
+}
+
+// PC colour number (0-7) to curses colour.
+constexpr short kCursesColor[8] = {COLOR_BLACK, COLOR_BLUE, COLOR_GREEN, COLOR_CYAN,
+                                   COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+// Colour pairs: 1 + bg * 16 + fg for the cells (fg 0-15, bg 0-7), then
+// kBorderPairBase + c for the border colour c (0-15) as a background.
+constexpr int kBorderPairBase = 1 + 8 * 16;
+
+short CursesColor(int pc, bool bright_colors) {
+  short base = kCursesColor[pc & 7];
+  return (pc & 8) && bright_colors ? static_cast<short>(base + 8) : base;
+}
+
+// Terminal keys to PC scan codes (delivered after a 0).
+int ScanCodeFor(int curses_key) {
+  switch (curses_key) {
+    case KEY_UP: return 72;
+    case KEY_DOWN: return 80;
+    case KEY_LEFT: return 75;
+    case KEY_RIGHT: return 77;
+    case KEY_PPAGE: return 73;
+    case KEY_NPAGE: return 81;
+    case KEY_HOME: return 71;
+    case KEY_END: return 79;
+    case KEY_IC: return 82;
+    case KEY_DC: return 83;
+    case KEY_F(11): return 133;
+    case KEY_F(12): return 134;
+    default:
+      if (curses_key >= KEY_F(1) && curses_key <= KEY_F(10)) return 59 + (curses_key - KEY_F(1));
+      return -1;
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Setting up and restoring the terminal
+// ---------------------------------------------------------------------------
+CursesTerminal::CursesTerminal() {
+  g_have_termios = tcgetattr(STDIN_FILENO, &g_saved_termios) == 0;
+  InstallSignalHandlers();
+  std::setlocale(LC_ALL, "");
+  set_escdelay(25);  // Esc alone must answer at once, not after a second
+  initscr();
+  active_ = true;
+  cbreak();
+  noecho();
+  nonl();  // Enter arrives as 13, as on the PC
+  keypad(stdscr, TRUE);
+  intrflush(stdscr, FALSE);
+  if (has_colors()) {
+    start_color();
+    bright_colors_ = COLORS >= 16;
+    for (int bg = 0; bg < 8; ++bg) {
+      for (int fg = 0; fg < 16; ++fg) {
+        init_pair(static_cast<short>(1 + bg * 16 + fg), CursesColor(fg, bright_colors_), CursesColor(bg, false));
+      }
+    }
+    for (int c = 0; c < 16; ++c) {
+      short color = CursesColor(c, bright_colors_);
+      init_pair(static_cast<short>(kBorderPairBase + c), color, color);
+    }
+  }
+#ifdef __linux__
+  // The PC speaker answers through the Linux console; elsewhere we ring the bell.
+  int fd = open("/dev/tty", O_WRONLY | O_CLOEXEC);
+  if (fd >= 0 && ioctl(fd, KIOCSOUND, 0) == 0) {
+    speaker_fd_ = fd;
+  } else if (fd >= 0) {
+    close(fd);
+  }
+#endif
+}
+
+CursesTerminal::~CursesTerminal() { Restore(); }
+
+void CursesTerminal::Restore() {
+  if (speaker_fd_ >= 0) {
+    StopTone();
+    close(speaker_fd_);
+    speaker_fd_ = -1;
+  }
+  if (!active_) return;
+  active_ = false;
+  curs_set(1);
+  attrset(A_NORMAL);
+  clear();
+  refresh();
+  endwin();
+  if (g_have_termios) tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_termios);
+}
+
+// ---------------------------------------------------------------------------
+// Drawing
+// ---------------------------------------------------------------------------
+bool CursesTerminal::TooSmall() const { return COLS < ScreenBuffer::kCols || LINES < ScreenBuffer::kRows; }
+
+int CursesTerminal::AttrFor(std::uint8_t pc_attr) const {
+  int fg = pc_attr & 0x0F;
+  int bg = (pc_attr >> 4) & 0x07;
+  int attr = has_colors() ? COLOR_PAIR(1 + bg * 16 + fg) : 0;
+  if ((fg & 8) && !bright_colors_) attr |= A_BOLD;
+  if (!has_colors() && (bg != 0)) attr |= A_REVERSE;
+  if (pc_attr & 0x80) attr |= A_BLINK;
+  return attr;
+}
+
+void CursesTerminal::DrawTooSmall() {
+  erase();
+  attrset(A_NORMAL);
+  const std::string lines[] = {
+      "Aeroscribe needs a terminal of at least 80 x 25 characters.",
+      "This one is " + std::to_string(COLS) + " x " + std::to_string(LINES) + ".",
+      "Please make the window larger; the program goes on by itself.",
+  };
+  int row = 0;
+  for (const std::string& line : lines) mvaddnstr(row++, 0, line.c_str(), COLS);
+  refresh();
+}
+
+void CursesTerminal::Draw() {
+  if (TooSmall()) {
+    DrawTooSmall();
+    return;
+  }
+  const int off_x = (COLS - ScreenBuffer::kCols) / 2;
+  const int off_y = (LINES - ScreenBuffer::kRows) / 2;
+  // The margin around the 80 x 25 area stands for the PC's overscan border.
+  int border_attr = has_colors() ? COLOR_PAIR(kBorderPairBase + shown_.Border()) : 0;
+  for (int y = 0; y < LINES; ++y) {
+    bool inside_rows = y >= off_y && y < off_y + ScreenBuffer::kRows;
+    for (int x = 0; x < COLS; ++x) {
+      if (inside_rows && x >= off_x && x < off_x + ScreenBuffer::kCols) {
+        x = off_x + ScreenBuffer::kCols - 1;
+        continue;
+      }
+      mvaddch(y, x, ' ' | border_attr);
+    }
+  }
+  for (int row = 1; row <= ScreenBuffer::kRows; ++row) {
+    for (int col = 1; col <= ScreenBuffer::kCols; ++col) {
+      const Cell& cell = shown_.At(col, row);
+      wchar_t text[2] = {static_cast<wchar_t>(Cp437ToUnicode(cell.ch)), L'\0'};
+      cchar_t cc;
+      int attr = AttrFor(cell.attr);
+      setcchar(&cc, text, static_cast<attr_t>(attr & ~A_COLOR), static_cast<short>(PAIR_NUMBER(attr)), nullptr);
+      mvadd_wch(off_y + row - 1, off_x + col - 1, &cc);
+    }
+  }
+  curs_set(shown_.CursorVisible() ? 1 : 0);
+  move(off_y + shown_.AbsCursorRow() - 1, off_x + shown_.AbsCursorColumn() - 1);
+  refresh();
+}
+
+void CursesTerminal::Present(const ScreenBuffer& screen) {
+  shown_ = screen;
+  Draw();
+}
+
+// ---------------------------------------------------------------------------
+// Keys
+// ---------------------------------------------------------------------------
+void CursesTerminal::ThrowIfSignalled() const {
+  if (g_signal != 0) throw TerminalSignal{g_signal};
+}
+
+int CursesTerminal::NextRawKey() {
+  int quick_failures = 0;
+  for (;;) {
+    ThrowIfSignalled();
+    timeout(250);
+    auto started = std::chrono::steady_clock::now();
+    wint_t ch = 0;
+    int result = get_wch(&ch);
+    if (result == ERR) {
+      ThrowIfSignalled();
+      // A read that fails at once, again and again, means the terminal is gone.
+      auto waited = std::chrono::steady_clock::now() - started;
+      quick_failures = waited < std::chrono::milliseconds(20) ? quick_failures + 1 : 0;
+      if (quick_failures > 50) throw TerminalSignal{SIGHUP};
+      continue;
+    }
+    quick_failures = 0;
+    if (result == KEY_CODE_YES) {
+      if (ch == KEY_RESIZE) {
+        Draw();
+        continue;
+      }
+      if (TooSmall()) continue;  // no keys while the screen cannot be shown
+      if (ch == KEY_BACKSPACE) return 8;
+      if (ch == KEY_ENTER) return 13;
+      int scan = ScanCodeFor(static_cast<int>(ch));
+      if (scan < 0) continue;  // a key the PC keyboard does not have
+      pending_.push_back(scan);
+      return 0;
+    }
+    if (TooSmall()) continue;
+    if (ch == 127) return 8;  // the Backspace key of most terminals
+    if (ch == '\n') return 13;
+    if (ch < 128) return static_cast<int>(ch);
+    int code = UnicodeToCp437(static_cast<char32_t>(ch));
+    if (code >= 0) return code;
+  }
+}
+
+int CursesTerminal::ReadKey() {
+  if (!pending_.empty()) {
+    int scan = pending_.front();
+    pending_.pop_front();
+    return scan;
+  }
+  return NextRawKey();
+}
+
+// ---------------------------------------------------------------------------
+// Tones, pauses, time
+// ---------------------------------------------------------------------------
+void CursesTerminal::StartTone(int hz) {
+#ifdef __linux__
+  if (speaker_fd_ >= 0 && hz > 0) {
+    ioctl(speaker_fd_, KIOCSOUND, 1193180 / hz);
+    return;
+  }
+#endif
+  if (hz > 0) beep();
+}
+
+void CursesTerminal::StopTone() {
+#ifdef __linux__
+  if (speaker_fd_ >= 0) ioctl(speaker_fd_, KIOCSOUND, 0);
+#endif
+}
+
+void CursesTerminal::Pause(int ms) {
+  refresh();
+  napms(ms);
+  ThrowIfSignalled();
+}
+
+DateTime CursesTerminal::Now() {
+  std::time_t t = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&t, &local);
+  return DateTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
+}
+
+}  // namespace aero

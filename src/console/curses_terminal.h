@@ -1,0 +1,55 @@
+// The real terminal: ncursesw draws the 80 x 25 screen centred in the terminal,
+// paints the margin around it in the border colour, maps CP437 to Unicode and the
+// terminal's keys to PC key codes, and sounds tones on the Linux console speaker
+// where there is one (the terminal bell otherwise).
+//
+// The terminal is restored on every way out: the destructor, Restore(), and the
+// handlers of SIGINT, SIGTERM and SIGHUP. A signal is turned into a TerminalSignal
+// exception at the next key wait or pause, so that main() can close the data files
+// before the program ends; a second signal restores the terminal and exits at once.
+#pragma once
+
+#include <deque>
+
+#include "console/screen.h"
+#include "console/terminal.h"
+
+namespace aero {
+
+struct TerminalSignal {
+  int signal = 0;
+};
+
+class CursesTerminal : public Terminal {
+ public:
+  CursesTerminal();
+  ~CursesTerminal() override;
+  CursesTerminal(const CursesTerminal&) = delete;
+  CursesTerminal& operator=(const CursesTerminal&) = delete;
+
+  void Present(const ScreenBuffer& screen) override;
+  int ReadKey() override;
+  void StartTone(int hz) override;
+  void StopTone() override;
+  void Pause(int ms) override;
+  DateTime Now() override;
+
+  // Leaves curses mode; safe to call more than once.
+  void Restore();
+
+ private:
+  void Draw();
+  void DrawTooSmall();
+  bool TooSmall() const;
+  int AttrFor(std::uint8_t pc_attr) const;
+  int NextRawKey();  // waits; handles resize and signals
+  void ThrowIfSignalled() const;
+
+  ScreenBuffer shown_;
+  std::deque<int> pending_;  // scan codes waiting behind a 0
+  bool active_ = false;
+  bool bright_colors_ = false;
+  int speaker_fd_ = -1;  // Linux console, when it accepts KIOCSOUND
+};
+
+}  // namespace aero

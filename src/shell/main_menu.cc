@@ -1,0 +1,95 @@
+#include "shell/main_menu.h"
+
+#include "aircraft/aircraft_module.h"
+#include "shell/about.h"
+#include "shell/program.h"
+#include "shell/shutdown.h"
+#include "weightbalance/wb_module.h"
+
+namespace aero {
+
+namespace {
+
+// A menu item whose module is not part of this build yet.
+void ShowNotReady(Program& prog, const char* title) {
+  Console& con = prog.con;
+  con.ShowTitle(title);
+  con.SetBorder(0);
+  con.DrawBox(15, 10, 65, 14);
+  con.WriteAt(22, 12, 15, "This part of Aeroscribe is not ready yet.");
+  con.PressAnyKey();
+}
+
+}  // namespace
+
+char ShowMainMenu(Program& prog) {
+  Console& con = prog.con;
+  con.LastKey = '0';
+  EnterModule(prog, Module::MainMenu);
+
+  con.SetBackground(0);
+  con.ClearWindow();
+  con.SetBorder(0);
+  con.DrawBlockFrame(15, 2, 65, 4);
+  con.DrawBlockFrame(15, 6, 65, 20);
+  con.DrawBlockFrame(15, 22, 65, 24);
+  con.WriteAt(30, 3, 14, "Aeroscribe Main Menu");
+  con.WriteAt(25, 8, 15, "<1>  Generate flight plan");
+  con.WriteAt(25, 10, 15, "<2>  Calculate weight and balance");
+  con.WriteAt(25, 12, 15, "<3>  Update waypoint database");
+  con.WriteAt(25, 14, 15, "<4>  Update aircraft database");
+  con.WriteAt(25, 16, 15, "<5>  About Aeroscribe....");
+  con.WriteAt(25, 18, 15, "<9>  Quit program and exit to DOS");
+
+  ResetPlan(prog.plan);
+  prog.DataChanged = false;
+  con.FooterText.clear();
+
+  con.WriteAt(25, 23, 14, "Please make your selection...");
+  con.MoveCursor(55, 23);
+  con.SetForeground(15);
+  con.ConsoleWrite("1");
+  con.MoveCursor(55, 23);
+  con.LastKey = con.WaitKey();
+  return con.LastKey;
+}
+
+void MainMenu(Program& prog) {
+  for (;;) {
+    switch (ShowMainMenu(prog)) {
+      case '2':
+        prog.plan.WbCalcOnEntry = true;
+        EnterWbModule(prog);
+        break;
+      case '3':
+        ShowNotReady(prog, "Waypoint Update Menu");
+        break;
+      case '4':
+        EnterAircraftModule(prog);
+        break;
+      case '5':
+        ShowAbout(prog.con);
+        break;
+      case '9':
+        ConfirmQuit(prog);
+        break;
+      default:  // "1", and every other key: the "1" on show is the default
+        prog.plan.WbFromPlan = false;
+        ShowNotReady(prog, "Generate Flight Plan");
+        break;
+    }
+  }
+}
+
+void ConfirmQuit(Program& prog) {
+  Console& con = prog.con;
+  con.ShowTitle("Quit Aeroscribe and Return to DOS");
+  con.ShowFooter("Press 'y' to exit, or any other key to return to main menu");
+  con.DrawBox(25, 11, 55, 13);
+  con.WriteAt(30, 12, 15, "Are you sure (Y/N)? N");
+  con.MoveCursor(50, 12);
+  char answer = con.WaitKey();
+  if (answer == 'y' || answer == 'Y') Shutdown(prog);
+}
+
+}  // namespace aero

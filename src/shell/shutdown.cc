@@ -1,0 +1,60 @@
+#include "shell/shutdown.h"
+
+#include "shell/program.h"
+#include "util/program_exit.h"
+#include "waypoints/wpt_files.h"
+
+namespace aero {
+
+void ShowClosingNotice(Console& con) {
+  static constexpr const char* kNotice[] = {
+      "Thank you for using Aeroscribe.",
+      "",
+      "Aeroscribe is free software made by pilots for pilots.  You may",
+      "use it, copy it and give it away, as long as this notice goes with",
+      "every copy and nobody is charged for the program itself.",
+      "",
+      "It comes with no warranty of any kind.  The figures it computes are",
+      "approximations from the data you gave it; the pilot in command is",
+      "responsible for checking them against the aircraft flight manual,",
+      "current charts and official weather and NOTAM briefings.",
+      "",
+      "Please report mistakes and send suggestions to the maintainers:",
+      "",
+      "     The Aeroscribe developers",
+      "     https://aeroscribe.example.org/feedback",
+      "",
+      "Fly safely!",
+  };
+  con.ClearWindow();
+  con.DrawBox(3, 2, 77, 23);
+  int row = 5;
+  for (const char* line : kNotice) con.WriteAt(9, row++, 15, line);
+}
+
+void Shutdown(Program& prog) {
+  Console& con = prog.con;
+  con.ClearWindow();
+  CloseWptFiles(prog);
+  ShowClosingNotice(con);
+  con.WaitKey();
+  con.SetBorder(0);
+  con.SetTextAttr(0x07);
+  con.ClearWindow();
+  con.Present();
+  throw ProgramExit{0};
+}
+
+void CloseFilesOnFatalError(Program& prog) {
+  CloseWptFiles(prog);
+  Console& con = prog.con;
+  con.ConsoleWriteLn("* * *  FILES HAVE BEEN CLOSED * * *");
+  con.ConsoleWriteLn();
+  con.ConsoleWriteLn("The waypoint data file may have been corrupted.");
+  con.ConsoleWriteLn();
+  con.ConsoleWriteLn("Restart the program; go to the waypoint database menu");
+  con.ConsoleWriteLn("and rebuild the database index by typing the letter 'i'.");
+  con.WaitKey();
+}
+
+}  // namespace aero
