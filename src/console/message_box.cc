@@ -1,0 +1,53 @@
+#include "console/message_box.h"
+
+#include <algorithm>
+
+#include "util/format.h"
+
+namespace aero {
+
+namespace {
+
+constexpr int kLeft = 3, kRight = 78;  // box columns
+constexpr int kTextCol = kLeft + 3;
+constexpr std::size_t kTextWidth = kRight - kTextCol - 1;
+constexpr int kMaxLines = 14;
+
+}  // namespace
+
+void ShowMessageBox(Console& con, const std::string& heading, const std::vector<std::string>& lines) {
+  const ScreenBuffer saved = con;
+  const int shown = std::min<int>(static_cast<int>(lines.size()), kMaxLines);
+  const int top = (25 - (shown + 4)) / 2;
+  const int bottom = top + shown + 3;
+  con.SetTextAttr(0x07);
+  con.ClearWindow();
+  con.ErrorBeep();
+  con.DrawBox(kLeft, top, kRight, bottom);
+  con.SetBorder(4);
+  con.WriteAt(kTextCol, top + 1, 12, CutTo(heading, kTextWidth));
+  for (int i = 0; i < shown; ++i) con.WriteAt(kTextCol, top + 3 + i, 10, CutTo(lines[i], kTextWidth));
+  con.PromptForKey("Press any key to continue....  ");
+  static_cast<ScreenBuffer&>(con) = saved;
+}
+
+std::vector<std::string> DamagedFileLines(const std::vector<std::string>& problems, const std::string& loaded,
+                                          const std::string& table) {
+  constexpr std::size_t kShownProblems = 7;
+  std::vector<std::string> lines;
+  for (std::size_t i = 0; i < problems.size() && i < kShownProblems; ++i) lines.push_back(problems[i]);
+  if (problems.size() > kShownProblems) {
+    lines.push_back("... and " + std::to_string(problems.size() - kShownProblems) + " more problems");
+  }
+  lines.push_back("");
+  lines.push_back(loaded);
+  lines.push_back("The file is left as it is until you save " + table + ".");
+  return lines;
+}
+
+std::vector<std::string> SaveFailureLines(const std::string& reason) {
+  return {reason, "", "The file on the disk is unchanged; the changes are kept",
+          "in memory. Remove the cause and save again."};
+}
+
+}  // namespace aero

@@ -1,0 +1,25 @@
+// A boxed message that the pilot must acknowledge: damaged data files found at
+// start-up, saves that could not be written. The screen under the box is kept and
+// put back after the key, so the box can appear over any screen.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+
+namespace aero {
+
+// Clears the screen, beeps, draws a light cyan box with the red border and writes
+// the heading in light red and the lines in light green (cut to the box), waits for
+// one key on "Press any key to continue....  " and restores the screen as it was.
+void ShowMessageBox(Console& con, const std::string& heading, const std::vector<std::string>& lines);
+
+// The lines of the message about a damaged data file: its first problems, what was
+// loaded, and that the file stays as it is until `table` is saved.
+std::vector<std::string> DamagedFileLines(const std::vector<std::string>& problems, const std::string& loaded,
+                                          const std::string& table);
+// The lines of the message about a save that failed for `reason`.
+std::vector<std::string> SaveFailureLines(const std::string& reason);
+
+}  // namespace aero

@@ -1,0 +1,182 @@
+#include "util/textfile.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include "util/format.h"
+
+namespace aero {
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsControl(char c) { return static_cast<unsigned char>(c) < 32; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+bool TextReader::AtEnd() const { return pos_ >= data_.size() || data_[pos_] == kCtrlZ; }
+
+bool TextReader::IsLineEndAt(std::size_t pos) const {
+  return pos >= data_.size() || data_[pos] == '\r' || data_[pos] == '\n' || data_[pos] == kCtrlZ;
+}
+
+bool TextReader::AtLineEnd() const { return IsLineEndAt(pos_); }
+
+std::string TextReader::ReadChars(std::size_t n) {
+  std::string out;
+  while (out.size() < n && !IsLineEndAt(pos_)) out.push_back(data_[pos_++]);
+  return out;
+}
+
+std::string TextReader::NextWord() {
+  while (pos_ < data_.size() && IsBlank(data_[pos_])) ++pos_;
+  std::string word;
+  while (pos_ < data_.size() && !IsBlank(data_[pos_]) && !IsControl(data_[pos_])) {
+    word.push_back(data_[pos_++]);
+  }
+  return word;
+}
+
+ReadStatus TextReader::ReadReal(double& value) {
+  std::string word = NextWord();
+  if (word.empty()) return ReadStatus::kMissing;
+  return ParseTextReal(word, value) ? ReadStatus::kOk : ReadStatus::kNotNumber;
+}
+
+ReadStatus TextReader::ReadInt(long& value, long lo, long hi) {
+  std::string word = NextWord();
+  if (word.empty()) return ReadStatus::kMissing;
+  std::size_t i = word[0] == '-' || word[0] == '+' ? 1 : 0;
+  if (i == word.size()) return ReadStatus::kNotNumber;
+  for (std::size_t j = i; j < word.size(); ++j) {
+    if (!IsDigit(word[j])) return ReadStatus::kNotNumber;
+  }
+  errno = 0;
+  long parsed = std::strtol(word.c_str(), nullptr, 10);
+  if (errno == ERANGE || parsed < lo || parsed > hi) return ReadStatus::kTooLarge;
+  value = parsed;
+  return ReadStatus::kOk;
+}
+
+void TextReader::SkipLine() {
+  while (!IsLineEndAt(pos_)) ++pos_;
+  if (pos_ >= data_.size() || data_[pos_] == kCtrlZ) return;
+  if (data_[pos_] == '\r') ++pos_;
+  if (pos_ < data_.size() && data_[pos_] == '\n') ++pos_;
+  ++line_;
+}
+
+bool TextReader::OnlyBlankLinesLeft() const {
+  for (std::size_t i = pos_; i < data_.size() && data_[i] != kCtrlZ; ++i) {
+    char c = data_[i];
+    if (!IsBlank(c) && c != '\r' && c != '\n') return false;
+  }
+  return true;
+}
+
+bool ParseTextReal(std::string_view text, double& value) {
+  std::size_t i = 0;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+  std::size_t digits = 0;
+  while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
+  }
+  if (digits == 0) return false;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+    std::size_t exp_digits = 0;
+    while (i < text.size() && IsDigit(text[i])) ++i, ++exp_digits;
+    if (exp_digits == 0) return false;
+  }
+  if (i != text.size()) return false;
+  double parsed = std::strtod(std::string(text).c_str(), nullptr);
+  if (!std::isfinite(parsed)) return false;
+  value = parsed;
+  return true;
+}
+
+void TextWriter::Line(std::string_view text) {
+  content_.append(text);
+  content_.append("\r\n");
+}
+
+std::string SeparatedFixed(double value, int width, int decimals) {
+  std::string text = FormatFixed(value, width, decimals);
+  if (text.empty() || text[0] != ' ') text.insert(0, " ");
+  return text;
+}
+
+bool ReadWholeFile(const std::filesystem::path& path, std::string& content) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return false;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+}  // namespace aero
+
+namespace aero {
+
+std::string ReadProblem(ReadStatus status, std::string_view field) {
+  switch (status) {
+    case ReadStatus::kOk:
+      return {};
+    case ReadStatus::kMissing:
+      return "the line ends before " + std::string(field);
+    case ReadStatus::kNotNumber:
+      return std::string(field) + " is not a number";
+    case ReadStatus::kTooLarge:
+      return std::string(field) + " is out of range";
+  }
+  return {};
+}
+
+TableReadReport ReadCountedRecords(TextReader& in, int capacity, const RecordLineReader& read_record) {
+  TableReadReport report;
+  long count = 0;
+  ReadStatus count_status = in.ReadInt(count, 0, 32767);
+  if (count_status != ReadStatus::kOk) {
+    report.problems.push_back("line 1: " + ReadProblem(count_status, "the record count"));
+  }
+  in.SkipLine();
+
+  int record_lines = 0;
+  int beyond_capacity = 0;
+  while (!in.AtEnd() && !in.OnlyBlankLinesLeft()) {
+    ++record_lines;
+    const int line = in.LineNumber();
+    if (report.records == capacity) {
+      ++beyond_capacity;
+    } else {
+      std::string problem = read_record(in, report.records + 1);
+      if (problem.empty()) {
+        ++report.records;
+      } else {
+        report.problems.push_back("line " + std::to_string(line) + ": " + problem);
+      }
+    }
+    in.SkipLine();
+  }
+
+  if (beyond_capacity > 0) {
+    report.problems.push_back("more than " + std::to_string(capacity) + " records: the " +
+                              std::to_string(beyond_capacity) + " after record " + std::to_string(capacity) +
+                              " were not loaded");
+  }
+  if (count_status == ReadStatus::kOk && count != record_lines) {
+    report.problems.push_back("line 1 gives " + std::to_string(count) + " records, the file holds " +
+                              std::to_string(record_lines));
+  }
+  return report;
+}
+
+}  // namespace aero
