@@ -14,6 +14,17 @@ using LegReals = std::array<double, 14>;
 using LegInts = std::array<int, 14>;
 using LegTexts = std::array<std::string, 14>;
 
+// Whether a leg can be flown as planned. A leg that cannot carries the reason here
+// and holds finite zeros in its time and fuel results instead of NaN or infinity.
+enum class LegStatus {
+  kOk,
+  kZeroLength,      // both points at the same position: no course, nothing to fly
+  kNoWindSolution,  // airspeed 0, crosswind at least the airspeed, or no headway
+  kAboveCeiling,    // the climb cannot reach the cruise altitude (rate of climb <= 0)
+  kNoGroundSpeed,   // cruise ground speed less the altitude penalty is not positive
+};
+using LegStatuses = std::array<LegStatus, 14>;
+
 struct FlightPlanState {
   // Results of the last loading calculation (weight and balance).
   std::string LoadedRegistration;  // at most 6
@@ -78,6 +89,7 @@ struct FlightPlanState {
   LegReals LegEteMinutes{};
   LegReals LegFuel{};
   LegReals LegFixedFuel{};
+  LegStatuses LegValidity{};  // set by the computation of each leg
 
   // 5. Totals of the plan.
   double PlanDistance = 0, PlanFuelUsed = 0, PlanTime = 0;

@@ -1,0 +1,165 @@
+#include "output/warnings.h"
+
+#include <string>
+#include <vector>
+
+#include "planning/navigation.h"
+#include "planning/performance.h"
+#include "planning/totals.h"
+#include "util/format.h"
+
+namespace aero {
+namespace {
+
+constexpr int kYellow = 14;
+constexpr int kLightGreen = 10;
+constexpr int kLightRed = 12;
+constexpr int kBlink = 128;
+constexpr int kListLeft = 2, kListRight = 79;  // the violating legs stay inside the box
+
+void WriteAtCursor(Console& con, int col, int row, std::string_view text) {
+  con.MoveCursor(col, row);
+  con.ConsoleWrite(text);
+}
+
+void MinutesLine(Console& con, int col, int row, std::string_view lead, double endurance) {
+  con.MoveCursor(col, row);
+  con.ConsoleWrite(lead);
+  con.ConsoleWrite(FormatFixed(endurance * 60, 0, 0));
+  con.ConsoleWrite(" minutes of fuel remaining at destination.");
+}
+
+// The fuel box, first of the upper boxes; returns the number of boxes drawn.
+int ShowFuelBox(Program& prog) {
+  Console& con = prog.con;
+  const FlightPlanState& p = prog.plan;
+  const int k = 1;
+  if (!ReserveKnown(p, prog.route)) {
+    // Reserve figures of such a plan would be made up: say so where they would be.
+    con.DrawBox(6, k + 2, 74, k + 5);
+    con.SetForeground(kLightRed + kBlink);
+    WriteAtCursor(con, 33, k + 2, " FUEL WARNING ");
+    con.SetForeground(kLightRed);
+    WriteAtCursor(con, 14, k + 3, "*** FUEL RESERVE AT DESTINATION CANNOT BE COMPUTED ***");
+    if (!PlanFlyable(p, prog.route)) {
+      WriteAtCursor(con, 11, k + 4, "One or more legs of this flight cannot be flown as planned.");
+    } else {
+      WriteAtCursor(con, 17, k + 4, "The aircraft's full-power fuel flow is 0 gal/h.");
+    }
+    return k;
+  }
+  const double e = p.Endurance;
+  if (e < 0.5) {
+    con.DrawBox(6, k + 2, 74, k + 5);
+    con.SetForeground(kLightRed + kBlink);
+    WriteAtCursor(con, 33, k + 2, " FUEL WARNING ");
+    con.SetForeground(kLightRed);
+    if (e < 0) {
+      WriteAtCursor(con, 12, k + 3, "*** THERE IS NOT ENOUGH FUEL ON BOARD FOR THIS FLIGHT ***");
+      WriteAtCursor(con, 14, k + 4, "Fuel will be exhausted before arrival at destination.");
+    } else {
+      WriteAtCursor(con, 14, k + 3, "RESERVE FUEL SUPPLY IS INADEQUATE FOR THIS FLIGHT!!!");
+      MinutesLine(con, 7, k + 4, "You may have less than ", e);
+    }
+    return k;
+  }
+  if (e < 0.75) {
+    con.DrawBox(6, k + 2, 74, k + 5);
+    con.SetForeground(kLightRed);
+    WriteAtCursor(con, 33, k + 2, " FUEL CAUTION ");
+    WriteAtCursor(con, 30, k + 3, "Check fuel reserves!");
+    MinutesLine(con, 9, k + 4, "You may only have ", e);
+    return k;
+  }
+  return 0;
+}
+
+void ShowOxygenBox(Console& con, int k) {
+  con.DrawBox(6, k + 6, 74, k + 9);
+  con.SetForeground(kLightGreen);
+  WriteAtCursor(con, 32, k + 6, " OXYGEN CAUTION ");
+  WriteAtCursor(con, 28, k + 7, "Check oxygen requirements");
+  WriteAtCursor(con, 13, k + 8, "Some or all of your flight is at 12,500 feet or higher.");
+}
+
+// The legs listed as "A-B, C-D", broken after a comma into lines that fit between
+// kListLeft and kListRight (twelve legs of the longest IDs fill two lines).
+std::vector<std::string> ListLines(const std::vector<std::string>& legs) {
+  const std::size_t room = kListRight - kListLeft + 1;
+  std::vector<std::string> lines(1);
+  for (std::size_t n = 0; n < legs.size(); ++n) {
+    std::string& line = lines.back();
+    const bool more = n + 1 < legs.size();
+    const std::size_t need = legs[n].size() + (more ? 1 : 0);  // its comma
+    if (!line.empty() && line.size() + 2 + need > room) {
+      line += ",";
+      lines.emplace_back(legs[n]);
+    } else {
+      line += (line.empty() ? "" : ", ") + legs[n];
+    }
+  }
+  return lines;
+}
+
+void ShowHemisphericBox(Program& prog) {
+  Console& con = prog.con;
+  FlightPlanState& p = prog.plan;
+  const Route& r = prog.route;
+  p.AltitudeAlert = false;
+  std::vector<std::string> legs;
+  for (int i = 1; i < r.RouteCount; ++i) {
+    if (p.LegValidity[i] == LegStatus::kZeroLength) continue;  // no course to judge
+    if (ViolatesHemisphericRule(p.LegMagCourse[i] - 1000, p.LegAltitude[i])) {
+      legs.push_back(r.RouteId[i] + "-" + r.RouteId[i + 1]);
+    }
+  }
+  if (legs.empty()) return;
+  p.AltitudeAlert = true;
+  const std::vector<std::string> lines = ListLines(legs);
+  // A list of two lines takes the free row below the box as well.
+  con.DrawBox(1, 13, 80, 15 + static_cast<int>(lines.size()));
+  WriteAtCursor(con, 20, 13, " HEMISPHERIC CRUISING ALTITUDE VIOLATION ");
+  con.WriteAt(2, 14, kYellow,
+              std::string("Possible hemispheric cruising altitude") + " rule violation on the following leg(s):");
+  con.SetForeground(kYellow);
+  for (std::size_t n = 0; n < lines.size(); ++n) WriteAtCursor(con, kListLeft, 15 + static_cast<int>(n), lines[n]);
+}
+
+void ShowWindBox(Console& con) {
+  con.DrawBox(1, 18, 18, 24);
+  WriteAtCursor(con, 2, 18, "HIGH WIND ALERT");
+  const char* lines[] = {"Winds aloft are", "  30 knots or", "    greater", "Be careful out", "    there!"};
+  for (int n = 0; n < 5; ++n) WriteAtCursor(con, 3, 19 + n, lines[n]);
+}
+
+void ShowTripTotals(Program& prog) {
+  Console& con = prog.con;
+  const FlightPlanState& p = prog.plan;
+  con.DrawBox(20, 18, 60, 24);
+  WriteAtCursor(con, 34, 18, " TRIP TOTALS ");
+  WriteAtCursor(con, 22, 19, "       Hobbs time: " + FormatFixed(p.TripHobbsTime, 0, 2) + " hours.");
+  WriteAtCursor(con, 22, 20, "    Trip distance: " + FormatFixed(p.TripDistance, 0, 1) + " nm.");
+  WriteAtCursor(con, 22, 21, "        Fuel used: " + FormatFixed(p.TripFuelUsed, 0, 1) + " gals.");
+  // "Not Available" follows the current plan's rate and price, not the totals.
+  WriteAtCursor(con, 22, 22,
+                p.HourlyRate > 0 ? " Aircraft expense: $" + FormatFixed(p.TripAircraftExpense, 0, 2)
+                                 : std::string(" Aircraft expense: Not Available"));
+  WriteAtCursor(con, 22, 23,
+                p.FuelPrice > 0 ? "     Fuel expense: $" + FormatFixed(p.TripFuelExpense, 0, 2)
+                                : std::string("     Fuel expense: Not Available"));
+}
+
+}  // namespace
+
+void ShowWarningsAndTotals(Program& prog) {
+  Console& con = prog.con;
+  con.ShowTitle("Warning Messages and Trip Totals");
+  // Text colours carry over from box to box, as they always have.
+  int k = ShowFuelBox(prog);
+  if (prog.plan.OxygenAlert) ShowOxygenBox(con, ++k);
+  ShowHemisphericBox(prog);
+  if (prog.plan.WindsAlert) ShowWindBox(con);
+  ShowTripTotals(prog);
+}
+
+}  // namespace aero

@@ -1,0 +1,50 @@
+// Leg navigation on a Mercator chart: rhumb-line (constant course) true course and
+// distance on a sphere of 60 nm per degree of latitude, the magnetic course, and the
+// wind triangle that gives the wind correction angle and the ground speeds.
+// Northwestern hemisphere: latitudes north and longitudes west are positive.
+#pragma once
+
+#include "planning/state.h"
+#include "routes/route.h"
+
+namespace aero {
+
+inline constexpr double kDegPerRad = 57.295778;  // both ways, as the old program did
+
+// True course of leg i (degrees, 0 <= T < 360) from route point i to i + 1; sets
+// LegDistance[i] (nm). Two points at the same position have no course: the leg is
+// marked kZeroLength, its distance is 0 and the course returned is 0.
+double LegCourseAndDistance(FlightPlanState& plan, const Route& route, int i);
+
+// Sets LegMagCourse[i] (magnetic course + 1000) and LegCourseText[i] (three digits)
+// from the true course and the variation of the leg's first point (west positive).
+void MagneticCourse(FlightPlanState& plan, const Route& route, int i, double true_course);
+
+// One solution of the wind triangle. `valid` is false when no heading makes good
+// the course with headway: airspeed 0, crosswind at least the airspeed, or a
+// headwind at least the along-course airspeed; then both numbers are 0.
+struct WindSolution {
+  double ground_speed = 0;  // kt
+  double wca = 0;           // degrees, negative = heading left of the course
+  bool valid = false;
+};
+
+// Standard wind triangle for leg i's wind at true airspeed `tas` (kt):
+// W = arcsin(-crosswind / tas), ground speed = tas * cos W + tailwind.
+WindSolution WindTriangle(const FlightPlanState& plan, int i, double true_course, int tas);
+
+// Sets LegClimbGs[i], LegCruiseGs[i] (at CruisePower, whole knots), LegWca[i] and
+// LegWcaSign[i] from the cruise solution. A leg either of whose solutions fails is
+// marked kNoWindSolution and gets 0 for the failed speed and angle.
+void LegGroundSpeeds(FlightPlanState& plan, int i, double true_course);
+
+// The hemispheric cruising altitude rule as the old program tested it: eastbound
+// (0..179.5) at an even thousand or westbound (179.6..359.5) at an odd thousand,
+// the thousands taken after rounding the altitude to the nearest 10 ft. Courses
+// just above 179.5 or above 359.5 are never a violation.
+bool ViolatesHemisphericRule(double magnetic_course, double altitude);
+
+// Marks leg i with `status` unless an earlier fault of the same computation marked it.
+void MarkLeg(FlightPlanState& plan, int i, LegStatus status);
+
+}  // namespace aero

@@ -1,0 +1,195 @@
+#include "planning/plan_screen.h"
+
+#include <string>
+
+#include "planning/navigation.h"
+#include "planning/performance.h"
+#include "planning/plan_text.h"
+#include "planning/totals.h"
+#include "util/format.h"
+
+namespace aero {
+namespace {
+
+constexpr std::uint8_t kCyan = 11;
+constexpr std::uint8_t kWhite = 15;
+constexpr std::uint8_t kYellow = 14;
+constexpr std::uint8_t kLightGreen = 10;
+constexpr std::uint8_t kLightRed = 12;
+constexpr int kBlink = 128;
+
+void DashLine(Console& con, int row) { con.WriteAt(2, row, kCyan, std::string(78, '-')); }
+
+void ShowHeader(Program& prog) {
+  Console& con = prog.con;
+  const FlightPlanState& p = prog.plan;
+  con.WriteAt(2, 1, kCyan, "Aircraft model:");
+  con.WriteAt(18, 1, kWhite, p.PlanAircraftName);
+  con.WriteAt(60, 1, kCyan, "Airport temp:     F");
+  con.WriteAt(74, 1, kWhite, FormatFixed(p.DepartureTemp, 3, 0));
+  con.WriteAt(2, 2, kCyan, "Fuel/power:        gal/   %");
+  con.WriteAt(14, 2, kWhite, FormatFixed(p.FuelOnBoard, 6, 1));
+  con.WriteAt(26, 2, kWhite, FormatFixed(p.CruisePower, 0, 0));
+  con.WriteAt(58, 2, kCyan, prog.route.RouteId[1] + " elevation:      ft");
+  con.WriteAt(73, 2, kWhite, FormatInt(prog.route.RouteElev[1]));
+  con.WriteAt(2, 3, kCyan, "Climb/cruise speeds:         kts");
+  con.WriteAt(24, 3, kWhite, FormatInt(p.PlanClimbSpeed) + "/" + FormatInt(p.PlanCruiseSpeed));
+  con.WriteAt(54, 3, kCyan, "Density altitude:       ft");
+  con.WriteAt(72, 3, kWhite, FormatFixed(p.LegDensityAlt[0], 5, 0));
+  DashLine(con, 4);
+  con.WriteAt(2, 5, kCyan, "Waypoints   Crs   WCA   Alt    Dist  GSpd   Winds    ETE    ATE    GPH    Used");
+  DashLine(con, 6);
+}
+
+std::string WcaText(const FlightPlanState& p, int i) {
+  if (p.LegValidity[i] == LegStatus::kNoWindSolution) return "***";
+  if (p.LegWca[i] == 0) return " 0";
+  return p.LegWcaSign[i] + FormatInt(p.LegWca[i]);
+}
+
+void ShowLegRow(Program& prog, int i) {
+  Console& con = prog.con;
+  const FlightPlanState& p = prog.plan;
+  const Route& r = prog.route;
+  const int row = i + 6;
+  const bool flyable = LegFlyable(p, i);
+  const bool has_course = p.LegValidity[i] != LegStatus::kZeroLength;
+  const bool has_speed = flyable && has_course;
+  con.WriteAt(2, row, kWhite, r.RouteId[i] + "-" + r.RouteId[i + 1]);
+  con.WriteAt(14, row, kWhite, has_course ? p.LegCourseText[i] : Unavailable(3));
+  con.WriteAt(20, row, kWhite, WcaText(p, i));
+  con.WriteAt(25, row, kWhite, FormatFixed(p.LegAltitude[i], 5, 0));
+  con.WriteAt(31, row, kWhite, FormatFixed(p.LegDistance[i], 6, 1));
+  con.WriteAt(39, row, kWhite, has_speed ? FormatFixed(p.LegGroundSpeed[i], 4, 0) : Unavailable(4));
+  con.WriteAt(45, row, kWhite, FormatWind(p.LegWindDir[i], p.LegWindSpeed[i]));
+  con.WriteAt(52, row, kWhite, flyable ? FormatPlanTime(p.LegEteHours[i], p.LegEteMinutes[i]) : PadLeft(Unavailable(4), 6));
+  // The average fuel flow leaves out the start and taxi allowance; a leg with no
+  // time has none.
+  const bool has_flow = flyable && p.LegEte[i] > 0;
+  con.WriteAt(67, row, kWhite,
+              has_flow ? FormatFixed((p.LegFuel[i] - p.LegFixedFuel[i]) / p.LegEte[i], 5, 1) : Unavailable(5));
+  con.WriteAt(75, row, kWhite, flyable ? FormatFixed(p.LegFuel[i], 5, 1) : Unavailable(5));
+}
+
+void ShowTotals(Program& prog, int last) {
+  Console& con = prog.con;
+  const FlightPlanState& p = prog.plan;
+  const Route& r = prog.route;
+  const bool complete = PlanFlyable(p, r);
+  const bool reserve = ReserveKnown(p, r);
+  con.WriteAt(32, last + 7, kCyan, "-----                 ----   ----          -----");
+  con.WriteAt(2, last + 8, kCyan, "Totals:");
+  con.WriteAt(31, last + 8, kWhite, FormatFixed(p.PlanDistance, 6, 1));
+  con.WriteAt(52, last + 8, kWhite, complete ? FormatPlanTime(p.PlanHours, p.PlanMinutes) : PadLeft(Unavailable(4), 6));
+  con.WriteAt(75, last + 8, kWhite, complete ? FormatFixed(p.PlanFuelUsed, 5, 1) : Unavailable(5));
+  DashLine(con, last + 9);
+  con.WriteAt(2, last + 10, kCyan, "Remaining at destination:");
+  con.WriteAt(31, last + 10, kWhite, reserve ? FormatFixed(p.ReserveRange, 6, 1) : Unavailable(6));
+  con.WriteAt(52, last + 10, kWhite,
+              reserve ? FormatPlanTime(p.ReserveHours, p.ReserveMinutes) : PadLeft(Unavailable(4), 6));
+  con.WriteAt(75, last + 10, kWhite, FuelRemainingKnown(p, r) ? FormatFixed(p.FuelRemaining, 5, 1) : Unavailable(5));
+  DashLine(con, last + 11);
+}
+
+std::string DescentText(const Program& prog, int width, int decimals) {
+  return DescentKnown(prog.plan, prog.route) ? FormatFixed(prog.plan.DescentDistance, width, decimals)
+                                             : Unavailable(width > 0 ? width : 4);
+}
+
+}  // namespace
+
+void ShowFlightPlan(Program& prog) {
+  Console& con = prog.con;
+  FlightPlanState& p = prog.plan;
+  const int last = prog.route.RouteCount - 1;
+  con.ShowTitle("Aeroscribe  ");
+  con.MoveCursor(45, 1);
+  con.SetForeground(kYellow);
+  con.ConsoleWrite(kVersion);
+  ComputePlan(p, prog.route);
+  ShowHeader(prog);
+  for (int i = 1; i <= last; ++i) ShowLegRow(prog, i);
+  ShowTotals(prog, last);
+  if (last <= 9) {
+    ShowTakeoffBox(prog);
+    CheckAlerts(prog);
+    return;
+  }
+  CheckAlerts(prog);
+  con.WriteAt(26, 25, kYellow, "Press any key to continue...");
+  con.WaitKey();
+  con.ClearWindow();
+  ShowTakeoffPage(prog);
+}
+
+void ShowTakeoffBox(Program& prog) {
+  Console& con = prog.con;
+  const FlightPlanState& p = prog.plan;
+  const int top = prog.route.RouteCount - 1 + 12;
+  con.WriteAt(2, top, kCyan, "Takeoff climb rate:      fpm");
+  con.WriteAt(22, top, kWhite, FormatFixed(p.LegClimbRateStart[1], 4, 0));
+  con.WriteAt(58, top, kCyan, "Climb time:       mins");
+  con.WriteAt(69, top, kWhite, FormatFixed(p.ClimbMinutes, 6, 1));
+  con.WriteAt(2, top + 1, kCyan, "Climb rate at " + FormatFixed(p.LegAltitude[1], 5, 0) + " ft:      fpm");
+  con.WriteAt(26, top + 1, kWhite, FormatFixed(p.LegClimbRateTop[1], 4, 0));
+  con.WriteAt(56, top + 1, kCyan, "Climb distance:       nm");
+  con.WriteAt(71, top + 1, kWhite, FormatFixed(p.LegClimbDist[1], 6, 1));
+  con.WriteAt(2, top + 2, kCyan, "Start " + FormatFixed(p.DescentRate, 4, 0) + " fpm descent at      nm");
+  con.WriteAt(27, top + 2, kWhite, DescentText(prog, 5, 1));
+  con.WriteAt(50, top + 2, kCyan, "Takeoff roll/50':           ft");
+  con.WriteAt(68, top + 2, kWhite,
+              p.TakeoffRoll > 0 ? FormatFixed(p.TakeoffRoll, 5, 0) + "/" + FormatFixed(p.TakeoffFiftyFoot, 5, 0)
+                                : "Not Avail");
+}
+
+void ShowTakeoffPage(Program& prog) {
+  Console& con = prog.con;
+  const FlightPlanState& p = prog.plan;
+  con.ShowTitle("Takeoff, Climb, and Descent Data");
+  const auto line = [&con](int row, const std::string& label, const std::string& value) {
+    con.WriteAt(20, row, kCyan, label);
+    con.WriteAt(44, row, kWhite, value);
+  };
+  line(8, "      Takeoff roll/50':",
+       p.TakeoffRoll > 0 ? FormatFixed(p.TakeoffRoll, 0, 0) + "/" + FormatFixed(p.TakeoffFiftyFoot, 0, 0) + " ft"
+                         : "Not Avail");
+  line(10, "    Takeoff climb rate:", FormatFixed(p.LegClimbRateStart[1], 0, 0) + " fpm");
+  line(12, "            Climb time:", FormatFixed(p.ClimbMinutes, 0, 1) + " mins");
+  line(14, "Climb rate at " + FormatFixed(p.LegAltitude[1], 5, 0) + " ft:",
+       FormatFixed(p.LegClimbRateTop[1], 0, 0) + " fpm");
+  line(16, "        Climb distance:", FormatFixed(p.LegClimbDist[1], 0, 1) + " nm");
+  line(18, "Start " + FormatFixed(p.DescentRate, 4, 0) + " fpm descent:", DescentText(prog, 0, 1) + " nm");
+}
+
+void CheckAlerts(Program& prog) {
+  Console& con = prog.con;
+  FlightPlanState& p = prog.plan;
+  const Route& r = prog.route;
+  p.AltitudeAlert = false;
+  for (int i = 1; i < r.RouteCount; ++i) {
+    // A leg of length 0 has no course to judge.
+    if (p.LegValidity[i] == LegStatus::kZeroLength) continue;
+    if (ViolatesHemisphericRule(p.LegMagCourse[i] - 1000, p.LegAltitude[i])) {
+      con.WriteAt(2, 24, kYellow, "ALTITUDE ALERT");
+      p.AltitudeAlert = true;
+      break;
+    }
+  }
+  // Without a known reserve the fuel banners would judge a made-up figure.
+  if (ReserveKnown(p, r)) {
+    if (p.Endurance < 0.5) {
+      con.MoveCursor(32, 24);
+      con.SetForeground(kLightRed + kBlink);
+      con.ConsoleWrite("LOW FUEL WARNING");
+    } else if (p.Endurance < 0.75) {
+      con.MoveCursor(32, 24);
+      con.SetForeground(kLightRed);
+      con.ConsoleWrite("LOW FUEL CAUTION");
+    }
+  }
+  if (p.OxygenAlert) con.WriteAt(67, 24, kLightGreen, "CHECK OXYGEN");
+  if (p.WindsAlert) con.WriteAt(19, 24, kWhite, "WINDS ALERT");
+  if (!PlanFlyable(p, r)) con.WriteAt(kNotFlyableColumn, 24, kLightRed + kBlink, kNotFlyableBanner);
+}
+
+}  // namespace aero

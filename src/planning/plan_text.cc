@@ -1,0 +1,25 @@
+#include "planning/plan_text.h"
+
+#include <cmath>
+
+#include "util/format.h"
+
+namespace aero {
+
+std::string FormatPlanTime(double hours, double minutes) {
+  const double shown_minutes = RoundHalfAway(std::fabs(minutes), 0);
+  const bool negative = hours < 0 || RoundHalfAway(minutes, 0) < 0;
+  std::string whole = FormatFixed(std::fabs(hours), 0, 0);
+  if (negative) whole.insert(0, "-");
+  return PadLeft(whole, 3) + "+" + TwoDigits(static_cast<long>(shown_minutes));
+}
+
+std::string FormatWind(int direction, int speed) {
+  std::string dir = FormatInt(direction);
+  if (dir.size() < 3) dir.insert(0, 3 - dir.size(), '0');
+  return dir + "/" + TwoDigits(speed);
+}
+
+std::string Unavailable(int width) { return std::string(static_cast<std::size_t>(width), '*'); }
+
+}  // namespace aero
