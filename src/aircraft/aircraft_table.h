@@ -30,4 +30,8 @@ struct AircraftTable {
   const AircraftProfile& operator[](int slot) const { return slots[slot]; }
 };
 
+// Empties slot k for a new entry: empty name, every number 0, engine "N" (the entry
+// screen stores the three-character form).
+inline void ClearAircraftSlot(AircraftTable& table, int k) { table[k] = AircraftProfile{}; }
+
 }  // namespace aero

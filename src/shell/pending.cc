@@ -5,9 +5,7 @@
 #include "weightbalance/wb_module.h"
 
 namespace aero {
-void LoadAircraftFile(Program&) {}
 void EnterAircraftModule(Program&) {}
-void LoadWbFile(Program&) {}
 void EnterWbModule(Program&) {}
 void OpenWptFiles(Program&) {}
 void CloseWptFiles(Program&) {}

@@ -1,0 +1,117 @@
+#include "aircraft/aircraft_file.h"
+
+#include <algorithm>
+
+#include "console/message_box.h"
+#include "shell/program.h"
+#include "util/atomic_save.h"
+#include "util/format.h"
+
+namespace aero {
+
+namespace {
+
+constexpr int kNameWidth = 12;
+constexpr long kIntLo = -32768, kIntHi = 32767;  // the integers are 16-bit
+
+// Reads one record line; "" when valid, else the problem.
+std::string ReadAircraftLine(TextReader& in, AircraftProfile& out) {
+  AircraftProfile p;
+  p.Name = in.ReadChars(kNameWidth);
+  long climb_rate = 0, climb_speed = 0, cruise_speed = 0;
+  ReadStatus st;
+  if ((st = in.ReadInt(climb_rate, kIntLo, kIntHi)) != ReadStatus::kOk) return ReadProblem(st, "climb rate");
+  if ((st = in.ReadInt(climb_speed, kIntLo, kIntHi)) != ReadStatus::kOk) return ReadProblem(st, "climb speed");
+  if ((st = in.ReadReal(p.ClimbGph)) != ReadStatus::kOk) return ReadProblem(st, "climb GPH");
+  if ((st = in.ReadInt(cruise_speed, kIntLo, kIntHi)) != ReadStatus::kOk) return ReadProblem(st, "cruise speed");
+  if ((st = in.ReadReal(p.CruiseGph)) != ReadStatus::kOk) return ReadProblem(st, "cruise GPH");
+  if ((st = in.ReadReal(p.ServiceCeiling)) != ReadStatus::kOk) return ReadProblem(st, "service ceiling");
+  p.TurboCharge = in.ReadChars(3);
+  if (p.TurboCharge.size() < 3) return ReadProblem(ReadStatus::kMissing, "the engine kind");
+  if ((st = in.ReadReal(p.MaxFuel)) != ReadStatus::kOk) return ReadProblem(st, "max fuel");
+  if ((st = in.ReadReal(p.GroundRun)) != ReadStatus::kOk) return ReadProblem(st, "ground run");
+  if ((st = in.ReadReal(p.FiftyFootDistance)) != ReadStatus::kOk) return ReadProblem(st, "50 ft distance");
+  p.ClimbRate = static_cast<int>(climb_rate);
+  p.ClimbSpeed = static_cast<int>(climb_speed);
+  p.CruiseSpeed = static_cast<int>(cruise_speed);
+  out = p;
+  return {};
+}
+
+// The engine kind as written: exactly 3 characters, the letter last.
+std::string EngineField(const std::string& turbo) {
+  return turbo.size() >= 3 ? turbo.substr(0, 3) : PadLeft(turbo, 3);
+}
+
+std::string AircraftLine(const AircraftProfile& p) {
+  return p.Name + SeparatedFixed(p.ClimbRate, 5, 0) + SeparatedFixed(p.ClimbSpeed, 4, 0) +
+         SeparatedFixed(p.ClimbGph, 7, 1) + SeparatedFixed(p.CruiseSpeed, 4, 0) +
+         SeparatedFixed(p.CruiseGph, 7, 1) + SeparatedFixed(p.ServiceCeiling, 6, 0) +
+         EngineField(p.TurboCharge) + SeparatedFixed(p.MaxFuel, 7, 1) + SeparatedFixed(p.GroundRun, 6, 0) +
+         SeparatedFixed(p.FiftyFootDistance, 6, 0);
+}
+
+void ShowMissingAircraftFile(Console& con) {
+  con.ClearWindow();
+  con.ErrorBeep();
+  con.DrawBox(21, 9, 61, 16);
+  con.SetBorder(4);
+  con.WriteAt(26, 10, 12, "  Cannot find ACFTDATA.ASB...");
+  con.WriteAt(26, 12, 10, "If the file is not on the disk,");
+  con.WriteAt(26, 13, 10, "a new  file may  be created  by");
+  con.WriteAt(26, 14, 10, "selecting  the aircraft  update");
+  con.WriteAt(26, 15, 10, "    option in the main menu.");
+}
+
+}  // namespace
+
+TableReadReport ParseAircraftFile(std::string content, AircraftTable& table) {
+  TextReader in(std::move(content));
+  TableReadReport report = ReadCountedRecords(
+      in, kMaxAircraft, [&table](TextReader& r, int slot) { return ReadAircraftLine(r, table[slot]); });
+  table.AircraftCount = report.records;
+  return report;
+}
+
+std::string FormatAircraftFile(AircraftTable& table) {
+  TextWriter out;
+  const int count = std::min(table.AircraftCount, kMaxAircraft);
+  out.Line(std::to_string(count));
+  for (int k = 1; k <= count; ++k) {
+    table[k].Name = PadRight(table[k].Name, kNameWidth);
+    out.Line(AircraftLine(table[k]));
+  }
+  return out.Content();
+}
+
+void LoadAircraftFile(Program& prog) {
+  prog.aircraft.AircraftCount = 0;
+  std::string content;
+  if (!ReadWholeFile(prog.DataFile(kAircraftFileName), content)) {
+    ShowMissingAircraftFile(prog.con);
+    return;
+  }
+  TableReadReport report = ParseAircraftFile(std::move(content), prog.aircraft);
+  if (!report.problems.empty()) {
+    ShowMessageBox(prog.con, std::string(kAircraftFileName) + " is damaged...",
+                   DamagedFileLines(report.problems, std::to_string(report.records) + " aircraft profiles were loaded.",
+                                    "the aircraft table"));
+  }
+}
+
+bool SaveAircraftFile(Program& prog) {
+  Console& con = prog.con;
+  con.ShowTitle("Save Aircraft Data");
+  con.WriteAt(30, 12, 15, "One moment, please....");
+  SaveResult result = SaveFileAtomically(prog.DataFile(kAircraftFileName), FormatAircraftFile(prog.aircraft));
+  con.MoveCursor(1, 12);
+  con.ClearToLineEnd();
+  if (!result.ok) {
+    ShowMessageBox(con, "The aircraft data could not be saved...", SaveFailureLines(result.reason));
+    return false;
+  }
+  prog.DataChanged = false;
+  return true;
+}
+
+}  // namespace aero

@@ -1,0 +1,125 @@
+#include "weightbalance/wb_file.h"
+
+#include <algorithm>
+#include <array>
+
+#include "console/message_box.h"
+#include "shell/program.h"
+#include "util/atomic_save.h"
+#include "util/format.h"
+
+namespace aero {
+
+namespace {
+
+constexpr int kRegistrationWidth = 6;
+
+struct NumberField {
+  double WbRecord::*member;
+  int width;
+  const char* name;  // as a damaged-file message names it
+};
+
+constexpr std::array<NumberField, kWbNumberCount> kNumbers = {{
+    {&WbRecord::PilotArm, 6, "the pilot arm"},
+    {&WbRecord::Seat2Arm, 6, "the 2nd seat arm"},
+    {&WbRecord::Seat3Arm, 6, "the 3rd seat arm"},
+    {&WbRecord::Seat4Arm, 6, "the 4th seat arm"},
+    {&WbRecord::Seat5Arm, 6, "the 5th seat arm"},
+    {&WbRecord::Seat6Arm, 6, "the 6th seat arm"},
+    {&WbRecord::Baggage1Arm, 6, "the baggage 1 arm"},
+    {&WbRecord::Baggage2Arm, 6, "the baggage 2 arm"},
+    {&WbRecord::EmptyWeightArm, 7, "the empty weight arm"},
+    {&WbRecord::FuelArm, 6, "the fuel arm"},
+    {&WbRecord::OilArm, 6, "the oil arm"},
+    {&WbRecord::MaxGrossWeight, 7, "the max gross weight"},
+    {&WbRecord::EmptyWeight, 7, "the empty weight"},
+    {&WbRecord::CgForwardLimit, 6, "the CG forward limit"},
+    {&WbRecord::CgRearLimit, 6, "the CG rear limit"},
+    {&WbRecord::GrossCgForwardLimit, 6, "the GW CG forward limit"},
+    {&WbRecord::CgKneeWeight, 7, "the CG knee weight"},
+}};
+
+std::string ReadWbLine(TextReader& in, WbRecord& out) {
+  WbRecord rec;
+  rec.Registration = in.ReadChars(kRegistrationWidth);
+  for (const NumberField& field : kNumbers) {
+    ReadStatus st = in.ReadReal(rec.*field.member);
+    if (st != ReadStatus::kOk) return ReadProblem(st, field.name);
+  }
+  out = rec;
+  return {};
+}
+
+std::string WbLine(const WbRecord& rec) {
+  std::string line = rec.Registration + "     ";
+  for (const NumberField& field : kNumbers) line += SeparatedFixed(rec.*field.member, field.width, 1);
+  return line;
+}
+
+void ShowMissingWbFile(Console& con) {
+  con.ClearWindow();
+  con.ErrorBeep();
+  con.DrawBox(21, 9, 62, 16);
+  con.SetBorder(4);
+  con.WriteAt(26, 10, 13, "   Cannot find ACWTBAL.ASB...");
+  con.WriteAt(26, 12, 10, "If the  file is not on the disk,");
+  con.WriteAt(26, 13, 10, "a new file may be created by se-");
+  con.WriteAt(26, 14, 10, "lecting the calculate weight and");
+  con.WriteAt(26, 15, 10, "balance option in the main menu.");
+}
+
+}  // namespace
+
+double& WbNumber(WbRecord& rec, int index) { return rec.*kNumbers[index].member; }
+double WbNumber(const WbRecord& rec, int index) { return rec.*kNumbers[index].member; }
+
+TableReadReport ParseWbFile(std::string content, WbTable& table) {
+  TextReader in(std::move(content));
+  TableReadReport report = ReadCountedRecords(
+      in, kMaxWbRecords, [&table](TextReader& r, int slot) { return ReadWbLine(r, table[slot]); });
+  table.WbCount = report.records;
+  return report;
+}
+
+std::string FormatWbFile(const WbTable& table) {
+  TextWriter out;
+  const int count = std::min(table.WbCount, kMaxWbRecords);
+  out.Line(std::to_string(count));
+  for (int k = 1; k <= count; ++k) out.Line(WbLine(table[k]));
+  return out.Content();
+}
+
+void LoadWbFile(Program& prog) {
+  for (int k = 1; k <= kMaxWbRecords; ++k) prog.wb[k] = WbRecord{};
+  std::string content;
+  prog.FileMissing = !ReadWholeFile(prog.DataFile(kWbFileName), content);
+  if (prog.FileMissing) {
+    ShowMissingWbFile(prog.con);
+    return;
+  }
+  TableReadReport report = ParseWbFile(std::move(content), prog.wb);
+  if (!report.problems.empty()) {
+    ShowMessageBox(prog.con, std::string(kWbFileName) + " is damaged...",
+                   DamagedFileLines(report.problems,
+                                    std::to_string(report.records) + " weight and balance records were loaded.",
+                                    "the weight and balance data"));
+  }
+}
+
+bool SaveWbFile(Program& prog) {
+  Console& con = prog.con;
+  con.ShowTitle("Save Aircraft Weight and Balance Data");
+  con.WriteAt(30, 12, 15, "One moment, please....");
+  SaveResult result = SaveFileAtomically(prog.DataFile(kWbFileName), FormatWbFile(prog.wb));
+  con.MoveCursor(1, 12);
+  con.ClearToLineEnd();
+  if (!result.ok) {
+    ShowMessageBox(con, "The weight and balance data could not be saved...", SaveFailureLines(result.reason));
+    return false;
+  }
+  prog.DataChanged = false;
+  return true;
+}
+
+}  // namespace aero

@@ -1,0 +1,226 @@
+#include "aircraft/aircraft_file.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "console/scripted_terminal.h"
+#include "shell/program.h"
+#include "support/temp_dir.h"
+#include "util/atomic_save.h"
+
+namespace aero {
+namespace {
+
+namespace fs = std::filesystem;
+
+AircraftProfile Skyhawk() {
+  AircraftProfile p;
+  p.Name = "C172";
+  p.ClimbRate = 770;
+  p.ClimbSpeed = 73;
+  p.ClimbGph = 11.26;  // two decimals: written rounded to one
+  p.CruiseSpeed = 117;
+  p.CruiseGph = 8.5;
+  p.ServiceCeiling = 14200;
+  p.TurboCharge = "  Y";
+  p.MaxFuel = 40;
+  p.GroundRun = 805;
+  p.FiftyFootDistance = 1440;
+  return p;
+}
+
+void WriteFile(const fs::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::string text;
+  EXPECT_TRUE(ReadWholeFile(path, text));
+  return text;
+}
+
+// Every screen the program showed while it waited for a key, as lines of text.
+struct ScreenLog {
+  explicit ScreenLog(ScriptedTerminal& term) {
+    term.on_key_wait = [this](const ScreenBuffer& s) {
+      std::string all;
+      for (int row = 1; row <= 25; ++row) all += s.RowText(row) + "\n";
+      screens.push_back(all);
+    };
+  }
+  bool Showed(const std::string& text) const {
+    for (const std::string& s : screens) {
+      if (s.find(text) != std::string::npos) return true;
+    }
+    return false;
+  }
+  std::vector<std::string> screens;
+};
+
+TEST(AircraftFile, EmptyTableIsTheSingleLineZero) {
+  AircraftTable table;
+  EXPECT_EQ(FormatAircraftFile(table), "0\r\n");
+  table.AircraftCount = 5;
+  TableReadReport report = ParseAircraftFile("0\r\n", table);
+  EXPECT_EQ(table.AircraftCount, 0);
+  EXPECT_TRUE(report.problems.empty());
+}
+
+TEST(AircraftFile, RecordLineFollowsTheColumns) {
+  AircraftTable table;
+  table[1] = Skyhawk();
+  table.AircraftCount = 1;
+  const std::string expected_line =
+      "C172        "  //  1-12 name filled to 12
+      "  770"         // 13-17 climb rate
+      "  73"          // 18-21 climb speed
+      "   11.3"       // 22-28 climb GPH rounded to one decimal
+      " 117"          // 29-32 cruise speed
+      "    8.5"       // 33-39 cruise GPH
+      " 14200"        // 40-45 five-digit ceiling, no point
+      "  Y"           // 46-48 engine kind
+      "   40.0"       // 49-55 max fuel
+      "   805"        // 56-61 ground run
+      "  1440";       // 62-67 50 ft distance
+  EXPECT_EQ(FormatAircraftFile(table), "1\r\n" + expected_line + "\r\n");
+  EXPECT_EQ(expected_line.size(), 67u);
+  EXPECT_EQ(table[1].Name, "C172        ");  // the name in memory is filled too
+}
+
+TEST(AircraftFile, ReadsBackWhatItWrote) {
+  AircraftTable written;
+  written[1] = Skyhawk();
+  written[2] = Skyhawk();
+  written[2].Name = "CITATION M";
+  written[2].TurboCharge = "  J";
+  written.AircraftCount = 2;
+  AircraftTable read;
+  TableReadReport report = ParseAircraftFile(FormatAircraftFile(written), read);
+  EXPECT_TRUE(report.problems.empty());
+  ASSERT_EQ(read.AircraftCount, 2);
+  const AircraftProfile& p = read[1];
+  EXPECT_EQ(p.Name, "C172        ");
+  EXPECT_EQ(p.ClimbRate, 770);
+  EXPECT_EQ(p.ClimbSpeed, 73);
+  EXPECT_DOUBLE_EQ(p.ClimbGph, 11.3);
+  EXPECT_EQ(p.CruiseSpeed, 117);
+  EXPECT_DOUBLE_EQ(p.CruiseGph, 8.5);
+  EXPECT_DOUBLE_EQ(p.ServiceCeiling, 14200);
+  EXPECT_EQ(p.TurboCharge, "  Y");
+  EXPECT_DOUBLE_EQ(p.MaxFuel, 40);
+  EXPECT_DOUBLE_EQ(p.GroundRun, 805);
+  EXPECT_DOUBLE_EQ(p.FiftyFootDistance, 1440);
+  EXPECT_EQ(read[2].Name, "CITATION M  ");
+  EXPECT_EQ(read[2].TurboCharge, "  J");
+}
+
+TEST(AircraftFile, DamagedFilesLoadWhatIsValid) {
+  AircraftTable good;
+  good[1] = Skyhawk();
+  good.AircraftCount = 1;
+  const std::string line = FormatAircraftFile(good).substr(3, 67);
+  std::string letters = line;
+  letters.replace(24, 3, "1x3");  // inside the climb GPH
+  struct Case {
+    std::string file;
+    int records;
+    std::string problem;
+  } cases[] = {
+      {"2\r\n" + line + "\r\n" + line.substr(0, 46) + "\r\n", 1, "line 3: the line ends before the engine kind"},
+      {"2\r\n" + letters + "\r\n" + line + "\r\n", 1, "line 2: climb GPH is not a number"},
+      {"99\r\n" + line + "\r\n" + line + "\r\n", 2, "line 1 gives 99 records, the file holds 2"},
+      {"3\r\n" + line + "\r\n" + line + "\r\n", 2, "line 1 gives 3 records, the file holds 2"},
+      {"2\r\n" + line + "\r\n" + line + "\r\n" + line + "\r\n", 3, "line 1 gives 2 records, the file holds 3"},
+      {"1\r\nC172          7x0  73\r\n", 0, "line 2: climb rate is not a number"},
+  };
+  for (const Case& c : cases) {
+    AircraftTable table;
+    TableReadReport report = ParseAircraftFile(c.file, table);
+    EXPECT_EQ(table.AircraftCount, c.records) << c.problem;
+    ASSERT_FALSE(report.problems.empty()) << c.problem;
+    EXPECT_EQ(report.problems.front(), c.problem);
+  }
+}
+
+TEST(AircraftFile, TwentyFiveLinesFillTwentySlots) {
+  AircraftTable good;
+  good[1] = Skyhawk();
+  good.AircraftCount = 1;
+  const std::string line = FormatAircraftFile(good).substr(3);
+  std::string file = "25\r\n";
+  for (int i = 0; i < 25; ++i) file += line;
+  AircraftTable table;
+  TableReadReport report = ParseAircraftFile(file, table);
+  EXPECT_EQ(table.AircraftCount, 20);
+  EXPECT_EQ(table[20].Name, "C172        ");
+  ASSERT_EQ(report.problems.size(), 1u);
+  EXPECT_EQ(report.problems[0], "more than 20 records: the 5 after record 20 were not loaded");
+}
+
+TEST(LoadAircraftFile, MissingFileShowsTheBoxWithoutWaiting) {
+  testing::TempDir dir;
+  ScriptedTerminal term;  // no keys: a key wait would throw
+  Program prog(term, dir.path());
+  prog.aircraft.AircraftCount = 3;
+  LoadAircraftFile(prog);
+  EXPECT_EQ(prog.aircraft.AircraftCount, 0);
+  EXPECT_EQ(prog.con.TextAt(26, 10, 29), "  Cannot find ACFTDATA.ASB...");
+  EXPECT_EQ(prog.con.AttrAt(28, 10), 12);
+  EXPECT_EQ(prog.con.TextAt(26, 15, 28), "    option in the main menu.");
+  EXPECT_EQ(prog.con.Border(), 4);
+}
+
+TEST(LoadAircraftFile, DamagedFileIsReportedAndLeftUntouched) {
+  testing::TempDir dir;
+  const std::string damaged = "2\r\nC172          770  73   11.3 117    8.5 14200  N   4x.0   805  1440\r\n";
+  WriteFile(dir / "ACFTDATA.ASB", damaged);
+  ScriptedTerminal term("x");
+  ScreenLog log(term);
+  Program prog(term, dir.path());
+  prog.con.WriteAt(35, 2, 14, "AEROSCRIBE");  // the title screen under the message
+  LoadAircraftFile(prog);
+  EXPECT_EQ(prog.aircraft.AircraftCount, 0);
+  EXPECT_TRUE(log.Showed("ACFTDATA.ASB is damaged..."));
+  EXPECT_TRUE(log.Showed("line 2: max fuel is not a number"));
+  EXPECT_TRUE(log.Showed("line 1 gives 2 records, the file holds 1"));
+  EXPECT_EQ(term.keys_left(), 0u);                          // the pilot acknowledged it
+  EXPECT_EQ(prog.con.TextAt(35, 2, 10), "AEROSCRIBE");      // and the screen came back
+  EXPECT_EQ(ReadFile(dir / "ACFTDATA.ASB"), damaged);
+  EXPECT_FALSE(fs::exists(dir / "ACFTDATA.ASB.BAK"));
+}
+
+TEST(SaveAircraftFile, WritesTheFileAndClearsDataChanged) {
+  testing::TempDir dir;
+  ScriptedTerminal term;
+  Program prog(term, dir.path());
+  prog.aircraft[1] = Skyhawk();
+  prog.aircraft.AircraftCount = 1;
+  prog.DataChanged = true;
+  EXPECT_TRUE(SaveAircraftFile(prog));
+  EXPECT_FALSE(prog.DataChanged);
+  AircraftTable read;
+  ParseAircraftFile(ReadFile(dir / "ACFTDATA.ASB"), read);
+  EXPECT_EQ(read.AircraftCount, 1);
+}
+
+TEST(SaveAircraftFile, FailureIsShownAndKeepsDataChanged) {
+  testing::TempDir dir;
+  WriteFile(dir / "ACFTDATA.ASB", "0\r\n");
+  fs::create_directory(dir / "ACFTDATA.ASB.tmp");
+  ScriptedTerminal term("x");
+  ScreenLog log(term);
+  Program prog(term, dir.path());
+  prog.aircraft[1] = Skyhawk();
+  prog.aircraft.AircraftCount = 1;
+  prog.DataChanged = true;
+  EXPECT_FALSE(SaveAircraftFile(prog));
+  EXPECT_TRUE(prog.DataChanged);
+  EXPECT_TRUE(log.Showed("The aircraft data could not be saved..."));
+  EXPECT_TRUE(log.Showed("cannot create ACFTDATA.ASB.tmp: Is a directory"));
+  EXPECT_EQ(ReadFile(dir / "ACFTDATA.ASB"), "0\r\n");
+  EXPECT_EQ(prog.aircraft.AircraftCount, 1);
+}
+
+}  // namespace
+}  // namespace aero
