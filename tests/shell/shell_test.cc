@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+#include <malloc.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "shell/about.h"
+#include "shell/main_menu.h"
+#include "shell/shutdown.h"
+#include "support/session.h"
+
+namespace aero {
+namespace {
+
+using testing::kToMainMenu;
+using testing::Session;
+
+// A session whose data directory already has its waypoint files.
+struct ShellTest : ::testing::Test {
+  void Start(const std::string& keys) {
+    session = std::make_unique<Session>();
+    testing::PrepareDataDir(session->dir.path());
+    session->term.Feed(keys);
+    session->term.on_key_wait = [this](const ScreenBuffer& s) { waits.push_back(s); };
+  }
+  int Run() { return session->Run(); }
+  // The screens at which a key was awaited whose row shows text at (col,row).
+  std::vector<ScreenBuffer> ScreensWith(int col, int row, const std::string& text) const {
+    std::vector<ScreenBuffer> found;
+    for (const ScreenBuffer& s : waits) {
+      if (s.TextAt(col, row, static_cast<int>(text.size())) == text) found.push_back(s);
+    }
+    return found;
+  }
+  static bool IsMainMenu(const ScreenBuffer& s) { return s.TextAt(30, 3, 20) == "Aeroscribe Main Menu"; }
+  int MainMenuCount() const {
+    int n = 0;
+    for (const ScreenBuffer& s : waits) n += IsMainMenu(s);
+    return n;
+  }
+
+  std::unique_ptr<Session> session;
+  std::vector<ScreenBuffer> waits;
+};
+
+TEST_F(ShellTest, StartsWithBothTitlesThenTheMainMenuAndQuitsWithZero) {
+  Start(std::string(kToMainMenu) + "9yx");
+  EXPECT_EQ(Run(), 0);
+  ASSERT_GE(waits.size(), 5u);
+
+  const ScreenBuffer& first = waits[0];
+  EXPECT_EQ(first.TextAt(34, 13, 25), "A Flight Planning Program");
+  EXPECT_EQ(first.TextAt(41, 14, 11), "Version 4.9");
+  EXPECT_EQ(first.TextAt(29, 25, 22), "Press any key to begin");
+  EXPECT_EQ(first.Border(), 8);
+  std::size_t widest = 0;
+  for (int row = 8; row <= 12; ++row) {
+    std::string line = first.RowText(row);
+    EXPECT_EQ(line.substr(0, 10), std::string(10, ' ')) << row;
+    widest = std::max(widest, line.find_last_not_of(' ') + 1);
+    EXPECT_NE(line.find('\xDB'), std::string::npos) << "block lettering on row " << row;
+    EXPECT_EQ(first.AttrAt(11, row), 11);
+  }
+  EXPECT_EQ(widest, 68u) << "banner 68 columns wide";
+
+  const ScreenBuffer& second = waits[1];
+  EXPECT_EQ(second.TextAt(35, 2, 10), "AEROSCRIBE");
+  EXPECT_EQ(second.TextAt(13, 16, 31), "                        CAUTION");
+  EXPECT_EQ(second.AttrAt(13, 17), 12);
+  EXPECT_EQ(second.TextAt(26, 25, 29), "Press any key to continue... ");
+  EXPECT_EQ(second.RowText(23), std::string(80, ' ')) << "loading line cleared";
+
+  const ScreenBuffer& menu = waits[2];
+  ASSERT_TRUE(IsMainMenu(menu));
+  EXPECT_EQ(menu.Border(), 0);
+  EXPECT_EQ(menu.At(15, 2).ch, 220);
+  EXPECT_EQ(menu.At(15, 2).attr, 2);
+  EXPECT_EQ(menu.At(65, 13).ch, 222);
+  EXPECT_EQ(menu.At(40, 24).ch, 223);
+  EXPECT_EQ(menu.TextAt(25, 18, 33), "<9>  Quit program and exit to DOS");
+  EXPECT_EQ(menu.TextAt(25, 23, 31), "Please make your selection... 1");
+  EXPECT_EQ(menu.AbsCursorColumn(), 55);
+  EXPECT_EQ(menu.AbsCursorRow(), 23);
+
+  const ScreenBuffer& quit = waits[3];
+  EXPECT_EQ(quit.TextAt(23, 1, 33), "Quit Aeroscribe and Return to DOS");
+  EXPECT_EQ(quit.TextAt(30, 12, 21), "Are you sure (Y/N)? N");
+  EXPECT_EQ(quit.AbsCursorColumn(), 50);
+
+  const ScreenBuffer& closing = waits[4];
+  EXPECT_EQ(closing.At(3, 2).ch, 218);
+  EXPECT_EQ(closing.At(77, 23).ch, 217);
+  EXPECT_NE(closing.TextAt(9, 5, 10), std::string(10, ' ')) << "closing notice text";
+  EXPECT_EQ(session->term.keys_left(), 0u);
+}
+
+TEST_F(ShellTest, QuitPromptOnlyYesEnds) {
+  Start(std::string(kToMainMenu) + "9n9\r9{Esc}9{Up}9Yx");
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(MainMenuCount(), 5) << "n, Enter, Esc and Up each redraw the menu";
+}
+
+TEST_F(ShellTest, AnyKeyThatIsNoChoiceActsAsGenerateFlightPlan) {
+  // Whatever "1" opens, Enter, Esc and a letter open the same screen.
+  std::vector<std::string> titles;
+  for (const char* key : {"1", "\r", "{Esc}", "q"}) {
+    waits.clear();
+    Start(std::string(kToMainMenu) + key);
+    EXPECT_THROW(Run(), ScriptExhausted);
+    ASSERT_FALSE(waits.empty());
+    titles.push_back(waits.back().RowText(1));
+  }
+  for (const std::string& title : titles) EXPECT_EQ(title, titles[0]);
+  EXPECT_NE(titles[0], std::string(80, ' '));
+}
+
+TEST_F(ShellTest, AboutPagesTurnWithAnyKeyAndEscLeavesEarly) {
+  Start(std::string(kToMainMenu) + "5xxxx" + "5{Esc}" + "5x{Esc}" + "9yx");
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(ScreensWith(1, 3, "                           ABOUT AEROSCRIBE").size(), 3u);
+  auto cont = ScreensWith(1, 3, "                          ABOUT AEROSCRIBE (cont)");
+  EXPECT_EQ(cont.size(), 3u) << "pages 2 and 3 of the full run, page 2 of the third";
+  EXPECT_EQ(MainMenuCount(), 4);
+  ASSERT_FALSE(cont.empty());
+  EXPECT_EQ(cont[0].TextAt(26, 25, 29), "Press any key to continue....");
+  auto reminder = ScreensWith(1, 13, "A reminder....");
+  ASSERT_EQ(reminder.size(), 1u);
+  EXPECT_EQ(reminder[0].TextAt(13, 20, 42), "               charts and other sources.  ");
+  EXPECT_EQ(reminder[0].AttrAt(13, 16), 12);
+}
+
+TEST_F(ShellTest, DrawingTheMainMenuResetsThePlanAndTheFooter) {
+  Start(std::string(kToMainMenu) + "5{Esc}9yx");
+  Program& prog = *session->prog;
+  int menus = 0;
+  bool checked = false;
+  session->term.on_key_wait = [&](const ScreenBuffer& s) {
+    if (!IsMainMenu(s)) {
+      // Somewhere in a module: leave traces of a plan and a footer behind.
+      prog.plan.CruisePower = 55;
+      prog.plan.DescentRate = 700;
+      prog.plan.TripDistance = 320;
+      prog.DataChanged = true;
+      prog.con.FooterText = "Enter cruise power";
+    } else if (++menus == 2) {
+      EXPECT_EQ(prog.plan.CruisePower, 75);
+      EXPECT_EQ(prog.plan.DescentRate, 500);
+      EXPECT_EQ(prog.plan.TripDistance, 0);
+      EXPECT_FALSE(prog.DataChanged);
+      EXPECT_TRUE(prog.con.FooterText.empty());
+      EXPECT_TRUE(prog.InMainMenu);
+      checked = true;
+    }
+  };
+  EXPECT_EQ(Run(), 0);
+  EXPECT_TRUE(checked);
+}
+
+TEST_F(ShellTest, AThousandVisitsToTheAboutPagesGrowNeitherStackNorHeap) {
+  std::string keys = kToMainMenu;
+  for (int i = 0; i < 1000; ++i) keys += "5{Esc}";
+  Start(keys + "9yx");
+  std::vector<const void*> stack;
+  std::vector<std::size_t> heap;
+  stack.reserve(2000);
+  heap.reserve(2000);
+  session->term.on_key_wait = [&](const ScreenBuffer& s) {
+    if (!IsMainMenu(s)) return;
+    stack.push_back(__builtin_frame_address(0));
+    heap.push_back(mallinfo2().uordblks);
+  };
+  EXPECT_EQ(Run(), 0);
+  ASSERT_EQ(stack.size(), 1001u);
+  EXPECT_EQ(stack[1], stack.back()) << "the menu is a loop, not a recursion";
+  EXPECT_LE(heap.back(), heap[10] + 4096) << "no memory kept per visit";
+}
+
+TEST(FatalErrorHandler, ClosesTheFilesAndTellsTheUserToRebuild) {
+  testing::TempDir dir;
+  testing::PrepareDataDir(dir.path());
+  ScriptedTerminal term("x");
+  Program prog(term, dir.path());
+  OpenWptFiles(prog);
+  prog.con.MoveCursor(1, 10);
+  CloseFilesOnFatalError(prog);
+  EXPECT_EQ(prog.con.TextAt(1, 10, 35), "* * *  FILES HAVE BEEN CLOSED * * *");
+  EXPECT_EQ(prog.con.TextAt(1, 12, 47), "The waypoint data file may have been corrupted.");
+  EXPECT_EQ(prog.con.TextAt(1, 15, 56), "and rebuild the database index by typing the letter 'i'.");
+  EXPECT_EQ(term.keys_left(), 0u) << "waits for a key";
+}
+
+}  // namespace
+}  // namespace aero
