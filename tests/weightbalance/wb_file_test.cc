@@ -1,0 +1,167 @@
+#include "weightbalance/wb_file.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "console/scripted_terminal.h"
+#include "shell/program.h"
+#include "support/temp_dir.h"
+#include "aircraft/aircraft_file.h"
+
+namespace aero {
+namespace {
+
+namespace fs = std::filesystem;
+
+WbRecord Skyhawk() {
+  WbRecord r;
+  r.Registration = "N12A";
+  r.PilotArm = 37;
+  r.Seat2Arm = 73;
+  r.Baggage1Arm = 95;
+  r.Baggage2Arm = 123;
+  r.EmptyWeightArm = 39.6;
+  r.FuelArm = 48;
+  r.OilArm = -14;
+  r.MaxGrossWeight = 2300;
+  r.EmptyWeight = 1454;
+  r.CgForwardLimit = 35;
+  r.CgRearLimit = 47.3;
+  r.GrossCgForwardLimit = 38.5;
+  r.CgKneeWeight = 1950;
+  return r;
+}
+
+void ExpectSameNumbers(const WbRecord& a, const WbRecord& b) {
+  for (int i = 0; i < kWbNumberCount; ++i) EXPECT_DOUBLE_EQ(WbNumber(a, i), WbNumber(b, i)) << "number " << i + 1;
+}
+
+TEST(WbFile, EmptyTableIsTheSingleLineZero) {
+  WbTable table;
+  EXPECT_EQ(FormatWbFile(table), "0\r\n");
+}
+
+TEST(WbFile, RecordLineFollowsTheColumns) {
+  WbTable table;
+  table[1] = Skyhawk();
+  table[1].Registration = "N172SK";
+  table.WbCount = 1;
+  const std::string expected =
+      "N172SK     "
+      "  37.0  73.0   0.0   0.0   0.0   0.0  95.0 123.0"  // arms, columns 12-59
+      "   39.6  48.0 -14.0"                              // empty weight arm 60-66, fuel, oil
+      " 2300.0 1454.0"                                   // 79-85, 86-92
+      "  35.0  47.3  38.5 1950.0";                       // 93-117
+  EXPECT_EQ(FormatWbFile(table), "1\r\n" + expected + "\r\n");
+  EXPECT_EQ(expected.size(), 117u);
+}
+
+TEST(WbFile, ShortRegistrationReadsBackAsSixCharacters) {
+  WbTable table;
+  table[1] = Skyhawk();  // "N12A"
+  table.WbCount = 1;
+  const std::string file = FormatWbFile(table);
+  EXPECT_EQ(file.substr(3, 15), "N12A" "     " "  37.0");
+  WbTable read;
+  ParseWbFile(file, read);
+  ASSERT_EQ(read.WbCount, 1);
+  EXPECT_EQ(read[1].Registration, "N12A  ");
+  ExpectSameNumbers(read[1], table[1]);
+  // Saved again after the reload, the first number starts in column 12.
+  EXPECT_EQ(FormatWbFile(read).substr(3 + 11, 6), "  37.0");
+}
+
+TEST(WbFile, NumbersThatFillTheirWidthStaySeparated) {
+  WbTable table;
+  table[1] = Skyhawk();
+  table[1].OilArm = -100;
+  table[1].MaxGrossWeight = 12500;
+  table[1].EmptyWeight = 10250.5;
+  table[1].PilotArm = -100;
+  table.WbCount = 1;
+  const std::string file = FormatWbFile(table);
+  EXPECT_NE(file.find(" -100.0 12500.0 10250.5"), std::string::npos) << file;
+  WbTable read;
+  TableReadReport report = ParseWbFile(file, read);
+  EXPECT_TRUE(report.problems.empty());
+  ExpectSameNumbers(read[1], table[1]);
+}
+
+TEST(WbFile, DamagedFilesLoadWhatIsValid) {
+  WbTable good;
+  good[1] = Skyhawk();
+  good.WbCount = 1;
+  const std::string line = FormatWbFile(good).substr(3, FormatWbFile(good).size() - 5);
+  std::string letters = line;
+  letters.replace(line.find("1454.0"), 6, "14S4.0");
+  struct Case {
+    std::string file;
+    int records;
+    std::string problem;
+  } cases[] = {
+      {"2\r\n" + line + "\r\n" + line.substr(0, 50), 1, "line 3: the line ends before the baggage 2 arm"},
+      {"1\r\n" + letters + "\r\n", 0, "line 2: the empty weight is not a number"},
+      {"99\r\n" + line + "\r\n", 1, "line 1 gives 99 records, the file holds 1"},
+      {"2\r\n" + line + "\r\n" + line + "\r\n" + line + "\r\n", 3, "line 1 gives 2 records, the file holds 3"},
+      {"\r\n", 0, "line 1: the line ends before the record count"},
+  };
+  for (const Case& c : cases) {
+    WbTable table;
+    TableReadReport report = ParseWbFile(c.file, table);
+    EXPECT_EQ(table.WbCount, c.records) << c.problem;
+    ASSERT_FALSE(report.problems.empty()) << c.problem;
+    EXPECT_EQ(report.problems.front(), c.problem);
+  }
+}
+
+TEST(WbFile, TwentyFiveLinesFillTwentySlots) {
+  WbTable good;
+  good[1] = Skyhawk();
+  good.WbCount = 1;
+  std::string file = "25\r\n";
+  for (int i = 0; i < 25; ++i) file += FormatWbFile(good).substr(3);
+  WbTable table;
+  ParseWbFile(file, table);
+  EXPECT_EQ(table.WbCount, 20);
+}
+
+TEST(LoadWbFile, ClearsTheTableAndReportsAMissingFile) {
+  testing::TempDir dir;
+  ScriptedTerminal term;  // no keys: a key wait would throw
+  Program prog(term, dir.path());
+  prog.wb[7].Registration = "OLD";
+  LoadWbFile(prog);
+  EXPECT_TRUE(prog.FileMissing);
+  EXPECT_EQ(prog.wb.WbCount, 0);
+  EXPECT_EQ(prog.wb[7].Registration, "");
+  EXPECT_EQ(prog.con.TextAt(26, 10, 29), "   Cannot find ACWTBAL.ASB...");
+  EXPECT_EQ(prog.con.AttrAt(29, 10), 13);
+}
+
+TEST(LoadWbFile, BothFilesMissingLeavesTheWeightAndBalanceBox) {
+  testing::TempDir dir;
+  ScriptedTerminal term;
+  Program prog(term, dir.path());
+  LoadAircraftFile(prog);
+  LoadWbFile(prog);
+  EXPECT_EQ(prog.con.TextAt(26, 10, 29), "   Cannot find ACWTBAL.ASB...");
+  EXPECT_EQ(prog.con.TextAt(26, 15, 32), "balance option in the main menu.");
+}
+
+TEST(LoadWbFile, ReadsAGoodFileWithoutAnyMessage) {
+  testing::TempDir dir;
+  WbTable good;
+  good[1] = Skyhawk();
+  good.WbCount = 1;
+  std::ofstream(dir / "ACWTBAL.ASB", std::ios::binary) << FormatWbFile(good);
+  ScriptedTerminal term;  // a message would wait for a key and throw
+  Program prog(term, dir.path());
+  prog.FileMissing = true;
+  LoadWbFile(prog);
+  EXPECT_FALSE(prog.FileMissing);
+  EXPECT_EQ(prog.wb.WbCount, 1);
+}
+
+}  // namespace
+}  // namespace aero
