@@ -7,8 +7,6 @@
 namespace aero {
 void EnterAircraftModule(Program&) {}
 void EnterWbModule(Program&) {}
-void OpenWptFiles(Program&) {}
-void CloseWptFiles(Program&) {}
 }  // namespace aero
 
 #include "routes/routings_file.h"

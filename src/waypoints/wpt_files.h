@@ -1,15 +1,50 @@
-// PLACEHOLDER until the waypoint files land.
+// The waypoint database: the data file WPTDATA.ASB and its two indexes, open from
+// start-up to the end of the run.
+//
+//   WptIdIndex    WPTID.ASB    Ident, unique           -> record number
+//   WptNameIndex  WPTNAME.ASB  first 5 of Name, dups   -> record number
+//
+// Keys compare byte by byte (case counts); equal name keys are in record order.
+// Every writer keeps the three in step: add = AddRec, then both AddKey (the key
+// operations cut the variable passed, so pass copies); change = PutRec, and when
+// the name changed DeleteKey then AddKey on the name index; delete = both
+// DeleteKey, then DeleteRec. A found key whose record's Status is not 0 is stale
+// and means "not in database".
 #pragma once
+
+#include <cstdint>
+
+#include "store/keyindex.h"
+#include "store/recfile.h"
+#include "waypoints/wpt_record.h"
 
 namespace aero {
 
 struct Program;
 
-struct WaypointFiles {};
+inline constexpr const char* kWptDataFileName = "WPTDATA.ASB";
+inline constexpr const char* kWptIdFileName = "WPTID.ASB";
+inline constexpr const char* kWptNameFileName = "WPTNAME.ASB";
+inline constexpr int kWptKeyLen = 5;
 
-// Opens or creates WPTDATA.ASB, WPTID.ASB and WPTNAME.ASB at start-up.
+struct WaypointFiles {
+  RecFile WptFile;
+  KeyIndex WptIdIndex;
+  KeyIndex WptNameIndex;
+};
+
+// Opens or creates WPTDATA.ASB, WPTID.ASB and WPTNAME.ASB at start-up; a created
+// index is announced on the "PLEASE NOTE" screen, as it has to be rebuilt.
 void OpenWptFiles(Program& prog);
-// Closes WptFile, WptIdIndex and WptNameIndex, in that order.
+// Writes headers and changed index pages and commits the three files to disk.
+void FlushWptFiles(Program& prog);
+// Closes WptFile, WptIdIndex and WptNameIndex, in that order; files not open
+// (never opened, or closed already) are passed over.
 void CloseWptFiles(Program& prog);
+
+// The record `ref` of the data file, encoded or decoded on the way.
+void GetWaypoint(RecFile& file, std::int32_t ref, WaypointRec& rec);
+void PutWaypoint(RecFile& file, std::int32_t ref, const WaypointRec& rec);
+void AddWaypoint(RecFile& file, std::int32_t& ref, const WaypointRec& rec);
 
 }  // namespace aero

@@ -1,0 +1,96 @@
+// B-tree indexes: keys (short byte strings) mapped to data references (record
+// numbers of a data file), kept in key order in an index file whose records are
+// the tree's pages. The index file is a record file (recfile.h) whose header's
+// index root names the root page (0 for an empty index).
+//
+// With key length K (1..5) a page is (K + 9) * 40 + 5 bytes, 565 for K = 5:
+//
+//   offset             size   field
+//   0                  1      item count, 0..40
+//   1                  4      left page: subtree of the keys before item 1; 0 in a leaf
+//   5 + (i-1)*(K+9)    K+9    item i, i = 1..40 (beyond the count undefined)
+//
+// An item:
+//
+//   0      4     data reference
+//   4      4     right page: subtree of the keys between this item and the next
+//   8      K+1   key: length byte 0..K, then K characters (beyond the length undefined)
+//
+// Order 20: the root holds 1..40 items, every other page 20..40; all leaves are at
+// one depth. Keys compare byte by byte, a prefix first; in an index that allows
+// duplicates, equal keys are ordered by data reference. Data references and page
+// numbers are compared and stored as 32-bit numbers, so neither is held below
+// 32,768, and the tree may grow to any depth up to kMaxTreeDepth (a database of
+// more than two thousand million keys), not only the three levels that hold
+// 18,520 keys at the least.
+//
+// Changed pages stay in the store's page cache until they are evicted, flushed or
+// closed; the root in the header is written by FlushIndex and CloseIndex. A crash
+// in between can leave the index out of step with its data file: the index
+// rebuild makes it anew.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "store/recfile.h"
+
+namespace aero {
+
+inline constexpr int kMaxKeyLen = 5;
+inline constexpr int kPageItems = 40;
+inline constexpr int kPageMinItems = 20;
+inline constexpr int kMaxTreeDepth = 12;
+
+inline constexpr int PageLength(int key_length) { return (key_length + 9) * kPageItems + 5; }
+
+// The handle of an open index; like RecFile it must not move while open.
+struct KeyIndex {
+  struct Level {
+    std::int32_t page = 0;
+    int index = 0;  // item 1..count reached on the deepest level; child 0..count above it
+  };
+
+  KeyIndex() = default;
+  KeyIndex(const KeyIndex&) = delete;
+  KeyIndex& operator=(const KeyIndex&) = delete;
+  // Forgets its cached pages; an index not closed loses its changes, as in a crash.
+  ~KeyIndex();
+
+  bool IsOpen() const { return file.IsOpen(); }
+
+  RecFile file;
+  bool AllowDuplicates = false;
+  int KeyLen = 0;
+  std::int32_t Root = 0;
+  std::uint32_t owner = 0;  // identifies its pages in the cache
+  // The current position: depth 0 is reset; levels [0, depth) from the root down.
+  int depth = 0;
+  std::array<Level, kMaxTreeDepth> path{};
+};
+
+// dup: 0 = keys unique, otherwise duplicates allowed. K above 5 is fatal (1002);
+// failure to create the file is fatal.
+void MakeIndex(Store& store, KeyIndex& x, const std::filesystem::path& name, int K, int dup);
+// StoreOK false only when the file does not exist; K above 5 (1002) and a page
+// size of another key length (1004) are fatal.
+void OpenIndex(Store& store, KeyIndex& x, const std::filesystem::path& name, int K, int dup);
+// Writes the changed pages and the root, then commits the file.
+void FlushIndex(KeyIndex& x);
+// Writes the changed pages and the root and closes the file; nothing when not open.
+void CloseIndex(KeyIndex& x);
+void ResetIndex(KeyIndex& x);
+
+// Each operation below sets StoreOK and returns it. AddKey, DeleteKey, FindKey and
+// SearchKey first cut `key` to K characters in the caller's variable; NextKey,
+// PrevKey and SearchKey write the key and reference they reach into key and ref.
+bool AddKey(KeyIndex& x, std::int32_t& ref, std::string& key);
+bool DeleteKey(KeyIndex& x, std::int32_t& ref, std::string& key);
+bool FindKey(KeyIndex& x, std::int32_t& ref, std::string& key);
+bool SearchKey(KeyIndex& x, std::int32_t& ref, std::string& key);
+bool NextKey(KeyIndex& x, std::int32_t& ref, std::string& key);
+bool PrevKey(KeyIndex& x, std::int32_t& ref, std::string& key);
+
+}  // namespace aero

@@ -1,0 +1,89 @@
+// The page cache shared by every open index: a fixed number of slots, each holding
+// one index page with its owner, its page number and a changed flag.
+//
+// Replacement is least recently used. The slots form a doubly linked list by slot
+// number: the head is the most recently used slot, the tail the next victim. A
+// missing page is read into the tail slot, whose page is first written back if it
+// was changed; changed pages otherwise reach the disk only through WriteBack
+// (FlushIndex, CloseIndex). A hash map finds a page's slot in constant time, so a
+// large cache costs no more per access than a small one.
+//
+// A pointer returned by Fetch or Create stays valid until kMinPageCacheSlots - 1 other
+// pages have been fetched: the tree code never holds more than three at once.
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+namespace aero {
+
+struct RecFile;
+
+// Chosen by bench/store_bench (see bench/README.md): 1024 slots of 565 bytes
+// keep the upper levels of both waypoint indexes and most leaves of a
+// 20,000-waypoint database in memory for 0.6 MB.
+inline constexpr std::size_t kDefaultPageCacheSlots = 1024;
+inline constexpr std::size_t kMinPageCacheSlots = 20;
+// The largest page: key length 5, (5 + 9) * 40 + 5 bytes.
+inline constexpr std::size_t kMaxPageBytes = 565;
+
+struct CachedPage {
+  std::uint8_t* data;
+  int slot;
+  bool fresh;  // just read from disk: the caller checks it before trusting it
+};
+
+class PageCache {
+ public:
+  explicit PageCache(std::size_t slots = kDefaultPageCacheSlots) { Resize(slots); }
+  PageCache(const PageCache&) = delete;
+  PageCache& operator=(const PageCache&) = delete;
+
+  // Drops every page (changed ones are lost) and makes `slots` slots, at least kMinPageCacheSlots.
+  void Resize(std::size_t slots);
+  std::size_t Slots() const { return slots_.size(); }
+
+  // The page `page` of the index file `file`, read from disk when not cached.
+  CachedPage Fetch(RecFile& file, std::uint32_t owner, std::int32_t page);
+  // A slot for a page that has just been allocated: zero bytes, marked changed.
+  CachedPage Create(RecFile& file, std::uint32_t owner, std::int32_t page);
+  void MarkChanged(int slot) { slots_[slot].changed = true; }
+
+  // Writes the owner's changed pages to disk; they stay cached, now unchanged.
+  void WriteBack(std::uint32_t owner);
+  // Forgets the owner's pages without writing them.
+  void Drop(std::uint32_t owner);
+  // Forgets one page without writing it (a page that is being freed).
+  void DropPage(std::uint32_t owner, std::int32_t page);
+
+  // Disk transfers since the start, for the benchmarks.
+  long disk_reads = 0;
+  long disk_writes = 0;
+
+ private:
+  struct Slot {
+    RecFile* file = nullptr;  // null: slot empty
+    std::uint32_t owner = 0;
+    std::int32_t page = 0;
+    bool changed = false;
+    int prev = -1, next = -1;
+  };
+  static std::uint64_t MapKey(std::uint32_t owner, std::int32_t page) {
+    return (static_cast<std::uint64_t>(owner) << 32) | static_cast<std::uint32_t>(page);
+  }
+  std::uint8_t* Data(int slot) { return bytes_.data() + static_cast<std::size_t>(slot) * kMaxPageBytes; }
+  int TakeVictim();  // evicts the tail slot and returns it
+  void Unlink(int slot);
+  void PushFront(int slot);
+  void Touch(int slot);
+  void WriteSlot(int slot);
+  void Forget(int slot);  // empties the slot and moves it to the tail
+
+  std::vector<Slot> slots_;
+  std::vector<std::uint8_t> bytes_;
+  std::unordered_map<std::uint64_t, int> where_;
+  int head_ = -1, tail_ = -1;
+};
+
+}  // namespace aero

@@ -1,0 +1,91 @@
+// Fixed-length record files with a free chain: the data file of the waypoints and
+// the file under every index.
+//
+// A file is a sequence of records of one length L, numbered from 0; integers are
+// little-endian. Record 0 is the header:
+//
+//   offset size  field
+//   0      4     first free    number of the first free record, -1 when none
+//   4      4     free count    number of free records
+//   8      4     index root    root page of an index file, 0 in a data file
+//   12     2     record length L
+//   14     L-14  zero bytes
+//
+// A free record holds in bytes 0-3 the number of the next free record (-1 for the
+// last); the most recently freed record heads the chain. A record in use holds the
+// caller's bytes; the store puts no mark in it.
+//
+// Crash safety. Records are written to the file as soon as they are added or put;
+// the record count is taken from the file size on opening, so an appended record
+// is never lost. The header is written when the free chain changes as well as by
+// FlushFile and CloseFile, and always so that a crash leaves at worst a free record
+// off the chain, never a record in use on it: AddRec writes the header before it
+// reuses a free record, DeleteRec writes it after it has linked the freed record.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+
+namespace aero {
+
+struct Store;
+
+inline constexpr int kMinRecordLength = 14;
+inline constexpr int kMaxDataRecSize = 64;
+inline constexpr int kHeaderFieldsLength = 14;
+
+// The handle of an open record file. It refers to its Store and must not move
+// while open (the page cache keeps pointers to index files).
+struct RecFile {
+  RecFile() = default;
+  RecFile(const RecFile&) = delete;
+  RecFile& operator=(const RecFile&) = delete;
+  // Closes the descriptor without writing anything (as a crash would).
+  ~RecFile();
+
+  bool IsOpen() const { return fd >= 0; }
+
+  Store* store = nullptr;
+  std::string name;  // as opened, for the error report
+  int fd = -1;
+  std::int32_t FirstFree = -1;
+  std::int32_t FreeCount = 0;
+  std::int32_t IndexRoot = 0;
+  int RecLen = 0;
+  std::int32_t RecCount = 0;  // records in the file, header included
+  bool new_directory_entry = false;  // created: the directory needs a commit too
+};
+
+// Creates the file (an existing one is emptied) with its header; StoreOK false if
+// it cannot be created. L outside 14..64 is fatal (1000, 1001).
+void MakeFile(Store& store, RecFile& f, const std::filesystem::path& name, int L);
+// Opens an existing file. StoreOK false only when the file does not exist; any
+// other failure to open it is fatal and leaves it untouched. L outside 14..64 is
+// fatal (1000, 1001), a header of another record length fatal (1003).
+void OpenFile(Store& store, RecFile& f, const std::filesystem::path& name, int L);
+// Writes the header and closes the file. Nothing happens when it is not open.
+void CloseFile(RecFile& f);
+// Writes the header and commits the file (and a new file's directory entry) to disk.
+void FlushFile(RecFile& f);
+// Writes `buffer` (L bytes) into a free record or a new one; ref := its number.
+void AddRec(RecFile& f, std::int32_t& ref, std::span<const std::uint8_t> buffer);
+// Puts record `ref` at the head of the free chain.
+void DeleteRec(RecFile& f, std::int32_t ref);
+// Reads record `ref` into `buffer` (L bytes); beyond the end is fatal (100).
+void GetRec(RecFile& f, std::int32_t ref, std::span<std::uint8_t> buffer);
+// Writes `buffer` (L bytes) as the existing record `ref`.
+void PutRec(RecFile& f, std::int32_t ref, std::span<const std::uint8_t> buffer);
+std::int32_t RecordCount(const RecFile& f);
+std::int32_t RecordsInUse(const RecFile& f);
+
+// For the index files, whose records are pages of more than 64 bytes.
+// MakeRecordFile gives false when the file cannot be created (fatal instead when
+// `fatal_on_failure`); OpenRecordFile false when the file does not exist.
+bool MakeRecordFile(Store& store, RecFile& f, const std::filesystem::path& name, int L,
+                    bool fatal_on_failure);
+bool OpenRecordFile(Store& store, RecFile& f, const std::filesystem::path& name, int L,
+                    int wrong_size_code);
+
+}  // namespace aero
