@@ -10,6 +10,7 @@ namespace {
 
 constexpr double kNmPerDegree = 60;
 constexpr double kPowerLossPerPercent = 0.008;  // cruise speed lost per % below 75
+constexpr double kMinGroundSpeed = 0.5;         // kt: less does not show as headway
 
 double Latitude(const Route& route, int p) { return route.RouteLatDeg[p] + route.RouteLatMin[p] / 60; }
 double Longitude(const Route& route, int p) { return route.RouteLonDeg[p] + route.RouteLonMin[p] / 60; }
@@ -31,24 +32,24 @@ double LegCourseAndDistance(FlightPlanState& plan, const Route& route, int i) {
   const double dlon = lon1 - lon2;  // positive when the leg goes east
   const double dpsi = MercatorY(lat2r) - MercatorY(lat1r);
 
-  double course = 0;  // radians
-  double d = 0;       // distance in radians of arc, times 60
+  // Legs along a meridian or a parallel get their course in whole degrees: pi
+  // radians times 57.295778 would be 179.999995, and an arctangent of -0 would
+  // turn due south into due north.
+  double t = 0;  // degrees
+  double d = 0;  // distance in radians of arc, times 60
   if (dlon == 0 && dpsi == 0) {
     MarkLeg(plan, i, LegStatus::kZeroLength);
   } else if (dlon == 0) {
-    // Along a meridian; an arctangent of -0 would turn due south into north.
-    course = dpsi > 0 ? 0 : pi;
+    t = dpsi > 0 ? 0 : 180;
     d = std::fabs(lat2r - lat1r) * kNmPerDegree;
   } else if (dpsi == 0) {
-    course = dlon > 0 ? pi / 2 : 3 * pi / 2;
+    t = dlon > 0 ? 90 : 270;
     d = std::fabs(std::cos(lat1r) * (lon2 / kDegPerRad - lon1 / kDegPerRad)) * kNmPerDegree;
   } else {
-    course = std::atan((pi * dlon) / (180 * dpsi));
+    double course = std::atan((pi * dlon) / (180 * dpsi));  // radians
     if (dlon < 0) course += pi;
     d = std::fabs((lat2r - lat1r) / std::cos(course)) * kNmPerDegree;
-  }
-  double t = course * kDegPerRad;
-  if (dlon != 0 && dpsi != 0) {
+    t = course * kDegPerRad;
     if (lat1 > lat2 && lon1 > lon2) t += 180;  // south-east
     if (lat1 < lat2 && lon1 < lon2) t += 180;  // north-west
   }
@@ -72,10 +73,12 @@ WindSolution WindTriangle(const FlightPlanState& plan, int i, double true_course
   const double crosswind = plan.LegWindSpeed[i] * std::sin(a);
   const double tailwind = plan.LegWindSpeed[i] * std::cos(a);
   const double s = -crosswind / tas;
-  if (std::fabs(s) >= 1) return {};
+  // A crosswind equal to the airspeed leaves no solution; rounding of the sine
+  // must not turn it into a heading 90 degrees off with a crawl of headway.
+  if (std::fabs(s) >= 1 - 1e-9) return {};
   const double wca_rad = std::asin(s);
   const double ground_speed = tas * std::cos(wca_rad) + tailwind;
-  if (!(ground_speed > 0)) return {};
+  if (!(ground_speed >= kMinGroundSpeed)) return {};
   return {ground_speed, wca_rad * kDegPerRad, true};
 }
 

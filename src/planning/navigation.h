@@ -22,7 +22,7 @@ void MagneticCourse(FlightPlanState& plan, const Route& route, int i, double tru
 
 // One solution of the wind triangle. `valid` is false when no heading makes good
 // the course with headway: airspeed 0, crosswind at least the airspeed, or a
-// headwind at least the along-course airspeed; then both numbers are 0.
+// ground speed below half a knot; then both numbers are 0.
 struct WindSolution {
   double ground_speed = 0;  // kt
   double wca = 0;           // degrees, negative = heading left of the course

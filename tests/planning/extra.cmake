@@ -1,0 +1,10 @@
+# GeographicLib's rhumb lines are the independent reference of the navigation tests.
+find_library(AERO_GEOGRAPHICLIB NAMES GeographicLib Geographic)
+find_path(AERO_GEOGRAPHICLIB_INCLUDE GeographicLib/Rhumb.hpp)
+if(AERO_GEOGRAPHICLIB AND AERO_GEOGRAPHICLIB_INCLUDE)
+  target_include_directories(test_planning SYSTEM PRIVATE ${AERO_GEOGRAPHICLIB_INCLUDE})
+  target_link_libraries(test_planning PRIVATE ${AERO_GEOGRAPHICLIB})
+  target_compile_definitions(test_planning PRIVATE AERO_HAVE_GEOGRAPHICLIB=1)
+else()
+  message(WARNING "GeographicLib not found: the rhumb-line reference test is skipped")
+endif()

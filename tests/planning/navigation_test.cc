@@ -1,0 +1,192 @@
+#include "planning/navigation.h"
+
+#include <gtest/gtest.h>
+
+#include "fixtures/plans.h"
+
+namespace aero {
+namespace {
+
+using fixtures::RoutePoint;
+
+struct CourseCase {
+  RoutePoint from, to;
+  double course, distance;
+  const char* why;
+};
+
+TEST(LegCourseAndDistance, RhumbLineInEveryQuadrant) {
+  const CourseCase cases[] = {
+      {{"A", "", 33, 26.0, 112, 1.0, 0, 0}, {"B", "", 35, 1.0, 111, 40.0, 0, 0}, 10.36, 96.57, "north, a little east"},
+      {{"A", "", 40, 0, 100, 0, 0, 0}, {"B", "", 40, 0, 101, 0, 0, 0}, 270, 45.96, "same parallel, west"},
+      {{"A", "", 40, 0, 101, 0, 0, 0}, {"B", "", 40, 0, 100, 0, 0, 0}, 90, 45.96, "same parallel, east"},
+      {{"A", "", 35, 0, 111, 0, 0, 0}, {"B", "", 34, 0, 111, 0, 0, 0}, 180, 60.0, "due south"},
+      {{"A", "", 34, 0, 111, 0, 0, 0}, {"B", "", 35, 30, 111, 0, 0, 0}, 0, 90.0, "due north"},
+      {{"A", "", 35, 1.0, 111, 40.0, 0, 0}, {"B", "", 33, 26.0, 112, 1.0, 0, 0}, 190.36, 96.57, "south-west"},
+      {{"A", "", 35, 0, 112, 0, 0, 0}, {"B", "", 34, 0, 111, 0, 0, 0}, 140.51, 77.75, "south-east"},
+      {{"A", "", 34, 0, 111, 0, 0, 0}, {"B", "", 35, 0, 112, 0, 0, 0}, 320.51, 77.75, "north-west"},
+  };
+  for (const auto& c : cases) {
+    FlightPlanState plan;
+    const Route route = fixtures::MakeRoute({c.from, c.to});
+    const double t = LegCourseAndDistance(plan, route, 1);
+    EXPECT_NEAR(t, c.course, 0.01) << c.why;
+    EXPECT_NEAR(plan.LegDistance[1], c.distance, 0.01) << c.why;
+    EXPECT_EQ(plan.LegValidity[1], LegStatus::kOk) << c.why;
+  }
+}
+
+TEST(LegCourseAndDistance, DueSouthIsExactly180) {
+  FlightPlanState plan;
+  const Route route = fixtures::MakeRoute({{"A", "", 36, 10.5, 111, 20.0, 0, 0}, {"B", "", 36, 10.4, 111, 20.0, 0, 0}});
+  EXPECT_EQ(LegCourseAndDistance(plan, route, 1), 180.0);
+  EXPECT_NEAR(plan.LegDistance[1], 0.1, 1e-9);
+}
+
+TEST(LegCourseAndDistance, CoincidentPointsAreALegOfLengthZero) {
+  FlightPlanState plan;
+  const Route route = fixtures::MakeRoute({fixtures::kPhoenix, fixtures::kPhoenix});
+  EXPECT_EQ(LegCourseAndDistance(plan, route, 1), 0.0);
+  EXPECT_EQ(plan.LegDistance[1], 0.0);
+  EXPECT_EQ(plan.LegValidity[1], LegStatus::kZeroLength);
+}
+
+TEST(MagneticCourse, WrapsAndRoundsToThreeDigits) {
+  struct Case {
+    double true_course, variation, magnetic;
+    const char* text;
+  } cases[] = {
+      {355, 10, 5, "005"},      // wraps past 360
+      {5, -12, 353, "353"},     // east variation wraps below 0
+      {45.3, 0, 45.3, "045"},   // leading zero
+      {359.6, 0, 359.6, "360"}, // rounds up to 360 as the old program showed it
+      {180, 0, 180, "180"},
+  };
+  for (const auto& c : cases) {
+    FlightPlanState plan;
+    Route route;
+    route.RouteMagVar[1] = c.variation;
+    MagneticCourse(plan, route, 1, c.true_course);
+    EXPECT_NEAR(plan.LegMagCourse[1], 1000 + c.magnetic, 1e-9) << c.true_course;
+    EXPECT_EQ(plan.LegCourseText[1], c.text) << c.true_course;
+  }
+}
+
+TEST(WindTriangle, StandardSolution) {
+  struct Case {
+    int wind_dir, wind_speed, tas;
+    double wca, ground_speed;
+    const char* why;
+  } cases[] = {
+      {270, 20, 120, 0, 140.0, "direct tailwind"},
+      {90, 20, 120, 0, 100.0, "direct headwind"},
+      {360, 20, 120, -9.594, 118.322, "wind from the left"},
+      {180, 20, 120, 9.594, 118.322, "wind from the right"},
+      {45, 20, 120, -6.768, 105.022, "quartering headwind from the left"},
+      {0, 0, 120, 0, 120.0, "calm"},
+  };
+  for (const auto& c : cases) {
+    FlightPlanState plan;
+    plan.LegWindDir[1] = c.wind_dir;
+    plan.LegWindSpeed[1] = c.wind_speed;
+    const WindSolution s = WindTriangle(plan, 1, 90, c.tas);
+    ASSERT_TRUE(s.valid) << c.why;
+    EXPECT_NEAR(s.wca, c.wca, 0.001) << c.why;
+    EXPECT_NEAR(s.ground_speed, c.ground_speed, 0.001) << c.why;
+  }
+}
+
+TEST(WindTriangle, NoSolutionWithoutHeadway) {
+  struct Case {
+    int wind_dir, wind_speed, tas;
+    const char* why;
+  } cases[] = {
+      {0, 10, 0, "airspeed 0"},
+      {360, 80, 60, "crosswind above the airspeed"},
+      {360, 60, 60, "crosswind equal to the airspeed"},
+      {90, 80, 60, "headwind above the airspeed"},
+      {90, 60, 60, "headwind equal to the airspeed"},
+  };
+  for (const auto& c : cases) {
+    FlightPlanState plan;
+    plan.LegWindDir[1] = c.wind_dir;
+    plan.LegWindSpeed[1] = c.wind_speed;
+    const WindSolution s = WindTriangle(plan, 1, 90, c.tas);
+    EXPECT_FALSE(s.valid) << c.why;
+    EXPECT_EQ(s.ground_speed, 0.0) << c.why;
+    EXPECT_EQ(s.wca, 0.0) << c.why;
+  }
+}
+
+TEST(LegGroundSpeeds, PowerFactorRoundingAndSign) {
+  struct Case {
+    int wind_dir;
+    double power;
+    double cruise_gs;
+    int wca;
+    const char* sign;
+  } cases[] = {
+      {270, 75, 140, 0, ""},    // factor 1
+      {270, 65, 129, 0, ""},    // 0.92 * 140 = 128.8
+      {270, 45, 106, 0, ""},    // 0.76 * 140 = 106.4
+      {360, 75, 118, -10, ""},  // -9.59 rounds to -10
+      {180, 75, 118, 10, "+"},
+  };
+  for (const auto& c : cases) {
+    FlightPlanState plan;
+    plan.PlanClimbSpeed = 80;
+    plan.PlanCruiseSpeed = 120;
+    plan.CruisePower = c.power;
+    plan.LegWindDir[1] = c.wind_dir;
+    plan.LegWindSpeed[1] = 20;
+    LegGroundSpeeds(plan, 1, 90);
+    EXPECT_EQ(plan.LegCruiseGs[1], c.cruise_gs) << c.wind_dir << " at " << c.power;
+    EXPECT_EQ(plan.LegWca[1], c.wca) << c.wind_dir;
+    EXPECT_EQ(plan.LegWcaSign[1], c.sign) << c.wind_dir;
+    EXPECT_EQ(plan.LegValidity[1], LegStatus::kOk);
+  }
+}
+
+TEST(LegGroundSpeeds, EitherFailedSolutionMarksTheLeg) {
+  for (int climb_speed : {0, 80}) {
+    FlightPlanState plan;
+    plan.PlanClimbSpeed = climb_speed;
+    plan.PlanCruiseSpeed = climb_speed == 0 ? 120 : 0;
+    LegGroundSpeeds(plan, 1, 90);
+    EXPECT_EQ(plan.LegValidity[1], LegStatus::kNoWindSolution) << climb_speed;
+  }
+}
+
+TEST(HemisphericRule, EvenEastboundOddWestbound) {
+  struct Case {
+    double course, altitude;
+    bool violates;
+    const char* why;
+  } cases[] = {
+      {90, 2000, true, "east at even"},
+      {90, 3000, false, "east at odd"},
+      {270, 5000, true, "west at odd"},
+      {270, 2000, false, "west at even"},
+      {90, 4500, true, "4 thousand is even"},
+      {90, 5500, false, "5 thousand is odd"},
+      {270, 5500, true, "5 thousand is odd"},
+      {270, 6500, false, "6 thousand is even"},
+      {90, 4996, false, "rounds to 5 thousand"},
+      {90, 4994, true, "stays at 4 thousand"},
+      {0, 2000, true, "north counts as east"},
+      {179.5, 2000, true, "last eastbound course"},
+      {179.55, 2000, false, "gap between the halves"},
+      {179.55, 3000, false, "gap between the halves"},
+      {179.6, 3000, true, "first westbound course"},
+      {359.5, 3000, true, "last westbound course"},
+      {359.8, 3000, false, "above 359.5"},
+      {359.8, 2000, false, "above 359.5"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ViolatesHemisphericRule(c.course, c.altitude), c.violates) << c.course << " at " << c.altitude << ": "
+                                                                         << c.why;
+  }
+}
+
+}  // namespace
+}  // namespace aero

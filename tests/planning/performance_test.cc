@@ -1,0 +1,262 @@
+#include "planning/performance.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+#include "fixtures/plans.h"
+#include "planning/atmosphere.h"
+#include "planning/totals.h"
+
+namespace aero {
+namespace {
+
+using fixtures::RoutePoint;
+
+// Three points due north on the meridian 111 W at sea level: a first leg of
+// `first_nm`, then one of 50 nm.
+Route MeridianRoute(int first_nm = 50) {
+  return fixtures::MakeRoute({{"P1", "", 33, 0, 111, 0, 0, 0}, {"P2", "", 33, double(first_nm), 111, 0, 0, 0},
+                              {"P3", "", 33 + (first_nm + 50) / 60, double((first_nm + 50) % 60), 111, 0, 0, 0}});
+}
+
+// A Skyhawk from sea level on a standard day, calm, at `power` percent.
+FlightPlanState CalmPlan(const Route& route, double alt1, double alt2, double power = 75) {
+  FlightPlanState plan = fixtures::ReadyPlan(route, fixtures::kSkyhawk, {alt1, 0, 0, 40, power, 500});
+  plan.LegAltitude[2] = alt2;
+  return plan;
+}
+
+// Reference values below were worked through the model's steps by hand (in a
+// separate script) for the Skyhawk: 700 ft/min, ceiling 14200 ft, 10.5 gal/h.
+TEST(ComputeLeg, ClimbThatDoesNotEndWithinItsLegGoesOnInTheNext) {
+  const Route route = MeridianRoute(10);
+  FlightPlanState plan = CalmPlan(route, 9500, 9500);
+  ComputePlan(plan, route);
+
+  EXPECT_NEAR(plan.LegClimbTime[1], 0.395044, 1e-6);
+  EXPECT_NEAR(plan.LegClimbDist[1], 29.6283, 1e-4);
+  EXPECT_EQ(plan.LegGroundSpeed[1], plan.LegClimbGs[1]);  // climbing all the way
+  EXPECT_NEAR(plan.LegEte[1], 10.0 / 75, 1e-9);
+  EXPECT_NEAR(plan.LegDensityAlt[1], 3206.39, 0.01);  // reached after 10 nm, by time
+  EXPECT_NEAR(plan.LegFuel[1], 2.80415, 1e-5);
+
+  // The second leg climbs on from the altitude reached.
+  EXPECT_NEAR(plan.LegClimbRateStart[2], 700 - 700 / 14.3 * 3.20639, 0.01);
+  EXPECT_NEAR(plan.LegClimbTime[2], 0.298294, 1e-6);
+  EXPECT_NEAR(plan.LegGroundSpeed[2], 92.29997, 1e-4);
+  EXPECT_NEAR(plan.LegFuel[2], 4.38289, 1e-5);
+  EXPECT_EQ(plan.LegValidity[1], LegStatus::kOk);
+  EXPECT_EQ(plan.LegValidity[2], LegStatus::kOk);
+}
+
+TEST(ComputeLeg, LevelLegFliesAtCruiseSpeedLessPenalty) {
+  const Route route = MeridianRoute();
+  FlightPlanState plan = CalmPlan(route, 9500, 9500, 65);
+  ComputePlan(plan, route);
+  // 9.5 thousand ft: penalty 1.5 kt; 65 % is below the 72 % available, so f = 0.65.
+  EXPECT_EQ(plan.LegClimbTime[2], 0);
+  EXPECT_EQ(plan.LegClimbDist[2], 0);
+  EXPECT_EQ(plan.LegCruiseGs[2], 106);
+  EXPECT_NEAR(plan.LegGroundSpeed[2], 104.5, 1e-9);
+  EXPECT_NEAR(plan.LegFuel[2], 0.65 * 10.5 * 50 / 104.5, 1e-9);
+  EXPECT_EQ(plan.LegFixedFuel[2], 0);
+}
+
+TEST(ComputeLeg, LowerLegDropsThePenaltyAndCountsANegativeClimbTime) {
+  const Route route = MeridianRoute();
+  FlightPlanState plan = CalmPlan(route, 9500, 5500);
+  ComputePlan(plan, route);
+  EXPECT_NEAR(plan.LegGroundSpeed[1], 87.0276, 1e-4);
+  EXPECT_NEAR(plan.LegFuel[1], 6.39919, 1e-5);
+  EXPECT_EQ(plan.LegGroundSpeed[2], plan.LegCruiseGs[2]);
+  EXPECT_NEAR(plan.LegClimbTime[2], -0.200065, 1e-6);
+  EXPECT_NEAR(plan.LegFuel[2], 2.83205, 1e-5);
+  EXPECT_NEAR(plan.PlanTime, 0.574530 + 0.434783, 1e-6);
+}
+
+TEST(ComputeLeg, FixedFuelGoesOnTheFirstLegOnly) {
+  const Route route = MeridianRoute();
+  FlightPlanState plan = CalmPlan(route, 9500, 9500);
+  ComputePlan(plan, route);
+  EXPECT_NEAR(plan.LegFixedFuel[1], 0.14 * 10.5, 1e-12);
+  EXPECT_NEAR(plan.PlanFuelUsed, plan.LegFuel[1] + plan.LegFuel[2], 1e-12);
+  EXPECT_NEAR(plan.PlanDistance, 100, 1e-6);
+}
+
+TEST(AltitudePenalty, ZeroAtEachEngineKindsBestAltitude) {
+  struct Case {
+    const char* kind;
+    double hc, penalty;
+  } cases[] = {
+      {"  N", 8, 0}, {"  N", 11.5, 3.5}, {"  X", 11.5, 3.5}, {"  Y", 11.5, 8.5},
+      {"  y", 20, 0}, {"  J", 11.5, 67}, {"  j", 45, 0},   {"  N", 2, 6},
+  };
+  for (const auto& c : cases) EXPECT_NEAR(AltitudePenalty(c.kind, c.hc), c.penalty, 1e-12) << c.kind << c.hc;
+}
+
+TEST(ComputeLeg, TurbochargedLevelLegBelow20000GetsTheSetPower) {
+  const Route route = MeridianRoute();
+  FlightPlanState plan = fixtures::ReadyPlan(route, fixtures::kTurboArrow, {12000, 0, 0, 72, 75, 500});
+  ComputePlan(plan, route);
+  // Level second leg at 12000 ft: 75 % is more than the 65 % the altitude allows,
+  // yet the turbocharger keeps it.
+  ASSERT_GT(0.75, PowerAvailable(12));
+  const double expected_fuel = 0.75 * 16 * plan.LegEte[2];
+  EXPECT_NEAR(plan.LegFuel[2], expected_fuel, 1e-9);
+  // A normally aspirated engine gets only what the altitude allows.
+  FlightPlanState na = plan;
+  na.PlanEngineKind = "  N";
+  ComputePlan(na, route);
+  EXPECT_NEAR(na.LegFuel[2], PowerAvailable(12) * 16 * na.LegEte[2], 1e-9);
+}
+
+// Every real result of a computed plan, for the finiteness sweep.
+std::vector<double> AllFigures(const FlightPlanState& p, int legs) {
+  std::vector<double> v = {p.StandardTemp,  p.AbsoluteCeiling, p.ClimbRateLoss,   p.TakeoffRoll,    p.TakeoffFiftyFoot,
+                           p.PlanDistance,  p.PlanFuelUsed,    p.PlanTime,        p.PlanHours,      p.PlanMinutes,
+                           p.FuelRemaining, p.Endurance,       p.ReserveHours,    p.ReserveMinutes, p.ReserveRange,
+                           p.DescentDistance, p.ClimbMinutes,  p.LegDensityAlt[0]};
+  for (int i = 1; i <= legs; ++i) {
+    for (double x : {p.LegDensityAlt[i], p.LegDistance[i], p.LegMagCourse[i], p.LegClimbGs[i], p.LegCruiseGs[i],
+                     p.LegClimbRateStart[i], p.LegClimbRateTop[i], p.LegClimbTime[i], p.LegClimbDist[i],
+                     p.LegClimbGph[i], p.LegGroundSpeed[i], p.LegEte[i], p.LegEteHours[i], p.LegEteMinutes[i],
+                     p.LegFuel[i]}) {
+      v.push_back(x);
+    }
+  }
+  return v;
+}
+
+struct UnflyableCase {
+  const char* why;
+  void (*setup)(FlightPlanState&, Route&);
+  int leg;
+  LegStatus status;
+};
+
+const UnflyableCase kUnflyable[] = {
+    {"cruise above the ceiling", [](FlightPlanState& p, Route&) { p.LegAltitude[1] = 20000; }, 1,
+     LegStatus::kAboveCeiling},
+    {"second leg above the ceiling", [](FlightPlanState& p, Route&) { p.LegAltitude[2] = 15000; }, 2,
+     LegStatus::kAboveCeiling},
+    {"no ceiling above sea level",
+     [](FlightPlanState& p, Route&) { p.BaseCeiling = p.PlanCeiling = -100; }, 1, LegStatus::kAboveCeiling},
+    {"no rate of climb", [](FlightPlanState& p, Route&) { p.BaseClimbRate = p.PlanClimbRate = 0; }, 1,
+     LegStatus::kAboveCeiling},
+    {"climb speed 0", [](FlightPlanState& p, Route&) { p.PlanClimbSpeed = 0; }, 1, LegStatus::kNoWindSolution},
+    {"cruise speed 0", [](FlightPlanState& p, Route&) { p.PlanCruiseSpeed = 0; }, 1, LegStatus::kNoWindSolution},
+    {"crosswind above the climb speed",
+     [](FlightPlanState& p, Route&) { p.LegWindDir[2] = 90, p.LegWindSpeed[2] = 80; }, 2, LegStatus::kNoWindSolution},
+    {"headwind above the climb speed",
+     [](FlightPlanState& p, Route&) { p.LegWindDir[2] = 360, p.LegWindSpeed[2] = 80; }, 2, LegStatus::kNoWindSolution},
+    {"slow jet down low: penalty above the cruise speed",
+     [](FlightPlanState& p, Route&) { p.PlanEngineKind = "  J", p.PlanCruiseSpeed = 60; }, 1, LegStatus::kNoGroundSpeed},
+};
+
+TEST(ComputeLeg, LegThatCannotBeFlownCarriesItsReasonAndFiniteZeros) {
+  for (const auto& c : kUnflyable) {
+    Route route = MeridianRoute(10);
+    FlightPlanState plan = CalmPlan(route, 9500, 9500);
+    c.setup(plan, route);
+    ComputePlan(plan, route);
+    EXPECT_EQ(plan.LegValidity[c.leg], c.status) << c.why;
+    EXPECT_FALSE(PlanFlyable(plan, route)) << c.why;
+    EXPECT_EQ(plan.LegEte[c.leg], 0) << c.why;
+    EXPECT_EQ(plan.LegGroundSpeed[c.leg], 0) << c.why;
+    EXPECT_EQ(plan.LegFuel[c.leg], plan.LegFixedFuel[c.leg]) << c.why;
+    for (double x : AllFigures(plan, 2)) ASSERT_TRUE(std::isfinite(x)) << c.why;
+  }
+}
+
+TEST(ComputeLeg, FirstLegAboveTheCeilingHasNoClimbFigures) {
+  const Route route = MeridianRoute();
+  FlightPlanState plan = CalmPlan(route, 20000, 9500);
+  ComputePlan(plan, route);
+  EXPECT_LT(plan.LegClimbRateTop[1], 0);
+  EXPECT_EQ(plan.ClimbMinutes, kNotAvailable);
+  EXPECT_EQ(plan.LegClimbDist[1], kNotAvailable);
+}
+
+TEST(ComputeLeg, CoincidentPointsFlyNothingAndTheClimbGoesOn) {
+  const Route route = fixtures::MakeRoute({fixtures::kPhoenix, fixtures::kPhoenix, fixtures::kFlagstaff});
+  FlightPlanState plan = fixtures::ReadyPlan(route);
+  ComputePlan(plan, route);
+  EXPECT_EQ(plan.LegValidity[1], LegStatus::kZeroLength);
+  EXPECT_TRUE(PlanFlyable(plan, route));
+  EXPECT_EQ(plan.LegEte[1], 0);
+  EXPECT_EQ(plan.LegFuel[1], plan.LegFixedFuel[1]);
+  EXPECT_EQ(plan.LegDensityAlt[1], plan.LegDensityAlt[0]);
+  EXPECT_EQ(plan.LegClimbRateStart[2], plan.LegClimbRateStart[1]);  // climb starts at the airport
+  EXPECT_GT(plan.LegClimbTime[2], 0);
+  EXPECT_EQ(plan.LegValidity[2], LegStatus::kOk);
+}
+
+TEST(ComputePlan, EveryFigureIsFiniteForEveryInputTheFieldsAccept) {
+  // Random plans over the field ranges, with the values at the ends of the ranges
+  // (zeros above all) drawn often.
+  std::mt19937 rng(4);
+  auto pick = [&rng](double lo, double hi) {
+    std::uniform_int_distribution<int> edge(0, 5);
+    const int e = edge(rng);
+    if (e == 0) return lo;
+    if (e == 1) return hi;
+    return std::uniform_real_distribution<double>(lo, hi)(rng);
+  };
+  const auto& tour = fixtures::ArizonaTour();
+  for (int n = 0; n < 3000; ++n) {
+    const int count = 2 + n % 12;
+    std::vector<RoutePoint> points(tour.begin(), tour.begin() + count);
+    if (n % 7 == 0) points[1] = points[0];  // a repeated waypoint
+    const Route route = fixtures::MakeRoute(points);
+    FlightPlanState plan = fixtures::ReadyPlan(route);
+    plan.PlanClimbRate = plan.BaseClimbRate = pick(0, 9999);
+    plan.PlanClimbSpeed = static_cast<int>(pick(0, 999));
+    plan.PlanCruiseSpeed = static_cast<int>(pick(0, 999));
+    plan.PlanClimbGph = pick(0, 99);
+    plan.PlanCeiling = plan.BaseCeiling = pick(-100, 60000);
+    plan.PlanEngineKind = n % 3 == 0 ? "  J" : n % 3 == 1 ? "  Y" : "  N";
+    plan.DepartureTemp = pick(-60, 120);
+    plan.FuelOnBoard = pick(0, 5000);
+    plan.CruisePower = pick(45, 75);
+    plan.DescentRate = pick(0, 9999);
+    if (n % 5 == 0) {
+      plan.LoadedMaxGross = 2400;
+      plan.LoadedGrossWeight = pick(1, 9000);
+    }
+    for (int i = 1; i < count; ++i) {
+      plan.LegAltitude[i] = pick(-200, 60000);
+      plan.LegWindDir[i] = static_cast<int>(pick(0, 360));
+      plan.LegWindSpeed[i] = static_cast<int>(pick(0, 80));
+    }
+    ComputePlan(plan, route);
+    for (double x : AllFigures(plan, count - 1)) ASSERT_TRUE(std::isfinite(x)) << "plan " << n;
+    for (int i = 1; i < count; ++i) {
+      if (plan.LegValidity[i] == LegStatus::kOk) {
+        ASSERT_GT(plan.LegGroundSpeed[i], 0) << "plan " << n << " leg " << i;
+      }
+    }
+  }
+}
+
+TEST(ComputePlan, AlertsForWindsAboveTwentyNineKnotsAndOxygenFrom12500Feet) {
+  struct Case {
+    int wind;
+    double altitude;
+    bool winds, oxygen;
+  } cases[] = {{29, 12499, false, false}, {30, 12500, true, true}, {80, 9500, true, false}};
+  for (const auto& c : cases) {
+    const Route route = fixtures::TourRoute(3);
+    FlightPlanState plan = fixtures::ReadyPlan(route, fixtures::kTurboArrow);
+    plan.LegWindSpeed[2] = c.wind;
+    plan.LegAltitude[2] = c.altitude;
+    plan.WindsAlert = plan.OxygenAlert = true;  // a previous plan's flags do not survive
+    ComputePlan(plan, route);
+    EXPECT_EQ(plan.WindsAlert, c.winds) << c.wind;
+    EXPECT_EQ(plan.OxygenAlert, c.oxygen) << c.altitude;
+  }
+}
+
+}  // namespace
+}  // namespace aero

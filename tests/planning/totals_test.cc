@@ -1,0 +1,184 @@
+#include "planning/totals.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "fixtures/plans.h"
+#include "planning/atmosphere.h"
+#include "planning/plan_text.h"
+
+namespace aero {
+namespace {
+
+// A one-leg plan with its totals set by hand, so ComputeTotals is tested alone.
+struct TotalsFixture {
+  Route route = fixtures::PhoenixFlagstaff();
+  FlightPlanState plan;
+  TotalsFixture() {
+    plan.LegAltitude[1] = 9500;
+    plan.LegCruiseGs[1] = 120;
+    plan.LegClimbRateTop[1] = 300;
+    plan.LegClimbTime[1] = 0.25;
+    plan.PlanClimbGph = 12;
+    plan.CruisePower = 65;
+    plan.DescentRate = 500;
+  }
+};
+
+TEST(ComputeTotals, TimeSplitCarriesMinutesThatRoundTo60) {
+  struct Case {
+    double time, hours, minutes;
+  } cases[] = {{2.9999, 3, 0}, {2.5, 2, 30}, {1.0 + 5.0 / 60, 1, 5}, {0.9916, 0, 59.496}};
+  for (const auto& c : cases) {
+    TotalsFixture f;
+    f.plan.PlanTime = c.time;
+    ComputeTotals(f.plan, f.route);
+    EXPECT_EQ(f.plan.PlanHours, c.hours) << c.time;
+    EXPECT_NEAR(f.plan.PlanMinutes, c.minutes, 1e-9) << c.time;
+  }
+}
+
+TEST(ComputeTotals, FuelEnduranceAndRangeAtDestination) {
+  TotalsFixture f;
+  f.plan.FuelOnBoard = 40;
+  f.plan.PlanFuelUsed = 31;
+  ComputeTotals(f.plan, f.route);
+  EXPECT_DOUBLE_EQ(f.plan.FuelRemaining, 9);
+  EXPECT_NEAR(f.plan.Endurance, 9 / 7.8, 1e-12);  // 1.1538 h
+  EXPECT_EQ(f.plan.ReserveHours, 1);
+  EXPECT_NEAR(f.plan.ReserveMinutes, 9.23, 0.01);
+  EXPECT_NEAR(f.plan.ReserveRange, 120 * 9 / 7.8, 1e-9);
+  EXPECT_TRUE(ReserveKnown(f.plan, f.route));
+}
+
+TEST(ComputeTotals, ReserveTimeRoundsAndGoesNegativeWhenFuelRunsOut) {
+  struct Case {
+    double endurance;
+    const char* shown;
+  } cases[] = {
+      {0.5, "  0+30"}, {0.6, "  0+36"}, {0.75, "  0+45"}, {0.4999, "  0+30"},
+      {0.9999, "  1+00"}, {-0.1, " -0+06"}, {-1.25, " -1+15"}, {-0.9999, " -1+00"},
+  };
+  for (const auto& c : cases) {
+    TotalsFixture f;
+    f.plan.FuelOnBoard = c.endurance * 7.8;  // 7.8 gal/h at 65 % of 12 gal/h
+    ComputeTotals(f.plan, f.route);
+    EXPECT_NEAR(f.plan.Endurance, c.endurance, 1e-12);
+    EXPECT_EQ(FormatPlanTime(f.plan.ReserveHours, f.plan.ReserveMinutes), c.shown) << c.endurance;
+  }
+}
+
+TEST(ComputeTotals, DescentPointBeforeTheDestination) {
+  TotalsFixture f;
+  f.route.RouteElev[2] = 1000;
+  f.plan.LegAltitude[1] = 5000;
+  ComputeTotals(f.plan, f.route);
+  EXPECT_NEAR(f.plan.DescentDistance, 12.8, 1e-9);  // (5000 - 1800) / 500 / 60 * 120
+  f.plan.LegAltitude[1] = 1500;
+  ComputeTotals(f.plan, f.route);
+  EXPECT_NEAR(f.plan.DescentDistance, -1.2, 1e-9);  // pattern above the cruise: shown as computed
+}
+
+TEST(ComputeTotals, FiguresWithoutADivisorAreZeroAndReportedUnknown) {
+  TotalsFixture f;
+  f.plan.DescentRate = 0;
+  f.plan.PlanClimbGph = 0;
+  f.plan.FuelOnBoard = 30;
+  ComputeTotals(f.plan, f.route);
+  EXPECT_FALSE(DescentKnown(f.plan, f.route));
+  EXPECT_EQ(f.plan.DescentDistance, 0);
+  EXPECT_FALSE(ReserveKnown(f.plan, f.route));
+  EXPECT_TRUE(FuelRemainingKnown(f.plan, f.route));
+  EXPECT_EQ(f.plan.Endurance, 0);
+  EXPECT_EQ(f.plan.ReserveRange, 0);
+}
+
+TEST(ComputeTotals, ClimbFiguresOfTheFirstLeg) {
+  TotalsFixture f;
+  ComputeTotals(f.plan, f.route);
+  EXPECT_DOUBLE_EQ(f.plan.ClimbMinutes, 15);
+  f.plan.LegClimbRateTop[1] = 0;
+  ComputeTotals(f.plan, f.route);
+  EXPECT_EQ(f.plan.ClimbMinutes, kNotAvailable);
+  EXPECT_EQ(f.plan.LegClimbDist[1], kNotAvailable);
+}
+
+TEST(PlanText, TimesAndWinds) {
+  EXPECT_EQ(FormatPlanTime(1, 5), "  1+05");
+  EXPECT_EQ(FormatPlanTime(12, 59.4), " 12+59");
+  EXPECT_EQ(FormatPlanTime(0, 0), "  0+00");
+  EXPECT_EQ(FormatWind(270, 15), "270/15");
+  EXPECT_EQ(FormatWind(5, 8), "005/08");
+  EXPECT_EQ(FormatWind(360, 80), "360/80");
+}
+
+struct DepartureCase {
+  int elevation;
+  double temp, gross, max_gross;
+  double std_temp, density_alt, climb_rate, ceiling, takeoff_factor;
+  const char* why;
+};
+
+TEST(ComputeDeparture, StandardTemperatureDensityAltitudeAndWeight) {
+  // Profile: 700 ft/min, ceiling 14200 ft, roll 865 ft, 50 ft 1525 ft.
+  const DepartureCase cases[] = {
+      {0, 59, 0, 0, 59, 0, 700, 14200, 1, "sea level standard day"},
+      {5000, 85, 0, 0, 41.5, 5000 + 43.5 * 63.3, 700, 14200, std::exp(7.75355 * 0.110597), "hot and high"},
+      {0, 59, 2300, 2400, 59, 0, 760, 14575, 0.918403, "100 lbs light"},
+      {0, 59, 2500, 2400, 59, 0, 640, 13825, 1.085069, "100 lbs heavy"},
+      {0, 59, 0, 2400, 59, 0, 700, 14200, 1, "gross weight discarded"},
+  };
+  for (const auto& c : cases) {
+    const Route route = fixtures::MakeRoute({{"A", "", 33, 0, 111, 0, 0, c.elevation}, fixtures::kFlagstaff});
+    FlightPlanState plan;
+    fixtures::ChooseAircraft(plan, fixtures::kSkyhawk);
+    plan.DepartureTemp = c.temp;
+    plan.LoadedGrossWeight = c.gross;
+    plan.LoadedMaxGross = c.max_gross;
+    ComputeDeparture(plan, route);
+    EXPECT_NEAR(plan.StandardTemp, c.std_temp, 1e-9) << c.why;
+    EXPECT_NEAR(plan.LegDensityAlt[0], c.density_alt, 1e-6) << c.why;
+    EXPECT_EQ(plan.LegAltitude[0], c.elevation) << c.why;
+    EXPECT_NEAR(plan.PlanClimbRate, c.climb_rate, 1e-9) << c.why;
+    EXPECT_NEAR(plan.PlanCeiling, c.ceiling, 1e-9) << c.why;
+    EXPECT_NEAR(plan.AbsoluteCeiling, c.ceiling + 100, 1e-9) << c.why;
+    EXPECT_NEAR(plan.ClimbRateLoss, c.climb_rate / ((c.ceiling + 100) * 0.001), 1e-9) << c.why;
+    EXPECT_NEAR(plan.TakeoffRoll, 865 * c.takeoff_factor, 0.01) << c.why;
+    EXPECT_NEAR(plan.TakeoffFiftyFoot, 1525 * c.takeoff_factor, 0.01) << c.why;
+    EXPECT_NEAR(plan.LegFixedFuel[1], 0.14 * 10.5, 1e-12) << c.why;
+  }
+}
+
+TEST(ComputeDeparture, WithoutAGrossWeightTheLastCorrectedFiguresStay) {
+  const Route route = fixtures::PhoenixFlagstaff();
+  FlightPlanState plan;
+  fixtures::ChooseAircraft(plan, fixtures::kSkyhawk);
+  plan.LoadedGrossWeight = 2300, plan.LoadedMaxGross = 2400;
+  ComputeDeparture(plan, route);
+  plan.LoadedGrossWeight = 0;  // "continue routing without refueling"
+  ComputeDeparture(plan, route);
+  EXPECT_EQ(plan.PlanClimbRate, 760);
+  EXPECT_EQ(plan.PlanCeiling, 14575);
+}
+
+TEST(ComputeDeparture, NoCeilingAboveSeaLevelLeavesAFiniteClimbLoss) {
+  const Route route = fixtures::PhoenixFlagstaff();
+  FlightPlanState plan;
+  fixtures::ChooseAircraft(plan, fixtures::kSkyhawk);
+  plan.PlanCeiling = -100;
+  ComputeDeparture(plan, route);
+  EXPECT_EQ(plan.AbsoluteCeiling, 0);
+  EXPECT_EQ(plan.ClimbRateLoss, 0);
+  EXPECT_FALSE(HasClimbPerformance(plan));
+}
+
+TEST(PowerAvailable, FallsWithDensityAltitude) {
+  EXPECT_DOUBLE_EQ(PowerAvailable(0), 1);
+  EXPECT_NEAR(PowerAvailable(5), 0.847, 1e-12);
+  EXPECT_NEAR(PowerAvailable(10), 0.708, 1e-12);
+  EXPECT_NEAR(PowerAvailable(20), 0.472, 1e-12);
+}
+
+}  // namespace
+}  // namespace aero
