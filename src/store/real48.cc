@@ -22,13 +22,8 @@ Real48 EncodeReal48(double value) {
   int exponent = exp2 - 1 + kBias;
   std::uint64_t fraction = 0;
   if (std::isfinite(magnitude)) {
-    // (2m - 1) * 2^39 is exact in a double up to the rounding step below.
-    double scaled = std::ldexp(2.0 * m - 1.0, kFractionBits);
-    fraction = static_cast<std::uint64_t>(std::floor(scaled + 0.5));
-    if (fraction > kFractionMask) {  // rounded up to the next power of two
-      fraction = 0;
-      ++exponent;
-    }
+    // (2m - 1) * 2^39 is exact in a double; its whole part is the 39-bit fraction.
+    fraction = static_cast<std::uint64_t>(std::ldexp(2.0 * m - 1.0, kFractionBits));
   } else {
     exponent = 255;
   }

@@ -16,9 +16,10 @@ namespace aero {
 inline constexpr int kReal48Size = 6;
 using Real48 = std::array<std::uint8_t, kReal48Size>;
 
-// Rounds to the nearest representable value (halves away from zero). Values too
-// small for the format become 0, too large ones the largest magnitude; NaN is 0,
-// since the format has no such value and a record must stay readable.
+// The fraction is cut to 39 bits, not rounded: files written by the other side
+// hold 59.9 as ...99h 6Fh, where rounding would give ...9Ah 6Fh. Values too small
+// for the format become 0, too large ones the largest magnitude; NaN is 0, since
+// the format has no such value and a record must stay readable.
 Real48 EncodeReal48(double value);
 double DecodeReal48(const std::uint8_t* bytes);
 

@@ -1,0 +1,232 @@
+// Record files: numbering, the free chain, the header on disk, crash behaviour,
+// and the errors that end in the fatal path.
+#include <sys/file.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "store_fixture.h"
+
+namespace aero::testing {
+namespace {
+
+using RecFileTest = StoreFixture;
+
+Bytes Record(int L, std::uint8_t fill) { return Bytes(L, fill); }
+
+std::int32_t Add(RecFile& f, std::uint8_t fill) {
+  std::int32_t ref = 0;
+  AddRec(f, ref, Record(f.RecLen, fill));
+  return ref;
+}
+
+TEST_F(RecFileTest, NewFileIsItsHeaderOnly) {
+  RecFile f;
+  MakeFile(store, f, Path("DATA.ASB"), 64);
+  EXPECT_TRUE(store.StoreOK);
+  EXPECT_EQ(RecordCount(f), 1);
+  EXPECT_EQ(RecordsInUse(f), 0);
+  CloseFile(f);
+  EXPECT_EQ(ReadBytes(Path("DATA.ASB")), HeaderRecord(64, -1, 0, 0));
+}
+
+TEST_F(RecFileTest, NumbersRecordsAndReusesFreedOnesLastInFirstOut) {
+  RecFile f;
+  MakeFile(store, f, Path("DATA.ASB"), 64);
+  EXPECT_EQ(Add(f, 0x11), 1);
+  EXPECT_EQ(Add(f, 0x22), 2);
+  EXPECT_EQ(Add(f, 0x33), 3);
+  EXPECT_EQ(RecordsInUse(f), 3);
+  DeleteRec(f, 2);
+  EXPECT_EQ(RecordsInUse(f), 2);
+  Bytes freed(64);
+  GetRec(f, 2, freed);
+  EXPECT_EQ(Le32(freed, 0), -1) << "the freed record links to the previous first free";
+  EXPECT_EQ(Add(f, 0x44), 2);
+  EXPECT_EQ(RecordsInUse(f), 3);
+  EXPECT_EQ(RecordCount(f), 4);
+
+  DeleteRec(f, 1);
+  DeleteRec(f, 3);
+  GetRec(f, 3, freed);
+  EXPECT_EQ(Le32(freed, 0), 1);
+  EXPECT_EQ(Add(f, 0x55), 3);
+  EXPECT_EQ(Add(f, 0x66), 1);
+  EXPECT_EQ(Add(f, 0x77), 4);
+}
+
+TEST_F(RecFileTest, FileBytesFollowTheFormat) {
+  RecFile f;
+  MakeFile(store, f, Path("DATA.ASB"), 20);
+  Add(f, 0xA1);
+  Add(f, 0xB2);
+  Add(f, 0xC3);
+  DeleteRec(f, 2);
+  FlushFile(f);
+  const Bytes file = ReadBytes(Path("DATA.ASB"));
+  ASSERT_EQ(file.size(), 4u * 20);
+  EXPECT_EQ(Bytes(file.begin(), file.begin() + 20), HeaderRecord(20, 2, 1, 0));
+  EXPECT_EQ(Bytes(file.begin() + 20, file.begin() + 40), Record(20, 0xA1));
+  EXPECT_EQ(Le32(file, 40), -1) << "record 2 holds the chain's link";
+  EXPECT_EQ(Bytes(file.begin() + 60, file.end()), Record(20, 0xC3));
+}
+
+TEST_F(RecFileTest, ReadsAFileWrittenFromTheFormat) {
+  Bytes file = HeaderRecord(16, 3, 1, 0);
+  for (std::uint8_t fill : {0x01, 0x02}) {
+    Bytes rec = Record(16, fill);
+    file.insert(file.end(), rec.begin(), rec.end());
+  }
+  Bytes free_rec = Record(16, 0xEE);  // bytes after the link are undefined
+  for (int i = 0; i < 4; ++i) free_rec[i] = 0xFF;
+  file.insert(file.end(), free_rec.begin(), free_rec.end());
+  WriteBytes(Path("OTHER.ASB"), file);
+
+  RecFile f;
+  OpenFile(store, f, Path("OTHER.ASB"), 16);
+  ASSERT_TRUE(store.StoreOK);
+  EXPECT_EQ(RecordCount(f), 4);
+  EXPECT_EQ(RecordsInUse(f), 2);
+  Bytes rec(16);
+  GetRec(f, 2, rec);
+  EXPECT_EQ(rec, Record(16, 0x02));
+  EXPECT_EQ(Add(f, 0x03), 3) << "the free record of the file";
+  EXPECT_EQ(Add(f, 0x04), 4);
+}
+
+TEST_F(RecFileTest, MissingFileIsReportedAndNotCreated) {
+  RecFile f;
+  OpenFile(store, f, Path("NONE.ASB"), 64);
+  EXPECT_FALSE(store.StoreOK);
+  EXPECT_FALSE(std::filesystem::exists(Path("NONE.ASB")));
+}
+
+TEST_F(RecFileTest, AppendedRecordsSurviveAHeaderNeverWritten) {
+  {
+    RecFile f;
+    MakeFile(store, f, Path("DATA.ASB"), 64);
+    for (int i = 1; i <= 5; ++i) Add(f, static_cast<std::uint8_t>(i));
+  }  // no CloseFile: as if the program had been killed
+  RecFile f;
+  OpenFile(store, f, Path("DATA.ASB"), 64);
+  EXPECT_EQ(RecordCount(f), 6);
+  Bytes rec(64);
+  GetRec(f, 5, rec);
+  EXPECT_EQ(rec, Record(64, 5));
+}
+
+TEST_F(RecFileTest, AReusedRecordIsNeverLeftOnTheChainByACrash) {
+  {
+    RecFile f;
+    MakeFile(store, f, Path("DATA.ASB"), 64);
+    Add(f, 0x11);
+    Add(f, 0x22);
+    DeleteRec(f, 1);
+    FlushFile(f);
+    EXPECT_EQ(Add(f, 0x33), 1);  // the program's record, then killed
+  }
+  RecFile f;
+  OpenFile(store, f, Path("DATA.ASB"), 64);
+  EXPECT_EQ(Add(f, 0x44), 3) << "record 1 is in use and must not be handed out again";
+  Bytes rec(64);
+  GetRec(f, 1, rec);
+  EXPECT_EQ(rec, Record(64, 0x33));
+}
+
+TEST_F(RecFileTest, AChainHeadThatIsInUseIsNotOverwritten) {
+  // Another tool crashed after reusing record 1 without writing the header.
+  Bytes file = HeaderRecord(16, 1, 1, 0);
+  Bytes in_use(16, 0x00);  // Status 0: in use
+  in_use[8] = 'K';
+  file.insert(file.end(), in_use.begin(), in_use.end());
+  WriteBytes(Path("DATA.ASB"), file);
+  RecFile f;
+  OpenFile(store, f, Path("DATA.ASB"), 16);
+  EXPECT_EQ(Add(f, 0x55), 2);
+  Bytes rec(16);
+  GetRec(f, 1, rec);
+  EXPECT_EQ(rec, in_use);
+}
+
+TEST_F(RecFileTest, RecordLengthOutsideItsRangeIsFatal) {
+  const struct {
+    int L;
+    int code;
+  } cases[] = {{65, 1000}, {13, 1001}};
+  for (const auto& c : cases) {
+    RecFile f;
+    EXPECT_EQ(ExpectFatal([&] { MakeFile(store, f, Path("DATA.ASB"), c.L); }), 1);
+    EXPECT_EQ(store.StoreError, c.code);
+  }
+}
+
+TEST_F(RecFileTest, WrongRecordLengthIsFatalWithItsText) {
+  RecFile made;
+  MakeFile(store, made, Path("WPTDATA.ASB"), 64);
+  CloseFile(made);
+  RecFile f;
+  EXPECT_EQ(ExpectFatal([&] { OpenFile(store, f, Path("WPTDATA.ASB"), 60); }), 1);
+  EXPECT_EQ(store.StoreError, 1003);
+  EXPECT_NE(Report().find("\r\nError 1003: Data File created with different record size\r\n"), std::string::npos);
+  EXPECT_EQ(term.screen().TextAt(8, 20, 50), "1003: Data File created with different record size");
+  EXPECT_EQ(ReadBytes(Path("WPTDATA.ASB")), HeaderRecord(64, -1, 0, 0)) << "the file is left alone";
+}
+
+TEST_F(RecFileTest, ReadBeyondTheEndNamesFileAndRecord) {
+  RecFile f;
+  MakeFile(store, f, Path("DATA.ASB"), 64);
+  Add(f, 1);
+  Add(f, 2);
+  Bytes rec(64);
+  EXPECT_EQ(ExpectFatal([&] { GetRec(f, 5, rec); }), 1);
+  EXPECT_EQ(store.StoreError, 100);
+  const std::string report = Report();
+  EXPECT_NE(report.find("Error 100: Disk read error\r\n"), std::string::npos);
+  EXPECT_NE(report.find("File: " + Path("DATA.ASB").string() + "  Record: 5\r\n"), std::string::npos);
+  EXPECT_NE(report.find("Error occured in procedure/function GetRec\r\n"), std::string::npos);
+  EXPECT_EQ(report.find("As a result"), std::string::npos) << "called by the program itself";
+}
+
+// An existing file that cannot be opened is never taken for a missing one (which
+// the caller would make anew, emptying it).
+TEST_F(RecFileTest, UnopenableExistingFileIsFatalAndKeptIntact) {
+  RecFile made;
+  MakeFile(store, made, Path("DATA.ASB"), 64);
+  Add(made, 0x5A);
+  CloseFile(made);
+  const Bytes before = ReadBytes(Path("DATA.ASB"));
+
+  int holder = ::open(Path("DATA.ASB").c_str(), O_RDWR);
+  ASSERT_EQ(::flock(holder, LOCK_EX), 0);  // another program has it
+  RecFile f;
+  EXPECT_EQ(ExpectFatal([&] { OpenFile(store, f, Path("DATA.ASB"), 64); }), 1);
+  EXPECT_EQ(store.StoreError, 5);
+  RecFile g;
+  EXPECT_EQ(ExpectFatal([&] { MakeFile(store, g, Path("DATA.ASB"), 64); }), 1) << "no emptying either";
+  ::close(holder);
+  EXPECT_EQ(ReadBytes(Path("DATA.ASB")), before);
+
+  std::filesystem::create_directory(Path("DIR.ASB"));
+  EXPECT_EQ(ExpectFatal([&] { OpenFile(store, f, Path("DIR.ASB"), 64); }), 1);
+  EXPECT_EQ(store.StoreError, 5);
+}
+
+TEST_F(RecFileTest, ShortOrDamagedHeaderIsFatal) {
+  WriteBytes(Path("EMPTY.ASB"), {});
+  RecFile f;
+  EXPECT_EQ(ExpectFatal([&] { OpenFile(store, f, Path("EMPTY.ASB"), 64); }), 1);
+  EXPECT_EQ(store.StoreError, 100);
+  EXPECT_TRUE(std::filesystem::exists(Path("EMPTY.ASB")));
+}
+
+TEST_F(RecFileTest, UseOfAClosedFileIsFatal) {
+  RecFile f;
+  MakeFile(store, f, Path("DATA.ASB"), 64);
+  CloseFile(f);
+  CloseFile(f);  // closing twice is harmless
+  Bytes rec(64);
+  EXPECT_EQ(ExpectFatal([&] { GetRec(f, 1, rec); }), 1);
+  EXPECT_EQ(store.StoreError, 103);
+}
+
+}  // namespace
+}  // namespace aero::testing
