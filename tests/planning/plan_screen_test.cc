@@ -1,0 +1,309 @@
+#include "planning/plan_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "console/scripted_terminal.h"
+#include "fixtures/plans.h"
+#include "planning/performance.h"
+#include "planning/plan_text.h"
+#include "planning/totals.h"
+#include "support/temp_dir.h"
+#include "util/format.h"
+
+namespace aero {
+namespace {
+
+constexpr int kCyan = 11, kWhite = 15, kYellow = 14;
+
+// A program around a scripted terminal with a fixture plan of `points` points.
+struct PlanScreen {
+  explicit PlanScreen(int points, const char* keys = "", const fixtures::AircraftProfile& a = fixtures::kSkyhawk,
+                      const fixtures::FlightInputs& in = {})
+      : term(keys), prog(term, dir.path()) {
+    prog.route = fixtures::TourRoute(points);
+    prog.plan = fixtures::ReadyPlan(prog.route, a, in);
+  }
+  const FlightPlanState& plan() const { return prog.plan; }
+  // The text at (col,row) must be `text`, every cell of it in `attr`.
+  void Expect(int col, int row, const std::string& text, int attr) const {
+    EXPECT_EQ(prog.con.TextAt(col, row, static_cast<int>(text.size())), text) << "at " << col << "," << row;
+    for (int n = 0; n < static_cast<int>(text.size()); ++n) {
+      ASSERT_EQ(prog.con.AttrAt(col + n, row), attr) << "attribute at " << col + n << "," << row << " of " << text;
+    }
+  }
+  testing::TempDir dir;
+  ScriptedTerminal term;
+  Program prog;
+};
+
+TEST(ShowFlightPlan, HeaderOfTheTwoPointPlan) {
+  PlanScreen s(2);
+  ShowFlightPlan(s.prog);
+  s.Expect(34, 1, "Aeroscribe 4.9", kYellow);
+  s.Expect(2, 1, "Aircraft model:", kCyan);
+  s.Expect(18, 1, "Cessna 172N", kWhite);
+  s.Expect(60, 1, "Airport temp:", kCyan);
+  s.Expect(74, 1, " 55", kWhite);  // standard temperature at 1135 ft, 55.03 F
+  s.Expect(78, 1, "F", kCyan);
+  s.Expect(2, 2, "Fuel/power:", kCyan);
+  s.Expect(14, 2, "  40.0", kWhite);
+  s.Expect(21, 2, "gal/", kCyan);
+  s.Expect(26, 2, "65", kWhite);
+  s.Expect(28, 2, "%", kCyan);
+  s.Expect(58, 2, "KPHX elevation:", kCyan);
+  s.Expect(73, 2, "1135", kWhite);
+  s.Expect(2, 3, "Climb/cruise speeds:", kCyan);
+  s.Expect(24, 3, "75/115", kWhite);
+  s.Expect(54, 3, "Density altitude:", kCyan);
+  s.Expect(72, 3, " 1135", kWhite);  // a standard day: density altitude = elevation
+  s.Expect(2, 4, std::string(78, '-'), kCyan);
+  s.Expect(2, 5, "Waypoints   Crs   WCA   Alt    Dist  GSpd   Winds    ETE    ATE    GPH    Used", kCyan);
+  s.Expect(2, 6, std::string(78, '-'), kCyan);
+}
+
+TEST(ShowFlightPlan, LegRowTotalsAndRemainingOfTheTwoPointPlan) {
+  PlanScreen s(2);
+  ShowFlightPlan(s.prog);
+  const FlightPlanState& p = s.plan();
+  // KPHX to KPRC: 75.9 nm on 335 magnetic (345.1 true, variation 9.6 east), a
+  // wind from the left at 270/15 asks about 7 degrees left.
+  s.Expect(2, 7, "KPHX-KPRC", kWhite);
+  s.Expect(14, 7, "335", kWhite);
+  s.Expect(20, 7, "-7", kWhite);
+  s.Expect(25, 7, " 9500", kWhite);
+  s.Expect(31, 7, "  75.9", kWhite);
+  s.Expect(39, 7, FormatFixed(p.LegGroundSpeed[1], 4, 0), kWhite);
+  s.Expect(45, 7, "270/15", kWhite);
+  s.Expect(52, 7, FormatPlanTime(p.LegEteHours[1], p.LegEteMinutes[1]), kWhite);
+  EXPECT_EQ(s.prog.con.TextAt(58, 7, 9), std::string(9, ' '));  // the ATE column stays empty
+  s.Expect(67, 7, FormatFixed((p.LegFuel[1] - p.LegFixedFuel[1]) / p.LegEte[1], 5, 1), kWhite);
+  s.Expect(75, 7, FormatFixed(p.LegFuel[1], 5, 1), kWhite);
+
+  s.Expect(32, 8, "-----                 ----   ----          -----", kCyan);
+  s.Expect(2, 9, "Totals:", kCyan);
+  s.Expect(31, 9, "  75.9", kWhite);
+  s.Expect(52, 9, FormatPlanTime(p.PlanHours, p.PlanMinutes), kWhite);
+  s.Expect(75, 9, FormatFixed(p.PlanFuelUsed, 5, 1), kWhite);
+  s.Expect(2, 10, std::string(78, '-'), kCyan);
+  s.Expect(2, 11, "Remaining at destination:", kCyan);
+  s.Expect(31, 11, FormatFixed(p.ReserveRange, 6, 1), kWhite);
+  s.Expect(52, 11, FormatPlanTime(p.ReserveHours, p.ReserveMinutes), kWhite);
+  s.Expect(75, 11, FormatFixed(p.FuelRemaining, 5, 1), kWhite);
+  s.Expect(2, 12, std::string(78, '-'), kCyan);
+  EXPECT_NEAR(p.FuelRemaining, 40 - p.LegFuel[1], 1e-9);
+}
+
+TEST(ShowFlightPlan, WindCorrectionTexts) {
+  struct Case {
+    int wind_dir, wind_speed;
+    const char* text;
+  } cases[] = {{165, 15, " 0"}, {75, 20, "+1"}, {270, 15, "-7"}, {360, 0, " 0"}};
+  for (const auto& c : cases) {
+    PlanScreen s(2);
+    s.prog.plan.LegWindDir[1] = c.wind_dir;
+    s.prog.plan.LegWindSpeed[1] = c.wind_speed;
+    ShowFlightPlan(s.prog);
+    s.Expect(20, 7, c.text, kWhite);
+  }
+}
+
+// Where the takeoff figures go: a box below the totals up to nine legs, a page of
+// their own after a key from ten legs on.
+TEST(ShowFlightPlan, TakeoffBoxOrPageByNumberOfLegs) {
+  struct Case {
+    int points;
+    bool page;
+  } cases[] = {{2, false}, {9, false}, {10, false}, {11, true}, {13, true}};
+  for (const auto& c : cases) {
+    const int last = c.points - 1;
+    PlanScreen s(c.points, c.page ? "{F1}" : "");
+    std::optional<std::string> waiting_row25, waiting_totals;
+    s.term.on_key_wait = [&](const ScreenBuffer& screen) {
+      waiting_row25 = screen.TextAt(26, 25, 28);
+      waiting_totals = screen.TextAt(2, last + 8, 7);
+      EXPECT_EQ(screen.AttrAt(26, 25), kYellow);
+    };
+    ShowFlightPlan(s.prog);
+    const FlightPlanState& p = s.plan();
+    EXPECT_EQ(s.term.keys_left(), 0u) << c.points;  // a function key is consumed whole
+    if (!c.page) {
+      EXPECT_FALSE(waiting_row25) << c.points << " points wait for no key";
+      const int top = last + 12;
+      s.Expect(2, last + 8, "Totals:", kCyan);
+      s.Expect(2, top, "Takeoff climb rate:", kCyan);
+      s.Expect(27, top, "fpm", kCyan);
+      s.Expect(22, top, FormatFixed(p.LegClimbRateStart[1], 4, 0), kWhite);
+      s.Expect(58, top, "Climb time:", kCyan);
+      s.Expect(69, top, FormatFixed(p.ClimbMinutes, 6, 1), kWhite);
+      s.Expect(2, top + 1, "Climb rate at  9500 ft:", kCyan);
+      s.Expect(26, top + 1, FormatFixed(p.LegClimbRateTop[1], 4, 0), kWhite);
+      s.Expect(56, top + 1, "Climb distance:", kCyan);
+      s.Expect(71, top + 1, FormatFixed(p.LegClimbDist[1], 6, 1), kWhite);
+      s.Expect(2, top + 2, "Start  500 fpm descent at", kCyan);
+      s.Expect(27, top + 2, FormatFixed(p.DescentDistance, 5, 1), kWhite);
+      s.Expect(50, top + 2, "Takeoff roll/50':", kCyan);
+      s.Expect(68, top + 2, FormatFixed(p.TakeoffRoll, 5, 0) + "/" + FormatFixed(p.TakeoffFiftyFoot, 5, 0), kWhite);
+      EXPECT_LE(top + 2, 23);
+    } else {
+      ASSERT_TRUE(waiting_row25) << c.points;
+      EXPECT_EQ(*waiting_row25, "Press any key to continue...");
+      EXPECT_EQ(*waiting_totals, "Totals:");
+      s.Expect(24, 1, "Takeoff, Climb, and Descent Data", kYellow);
+      s.Expect(20, 8, "      Takeoff roll/50':", kCyan);
+      s.Expect(44, 8, FormatFixed(p.TakeoffRoll, 0, 0) + "/" + FormatFixed(p.TakeoffFiftyFoot, 0, 0) + " ft", kWhite);
+      s.Expect(20, 10, "    Takeoff climb rate:", kCyan);
+      s.Expect(44, 10, FormatFixed(p.LegClimbRateStart[1], 0, 0) + " fpm", kWhite);
+      s.Expect(20, 12, "            Climb time:", kCyan);
+      s.Expect(44, 12, FormatFixed(p.ClimbMinutes, 0, 1) + " mins", kWhite);
+      s.Expect(20, 14, "Climb rate at  9500 ft:", kCyan);
+      s.Expect(44, 14, FormatFixed(p.LegClimbRateTop[1], 0, 0) + " fpm", kWhite);
+      s.Expect(20, 16, "        Climb distance:", kCyan);
+      s.Expect(44, 16, FormatFixed(p.LegClimbDist[1], 0, 1) + " nm", kWhite);
+      s.Expect(20, 18, "Start  500 fpm descent:", kCyan);
+      s.Expect(44, 18, FormatFixed(p.DescentDistance, 0, 1) + " nm", kWhite);
+      EXPECT_EQ(s.prog.con.RowText(7), std::string(80, ' '));  // the plan was cleared
+    }
+  }
+}
+
+TEST(ShowFlightPlan, ThirteenPointPlanFillsRowsDownTo23) {
+  PlanScreen s(13, "x");
+  std::string row19, row23;
+  s.term.on_key_wait = [&](const ScreenBuffer& screen) {
+    row19 = screen.TextAt(2, 18, 9);
+    row23 = screen.TextAt(2, 23, 78);
+  };
+  ShowFlightPlan(s.prog);
+  EXPECT_EQ(row19, "KFHU-KDUG");  // leg 12 on row 18
+  EXPECT_EQ(row23, std::string(78, '-'));
+}
+
+TEST(ShowFlightPlan, AircraftWithoutTakeoffFiguresShowsNotAvail) {
+  PlanScreen s(2);
+  s.prog.plan.PlanGroundRun = 0;
+  ShowFlightPlan(s.prog);
+  s.Expect(68, 15, "Not Avail", kWhite);
+}
+
+TEST(CheckAlerts, BannersOfRow24) {
+  struct Case {
+    double endurance;
+    bool oxygen, winds;
+    const char* fuel;  // empty: no fuel banner
+    int fuel_attr;
+  } cases[] = {
+      {0.4999, false, false, "LOW FUEL WARNING", 12 + 128},
+      {-0.1, true, false, "LOW FUEL WARNING", 12 + 128},
+      {0.5, false, true, "LOW FUEL CAUTION", 12},
+      {0.6, true, true, "LOW FUEL CAUTION", 12},
+      {0.75, false, false, "", 0},
+  };
+  for (const auto& c : cases) {
+    PlanScreen s(2);
+    ShowFlightPlan(s.prog);
+    s.prog.con.WriteAt(1, 24, 7, std::string(80, ' '));
+    s.prog.plan.Endurance = c.endurance;
+    s.prog.plan.OxygenAlert = c.oxygen;
+    s.prog.plan.WindsAlert = c.winds;
+    CheckAlerts(s.prog);
+    if (*c.fuel) {
+      s.Expect(32, 24, c.fuel, c.fuel_attr);
+    } else {
+      EXPECT_EQ(s.prog.con.TextAt(32, 24, 16), std::string(16, ' ')) << c.endurance;
+    }
+    EXPECT_EQ(s.prog.con.TextAt(67, 24, 12), c.oxygen ? "CHECK OXYGEN" : std::string(12, ' '));
+    if (c.oxygen) s.Expect(67, 24, "CHECK OXYGEN", 10);
+    EXPECT_EQ(s.prog.con.TextAt(19, 24, 11), c.winds ? "WINDS ALERT" : std::string(11, ' '));
+    if (c.winds) s.Expect(19, 24, "WINDS ALERT", kWhite);
+  }
+}
+
+TEST(CheckAlerts, AltitudeAlertOnTheFirstViolatingLeg) {
+  // KPHX-KPRC flies 335 magnetic: westbound, so odd thousands violate.
+  struct Case {
+    double altitude;
+    bool alert;
+  } cases[] = {{9500, true}, {8500, false}, {10996, true}, {10994, false}};
+  for (const auto& c : cases) {
+    PlanScreen s(2, "", fixtures::kTurboArrow, {c.altitude, 270, 15, 72, 65, 500});
+    ShowFlightPlan(s.prog);
+    EXPECT_EQ(s.plan().AltitudeAlert, c.alert) << c.altitude;
+    EXPECT_EQ(s.prog.con.TextAt(2, 24, 14), c.alert ? "ALTITUDE ALERT" : std::string(14, ' ')) << c.altitude;
+    if (c.alert) s.Expect(2, 24, "ALTITUDE ALERT", kYellow);
+    EXPECT_EQ(s.plan().LegAltitude[1], c.altitude);  // the check changes nothing
+  }
+}
+
+TEST(ShowFlightPlan, OxygenAndWindsRaisedByTheLegs) {
+  PlanScreen s(3, "", fixtures::kTurboArrow, {12500, 270, 30, 72, 65, 500});
+  ShowFlightPlan(s.prog);
+  s.Expect(67, 24, "CHECK OXYGEN", 10);
+  s.Expect(19, 24, "WINDS ALERT", kWhite);
+}
+
+TEST(ShowFlightPlan, LegThatCannotBeFlownShowsStarsAndItsBanner) {
+  PlanScreen s(3);
+  s.prog.plan.LegAltitude[2] = 20000;  // above the Skyhawk's ceiling
+  ShowFlightPlan(s.prog);
+  ASSERT_EQ(s.plan().LegValidity[2], LegStatus::kAboveCeiling);
+  s.Expect(2, 8, "KPRC-KIGM", kWhite);
+  s.Expect(39, 8, "****", kWhite);
+  s.Expect(52, 8, "  ****", kWhite);
+  s.Expect(67, 8, "*****", kWhite);
+  s.Expect(75, 8, "*****", kWhite);
+  // The first leg is flown as planned and keeps its figures.
+  EXPECT_NE(s.prog.con.TextAt(39, 7, 4), "****");
+  // Totals that would leave the leg out are not shown; the distance is.
+  s.Expect(31, 10, FormatFixed(s.plan().PlanDistance, 6, 1), kWhite);
+  s.Expect(52, 10, "  ****", kWhite);
+  s.Expect(75, 10, "*****", kWhite);
+  s.Expect(31, 12, "******", kWhite);
+  s.Expect(52, 12, "  ****", kWhite);
+  s.Expect(75, 12, "*****", kWhite);
+  s.Expect(kNotFlyableColumn, 24, kNotFlyableBanner, 12 + 128);
+  EXPECT_EQ(s.prog.con.TextAt(32, 24, 16), std::string(16, ' '));  // no fuel banner on made-up figures
+}
+
+TEST(ShowFlightPlan, WindStrongerThanTheAirspeedShowsNoCorrectionAngle) {
+  PlanScreen s(2);
+  s.prog.plan.LegWindDir[1] = 255, s.prog.plan.LegWindSpeed[1] = 80;  // crosswind of 80 kt
+  ShowFlightPlan(s.prog);
+  ASSERT_EQ(s.plan().LegValidity[1], LegStatus::kNoWindSolution);
+  s.Expect(20, 7, "***", kWhite);
+  s.Expect(39, 7, "****", kWhite);
+  s.Expect(69, 13, "9999.9", kWhite);  // no climb figures for the first leg
+  s.Expect(kNotFlyableColumn, 24, kNotFlyableBanner, 12 + 128);
+}
+
+TEST(ShowFlightPlan, FiguresWithoutADivisorShowStars) {
+  PlanScreen s(2);
+  s.prog.plan.DescentRate = 0;
+  s.prog.plan.PlanClimbGph = 0;
+  ShowFlightPlan(s.prog);
+  s.Expect(27, 15, "*****", kWhite);  // descent point
+  s.Expect(31, 11, "******", kWhite);  // range
+  s.Expect(52, 11, "  ****", kWhite);  // reserve time
+  s.Expect(75, 11, " 40.0", kWhite);   // the fuel is all still there
+  s.Expect(2, 15, "Start    0 fpm descent at", kCyan);
+  EXPECT_EQ(s.prog.con.TextAt(32, 24, 16), std::string(16, ' '));
+  EXPECT_EQ(s.prog.con.TextAt(kNotFlyableColumn, 24, 15), std::string(15, ' '));
+}
+
+TEST(ShowFlightPlan, RepeatedWaypointIsALegOfNoLength) {
+  PlanScreen s(2);
+  s.prog.route = fixtures::MakeRoute({fixtures::kPhoenix, fixtures::kPhoenix, fixtures::kFlagstaff});
+  s.prog.plan = fixtures::ReadyPlan(s.prog.route);
+  ShowFlightPlan(s.prog);
+  s.Expect(14, 7, "***", kWhite);
+  s.Expect(31, 7, "   0.0", kWhite);
+  s.Expect(52, 7, "  0+00", kWhite);
+  s.Expect(67, 7, "*****", kWhite);
+  s.Expect(75, 7, FormatFixed(s.plan().LegFixedFuel[1], 5, 1), kWhite);
+  EXPECT_NE(s.prog.con.TextAt(39, 8, 4), "****");
+  EXPECT_EQ(s.prog.con.TextAt(kNotFlyableColumn, 24, 15), std::string(15, ' '));
+}
+
+}  // namespace
+}  // namespace aero
