@@ -6,7 +6,6 @@
 
 namespace aero {
 void EnterAircraftModule(Program&) {}
-void EnterWbModule(Program&) {}
 }  // namespace aero
 
 #include "routes/routings_file.h"

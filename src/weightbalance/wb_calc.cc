@@ -1,0 +1,57 @@
+#include "weightbalance/wb_calc.h"
+
+#include <cmath>
+
+namespace aero {
+
+namespace {
+
+// Sums of a dozen products carry rounding errors of the order of 1e-12; a loading
+// brought to exactly the maximum gross weight by the fuel adjustment, or a CG on a
+// limit, must count as within, never as "overweight by 0.0".
+constexpr double kWeightTolerance = 1e-6;  // lbs
+constexpr double kArmTolerance = 1e-9;     // in
+
+}  // namespace
+
+int AbsentStations(const WbRecord& rec) {
+  int absent = 0;
+  for (const OptionalStation& st : kOptionalStations) absent += StationPresent(rec, st) ? 0 : 1;
+  return absent;
+}
+
+double ForwardCgLimit(const WbRecord& rec, double weight) {
+  const double knee = rec.CgKneeWeight, gross = rec.MaxGrossWeight;
+  const double fwd = rec.CgForwardLimit, gross_fwd = rec.GrossCgForwardLimit;
+  if (knee == 0 || gross_fwd == 0 || weight < knee) return fwd;
+  if (gross == knee) return gross_fwd;
+  return fwd + (weight - knee) / (gross - knee) * (gross_fwd - fwd);
+}
+
+LoadingSummary ComputeLoading(const WbRecord& rec, const WbLoading& load, double fuel_gallons) {
+  LoadingSummary s;
+  s.fuel_weight = fuel_gallons * FuelPoundsPerGallon;
+  s.oil_weight = load.OilQuarts * OilPoundsPerQuart;
+  s.gross_weight = s.fuel_weight + rec.EmptyWeight + s.oil_weight + load.PilotWeight;
+  s.moment = rec.EmptyWeightArm * rec.EmptyWeight + s.fuel_weight * rec.FuelArm + s.oil_weight * rec.OilArm +
+             rec.PilotArm * load.PilotWeight;
+  for (const OptionalStation& st : kOptionalStations) {
+    if (!StationPresent(rec, st)) continue;
+    s.gross_weight += load.*st.weight;
+    s.moment += rec.*st.arm * load.*st.weight;
+  }
+  s.cg_defined = s.gross_weight != 0 && std::isfinite(s.moment / s.gross_weight);
+  s.cg = s.cg_defined ? s.moment / s.gross_weight : 0;
+  s.fwd_limit = ForwardCgLimit(rec, s.gross_weight);
+  s.rear_limit = rec.CgRearLimit;
+  s.within_weight = rec.MaxGrossWeight - s.gross_weight >= -kWeightTolerance;
+  s.within_cg = s.cg_defined && s.fwd_limit - kArmTolerance <= s.cg && s.cg <= s.rear_limit + kArmTolerance;
+  return s;
+}
+
+double FuelForMaxGross(double fuel_gallons, double gross_weight, double max_gross) {
+  double fuel = fuel_gallons - (gross_weight - max_gross) / FuelPoundsPerGallon;
+  return fuel <= 0 ? 0 : fuel;
+}
+
+}  // namespace aero

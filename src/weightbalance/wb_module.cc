@@ -1,0 +1,270 @@
+#include "weightbalance/wb_module.h"
+
+#include <algorithm>
+#include <array>
+
+#include "console/fields.h"
+#include "shell/program.h"
+#include "util/format.h"
+#include "weightbalance/wb_file.h"
+#include "weightbalance/wb_loading.h"
+
+namespace aero {
+
+namespace {
+
+constexpr std::uint8_t kCyan = 11, kWhite = 15, kYellow = 14, kPlain = 7;
+constexpr int kNone = -1;
+constexpr const char* kArmFooter = "Enter arm in inches from the aircraft datum line";
+
+// The numbers of the record form, in WbNumber order. A bound that names another
+// number (lo_of / hi_of) takes that number's value at the moment the field is read.
+struct FormField {
+  int row;
+  const char* label;
+  int col, width;
+  double lo, hi;
+  int lo_of, hi_of;
+  const char* footer;  // nullptr: the arm footer shown once before the arms
+};
+
+enum FieldIndex { kMaxGross = 11, kEmpty = 12, kCgForward = 13, kCgRear = 14 };
+
+constexpr std::array<FormField, kWbNumberCount> kForm = {{
+    {6, "Pilot Arm", 52, 6, -100, 200, kNone, kNone, nullptr},
+    {7, "2nd Seat Arm", 52, 6, -100, 200, kNone, kNone, nullptr},
+    {8, "3rd Seat Arm", 52, 6, -100, 200, kNone, kNone, nullptr},
+    {9, "4th Seat Arm", 52, 6, -100, 200, kNone, kNone, nullptr},
+    {10, "5th Seat Arm", 53, 5, 0, 300, kNone, kNone, nullptr},
+    {11, "6th Seat Arm", 53, 5, 0, 300, kNone, kNone, nullptr},
+    {12, "Baggage 1 Arm", 52, 6, -100, 400, kNone, kNone, nullptr},
+    {13, "Baggage 2 Arm", 53, 5, 0, 400, kNone, kNone, nullptr},
+    {14, "Empty Weight Arm", 53, 5, 0, 300, kNone, kNone, nullptr},
+    {15, "Fuel Arm", 52, 6, -100, 200, kNone, kNone, nullptr},
+    {16, "Oil Arm", 52, 6, -100, 100, kNone, kNone, nullptr},
+    {18, "Max Gross Wt (lbs)", 51, 7, 0, 13000, kNone, kNone, "Enter maximum gross weight of the aircraft in pounds"},
+    {19, "Empty Weight (lbs)", 51, 7, 0, 0, kNone, kMaxGross, "Enter the empty weight of the aircraft"},
+    {20, "CG Forward Limit (in)", 53, 5, 0, 200, kNone, kNone,
+     "Enter the absolute forward center of gravity limit in inches"},
+    {21, "CG Rear Limit (in)", 53, 5, 0, 300, kCgForward, kNone, "Enter the rear center of gravity limit in inches"},
+    {22, "GW CG Fwd Limit (in)", 53, 5, 0, 0, kCgForward, kCgRear,
+     "Enter the forward center of gravity at maximum gross weight in inches"},
+    {23, "CG Curve-Knee Wt (lbs)", 51, 7, 0, 0, kEmpty, kMaxGross,
+     "Enter aircraft weight at knee of center of gravity curve"},
+}};
+
+bool IsYes(char key) { return key == 'Y' || key == 'y'; }
+
+void ClearRow25(Console& con) {
+  con.MoveCursor(1, 25);
+  con.ClearToLineEnd();
+}
+
+// The value columns of the form, blanked before a new record is entered.
+void ClearFormValues(Console& con) {
+  const std::string blanks(7, ' ');
+  for (int row = 6; row <= 16; ++row) con.WriteAt(52, row, kPlain, blanks);
+  for (int row = 18; row <= 21; ++row) con.WriteAt(52, row, kPlain, blanks);
+}
+
+void ShowRecordOnForm(Console& con, const WbRecord& rec) {
+  con.WriteAt(54, 3, kWhite, rec.Registration);
+  for (int i = 0; i < kWbNumberCount; ++i) {
+    con.WriteRealAt(kForm[i].col, kForm[i].row, kWhite, kForm[i].width, 1, WbNumber(rec, i));
+  }
+}
+
+void DrawWbMenu(Console& con) {
+  con.SetBorder(1);
+  con.SetBackground(0);
+  con.ClearWindow();
+  con.DrawBox(15, 2, 65, 4);
+  con.DrawBox(15, 6, 65, 20);
+  con.DrawBox(15, 22, 65, 24);
+  con.WriteAt(29, 3, kYellow, "Weight and Balance Menu");
+  con.WriteAt(26, 9, kWhite, "<1>  Calculate");
+  con.WriteAt(26, 11, kWhite, "<2>  Add/change aircraft data");
+  con.WriteAt(26, 13, kWhite, "<3>  Delete aircraft data");
+  con.WriteAt(26, 15, kWhite, "<4>  Store data on disk");
+  con.WriteAt(26, 17, kWhite, "<9>  Return to flight planning");
+  con.WriteAt(25, 23, kYellow, "Please make your selection... ");
+  con.WriteAt(55, 23, kWhite, "1");
+  con.MoveCursor(55, 23);
+}
+
+// The save question on leaving with unsaved changes. False when the pilot asked to
+// save and the save failed: the menu then stays, so the changes are not walked away
+// from after a failure.
+bool OfferSaveOnLeaving(Program& prog) {
+  Console& con = prog.con;
+  con.SetTextAttr(kPlain);
+  con.ClearWindow();
+  con.DrawBox(15, 10, 65, 16);
+  con.WriteAt(18, 12, kYellow, "Records have been added, deleted, or changed.");
+  con.WriteAt(18, 13, kYellow, "    Press 'S' to save the changed file,");
+  con.WriteAt(18, 14, kYellow, "      or any other key to continue....");
+  con.LastKey = con.WaitKey();
+  if (con.LastKey != 'S' && con.LastKey != 's') return true;
+  return SaveWbFile(prog);
+}
+
+}  // namespace
+
+void ClearWbNumbers(Program& prog, int k) {
+  for (int i = 0; i < kWbNumberCount; ++i) WbNumber(prog.wb[k], i) = 0;
+}
+
+void ShowWbForm(Program& prog) {
+  Console& con = prog.con;
+  con.DrawBox(15, 2, 64, 24);
+  con.DrawBox(15, 17, 64, 24);
+  con.WriteAt(24, 3, kCyan, "Aircraft registration number: ");
+  con.WriteAt(24, 5, kCyan, "Item                     Arm(inches)");
+  for (const FormField& f : kForm) con.WriteAt(24, f.row, kCyan, f.label);
+}
+
+void ShowWbPicklist(Program& prog) {
+  for (int i = 1; i <= prog.wb.WbCount && i <= kMaxWbRecords; ++i) {
+    const int col = 14 + 14 * ((i - 1) / 5);
+    const int row = 10 + (i - 1) % 5;
+    prog.con.WriteAt(col, row, kYellow, FormatInt(i, 2));
+    prog.con.WriteAt(col + 4, row, kWhite, prog.wb[i].Registration);
+  }
+}
+
+void EnterWbData(Program& prog, int k) {
+  Console& con = prog.con;
+  WbRecord& rec = prog.wb[k];
+  for (;;) {
+    con.ShowFooter(kArmFooter);
+    for (int i = 0; i < kWbNumberCount; ++i) {
+      const FormField& f = kForm[i];
+      if (f.footer != nullptr) con.ShowFooter(f.footer);
+      const double lo = f.lo_of == kNone ? f.lo : WbNumber(rec, f.lo_of);
+      const double hi = f.hi_of == kNone ? f.hi : WbNumber(rec, f.hi_of);
+      // Esc leaves the field with the value it had; the entry goes on.
+      ReadRealField(con, f.col, f.row, f.width, WbNumber(rec, i), 1, lo, hi);
+    }
+    prog.DataChanged = true;
+    con.PromptForKey("Any changes? (Y/N) N");
+    if (!IsYes(con.LastKey)) return;
+  }
+}
+
+void AddOrChangeWb(Program& prog) {
+  Console& con = prog.con;
+  WbTable& wb = prog.wb;
+  con.ShowTitle("Add or Change Aircraft");
+  ShowWbFill(prog);
+  con.SetBorder(12);
+  ShowWbForm(prog);
+  ShowWbList(prog);
+
+  int k = std::min(wb.WbCount, kMaxWbRecords);
+  bool first = true;
+  while (k < kMaxWbRecords) {
+    ++k;
+    wb[k].Registration.clear();
+    con.ShowFooter(first ? "Enter aircraft registration number... or press ENTER to change data"
+                         : "Enter another registration number... or press ENTER to change data");
+    ReadTextField(con, 54, 3, 6, wb[k].Registration, true);
+    ClearRow25(con);
+    if (con.EscPressed || Trim(wb[k].Registration).empty()) {
+      wb[k].Registration.clear();
+      --k;
+      break;
+    }
+    ClearFormValues(con);
+    ClearWbNumbers(prog, k);
+    EnterWbData(prog, k);
+    first = false;
+    wb.WbCount = k;
+    ShowWbFill(prog);
+    ShowWbList(prog);
+  }
+  if (k == kMaxWbRecords) con.WriteAt(28, 23, kYellow, "*** Database is full ***");
+
+  con.ShowFooter("Enter number or press ENTER to return to menu:");
+  int n = 0;
+  ReadIntField(con, 64, 25, 2, n, 0, wb.WbCount);
+  if (n == 0 || con.EscPressed) return;
+  const std::string remembered = wb[n].Registration;
+  ClearRow25(con);
+  ShowRecordOnForm(con, wb[n]);
+  con.ShowFooter("Enter aircraft registration number");
+  ReadTextField(con, 54, 3, 6, wb[n].Registration, true);
+  if (con.EscPressed) {
+    wb[n].Registration = remembered;
+    return;
+  }
+  if (Trim(wb[n].Registration).empty()) wb[n].Registration = remembered;
+  EnterWbData(prog, n);
+}
+
+void DeleteWb(Program& prog) {
+  Console& con = prog.con;
+  WbTable& wb = prog.wb;
+  for (;;) {
+    con.ShowTitle("Delete an Aircraft");
+    con.DrawBox(11, 9, 68, 15);
+    con.DrawBox(11, 16, 68, 18);
+    ShowWbPicklist(prog);
+    con.ShowFooter("Which aircraft number? ");
+    int n = 0;
+    ReadIntField(con, 53, 25, 2, n, 0, wb.WbCount);
+    if (n == 0 || con.EscPressed) return;
+    const std::string registration = wb[n].Registration;
+    con.WriteAt(35, 17, kWhite, registration);
+    con.PromptForKey("Delete this record (Y/N)?  N");
+    if (IsYes(con.LastKey)) {
+      for (int slot = n; slot < wb.WbCount; ++slot) wb[slot] = wb[slot + 1];
+      --wb.WbCount;
+      prog.DataChanged = true;
+      con.WriteAt(25, 17, kWhite, "Aircraft " + registration + " is deleted");
+    } else {
+      con.WriteAt(25, 17, kWhite, "Aircraft " + registration + " was NOT deleted");
+    }
+    con.PromptForKey("Delete another record (Y/N)?  N");
+    if (!IsYes(con.LastKey)) return;
+  }
+}
+
+void WbMenu(Program& prog) {
+  Console& con = prog.con;
+  for (;;) {
+    if (prog.plan.WbCalcOnEntry) CalculateLoading(prog);
+    DrawWbMenu(con);
+    con.LastKey = con.WaitKey();
+    switch (con.LastKey) {
+      case '2':
+        AddOrChangeWb(prog);
+        break;
+      case '3':
+        DeleteWb(prog);
+        break;
+      case '4':
+        SaveWbFile(prog);
+        break;
+      case '9':
+        if (prog.DataChanged && !OfferSaveOnLeaving(prog)) break;
+        // Going back to the planning dialog is finished there: the module is left
+        // so that the next entry starts afresh.
+        if (prog.plan.WbFromPlan) prog.InWbModule = false;
+        return;
+      default:
+        CalculateLoading(prog);
+        break;
+    }
+  }
+}
+
+void EnterWbModule(Program& prog) {
+  if (!prog.InWbModule) {
+    ResetLoading(prog);
+    prog.DataChanged = false;
+  }
+  EnterModule(prog, Module::Wb);
+  WbMenu(prog);
+}
+
+}  // namespace aero
