@@ -1,0 +1,94 @@
+// The fatal-error path: report file, window, the hook run once, exit code 1.
+#include <signal.h>
+#include <sys/resource.h>
+
+#include "store_fixture.h"
+
+namespace aero::testing {
+namespace {
+
+using FatalTest = StoreFixture;
+
+TEST_F(FatalTest, ReportsWaitsRunsTheHookOnceAndEndsWithFailure) {
+  term.now = DateTime{2026, 3, 7, 9, 5, 2};
+  int hook_calls = 0;
+  bool window_seen = false;
+  term.on_key_wait = [&](const ScreenBuffer& screen) {
+    window_seen = screen.TextAt(5, 18, 71).find(" Keyed Store Error ") == 26 &&
+                  screen.TextAt(8, 20, 20) == "1003: Data File crea" &&
+                  screen.TextAt(22, 22, 37) == "See KEYSTORE.ERR for more information";
+  };
+  store.StoreErrorHook = [&] {
+    ++hook_calls;
+    EXPECT_TRUE(store.StoreInFatal);
+  };
+  {
+    StoreOperation op(store, "OpenFile");
+    EXPECT_EQ(ExpectFatal([&] { StoreFatal(store, 1003, "WPTDATA.ASB"); }), 1);
+  }
+  EXPECT_TRUE(window_seen);
+  EXPECT_EQ(hook_calls, 1);
+  EXPECT_EQ(term.tones().front(), (ScriptedTerminal::ToneEvent{220, 0}));
+  EXPECT_EQ(term.tones().at(1), (ScriptedTerminal::ToneEvent{0, 200}));
+  EXPECT_EQ(Report(),
+            "Keyed Store Fatal Error generated at  9:5:2 3/7/2026\r\n"
+            "\r\n"
+            "Error 1003: Data File created with different record size\r\n"
+            "\r\n"
+            "File: WPTDATA.ASB  Record: 0\r\n"
+            "\r\n"
+            "Error occured in procedure/function OpenFile\r\n");
+}
+
+TEST_F(FatalTest, AFatalErrorInsideTheHookEndsAtOnce) {
+  int hook_calls = 0;
+  store.StoreErrorHook = [&] {
+    ++hook_calls;
+    StoreFatal(store, 101, "WPTID.ASB");
+  };
+  const std::size_t keys_before = term.keys_left();
+  EXPECT_EQ(ExpectFatal([&] { StoreFatal(store, 100, "WPTDATA.ASB", 5); }), 1);
+  EXPECT_EQ(hook_calls, 1);
+  EXPECT_EQ(term.keys_left(), keys_before - 1) << "only the first error waits for a key";
+  EXPECT_NE(Report().find("Error 100: Disk read error"), std::string::npos) << "the first error's report stays";
+}
+
+TEST_F(FatalTest, SaysSoWhenTheReportCannotBeWritten) {
+  std::filesystem::create_directory(Path(kStoreReportFile));  // in the way of the file
+  EXPECT_EQ(ExpectFatal([&] { StoreFatal(store, 4242); }), 1);
+  EXPECT_EQ(term.screen().TextAt(8, 20, 4), "4242") << "a code without a text";
+  EXPECT_EQ(term.screen().TextAt(8, 20, 6), "4242  ");
+  EXPECT_EQ(term.screen().TextAt(20, 22, 40), "Could not create error file KEYSTORE.ERR");
+}
+
+// A full disk while an index grows: the write fails inside AddKey, and the report
+// names both operations.
+TEST_F(FatalTest, FullDiskDuringAddKeyNamesTheNestedOperation) {
+  KeyIndex index;
+  MakeIndex(store, index, Path("INDEX.ASB"), 5, 0);
+  struct rlimit old_limit {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+  struct sigaction ignore {}, old_action {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGXFSZ, &ignore, &old_action);
+  struct rlimit small = old_limit;
+  small.rlim_cur = 3 * 565;  // room for the header and two pages
+  setrlimit(RLIMIT_FSIZE, &small);
+  int code = ExpectFatal([&] {
+    for (int i = 0; i < 2000; ++i) {
+      std::string key = std::to_string(10000 + i);
+      std::int32_t ref = i;
+      AddKey(index, ref, key);
+    }
+  });
+  setrlimit(RLIMIT_FSIZE, &old_limit);
+  sigaction(SIGXFSZ, &old_action, nullptr);
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(store.StoreError, 101);
+  const std::string report = Report();
+  EXPECT_NE(report.find("Error occured in procedure/function AddRec\r\n"), std::string::npos) << report;
+  EXPECT_NE(report.find("As a result from a call to AddKey\r\n"), std::string::npos) << report;
+}
+
+}  // namespace
+}  // namespace aero::testing
