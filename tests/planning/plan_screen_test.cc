@@ -67,7 +67,7 @@ TEST(ShowFlightPlan, LegRowTotalsAndRemainingOfTheTwoPointPlan) {
   PlanScreen s(2);
   ShowFlightPlan(s.prog);
   const FlightPlanState& p = s.plan();
-  // KPHX to KPRC: 75.9 nm on 335 magnetic (345.1 true, variation 9.6 east), a
+  // KPHX to KPRC: 75.9 nm on 335 magnetic (344.3 true, variation 9.6 east), a
   // wind from the left at 270/15 asks about 7 degrees left.
   s.Expect(2, 7, "KPHX-KPRC", kWhite);
   s.Expect(14, 7, "335", kWhite);

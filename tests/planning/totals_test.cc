@@ -29,13 +29,18 @@ struct TotalsFixture {
 TEST(ComputeTotals, TimeSplitCarriesMinutesThatRoundTo60) {
   struct Case {
     double time, hours, minutes;
-  } cases[] = {{2.9999, 3, 0}, {2.5, 2, 30}, {1.0 + 5.0 / 60, 1, 5}, {0.9916, 0, 59.496}};
+    const char* shown;
+  } cases[] = {{2.9999, 3, 0, "  3+00"},
+               {2.5, 2, 30, "  2+30"},
+               {1.0 + 5.0 / 60, 1, 5, "  1+05"},
+               {0.9916, 0, 59.496, "  0+59"}};
   for (const auto& c : cases) {
     TotalsFixture f;
     f.plan.PlanTime = c.time;
     ComputeTotals(f.plan, f.route);
     EXPECT_EQ(f.plan.PlanHours, c.hours) << c.time;
     EXPECT_NEAR(f.plan.PlanMinutes, c.minutes, 1e-9) << c.time;
+    EXPECT_EQ(FormatPlanTime(f.plan.PlanHours, f.plan.PlanMinutes), c.shown) << c.time;
   }
 }
 
