@@ -1,0 +1,198 @@
+// Start-up of the waypoint files and the rules every writer keeps.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "console/scripted_terminal.h"
+#include "shell/program.h"
+#include "store/store.h"
+#include "support/temp_dir.h"
+#include "util/program_exit.h"
+#include "waypoints/wpt_files.h"
+
+namespace aero::testing {
+namespace {
+
+std::string FileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+struct WptFilesTest : ::testing::Test {
+  // Opens the files in a fresh Program with `keys`; true if the notice was shown.
+  bool Start(const std::string& keys = {}) {
+    CloseWptFiles(*prog);
+    prog.reset();
+    term = std::make_unique<ScriptedTerminal>(keys);
+    prog = std::make_unique<Program>(*term, dir.path());
+    bool notice = false;
+    term->on_key_wait = [&notice](const ScreenBuffer& s) { notice = notice || s.TextAt(34, 1, 11) == "PLEASE NOTE"; };
+    OpenWptFiles(*prog);
+    term->on_key_wait = nullptr;
+    return notice;
+  }
+
+  // Adds a waypoint the way the maintenance screens and route entry do.
+  std::int32_t AddWaypointKeyed(const std::string& ident, const std::string& name) {
+    WaypointRec rec;
+    rec.Ident = ident;
+    rec.Name = name;
+    std::int32_t ref = 0;
+    std::string id_key = ident, name_key = name;
+    AddWaypoint(prog->wpt.WptFile, ref, rec);
+    EXPECT_TRUE(AddKey(prog->wpt.WptIdIndex, ref, id_key));
+    EXPECT_TRUE(AddKey(prog->wpt.WptNameIndex, ref, name_key));
+    return ref;
+  }
+
+  void DeleteWaypointKeyed(std::int32_t ref) {
+    WaypointRec rec;
+    GetWaypoint(prog->wpt.WptFile, ref, rec);
+    EXPECT_TRUE(DeleteKey(prog->wpt.WptIdIndex, ref, rec.Ident));
+    EXPECT_TRUE(DeleteKey(prog->wpt.WptNameIndex, ref, rec.Name));
+    DeleteRec(prog->wpt.WptFile, ref);
+  }
+
+  // The waypoint named by `ident`, if the database has it in use.
+  bool Lookup(std::string ident, WaypointRec& rec) {
+    std::int32_t ref = 0;
+    if (!FindKey(prog->wpt.WptIdIndex, ref, ident)) return false;
+    GetWaypoint(prog->wpt.WptFile, ref, rec);
+    return rec.Status == 0;
+  }
+
+  TempDir dir;
+  std::unique_ptr<ScriptedTerminal> term = std::make_unique<ScriptedTerminal>();
+  std::unique_ptr<Program> prog = std::make_unique<Program>(*term, dir.path());
+};
+
+TEST_F(WptFilesTest, FirstStartCreatesTheFilesAndShowsTheNoticeOnce) {
+  EXPECT_TRUE(Start("x"));
+  EXPECT_EQ(term->keys_left(), 0u);
+  const std::string lines[] = {
+      "New index files have been created and will have to be rebuilt.",
+      "Run the program and select the waypoint update menu.  Press the",
+      "letter \"i\" (without the parenthesis) to start the rebuilding sequence."};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(term->screen().TextAt(10, 10 + i, static_cast<int>(lines[i].size()) + 1), lines[i] + " ");
+  }
+  CloseWptFiles(*prog);
+  EXPECT_EQ(FileBytes(dir / "WPTDATA.ASB").size(), 64u) << "the header only";
+  EXPECT_EQ(FileBytes(dir / "WPTID.ASB").size(), 565u);
+  EXPECT_EQ(FileBytes(dir / "WPTNAME.ASB").size(), 565u);
+
+  EXPECT_FALSE(Start()) << "a second start needs no key and shows nothing";
+}
+
+TEST_F(WptFilesTest, CreatingTheDataFileIsAnnounced) {
+  Start("x");
+  CloseWptFiles(*prog);
+  std::filesystem::remove(dir / "WPTDATA.ASB");
+  EXPECT_FALSE(Start()) << "the indexes are there: no notice";
+  EXPECT_EQ(prog->con.TextAt(27, 23, 29), "Creating new WPTDATA.ASB file");
+  EXPECT_EQ(prog->con.AbsCursorRow(), 24) << "the line is ended";
+  EXPECT_EQ(FileBytes(dir / "WPTDATA.ASB").size(), 64u);
+}
+
+TEST_F(WptFilesTest, MissingIndexesAreMadeEmptyAndARebuildReachesEveryRecord) {
+  Start("x");
+  AddWaypointKeyed("KPHX", "PHOENIX SKY");
+  AddWaypointKeyed("KSDL", "SCOTTSDALE");
+  const std::int32_t gone = AddWaypointKeyed("KDVT", "DEER VALLEY");
+  AddWaypointKeyed("KFFZ", "FALCON FIELD");
+  DeleteWaypointKeyed(gone);
+  CloseWptFiles(*prog);
+  const std::string data = FileBytes(dir / "WPTDATA.ASB");
+  std::filesystem::remove(dir / "WPTID.ASB");
+  std::filesystem::remove(dir / "WPTNAME.ASB");
+
+  EXPECT_TRUE(Start("x"));
+  EXPECT_EQ(FileBytes(dir / "WPTDATA.ASB"), data) << "the data file is not touched";
+  WaypointRec rec;
+  EXPECT_FALSE(Lookup("KPHX", rec)) << "empty until rebuilt";
+
+  // The rebuild: every record in use gets its two keys again.
+  WaypointFiles& w = prog->wpt;
+  for (std::int32_t n = 1; n < RecordCount(w.WptFile); ++n) {
+    GetWaypoint(w.WptFile, n, rec);
+    if (rec.Status != 0) continue;
+    std::string id = rec.Ident, name = rec.Name;
+    AddKey(w.WptIdIndex, n, id);
+    AddKey(w.WptNameIndex, n, name);
+  }
+  FlushWptFiles(*prog);
+  for (const char* ident : {"KPHX", "KSDL", "KFFZ"}) EXPECT_TRUE(Lookup(ident, rec)) << ident;
+  EXPECT_FALSE(Lookup("KDVT", rec));
+}
+
+TEST_F(WptFilesTest, EqualNameKeysAreListedInRecordOrderAndCaseCounts) {
+  Start("x");
+  const std::int32_t sky = AddWaypointKeyed("KPHX", "PHOENIX SKY");
+  AddWaypointKeyed("PXR", "Phoenix");
+  const std::int32_t plain = AddWaypointKeyed("PHX", "PHOENIX");
+  std::int32_t ref = 0;
+  std::string key = "PHOEN";
+  ASSERT_TRUE(SearchKey(prog->wpt.WptNameIndex, ref, key));
+  EXPECT_EQ(ref, sky);
+  ASSERT_TRUE(NextKey(prog->wpt.WptNameIndex, ref, key));
+  EXPECT_EQ(ref, plain);
+  ASSERT_TRUE(NextKey(prog->wpt.WptNameIndex, ref, key));
+  EXPECT_EQ(key, "Phoen") << "mixed case sorts after upper case";
+
+  DeleteWaypointKeyed(sky);
+  DeleteWaypointKeyed(plain);
+  key = "PHOEN";
+  EXPECT_FALSE(FindKey(prog->wpt.WptNameIndex, ref, key)) << "Phoenix is not PHOEN";
+}
+
+TEST_F(WptFilesTest, FindAndPartialSearchByIdentifier) {
+  Start("x");
+  const std::int32_t abc = AddWaypointKeyed("ABC", "ALPHA");
+  AddWaypointKeyed("ABD", "BRAVO");
+  WaypointRec rec;
+  ASSERT_TRUE(Lookup("ABC", rec));
+  EXPECT_EQ(rec.Name, "ALPHA");
+  std::int32_t ref = 0;
+  std::string key = "AB";
+  ASSERT_TRUE(SearchKey(prog->wpt.WptIdIndex, ref, key));
+  EXPECT_EQ(key, "ABC");
+  EXPECT_EQ(ref, abc);
+}
+
+TEST_F(WptFilesTest, ADeletedRecordNumberIsReusedAndItsIdentifierGone) {
+  Start("x");
+  AddWaypointKeyed("AAA", "ONE");
+  const std::int32_t old = AddWaypointKeyed("BBB", "TWO");
+  DeleteWaypointKeyed(old);
+  EXPECT_EQ(AddWaypointKeyed("CCC", "THREE"), old);
+  WaypointRec rec;
+  EXPECT_FALSE(Lookup("BBB", rec));
+  ASSERT_TRUE(Lookup("CCC", rec));
+}
+
+TEST_F(WptFilesTest, KeysAddedBeforeAFatalErrorAreClosedIntoTheFiles) {
+  Start("x");
+  AddWaypointKeyed("KPHX", "PHOENIX");
+  int closes = 0;
+  prog->store.StoreErrorHook = [&] {
+    ++closes;
+    CloseWptFiles(*prog);
+  };
+  term->Feed(" ");
+  WaypointRec rec;
+  int code = 0;
+  try {
+    GetWaypoint(prog->wpt.WptFile, 99, rec);
+  } catch (const ProgramExit& exit) {
+    code = exit.code;
+  }
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(closes, 1);
+  CloseWptFiles(*prog);  // again, as Shutdown may: harmless
+  EXPECT_FALSE(Start());
+  EXPECT_TRUE(Lookup("KPHX", rec)) << "the index pages were written when the hook closed the files";
+}
+
+}  // namespace
+}  // namespace aero::testing
