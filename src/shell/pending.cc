@@ -5,7 +5,6 @@
 #include "weightbalance/wb_module.h"
 
 namespace aero {
-void EnterAircraftModule(Program&) {}
 }  // namespace aero
 
 #include "routes/routings_file.h"

@@ -1,0 +1,357 @@
+#include "aircraft/aircraft_module.h"
+
+#include <algorithm>
+#include <array>
+
+#include "aircraft/aircraft_file.h"
+#include "console/fields.h"
+#include "shell/program.h"
+#include "util/format.h"
+
+namespace aero {
+
+namespace {
+
+constexpr std::uint8_t kCyan = 11, kWhite = 15, kYellow = 14, kPlain = 7;
+constexpr std::uint8_t kBlinkYellow = 14 + 128;
+constexpr int kCautionRow = 24;
+
+// The ten performance fields of a profile in entry order, with their columns on
+// the add screen and on the change screen.
+struct ProfileField {
+  int AircraftProfile::*int_member;     // one of int_member / real_member is set,
+  double AircraftProfile::*real_member; // neither for the engine kind
+  int add_col, change_col, width;
+  double lo, hi;
+  int decimals;
+  const char* footer;
+};
+
+const std::array<ProfileField, 10> kFields = {{
+    {&AircraftProfile::ClimbRate, nullptr, 21, 20, 4, 0, 9999, 0, "Enter sealevel rate of climb in feet per minute"},
+    {&AircraftProfile::ClimbSpeed, nullptr, 27, 27, 3, 0, 999, 0, "Enter sealevel climb speed in knots"},
+    {nullptr, &AircraftProfile::ClimbGph, 32, 32, 5, 0, 999.9, 1,
+     "Enter fuel rate (in gallons per hour) at 100% power (1.33 x 75% GPH)"},
+    {&AircraftProfile::CruiseSpeed, nullptr, 39, 39, 3, 0, 999, 0, "Enter cruise speed in knots at 75% power"},
+    {nullptr, &AircraftProfile::CruiseGph, 44, 44, 5, 0, 999.9, 1,
+     "Enter fuel rate (in gallons per hour) at 75% power"},
+    {nullptr, &AircraftProfile::ServiceCeiling, 51, 50, 5, 0, 60000, 0, "Enter aircraft service ceiling"},
+    {nullptr, nullptr, 58, 56, 1, 0, 0, 0,
+     "Enter 'N' for normally asperated, 'Y' for turbo, or 'J' for jet aircraft"},
+    {nullptr, &AircraftProfile::MaxFuel, 63, 62, 6, 0, 9999.9, 1, "Enter maximum fuel capacity of aircraft in gallons"},
+    {nullptr, &AircraftProfile::GroundRun, 70, 69, 4, 0, 9999, 0,
+     "Enter takeoff ground roll distance at sea level on a standard day"},
+    {nullptr, &AircraftProfile::FiftyFootDistance, 75, 74, 5, 0, 99999, 0,
+     "Enter takeoff distance to climb to 50 feet at sea level, on a standard day"},
+}};
+
+bool IsYes(char key) { return key == 'Y' || key == 'y'; }
+
+// The engine letter of "  Y" (or of the single "N" of a cleared slot).
+std::string EngineLetter(const std::string& turbo) {
+  std::string letters = Trim(turbo);
+  return letters.empty() ? std::string("N") : letters.substr(letters.size() - 1);
+}
+
+// Reads one performance field of `p` at (col,row); Esc leaves it as it was. The
+// engine kind is stored as two blanks and the letter in the field either way.
+void ReadProfileField(Console& con, AircraftProfile& p, const ProfileField& f, int col, int row) {
+  con.ShowFooter(f.footer);
+  if (f.int_member != nullptr) {
+    ReadIntField(con, col, row, f.width, p.*f.int_member, static_cast<int>(f.lo), static_cast<int>(f.hi));
+  } else if (f.real_member != nullptr) {
+    ReadRealField(con, col, row, f.width, p.*f.real_member, f.decimals, f.lo, f.hi);
+  } else {
+    std::string letter = EngineLetter(p.TurboCharge);
+    ReadTextField(con, col, row, f.width, letter, true);
+    p.TurboCharge = "  " + (letter.empty() ? std::string("N") : letter.substr(0, 1));
+  }
+}
+
+// The caution when a new name equals a stored one, blanks on the right aside. It
+// goes on row 24, which no entry row reaches: on row 25 the footer of the next
+// field would wipe it before the pilot could read it.
+void WarnDuplicateNames(Program& prog, const std::string& name) {
+  const AircraftTable& table = prog.aircraft;
+  for (int j = 1; j <= table.AircraftCount; ++j) {
+    if (PadRight(name, 12) != PadRight(table[j].Name, 12)) continue;
+    prog.con.TwoToneBeep();
+    prog.con.WriteAt(14, kCautionRow, kBlinkYellow,
+                     "CAUTION - Aircraft " + std::to_string(table.AircraftCount + 1) + " and " + std::to_string(j) +
+                         " have duplicate names.");
+  }
+}
+
+// Adds profiles one a row until an empty name or a full table.
+void AddProfiles(Program& prog) {
+  Console& con = prog.con;
+  AircraftTable& table = prog.aircraft;
+  int k = table.AircraftCount;
+  if (k >= kMaxAircraft) {
+    con.WriteAt(24, 12, kWhite, "Sorry.... but the database is full.");
+    con.WriteAt(17, 14, kWhite, "Old data must be deleted before new data is added.");
+    con.PromptForKey("Press any key to continue....  ");
+    return;
+  }
+  for (int line = 1; k < kMaxAircraft; ++line) {
+    ShowAircraftFill(prog);
+    ++k;
+    ClearAircraftSlot(table, k);
+    const int row = line + 3;
+    con.ShowFooter("Enter aircraft type... or press ENTER to change aircraft or to exit");
+    con.WriteAt(3, row, kWhite, FormatInt(k));
+    ReadTextField(con, 7, row, 11, table[k].Name, true);
+    if (con.EscPressed || Trim(table[k].Name).empty()) {
+      table[k].Name.clear();
+      return;
+    }
+    WarnDuplicateNames(prog, table[k].Name);
+    for (const ProfileField& f : kFields) ReadProfileField(con, table[k], f, f.add_col, row);
+    ++table.AircraftCount;
+    prog.DataChanged = true;
+  }
+}
+
+void ShowProfileForChange(Console& con, int n, const AircraftProfile& p) {
+  constexpr int kRow = 10;
+  con.WriteAt(3, kRow, kWhite, FormatInt(n, 2));
+  con.WriteAt(7, kRow, kWhite, p.Name);
+  con.WriteAt(20, kRow, kWhite, FormatInt(p.ClimbRate, 4));
+  con.WriteAt(27, kRow, kWhite, FormatInt(p.ClimbSpeed));
+  con.WriteAt(32, kRow, kWhite, FormatFixed(p.ClimbGph, 0, 1));
+  con.WriteAt(39, kRow, kWhite, FormatInt(p.CruiseSpeed));
+  con.WriteAt(44, kRow, kWhite, FormatFixed(p.CruiseGph, 0, 1));
+  con.WriteAt(50, kRow, kWhite, FormatFixed(p.ServiceCeiling, 0, 0));
+  con.WriteAt(56, kRow, kWhite, p.TurboCharge);
+  con.WriteAt(62, kRow, kWhite, FormatFixed(p.MaxFuel, 0, 1));
+  con.WriteAt(69, kRow, kWhite, FormatFixed(p.GroundRun, 0, 0));
+  con.WriteAt(74, kRow, kWhite, FormatFixed(p.FiftyFootDistance, 0, 0));
+}
+
+// Reads the name and the ten fields of profile n on row 10. Esc on the name ends
+// the change (false); Esc on a later field goes back to the name.
+bool ChangeProfile(Program& prog, int n) {
+  Console& con = prog.con;
+  AircraftProfile& p = prog.aircraft[n];
+  for (;;) {
+    con.ShowFooter("Enter new aircraft name");
+    std::string name = TrimRight(p.Name);
+    ReadTextField(con, 7, 10, 11, name, true);
+    if (con.EscPressed) return false;
+    // Enter on the name keeps it as stored, with its filling blanks.
+    if (name != TrimRight(p.Name) && !Trim(name).empty()) p.Name = name;
+    bool escaped = false;
+    for (const ProfileField& f : kFields) {
+      ReadProfileField(con, p, f, f.change_col, 10);
+      if (con.EscPressed) {
+        escaped = true;
+        break;
+      }
+    }
+    if (!escaped) return true;
+  }
+}
+
+enum class ChangeStep { kAnyChanges, kPick, kDone };
+
+// "Any changes" and the change loop after the adding part.
+void ChangeProfiles(Program& prog) {
+  Console& con = prog.con;
+  ChangeStep step = ChangeStep::kAnyChanges;
+  while (step != ChangeStep::kDone) {
+    if (step == ChangeStep::kAnyChanges) {
+      con.PromptForKey("Any changes (Y/N)  N");
+      step = IsYes(con.LastKey) ? ChangeStep::kPick : ChangeStep::kDone;
+      continue;
+    }
+    ShowAircraftPicklist(prog, 15);
+    con.ShowFooter("Which number? ");
+    int n = 0;
+    ReadIntField(con, 48, 25, 2, n, 0, prog.aircraft.AircraftCount);
+    if (n == 0) return;
+    con.ShowTitle("Change Aircraft Data");
+    con.DrawBox(1, 6, 80, 11);
+    ShowAircraftHeader(prog, 7);
+    con.WriteAt(2, 9, kCyan, std::string(78, '-'));
+    ShowProfileForChange(con, n, prog.aircraft[n]);
+    con.PromptForKey("Change this record (Y/N)?  N");
+    if (!IsYes(con.LastKey)) {
+      step = ChangeStep::kAnyChanges;
+      continue;
+    }
+    if (!ChangeProfile(prog, n)) return;
+    prog.DataChanged = true;
+    con.PromptForKey("More changes (Y/N)?  N");
+    step = IsYes(con.LastKey) ? ChangeStep::kPick : ChangeStep::kDone;
+  }
+}
+
+std::string ProfileNumbers(const AircraftProfile& p) {
+  return FormatInt(p.ClimbRate, 4) + "   " + FormatInt(p.ClimbSpeed, 3) + "  " + FormatFixed(p.ClimbGph, 5, 1) + "  " +
+         FormatInt(p.CruiseSpeed, 3) + "  " + FormatFixed(p.CruiseGph, 5, 1) + "  " +
+         FormatFixed(p.ServiceCeiling, 5, 0) + " " + p.TurboCharge + " " + FormatFixed(p.MaxFuel, 6, 1) + " " +
+         FormatFixed(p.GroundRun, 5, 0) + " " + FormatFixed(p.FiftyFootDistance, 5, 0);
+}
+
+std::string ProfileNumbersForDelete(const AircraftProfile& p) {
+  return FormatInt(p.ClimbRate, 4) + "  " + FormatInt(p.ClimbSpeed, 3) + "   " + FormatFixed(p.ClimbGph, 5, 1) + "  " +
+         FormatInt(p.CruiseSpeed, 3) + "  " + FormatFixed(p.CruiseGph, 5, 1) + "  " +
+         FormatFixed(p.ServiceCeiling, 5, 0) + " " + p.TurboCharge + " " + FormatFixed(p.MaxFuel, 6, 1) +
+         FormatFixed(p.GroundRun, 6, 0) + FormatFixed(p.FiftyFootDistance, 6, 0);
+}
+
+void DrawAircraftMenu(Console& con) {
+  con.SetBorder(1);
+  con.SetTextAttr(kPlain);
+  con.ClearWindow();
+  con.DrawBox(15, 2, 65, 4);
+  con.DrawBox(15, 6, 65, 20);
+  con.DrawBox(15, 22, 65, 24);
+  con.WriteAt(30, 3, kYellow, "Aircraft Update Menu");
+  con.WriteAt(28, 9, kWhite, "<1>  List aircraft");
+  con.WriteAt(28, 11, kWhite, "<2>  Add or change aircraft");
+  con.WriteAt(28, 13, kWhite, "<3>  Delete aircraft");
+  con.WriteAt(28, 15, kWhite, "<4>  Save aircraft");
+  con.WriteAt(28, 17, kWhite, "<9>  Return to main menu");
+  con.WriteAt(25, 23, kYellow, "Please make your selection... ");
+  con.WriteAt(55, 23, kWhite, "1");
+  con.MoveCursor(55, 23);
+}
+
+// The save question on leaving with unsaved changes. False when a save was asked
+// for and failed: the menu then stays, and the question comes again on leaving.
+bool OfferSaveOnLeaving(Program& prog) {
+  Console& con = prog.con;
+  con.SetTextAttr(kPlain);
+  con.ClearWindow();
+  con.DrawBox(15, 10, 65, 16);
+  con.WriteAt(18, 12, kYellow, "Records have been added, deleted, or changed.");
+  con.WriteAt(18, 13, kYellow, "    Press 'S' to save the changed file,");
+  con.WriteAt(18, 14, kYellow, "      or any other key to continue....");
+  con.LastKey = con.WaitKey();
+  if (con.LastKey != 'S' && con.LastKey != 's') return true;
+  return SaveAircraftFile(prog);
+}
+
+void ShowReturning(Console& con) {
+  con.SetTextAttr(kPlain);
+  con.ClearWindow();
+  con.WriteAt(31, 11, kCyan, "One moment, please...");
+  con.WriteAt(29, 13, kCyan, "...returning to main menu");
+  con.MoveCursor(80, 25);
+}
+
+}  // namespace
+
+void ShowAircraftFill(Program& prog) {
+  prog.con.WriteAt(69, 1, kCyan, FormatFixed(prog.aircraft.AircraftCount / 20.0 * 100, 5, 1) + "% full");
+}
+
+void ShowAircraftHeader(Program& prog, int row) {
+  prog.con.WriteAt(3, row, kCyan,
+                   "                 Climb Climb Climb Cruis Cruis Servic Turb  Max    Gnd   50'");
+  prog.con.WriteAt(3, row + 1, kCyan,
+                   "No. Aircraft     Rate   Spd   GPH  Speed  GPH  Ceilin Chrg  Fuel   Run   Alt");
+}
+
+void ShowAircraftPicklist(Program& prog, int top) {
+  Console& con = prog.con;
+  con.DrawBox(1, top - 1, 80, top + 5);
+  for (int i = 1; i <= prog.aircraft.AircraftCount && i <= kMaxAircraft; ++i) {
+    const int col = 8 + 17 * ((i - 1) / 5);
+    const int row = top + (i - 1) % 5;
+    con.WriteAt(col, row, kYellow, FormatInt(i, 2));
+    con.WriteAt(col + 4, row, kWhite, prog.aircraft[i].Name);
+  }
+}
+
+void ListAircraft(Program& prog) {
+  Console& con = prog.con;
+  con.ShowTitle("Aircraft Listing");
+  ShowAircraftFill(prog);
+  ShowAircraftHeader(prog, 3);
+  for (int i = 1; i <= prog.aircraft.AircraftCount && i <= kMaxAircraft; ++i) {
+    con.WriteAt(3, i + 4, kWhite, FormatInt(i, 2) + "  " + prog.aircraft[i].Name);
+    con.WriteAt(20, i + 4, kWhite, ProfileNumbers(prog.aircraft[i]));
+  }
+  con.PromptForKey("Press any key to continue....  ");
+}
+
+void AddOrChangeAircraft(Program& prog) {
+  Console& con = prog.con;
+  con.ShowTitle("Add or Change Aircraft");
+  ShowAircraftFill(prog);
+  con.SetBorder(12);
+  ShowAircraftHeader(prog, 2);
+  AddProfiles(prog);
+  ChangeProfiles(prog);
+}
+
+void DeleteAircraft(Program& prog) {
+  Console& con = prog.con;
+  AircraftTable& table = prog.aircraft;
+  for (;;) {
+    con.ShowTitle("Delete an Aircraft");
+    con.DrawBox(1, 5, 80, 10);
+    ShowAircraftHeader(prog, 6);
+    con.WriteAt(2, 8, kCyan, std::string(78, '-'));
+    ShowAircraftPicklist(prog, 15);
+    con.ShowFooter("Which aircraft number? ");
+    int n = 0;
+    ReadIntField(con, 53, 25, 2, n, 0, table.AircraftCount);
+    if (n == 0) return;
+    con.MoveCursor(24, 12);
+    con.ClearToLineEnd();
+    con.MoveCursor(1, 25);
+    con.ClearToLineEnd();
+    const AircraftProfile& p = table[n];
+    con.WriteAt(3, 9, kWhite, FormatInt(n, 2) + "  " + p.Name);
+    con.WriteAt(20, 9, kWhite, ProfileNumbersForDelete(p));
+    const std::string name = TrimRight(p.Name);
+    con.PromptForKey("Delete this record (Y/N)?  N");
+    if (IsYes(con.LastKey)) {
+      for (int slot = n; slot < table.AircraftCount; ++slot) table[slot] = table[slot + 1];
+      --table.AircraftCount;
+      prog.DataChanged = true;
+      con.WriteAt(26, 12, kWhite, "Aircraft " + name + " " + "is deleted");
+    } else {
+      con.WriteAt(24, 12, kWhite, "Aircraft " + name + " " + "was NOT deleted");
+    }
+    con.PromptForKey("Delete another record (Y/N)?  N");
+    if (!IsYes(con.LastKey)) return;
+  }
+}
+
+void AircraftUpdateMenu(Program& prog) {
+  Console& con = prog.con;
+  for (;;) {
+    DrawAircraftMenu(con);
+    con.LastKey = con.WaitKey();
+    switch (con.LastKey) {
+      case '2':
+        AddOrChangeAircraft(prog);
+        break;
+      case '3':
+        DeleteAircraft(prog);
+        break;
+      case '4':
+        SaveAircraftFile(prog);
+        break;
+      case '9':
+        if (prog.DataChanged && !OfferSaveOnLeaving(prog)) break;
+        ShowReturning(con);
+        return;
+      default:
+        ListAircraft(prog);
+        break;
+    }
+  }
+}
+
+void EnterAircraftModule(Program& prog) {
+  if (!prog.InAircraftModule) prog.DataChanged = false;
+  EnterModule(prog, Module::Aircraft);
+  AircraftUpdateMenu(prog);
+}
+
+}  // namespace aero

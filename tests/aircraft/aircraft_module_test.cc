@@ -1,0 +1,189 @@
+#include "aircraft/aircraft_module.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "aircraft/aircraft_file.h"
+#include "console/scripted_terminal.h"
+#include "shell/program.h"
+#include "support/temp_dir.h"
+#include "util/format.h"
+
+namespace aero {
+namespace {
+
+namespace fs = std::filesystem;
+
+AircraftProfile Profile(const std::string& name, const std::string& engine) {
+  AircraftProfile p;
+  p.Name = PadRight(name, 12);
+  p.ClimbRate = 1030;
+  p.ClimbSpeed = 96;
+  p.ClimbGph = 20.1;
+  p.CruiseSpeed = 168;
+  p.CruiseGph = 15.1;
+  p.ServiceCeiling = 18500;
+  p.TurboCharge = engine;
+  p.MaxFuel = 74;
+  p.GroundRun = 1140;
+  p.FiftyFootDistance = 2040;
+  return p;
+}
+
+void ExpectSameProfile(const AircraftProfile& a, const AircraftProfile& b) {
+  EXPECT_EQ(a.Name, b.Name);
+  EXPECT_EQ(a.ClimbRate, b.ClimbRate);
+  EXPECT_EQ(a.ClimbSpeed, b.ClimbSpeed);
+  EXPECT_DOUBLE_EQ(a.ClimbGph, b.ClimbGph);
+  EXPECT_EQ(a.CruiseSpeed, b.CruiseSpeed);
+  EXPECT_DOUBLE_EQ(a.CruiseGph, b.CruiseGph);
+  EXPECT_DOUBLE_EQ(a.ServiceCeiling, b.ServiceCeiling);
+  EXPECT_EQ(a.TurboCharge, b.TurboCharge);
+  EXPECT_DOUBLE_EQ(a.MaxFuel, b.MaxFuel);
+  EXPECT_DOUBLE_EQ(a.GroundRun, b.GroundRun);
+  EXPECT_DOUBLE_EQ(a.FiftyFootDistance, b.FiftyFootDistance);
+}
+
+struct AircraftModuleFixture : ::testing::Test {
+  void Start(const std::string& keys, int profiles = 0) {
+    term = std::make_unique<ScriptedTerminal>(keys);
+    prog = std::make_unique<Program>(*term, dir.path());
+    for (int i = 1; i <= profiles; ++i) prog->aircraft[i] = Profile("TYPE " + std::to_string(i), "  N");
+    prog->aircraft.AircraftCount = profiles;
+    term->on_key_wait = [this](const ScreenBuffer& s) { screens.push_back(s); };
+  }
+  // The first screen that waited for a key with `text` somewhere on `row` (on any
+  // row when row is 0).
+  const ScreenBuffer* Find(int row, const std::string& text) const {
+    for (const ScreenBuffer& s : screens) {
+      for (int r = row == 0 ? 1 : row; r <= (row == 0 ? 25 : row); ++r) {
+        if (s.RowText(r).find(text) != std::string::npos) return &s;
+      }
+    }
+    return nullptr;
+  }
+  void Run() {
+    EnterAircraftModule(*prog);
+    EXPECT_EQ(term->keys_left(), 0u);
+  }
+  testing::TempDir dir;
+  std::unique_ptr<ScriptedTerminal> term;
+  std::unique_ptr<Program> prog;
+  std::vector<ScreenBuffer> screens;
+};
+
+constexpr const char* kSkyhawkKeys = "C172\r" "770\r" "73\r" "11.3\r" "117\r" "8.5\r" "14200\r" "y\r" "40\r" "805\r" "1440\r";
+
+TEST_F(AircraftModuleFixture, AddingOnAnEmptyTableAndSavingOnLeaving) {
+  Start(std::string("2") + kSkyhawkKeys +
+        "PA28\r" "735\r" "76\r" "13.3\r" "128\r" "10\r" "13650\r" "\r" "48\r" "1025\r" "1625\r"  // engine left at N
+        "\r"     // empty name ends the adding
+        "n"      // Any changes (Y/N)
+        "9" "s");
+  Run();
+  const AircraftTable& t = prog->aircraft;
+  ASSERT_EQ(t.AircraftCount, 2);
+  EXPECT_EQ(t[1].TurboCharge, "  Y");
+  EXPECT_EQ(t[2].TurboCharge, "  N");
+  EXPECT_EQ(t[1].ClimbRate, 770);
+  EXPECT_DOUBLE_EQ(t[2].FiftyFootDistance, 1625);
+  EXPECT_FALSE(prog->DataChanged);
+
+  const ScreenBuffer* first = Find(25, "Enter sealevel rate of climb");
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->TextAt(3, 4, 1), "1");  // first entry on row 4, numbered 1
+  EXPECT_EQ(first->TextAt(7, 4, 4), "C172");
+  ASSERT_NE(Find(25, "Any changes (Y/N)  N"), nullptr);
+
+  std::string file;
+  ASSERT_TRUE(ReadWholeFile(dir / "ACFTDATA.ASB", file));
+  EXPECT_EQ(file.substr(0, 3), "2\r\n");
+  EXPECT_EQ(file.substr(3, 12), "C172        ");
+  EXPECT_EQ(file.substr(3 + 45, 3), "  Y");
+}
+
+TEST_F(AircraftModuleFixture, DuplicateNameIsCautionedButKept) {
+  Start(std::string("2") + "TYPE 1\r" "\r\r\r\r\r\r\r\r\r\r" "\r" "n" "9" "x", 1);
+  Run();
+  ASSERT_EQ(prog->aircraft.AircraftCount, 2);
+  EXPECT_EQ(TrimRight(prog->aircraft[2].Name), "TYPE 1");
+  const ScreenBuffer* caution = Find(24, "CAUTION - Aircraft 2 and 1 have duplicate names.");
+  ASSERT_NE(caution, nullptr);
+  EXPECT_EQ(caution->AttrAt(14, 24), 14 + 128);
+  const std::vector<ScriptedTerminal::ToneEvent>& tones = term->tones();
+  bool two_tone = false;
+  for (std::size_t i = 0; i + 1 < tones.size(); ++i) two_tone |= tones[i].hz == 200 && tones[i + 1].hz == 400;
+  EXPECT_TRUE(two_tone);
+}
+
+TEST_F(AircraftModuleFixture, ChangingWithEnterOnEveryFieldKeepsTheProfile) {
+  Start(std::string("2") + "\r"  // no new profile
+            + "y" + "1\r" + "y"    // change profile 1
+            + "\r" + "\r\r\r\r\r\r\r\r\r\r" + "n" + "9" + "x",
+        1);
+  prog->aircraft[1] = Profile("CITATION", "  J");
+  const AircraftProfile before = prog->aircraft[1];
+  Run();
+  ExpectSameProfile(prog->aircraft[1], before);
+  EXPECT_TRUE(prog->DataChanged);  // the change counts even though nothing differs
+  EXPECT_FALSE(fs::exists(dir / "ACFTDATA.ASB"));  // "x" at the save question keeps it in memory
+  const ScreenBuffer* change = Find(1, "Change Aircraft Data");
+  ASSERT_NE(change, nullptr);
+  EXPECT_EQ(change->TextAt(56, 10, 3), "  J");
+}
+
+TEST_F(AircraftModuleFixture, DeletingTheMiddleProfileMovesTheLastDown) {
+  Start(std::string("3") + "2\r" + "y" + "n" + "9" + "x", 3);
+  const AircraftProfile third = prog->aircraft[3];
+  Run();
+  ASSERT_EQ(prog->aircraft.AircraftCount, 2);
+  ExpectSameProfile(prog->aircraft[2], third);
+  const ScreenBuffer* done = Find(25, "Delete another record (Y/N)?  N");
+  ASSERT_NE(done, nullptr);
+  EXPECT_EQ(done->TextAt(26, 12, 26), "Aircraft TYPE 2 is deleted");
+}
+
+TEST_F(AircraftModuleFixture, FullTableRefusesAnAddition) {
+  Start(std::string("2") + "x" + "n" + "9", 20);
+  Run();
+  EXPECT_EQ(prog->aircraft.AircraftCount, 20);
+  const ScreenBuffer* full = Find(12, "Sorry.... but the database is full.");
+  ASSERT_NE(full, nullptr);
+  EXPECT_EQ(full->TextAt(17, 14, 50), "Old data must be deleted before new data is added.");
+  EXPECT_NE(Find(25, "Any changes (Y/N)  N"), nullptr);
+  EXPECT_FALSE(prog->DataChanged);
+}
+
+TEST_F(AircraftModuleFixture, EnterAtTheMenuShowsTheListing) {
+  Start("\r" "x" "9", 2);
+  Run();
+  const ScreenBuffer* list = Find(1, "Aircraft Listing");
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->TextAt(3, 5, 16), " 1  TYPE 1      ");
+  const std::string numbers = "1030    96   20.1  168   15.1  18500   N   74.0  1140  2040";
+  EXPECT_EQ(list->TextAt(20, 6, static_cast<int>(numbers.size())), numbers);
+  EXPECT_EQ(list->TextAt(69, 1, 11), " 10.0% full");
+}
+
+TEST_F(AircraftModuleFixture, FailedSaveOnLeavingKeepsTheChangesAndAsksAgain) {
+  std::ofstream(dir / "ACFTDATA.ASB", std::ios::binary) << "0\r\n";
+  fs::create_directory(dir / "ACFTDATA.ASB.tmp");
+  Start(std::string("3") + "1\r" + "y" + "n"  // delete profile 1
+            + "9" + "s" + "x"                  // save fails; the message is read
+            + "9" + "x",                       // the question again; leave unsaved
+        1);
+  Run();
+  EXPECT_EQ(prog->aircraft.AircraftCount, 0);
+  EXPECT_TRUE(prog->DataChanged);
+  EXPECT_NE(Find(0, "The aircraft data could not be saved..."), nullptr);
+  int questions = 0;
+  for (const ScreenBuffer& s : screens) questions += s.RowText(13).find("Press 'S' to save the changed file,") != std::string::npos;
+  EXPECT_EQ(questions, 2);
+  std::string file;
+  ASSERT_TRUE(ReadWholeFile(dir / "ACFTDATA.ASB", file));
+  EXPECT_EQ(file, "0\r\n");
+}
+
+}  // namespace
+}  // namespace aero
