@@ -1,0 +1,152 @@
+// A child process adds and deletes waypoints with changed index pages still in
+// the cache and is killed without warning. Every record it had stored must read
+// back from the data file, and after an index rebuild be reachable again.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <map>
+
+#include "console/scripted_terminal.h"
+#include "shell/program.h"
+#include "store/store.h"
+#include "support/temp_dir.h"
+#include "waypoints/wpt_files.h"
+
+namespace aero::testing {
+namespace {
+
+std::string IdentOf(int step) {
+  std::string id(5, 'A');
+  for (int i = 4; i >= 0; --i, step /= 26) id[i] = static_cast<char>('A' + step % 26);
+  return id;
+}
+
+WaypointRec RecordOf(int step) {
+  WaypointRec rec;
+  rec.Ident = IdentOf(step);
+  rec.Name = std::to_string(step * 7919 % 100000) + " FIELD";
+  rec.LatDeg = step % 90;
+  rec.LatMin = (step % 600) / 10.0;
+  rec.Elevation = step % 14000;
+  return rec;
+}
+
+// Every tenth step deletes the waypoint of five steps before.
+bool DeletedBy(int step, int completed) { return step + 5 <= completed && (step + 5) % 10 == 0; }
+
+[[noreturn]] void RunChild(const std::filesystem::path& dir, int progress_fd) {
+  ScriptedTerminal term("x");
+  Program prog(term, dir);
+  prog.store.cache.Resize(kMinPageCacheSlots);  // so that changed pages are evicted too
+  OpenWptFiles(prog);
+  WaypointFiles& w = prog.wpt;
+  std::map<int, std::int32_t> ref_of;
+  for (int step = 1;; ++step) {
+    WaypointRec rec = RecordOf(step);
+    std::int32_t ref = 0;
+    AddWaypoint(w.WptFile, ref, rec);
+    std::string id = rec.Ident, name = rec.Name;
+    AddKey(w.WptIdIndex, ref, id);
+    AddKey(w.WptNameIndex, ref, name);
+    ref_of[step] = ref;
+    if (step % 10 == 0) {
+      std::int32_t old = ref_of[step - 5];
+      WaypointRec gone = RecordOf(step - 5);
+      DeleteKey(w.WptIdIndex, old, gone.Ident);
+      DeleteKey(w.WptNameIndex, old, gone.Name);
+      DeleteRec(w.WptFile, old);
+    }
+    if (step == 500) FlushWptFiles(prog);  // an old flush: headers on disk go stale after it
+    if (::write(progress_fd, &step, sizeof step) != sizeof step) _exit(3);
+  }
+}
+
+TEST(CrashSafety, KilledWhileAddingLosesNoStoredRecord) {
+  TempDir dir;
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(fds[0]);
+    RunChild(dir.path(), fds[1]);
+  }
+  ::close(fds[1]);
+  int completed = 0, step = 0;
+  while (completed < 6000 && ::read(fds[0], &step, sizeof step) == sizeof step) completed = step;
+  ::kill(child, SIGKILL);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ::close(fds[0]);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the child must have been killed, not have ended";
+  ASSERT_GE(completed, 6000);
+
+  ScriptedTerminal term;
+  Program prog(term, dir.path());
+  OpenWptFiles(prog);  // all three exist: no notice, no key
+  WaypointFiles& w = prog.wpt;
+
+  // Every record in use is a whole record of some step, and every step completed
+  // and not deleted is there.
+  std::map<std::string, std::int32_t> in_use;
+  for (std::int32_t n = 1; n < RecordCount(w.WptFile); ++n) {
+    WaypointBytes bytes{};
+    GetRec(w.WptFile, n, bytes);
+    const WaypointRec rec = DecodeWaypoint(bytes);
+    if (rec.Status != 0) continue;
+    int decoded = 0;
+    for (char c : rec.Ident) decoded = decoded * 26 + (c - 'A');
+    ASSERT_EQ(bytes, EncodeWaypoint(RecordOf(decoded))) << "record " << n;
+    ASSERT_TRUE(in_use.emplace(rec.Ident, n).second) << "one step stored twice: " << rec.Ident;
+  }
+  for (int s = 1; s <= completed; ++s) {
+    const bool present = in_use.count(IdentOf(s)) > 0;
+    if (DeletedBy(s, completed)) {
+      EXPECT_FALSE(present && s + 10 <= completed) << "step " << s << " came back";
+    } else {
+      ASSERT_TRUE(present) << "step " << s << " lost";
+    }
+  }
+
+  // New records after the restart take free or new records, never one in use.
+  for (int s = 1; s <= 50; ++s) {
+    std::int32_t ref = 0;
+    AddWaypoint(w.WptFile, ref, RecordOf(completed + 100 + s));
+    ASSERT_TRUE(std::none_of(in_use.begin(), in_use.end(), [ref](const auto& e) { return e.second == ref; }))
+        << "record " << ref << " handed out while in use";
+    in_use.emplace(IdentOf(completed + 100 + s), ref);
+  }
+
+  // The rebuild of the index menu: both indexes made anew from the data file.
+  CloseIndex(w.WptIdIndex);
+  CloseIndex(w.WptNameIndex);
+  MakeIndex(prog.store, w.WptIdIndex, prog.DataFile(kWptIdFileName), 5, 0);
+  MakeIndex(prog.store, w.WptNameIndex, prog.DataFile(kWptNameFileName), 5, 1);
+  for (std::int32_t n = 1; n < RecordCount(w.WptFile); ++n) {
+    WaypointRec rec;
+    GetWaypoint(w.WptFile, n, rec);
+    if (rec.Status != 0) continue;
+    AddKey(w.WptIdIndex, n, rec.Ident);
+    AddKey(w.WptNameIndex, n, rec.Name);
+  }
+  FlushWptFiles(prog);
+  for (const auto& [ident, n] : in_use) {
+    std::string key = ident;
+    std::int32_t ref = 0;
+    ASSERT_TRUE(FindKey(w.WptIdIndex, ref, key)) << ident;
+    EXPECT_EQ(ref, n);
+  }
+  std::size_t by_name = 0;
+  std::int32_t ref = 0;
+  std::string key;
+  ResetIndex(w.WptNameIndex);
+  while (NextKey(w.WptNameIndex, ref, key)) ++by_name;
+  EXPECT_EQ(by_name, in_use.size());
+  CloseWptFiles(prog);
+}
+
+}  // namespace
+}  // namespace aero::testing
