@@ -24,7 +24,7 @@ struct PreparedDir {
 void ToMainMenu(TmuxSession& tmux) {
   ASSERT_TRUE(tmux.WaitFor("A Flight Planning Program"));
   tmux.Type("x");
-  ASSERT_TRUE(tmux.WaitFor("Press any key to continue..."));
+  ASSERT_TRUE(tmux.WaitFor("Press any key to continue...")) << tmux.Screen();
   tmux.Type("x");
   ASSERT_TRUE(tmux.WaitFor("Please make your selection..."));
 }
