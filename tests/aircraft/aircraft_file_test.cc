@@ -224,3 +224,32 @@ TEST(SaveAircraftFile, FailureIsShownAndKeepsDataChanged) {
 
 }  // namespace
 }  // namespace aero
+
+namespace aero {
+namespace {
+
+TEST(SampleData, AircraftProfilesLoadCleanlyWithinTheScreenRanges) {
+  std::string content;
+  ASSERT_TRUE(ReadWholeFile(fs::path(AERO_SOURCE_DIR) / "data/sample/ACFTDATA.ASB", content));
+  AircraftTable table;
+  TableReadReport report = ParseAircraftFile(content, table);
+  EXPECT_TRUE(report.problems.empty()) << report.problems.front();
+  ASSERT_GE(table.AircraftCount, 4);
+  int jets = 0;
+  for (int k = 1; k <= table.AircraftCount; ++k) {
+    const AircraftProfile& p = table[k];
+    SCOPED_TRACE(p.Name);
+    EXPECT_EQ(p.Name.size(), 12u);
+    EXPECT_TRUE(p.ClimbRate > 0 && p.ClimbRate <= 9999);
+    EXPECT_TRUE(p.CruiseSpeed > 0 && p.CruiseSpeed <= 999);
+    EXPECT_TRUE(p.ServiceCeiling > 0 && p.ServiceCeiling <= 60000);
+    EXPECT_TRUE(p.MaxFuel > 0 && p.MaxFuel <= 9999.9);
+    EXPECT_LT(p.GroundRun, p.FiftyFootDistance);
+    EXPECT_EQ(p.TurboCharge.substr(0, 2), "  ");
+    jets += p.TurboCharge == "  J";
+  }
+  EXPECT_EQ(jets, 1);
+}
+
+}  // namespace
+}  // namespace aero

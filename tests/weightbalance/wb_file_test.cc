@@ -165,3 +165,33 @@ TEST(LoadWbFile, ReadsAGoodFileWithoutAnyMessage) {
 
 }  // namespace
 }  // namespace aero
+
+namespace aero {
+namespace {
+
+// The shipped sample sheets load without a message and satisfy the bounds of the
+// record form, so that changing one with Enter on every field is never refused.
+TEST(SampleData, WeightAndBalanceSheetsLoadCleanlyWithinTheFormBounds) {
+  std::string content;
+  ASSERT_TRUE(ReadWholeFile(fs::path(AERO_SOURCE_DIR) / "data/sample/ACWTBAL.ASB", content));
+  WbTable table;
+  TableReadReport report = ParseWbFile(content, table);
+  EXPECT_TRUE(report.problems.empty()) << report.problems.front();
+  ASSERT_GE(table.WbCount, 3);
+  for (int k = 1; k <= table.WbCount; ++k) {
+    const WbRecord& r = table[k];
+    SCOPED_TRACE(r.Registration);
+    EXPECT_GT(r.EmptyWeight, 0);
+    EXPECT_LE(r.EmptyWeight, r.MaxGrossWeight);
+    EXPECT_LE(r.CgForwardLimit, r.CgRearLimit);
+    EXPECT_GE(r.GrossCgForwardLimit, r.CgForwardLimit);
+    EXPECT_LE(r.GrossCgForwardLimit, r.CgRearLimit);
+    EXPECT_GE(r.CgKneeWeight, r.EmptyWeight);
+    EXPECT_LE(r.CgKneeWeight, r.MaxGrossWeight);
+    EXPECT_GE(r.EmptyWeightArm, r.CgForwardLimit);  // the empty aircraft balances inside its envelope
+    EXPECT_LE(r.EmptyWeightArm, r.CgRearLimit);
+  }
+}
+
+}  // namespace
+}  // namespace aero
