@@ -62,7 +62,9 @@ TEST(ParseTextReal, AcceptsPascalNumbersOnly) {
   for (const Case& c : cases) {
     double value = -1;
     EXPECT_EQ(ParseTextReal(c.text, value), c.ok) << c.text;
-    if (c.ok) EXPECT_DOUBLE_EQ(value, c.value) << c.text;
+    if (c.ok) {
+      EXPECT_DOUBLE_EQ(value, c.value) << c.text;
+    }
   }
 }
 
