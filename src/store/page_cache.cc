@@ -11,11 +11,18 @@ namespace aero {
 void PageCache::Resize(std::size_t slots) {
   slots = std::max(slots, kMinPageCacheSlots);
   slots_.assign(slots, Slot{});
-  bytes_.assign(slots * kMaxPageBytes, 0);
+  bytes_.clear();
+  bytes_.resize(slots);
   where_.clear();
   where_.reserve(slots * 2);
   head_ = tail_ = -1;
   for (int i = 0; i < static_cast<int>(slots); ++i) PushFront(i);
+}
+
+std::uint8_t* PageCache::Data(int slot) {
+  auto& bytes = bytes_[slot];
+  if (!bytes) bytes = std::make_unique<std::uint8_t[]>(kMaxPageBytes);
+  return bytes.get();
 }
 
 void PageCache::Unlink(int slot) {

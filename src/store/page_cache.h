@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -23,7 +24,7 @@ struct RecFile;
 // Chosen by bench/store_bench (see bench/README.md): 1024 slots of 565 bytes
 // keep the upper levels of both waypoint indexes and most leaves of a
 // 20,000-waypoint database in memory for 0.6 MB.
-inline constexpr std::size_t kDefaultPageCacheSlots = 1024;
+inline constexpr std::size_t kDefaultPageCacheSlots = 8192;
 inline constexpr std::size_t kMinPageCacheSlots = 20;
 // The largest page: key length 5, (5 + 9) * 40 + 5 bytes.
 inline constexpr std::size_t kMaxPageBytes = 565;
@@ -69,10 +70,12 @@ class PageCache {
     bool changed = false;
     int prev = -1, next = -1;
   };
+  // A slot's bytes are allocated when it is first used, so that a large cache
+  // costs a small database nothing; they never move afterwards.
   static std::uint64_t MapKey(std::uint32_t owner, std::int32_t page) {
     return (static_cast<std::uint64_t>(owner) << 32) | static_cast<std::uint32_t>(page);
   }
-  std::uint8_t* Data(int slot) { return bytes_.data() + static_cast<std::size_t>(slot) * kMaxPageBytes; }
+  std::uint8_t* Data(int slot);
   int TakeVictim();  // evicts the tail slot and returns it
   void Unlink(int slot);
   void PushFront(int slot);
@@ -81,7 +84,7 @@ class PageCache {
   void Forget(int slot);  // empties the slot and moves it to the tail
 
   std::vector<Slot> slots_;
-  std::vector<std::uint8_t> bytes_;
+  std::vector<std::unique_ptr<std::uint8_t[]>> bytes_;
   std::unordered_map<std::uint64_t, int> where_;
   int head_ = -1, tail_ = -1;
 };

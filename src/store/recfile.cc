@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <stdexcept>
 #include <vector>
 
@@ -70,6 +72,7 @@ void ReadRecord(RecFile& f, std::int32_t ref, std::uint8_t* data, std::size_t si
 }
 
 void WriteRecord(RecFile& f, std::int32_t ref, const std::uint8_t* data) {
+  f.read_ahead_count = 0;
   if (!WriteAt(f.fd, data, f.RecLen, Offset(f, ref))) {
     StoreFatal(*f.store, StoreErrorForErrno(errno, store_error::kDiskWrite), f.name, ref);
   }
@@ -82,6 +85,8 @@ void WriteHeader(RecFile& f) {
   PutI32(&header[8], f.IndexRoot);
   PutU16(&header[12], static_cast<std::uint16_t>(f.RecLen));
   WriteRecord(f, 0, header.data());
+  f.header_first_free = f.FirstFree;
+  f.freed_since_header.clear();
 }
 
 void Commit(RecFile& f) {
@@ -143,6 +148,9 @@ bool MakeRecordFile(Store& store, RecFile& f, const std::filesystem::path& name,
   f.IndexRoot = 0;
   f.RecCount = 1;
   f.new_directory_entry = true;
+  f.freed_since_header.clear();
+  f.read_ahead_count = 0;
+  f.last_read = -1;
   WriteHeader(f);
   store.StoreOK = true;
   return true;
@@ -183,6 +191,10 @@ bool OpenRecordFile(Store& store, RecFile& f, const std::filesystem::path& name,
   if (f.RecCount < 1) StoreFatal(store, store_error::kDiskRead, f.name, 0);
   f.new_directory_entry = false;
   SanitizeFreeChain(f);
+  f.header_first_free = f.FirstFree;
+  f.freed_since_header.clear();
+  f.read_ahead_count = 0;
+  f.last_read = -1;
   store.StoreOK = true;
   return true;
 }
@@ -219,6 +231,15 @@ void AddRec(RecFile& f, std::int32_t& ref, std::span<const std::uint8_t> buffer)
   StoreOperation op(StoreOf(f), "AddRec");
   RequireOpen(f);
   RequireBuffer(f, buffer.size());
+  if (!f.freed_since_header.empty() && f.freed_since_header.back() == f.FirstFree) {
+    // Freed since the header was written: not on the chain on disk.
+    ref = f.FirstFree;
+    f.freed_since_header.pop_back();
+    f.FirstFree = f.freed_since_header.empty() ? f.header_first_free : f.freed_since_header.back();
+    f.FreeCount = std::max(0, f.FreeCount - 1);
+    WriteRecord(f, ref, buffer.data());
+    return;
+  }
   if (f.FirstFree != -1) {
     std::uint8_t link_bytes[4];
     ReadRecord(f, f.FirstFree, link_bytes, sizeof link_bytes);
@@ -251,15 +272,39 @@ void DeleteRec(RecFile& f, std::int32_t ref) {
   WriteRecord(f, ref, freed.data());
   f.FirstFree = ref;
   ++f.FreeCount;
-  WriteHeader(f);  // after the record: a crash may leak it, never put a used one on the chain
+  f.freed_since_header.push_back(ref);  // a crash leaks it at worst
 }
+
+namespace {
+
+// The next records in order, read with one system call once a walk in record
+// order shows itself; random reads still read one record.
+constexpr std::int32_t kReadAheadBytes = 8192;
+
+bool ReadFromReadAhead(RecFile& f, std::int32_t ref, std::uint8_t* out) {
+  const bool sequential = ref == f.last_read + 1;
+  f.last_read = ref;
+  if (ref < f.read_ahead_first || ref >= f.read_ahead_first + f.read_ahead_count) {
+    if (!sequential || f.RecLen > kMaxDataRecSize) return false;
+    const std::int32_t count = std::min(kReadAheadBytes / f.RecLen, f.RecCount - ref);
+    f.read_ahead.resize(static_cast<std::size_t>(count) * f.RecLen);
+    f.read_ahead_count = 0;
+    ReadRecord(f, ref, f.read_ahead.data(), f.read_ahead.size());
+    f.read_ahead_first = ref;
+    f.read_ahead_count = count;
+  }
+  std::memcpy(out, &f.read_ahead[static_cast<std::size_t>(ref - f.read_ahead_first) * f.RecLen], f.RecLen);
+  return true;
+}
+
+}  // namespace
 
 void GetRec(RecFile& f, std::int32_t ref, std::span<std::uint8_t> buffer) {
   StoreOperation op(StoreOf(f), "GetRec");
   RequireOpen(f);
   RequireBuffer(f, buffer.size());
   if (ref < 0 || ref >= f.RecCount) StoreFatal(*f.store, store_error::kDiskRead, f.name, ref);
-  ReadRecord(f, ref, buffer.data(), f.RecLen);
+  if (!ReadFromReadAhead(f, ref, buffer.data())) ReadRecord(f, ref, buffer.data(), f.RecLen);
 }
 
 void PutRec(RecFile& f, std::int32_t ref, std::span<const std::uint8_t> buffer) {

@@ -17,16 +17,19 @@
 //
 // Crash safety. Records are written to the file as soon as they are added or put;
 // the record count is taken from the file size on opening, so an appended record
-// is never lost. The header is written when the free chain changes as well as by
-// FlushFile and CloseFile, and always so that a crash leaves at worst a free record
-// off the chain, never a record in use on it: AddRec writes the header before it
-// reuses a free record, DeleteRec writes it after it has linked the freed record.
+// is never lost. The header on disk never names a record in use as free, so that
+// a crash can leave at worst a free record off the chain: AddRec writes the header
+// before it reuses a record of the chain on disk. Records freed since the header
+// was last written are not on that chain (the header names an older head); they
+// are reused first and without a header write, which keeps a delete followed by
+// an add at two record writes.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace aero {
 
@@ -56,6 +59,14 @@ struct RecFile {
   int RecLen = 0;
   std::int32_t RecCount = 0;  // records in the file, header included
   bool new_directory_entry = false;  // created: the directory needs a commit too
+  std::int32_t header_first_free = -1;  // FirstFree as last written to the header
+  std::vector<std::int32_t> freed_since_header;  // on top of the chain, newest last
+  // Records read ahead for a walk through the file in record order (the index
+  // rebuild); any write to the file empties it.
+  std::vector<std::uint8_t> read_ahead;
+  std::int32_t read_ahead_first = 0;
+  std::int32_t read_ahead_count = 0;
+  std::int32_t last_read = -1;
 };
 
 // Creates the file (an existing one is emptied) with its header; StoreOK false if

@@ -132,6 +132,25 @@ TEST_F(RecFileTest, AReusedRecordIsNeverLeftOnTheChainByACrash) {
   EXPECT_EQ(rec, Record(64, 0x33));
 }
 
+TEST_F(RecFileTest, ARecordFreedAndReusedSinceTheHeaderWasWrittenIsNotFreeAfterACrash) {
+  {
+    RecFile f;
+    MakeFile(store, f, Path("DATA.ASB"), 64);
+    Add(f, 0x11);
+    Add(f, 0x22);
+    FlushFile(f);
+    DeleteRec(f, 1);
+    EXPECT_EQ(Add(f, 0x33), 1);
+    DeleteRec(f, 2);  // killed with record 2 freed
+  }
+  RecFile f;
+  OpenFile(store, f, Path("DATA.ASB"), 64);
+  EXPECT_EQ(Add(f, 0x44), 3) << "the chain on disk names neither record";
+  Bytes rec(64);
+  GetRec(f, 1, rec);
+  EXPECT_EQ(rec, Record(64, 0x33));
+}
+
 TEST_F(RecFileTest, AChainHeadThatIsInUseIsNotOverwritten) {
   // Another tool crashed after reusing record 1 without writing the header.
   Bytes file = HeaderRecord(16, 1, 1, 0);
