@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "console/message_box.h"
+#include "console/save_dialogs.h"
 #include "shell/program.h"
-#include "util/atomic_save.h"
 #include "util/format.h"
 
 namespace aero {
@@ -100,14 +100,8 @@ void LoadAircraftFile(Program& prog) {
 }
 
 bool SaveAircraftFile(Program& prog) {
-  Console& con = prog.con;
-  con.ShowTitle("Save Aircraft Data");
-  con.WriteAt(30, 12, 15, "One moment, please....");
-  SaveResult result = SaveFileAtomically(prog.DataFile(kAircraftFileName), FormatAircraftFile(prog.aircraft));
-  con.MoveCursor(1, 12);
-  con.ClearToLineEnd();
-  if (!result.ok) {
-    ShowMessageBox(con, "The aircraft data could not be saved...", SaveFailureLines(result.reason));
+  if (!SaveTableFile(prog.con, "Save Aircraft Data", prog.DataFile(kAircraftFileName),
+                     FormatAircraftFile(prog.aircraft), "The aircraft data could not be saved...")) {
     return false;
   }
   prog.DataChanged = false;

@@ -5,6 +5,7 @@
 
 #include "aircraft/aircraft_file.h"
 #include "console/fields.h"
+#include "console/save_dialogs.h"
 #include "shell/program.h"
 #include "util/format.h"
 
@@ -221,16 +222,7 @@ void DrawAircraftMenu(Console& con) {
 // The save question on leaving with unsaved changes. False when a save was asked
 // for and failed: the menu then stays, and the question comes again on leaving.
 bool OfferSaveOnLeaving(Program& prog) {
-  Console& con = prog.con;
-  con.SetTextAttr(kPlain);
-  con.ClearWindow();
-  con.DrawBox(15, 10, 65, 16);
-  con.WriteAt(18, 12, kYellow, "Records have been added, deleted, or changed.");
-  con.WriteAt(18, 13, kYellow, "    Press 'S' to save the changed file,");
-  con.WriteAt(18, 14, kYellow, "      or any other key to continue....");
-  con.LastKey = con.WaitKey();
-  if (con.LastKey != 'S' && con.LastKey != 's') return true;
-  return SaveAircraftFile(prog);
+  return !AskToSaveChangedFile(prog.con) || SaveAircraftFile(prog);
 }
 
 void ShowReturning(Console& con) {

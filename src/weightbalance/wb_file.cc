@@ -4,8 +4,8 @@
 #include <array>
 
 #include "console/message_box.h"
+#include "console/save_dialogs.h"
 #include "shell/program.h"
-#include "util/atomic_save.h"
 #include "util/format.h"
 
 namespace aero {
@@ -108,14 +108,8 @@ void LoadWbFile(Program& prog) {
 }
 
 bool SaveWbFile(Program& prog) {
-  Console& con = prog.con;
-  con.ShowTitle("Save Aircraft Weight and Balance Data");
-  con.WriteAt(30, 12, 15, "One moment, please....");
-  SaveResult result = SaveFileAtomically(prog.DataFile(kWbFileName), FormatWbFile(prog.wb));
-  con.MoveCursor(1, 12);
-  con.ClearToLineEnd();
-  if (!result.ok) {
-    ShowMessageBox(con, "The weight and balance data could not be saved...", SaveFailureLines(result.reason));
+  if (!SaveTableFile(prog.con, "Save Aircraft Weight and Balance Data", prog.DataFile(kWbFileName),
+                     FormatWbFile(prog.wb), "The weight and balance data could not be saved...")) {
     return false;
   }
   prog.DataChanged = false;

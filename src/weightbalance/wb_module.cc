@@ -4,6 +4,7 @@
 #include <array>
 
 #include "console/fields.h"
+#include "console/save_dialogs.h"
 #include "shell/program.h"
 #include "util/format.h"
 #include "weightbalance/wb_file.h"
@@ -96,16 +97,7 @@ void DrawWbMenu(Console& con) {
 // save and the save failed: the menu then stays, so the changes are not walked away
 // from after a failure.
 bool OfferSaveOnLeaving(Program& prog) {
-  Console& con = prog.con;
-  con.SetTextAttr(kPlain);
-  con.ClearWindow();
-  con.DrawBox(15, 10, 65, 16);
-  con.WriteAt(18, 12, kYellow, "Records have been added, deleted, or changed.");
-  con.WriteAt(18, 13, kYellow, "    Press 'S' to save the changed file,");
-  con.WriteAt(18, 14, kYellow, "      or any other key to continue....");
-  con.LastKey = con.WaitKey();
-  if (con.LastKey != 'S' && con.LastKey != 's') return true;
-  return SaveWbFile(prog);
+  return !AskToSaveChangedFile(prog.con) || SaveWbFile(prog);
 }
 
 }  // namespace
