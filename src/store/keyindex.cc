@@ -179,7 +179,7 @@ void Changed(KeyIndex& x, const Held& held) { StoreOf(x).cache.MarkChanged(held.
 
 Held NewPage(KeyIndex& x, std::int32_t& page_number) {
   std::uint8_t zeros[kMaxPageBytes] = {};
-  AddRec(x.file, page_number, std::span<const std::uint8_t>(zeros, x.file.RecLen));
+  page_number = TakeRecordForPage(x.file, std::span<const std::uint8_t>(zeros, x.file.RecLen));
   CachedPage cached = StoreOf(x).cache.Create(x.file, x.owner, page_number);
   return {Page(cached.data, x.KeyLen), cached.slot};
 }

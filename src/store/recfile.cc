@@ -262,6 +262,17 @@ void AddRec(RecFile& f, std::int32_t& ref, std::span<const std::uint8_t> buffer)
   ++f.RecCount;
 }
 
+std::int32_t TakeRecordForPage(RecFile& f, std::span<const std::uint8_t> blank) {
+  RequireOpen(f);
+  std::int32_t ref = 0;
+  if (f.FirstFree != -1) {
+    AddRec(f, ref, blank);
+    return ref;
+  }
+  f.read_ahead_count = 0;
+  return f.RecCount++;
+}
+
 void DeleteRec(RecFile& f, std::int32_t ref) {
   StoreOperation op(StoreOf(f), "DeleteRec");
   RequireOpen(f);

@@ -91,6 +91,11 @@ void PutRec(RecFile& f, std::int32_t ref, std::span<const std::uint8_t> buffer);
 std::int32_t RecordCount(const RecFile& f);
 std::int32_t RecordsInUse(const RecFile& f);
 
+// Gives a record number for a new index page: the head of the free chain as
+// AddRec takes it, or the next number at the end, which is written only when the
+// page cache writes the page back.
+std::int32_t TakeRecordForPage(RecFile& f, std::span<const std::uint8_t> blank);
+
 // For the index files, whose records are pages of more than 64 bytes.
 // MakeRecordFile gives false when the file cannot be created (fatal instead when
 // `fatal_on_failure`); OpenRecordFile false when the file does not exist.

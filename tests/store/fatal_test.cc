@@ -61,9 +61,10 @@ TEST_F(FatalTest, SaysSoWhenTheReportCannotBeWritten) {
   EXPECT_EQ(term.screen().TextAt(20, 22, 40), "Could not create error file KEYSTORE.ERR");
 }
 
-// A full disk while an index grows: the write fails inside AddKey, and the report
-// names both operations.
+// A full disk while an index grows: writing back an evicted page fails inside
+// AddKey, and the report names both operations.
 TEST_F(FatalTest, FullDiskDuringAddKeyNamesTheNestedOperation) {
+  store.cache.Resize(kMinPageCacheSlots);
   KeyIndex index;
   MakeIndex(store, index, Path("INDEX.ASB"), 5, 0);
   struct rlimit old_limit {};
@@ -86,7 +87,7 @@ TEST_F(FatalTest, FullDiskDuringAddKeyNamesTheNestedOperation) {
   EXPECT_EQ(code, 1);
   EXPECT_EQ(store.StoreError, 101);
   const std::string report = Report();
-  EXPECT_NE(report.find("Error occured in procedure/function AddRec\r\n"), std::string::npos) << report;
+  EXPECT_NE(report.find("Error occured in procedure/function PutRec\r\n"), std::string::npos) << report;
   EXPECT_NE(report.find("As a result from a call to AddKey\r\n"), std::string::npos) << report;
 }
 

@@ -218,9 +218,12 @@ TEST_F(IndexTest, DeletingEveryKeyFreesEveryPage) {
 TEST_F(IndexTest, ChangedPagesReachTheDiskOnlyWhenWrittenBack) {
   Make(0);
   Add("AAA", 1);
-  EXPECT_EQ(ReadBytes(Path("INDEX.ASB"))[kPage5], 0) << "the new page is still in the cache";
+  EXPECT_EQ(ReadBytes(Path("INDEX.ASB")).size(), 1u * kPage5) << "the new page is still in the cache";
   FlushIndex(index);
-  EXPECT_EQ(ReadBytes(Path("INDEX.ASB"))[kPage5], 1);
+  const Bytes file = ReadBytes(Path("INDEX.ASB"));
+  ASSERT_EQ(file.size(), 2u * kPage5);
+  EXPECT_EQ(file[kPage5], 1);
+  EXPECT_EQ(Le32(file, 8), 1);
 }
 
 TEST_F(IndexTest, ReopenedIndexKeepsItsKeys) {
