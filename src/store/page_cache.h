@@ -21,9 +21,9 @@ namespace aero {
 
 struct RecFile;
 
-// Chosen by bench/store_bench (see bench/README.md): 1024 slots of 565 bytes
-// keep the upper levels of both waypoint indexes and most leaves of a
-// 20,000-waypoint database in memory for 0.6 MB.
+// Chosen by bench/store_bench (see bench/README.md): 8192 slots of 565 bytes
+// (4.6 MB at most, allocated as used) hold both indexes of a 100,000-waypoint
+// database, so that lookups and the index rebuild read no page twice.
 inline constexpr std::size_t kDefaultPageCacheSlots = 8192;
 inline constexpr std::size_t kMinPageCacheSlots = 20;
 // The largest page: key length 5, (5 + 9) * 40 + 5 bytes.
