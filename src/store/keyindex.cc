@@ -85,10 +85,15 @@ void FillPage(Page& page, std::int32_t left, Run& run, int from, int to) {
 // Key order and the search within a page
 // ---------------------------------------------------------------------------
 
+// Keys are at most five bytes: a plain loop beats a call to memcmp, and the
+// comparison is the innermost step of every search.
 int CompareKeys(std::string_view a, std::string_view b) {
   const std::size_t n = std::min(a.size(), b.size());
-  int c = n == 0 ? 0 : std::memcmp(a.data(), b.data(), n);
-  if (c != 0) return c < 0 ? -1 : 1;
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto ca = static_cast<unsigned char>(a[i]);
+    const auto cb = static_cast<unsigned char>(b[i]);
+    if (ca != cb) return ca < cb ? -1 : 1;
+  }
   return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }
 

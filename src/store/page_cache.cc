@@ -15,6 +15,7 @@ void PageCache::Resize(std::size_t slots) {
   bytes_.resize(slots);
   where_.clear();
   where_.reserve(slots * 2);
+  std::fill(hint_.begin(), hint_.end(), -1);
   head_ = tail_ = -1;
   for (int i = 0; i < static_cast<int>(slots); ++i) PushFront(i);
 }
@@ -76,17 +77,29 @@ int PageCache::TakeVictim() {
   return slot;
 }
 
-CachedPage PageCache::Fetch(RecFile& file, std::uint32_t owner, std::int32_t page) {
+int PageCache::Lookup(std::uint32_t owner, std::int32_t page) {
+  int& hint = hint_[HintOf(owner, page)];
+  if (hint >= 0) {
+    const Slot& s = slots_[hint];
+    if (s.file != nullptr && s.owner == owner && s.page == page) return hint;
+  }
   auto it = where_.find(MapKey(owner, page));
-  if (it != where_.end()) {
-    Touch(it->second);
-    return {Data(it->second), it->second, false};
+  if (it == where_.end()) return -1;
+  hint = it->second;
+  return hint;
+}
+
+CachedPage PageCache::Fetch(RecFile& file, std::uint32_t owner, std::int32_t page) {
+  if (int found = Lookup(owner, page); found >= 0) {
+    Touch(found);
+    return {Data(found), found, false};
   }
   int slot = TakeVictim();
   GetRec(file, page, std::span<std::uint8_t>(Data(slot), file.RecLen));
   ++disk_reads;
   slots_[slot] = Slot{&file, owner, page, false, slots_[slot].prev, slots_[slot].next};
   where_[MapKey(owner, page)] = slot;
+  hint_[HintOf(owner, page)] = slot;
   Touch(slot);
   return {Data(slot), slot, true};
 }
@@ -97,6 +110,7 @@ CachedPage PageCache::Create(RecFile& file, std::uint32_t owner, std::int32_t pa
   std::memset(Data(slot), 0, kMaxPageBytes);
   slots_[slot] = Slot{&file, owner, page, true, slots_[slot].prev, slots_[slot].next};
   where_[MapKey(owner, page)] = slot;
+  hint_[HintOf(owner, page)] = slot;
   Touch(slot);
   return {Data(slot), slot, false};
 }

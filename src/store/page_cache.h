@@ -86,6 +86,15 @@ class PageCache {
   std::vector<Slot> slots_;
   std::vector<std::unique_ptr<std::uint8_t[]>> bytes_;
   std::unordered_map<std::uint64_t, int> where_;
+  // A direct-mapped guess of the slot of a page, checked against the slot before
+  // it is used: most fetches (the upper levels of every descent) end here without
+  // hashing into where_.
+  static constexpr std::size_t kHintEntries = 4096;
+  static std::size_t HintOf(std::uint32_t owner, std::int32_t page) {
+    return (static_cast<std::uint32_t>(page) * 2654435761u ^ owner * 40503u) & (kHintEntries - 1);
+  }
+  int Lookup(std::uint32_t owner, std::int32_t page);  // the slot, or -1
+  std::vector<int> hint_ = std::vector<int>(kHintEntries, -1);
   int head_ = -1, tail_ = -1;
 };
 
