@@ -10,7 +10,7 @@ cmake --build "$root/build" --target aeroscribe -j"$(nproc)"
 
 data_dir="${1:-$root/run}"
 mkdir -p "$data_dir"
-for sample in "$root"/data/sample/*; do
+for sample in "$root"/data/sample/*.ASB; do
   [ -f "$sample" ] || continue
   name="$(basename "$sample")"
   [ -e "$data_dir/$name" ] || cp "$sample" "$data_dir/$name"
