@@ -112,12 +112,15 @@ TEST(CrashSafety, KilledWhileAddingLosesNoStoredRecord) {
   }
 
   // New records after the restart take free or new records, never one in use.
-  for (int s = 1; s <= 50; ++s) {
+  // Their steps lie far beyond any the child reached between its last report and
+  // the kill, so their identifiers are new.
+  const int first_new = 1000000;
+  for (int s = first_new; s < first_new + 50; ++s) {
     std::int32_t ref = 0;
-    AddWaypoint(w.WptFile, ref, RecordOf(completed + 100 + s));
+    AddWaypoint(w.WptFile, ref, RecordOf(s));
     ASSERT_TRUE(std::none_of(in_use.begin(), in_use.end(), [ref](const auto& e) { return e.second == ref; }))
         << "record " << ref << " handed out while in use";
-    in_use.emplace(IdentOf(completed + 100 + s), ref);
+    ASSERT_TRUE(in_use.emplace(IdentOf(s), ref).second);
   }
 
   // The rebuild of the index menu: both indexes made anew from the data file.
