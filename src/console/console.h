@@ -47,7 +47,9 @@ class Console : public ScreenBuffer {
   std::string FooterText;
 
  private:
-  static int CenteredColumn(std::size_t length) { return static_cast<int>((80 - length) / 2); }
+  static int CenteredColumn(std::size_t length) {
+    return length >= 79 ? 1 : static_cast<int>((80 - length) / 2);  // a full-width text starts at 1
+  }
   Terminal& terminal_;
 };
 

@@ -94,7 +94,7 @@ CursesTerminal::CursesTerminal() {
   g_have_termios = tcgetattr(STDIN_FILENO, &g_saved_termios) == 0;
   InstallSignalHandlers();
   std::setlocale(LC_ALL, "");
-  set_escdelay(25);  // Esc alone must answer at once, not after a second
+  set_escdelay(50);  // Esc alone must answer at once, not after a second
   initscr();
   active_ = true;
   cbreak();
