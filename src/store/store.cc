@@ -83,7 +83,11 @@ bool WriteReport(Store& store, int code, const std::string& file, std::int32_t r
   line("");
   line("Error " + CodeAndText(code));
   line("");
-  if (!file.empty()) line("File: " + file + "  Record: " + std::to_string(record));
+  // The file as the program names it: every store file lives in the data
+  // directory, and the report must not spell out where that is.
+  if (!file.empty()) {
+    line("File: " + std::filesystem::path(file).filename().string() + "  Record: " + std::to_string(record));
+  }
   line("");
   const std::string inner = store.operations.empty() ? std::string() : store.operations.back();
   line("Error occured in procedure/function " + inner);

@@ -120,6 +120,119 @@ TEST_F(IndexTest, ReadsATreeWrittenFromTheFormat) {
   EXPECT_EQ(Le32(file, 0), -1);
 }
 
+// A duplicates index as another program may leave it: pages in no particular
+// order in the file, leaves of 20 to 40 items, a run of equal keys crossing the
+// root's separator, junk after every key, and a free chain 1 -> 5 that is not in
+// the order our own deletes would have made.
+struct OtherToolTree {
+  using Item = std::pair<std::string, std::int32_t>;
+  static constexpr int L = 565;
+  std::vector<Item> items;  // every item, in order
+  Bytes file;
+
+  OtherToolTree() {
+    std::vector<Item> leaves[3];
+    for (int i = 0; i < 15; ++i) leaves[0].push_back({"AB" + std::to_string(10 + i), 100 + i});
+    for (int r = 10; r <= 14; ++r) leaves[0].push_back({"SAME", r});
+    const Item first_separator{"SAME", 15};
+    for (int r = 16; r <= 20; ++r) leaves[1].push_back({"SAME", r});
+    for (int i = 0; i < 35; ++i) leaves[1].push_back({"T" + std::to_string(10 + i), 200 + i});
+    const Item second_separator{"U", 300};
+    for (int i = 0; i < 30; ++i) leaves[2].push_back({"V" + std::to_string(10 + i), 400 + i});
+    for (const auto& leaf : {leaves[0], std::vector<Item>{first_separator}, leaves[1],
+                             std::vector<Item>{second_separator}, leaves[2]}) {
+      items.insert(items.end(), leaf.begin(), leaf.end());
+    }
+    // Pages: 1 free, 2 root, 3 middle leaf, 4 last leaf, 5 free, 6 first leaf.
+    file = HeaderRecord(L, 1, 2, 2);
+    Bytes free1 = Junk(), free5 = Junk();
+    PutLe32(free1, 0, 5);
+    PutLe32(free5, 0, -1);
+    for (const Bytes& page : {free1, Page(6, {{first_separator, 3}, {second_separator, 4}}), Page(0, leaves[1]),
+                              Page(0, leaves[2]), free5, Page(0, leaves[0])}) {
+      file.insert(file.end(), page.begin(), page.end());
+    }
+  }
+  static Bytes Junk() { return Bytes(L, 0xA5); }
+  static void PutLe32(Bytes& b, std::size_t at, std::int32_t v) {
+    Bytes le;
+    AppendLe32(le, v);
+    std::copy(le.begin(), le.end(), b.begin() + static_cast<long>(at));
+  }
+  static Bytes Page(std::int32_t left, const std::vector<Item>& leaf) {
+    std::vector<std::pair<Item, std::int32_t>> with_right;
+    for (const Item& item : leaf) with_right.push_back({item, 0});
+    return Page(left, with_right);
+  }
+  static Bytes Page(std::int32_t left, const std::vector<std::pair<Item, std::int32_t>>& entries) {
+    Bytes p = Junk();
+    p[0] = static_cast<std::uint8_t>(entries.size());
+    PutLe32(p, 1, left);
+    std::size_t at = 5;
+    for (const auto& [item, right] : entries) {
+      PutLe32(p, at, item.second);
+      PutLe32(p, at + 4, right);
+      p[at + 8] = static_cast<std::uint8_t>(item.first.size());
+      std::copy(item.first.begin(), item.first.end(), p.begin() + static_cast<long>(at) + 9);
+      at += 14;
+    }
+    return p;
+  }
+};
+
+TEST_F(IndexTest, DuplicatesTreeOfAnotherProgramReadsAndChangesAlike) {
+  OtherToolTree tree;
+  WriteBytes(Path("OTHER.ASB"), tree.file);
+  OpenIndex(store, index, Path("OTHER.ASB"), 5, 1);
+  ASSERT_TRUE(store.StoreOK);
+  auto expected = [&tree] {
+    std::vector<std::string> out;
+    for (const auto& [key, ref] : tree.items) out.push_back(key + ":" + std::to_string(ref));
+    return out;
+  };
+  EXPECT_EQ(Walk(), expected());
+
+  std::string key = "SAME";
+  std::int32_t ref = 0;
+  ASSERT_TRUE(FindKey(index, ref, key));
+  EXPECT_EQ(ref, 10) << "the lowest reference, in the leaf before the separator";
+  ASSERT_TRUE(PrevKey(index, ref, key));
+  EXPECT_EQ(key, "AB24");
+  key = "SAMD";
+  ASSERT_TRUE(SearchKey(index, ref, key));
+  EXPECT_EQ(key + ":" + std::to_string(ref), "SAME:10");
+  key = "U";
+  ASSERT_TRUE(FindKey(index, ref, key));
+  ASSERT_TRUE(NextKey(index, ref, key));
+  EXPECT_EQ(key, "V10") << "from the root's item into the last leaf";
+  ResetIndex(index);
+  ASSERT_TRUE(PrevKey(index, ref, key));
+  EXPECT_EQ(key, "V39");
+
+  // The separator goes: the first leaf gives up its last item, falls short and
+  // borrows from the full middle leaf.
+  key = "SAME";
+  ref = 15;
+  ASSERT_TRUE(DeleteKey(index, ref, key));
+  tree.items.erase(std::find(tree.items.begin(), tree.items.end(), OtherToolTree::Item{"SAME", 15}));
+  // The first leaf, now 29 items, takes twelve more and splits: the new page is
+  // the chain's head.
+  for (int r = 21; r <= 32; ++r) {
+    key = "SAME";
+    ref = r;
+    ASSERT_TRUE(AddKey(index, ref, key));
+    tree.items.insert(std::find(tree.items.begin(), tree.items.end(), OtherToolTree::Item{"T10", 200}),
+                      {"SAME", r});
+  }
+  CloseIndex(index);
+  RawIndex raw = ReadRawIndex(Path("OTHER.ASB"), 5, true);
+  EXPECT_TRUE(raw.problems.empty()) << raw.problems.front();
+  EXPECT_EQ(raw.pages, 6) << "a free page was used before the file grew";
+  EXPECT_EQ(Le32(ReadBytes(Path("OTHER.ASB")), 0), 5) << "page 1 taken, page 5 left on the chain";
+  OpenIndex(store, index, Path("OTHER.ASB"), 5, 1);
+  EXPECT_EQ(Walk(), expected());
+}
+
 TEST_F(IndexTest, SearchGivesTheFirstKeyNotLess) {
   Make(0);
   Add("ABC", 1);

@@ -200,7 +200,7 @@ TEST_F(RecFileTest, ReadBeyondTheEndNamesFileAndRecord) {
   EXPECT_EQ(store.StoreError, 100);
   const std::string report = Report();
   EXPECT_NE(report.find("Error 100: Disk read error\r\n"), std::string::npos);
-  EXPECT_NE(report.find("File: " + Path("DATA.ASB").string() + "  Record: 5\r\n"), std::string::npos);
+  EXPECT_NE(report.find("\r\nFile: DATA.ASB  Record: 5\r\n"), std::string::npos);
   EXPECT_NE(report.find("Error occured in procedure/function GetRec\r\n"), std::string::npos);
   EXPECT_EQ(report.find("As a result"), std::string::npos) << "called by the program itself";
 }
