@@ -71,7 +71,8 @@ void ReadProfileField(Console& con, AircraftProfile& p, const ProfileField& f, i
 
 // The caution when a new name equals a stored one, blanks on the right aside. It
 // goes on row 24, which no entry row reaches: on row 25 the footer of the next
-// field would wipe it before the pilot could read it.
+// field would wipe it before the pilot could read it. It stays while that
+// profile is typed and goes when the next name is asked (ClearCaution).
 void WarnDuplicateNames(Program& prog, const std::string& name) {
   const AircraftTable& table = prog.aircraft;
   for (int j = 1; j <= table.AircraftCount; ++j) {
@@ -81,6 +82,11 @@ void WarnDuplicateNames(Program& prog, const std::string& name) {
                      "CAUTION - Aircraft " + std::to_string(table.AircraftCount + 1) + " and " + std::to_string(j) +
                          " have duplicate names.");
   }
+}
+
+void ClearCaution(Console& con) {
+  con.MoveCursor(1, kCautionRow);
+  con.ClearToLineEnd();
 }
 
 // Adds profiles one a row until an empty name or a full table.
@@ -99,6 +105,7 @@ void AddProfiles(Program& prog) {
     ++k;
     ClearAircraftSlot(table, k);
     const int row = line + 3;
+    ClearCaution(con);
     con.ShowFooter("Enter aircraft type... or press ENTER to change aircraft or to exit");
     con.WriteAt(3, row, kWhite, FormatInt(k));
     ReadTextField(con, 7, row, 11, table[k].Name, true);
@@ -111,6 +118,7 @@ void AddProfiles(Program& prog) {
     ++table.AircraftCount;
     prog.DataChanged = true;
   }
+  ClearCaution(con);  // the table is full: no further name is asked
 }
 
 void ShowProfileForChange(Console& con, int n, const AircraftProfile& p) {

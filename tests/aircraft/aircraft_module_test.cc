@@ -111,6 +111,15 @@ TEST_F(AircraftModuleFixture, DuplicateNameIsCautionedButKept) {
   const ScreenBuffer* caution = Find(24, "CAUTION - Aircraft 2 and 1 have duplicate names.");
   ASSERT_NE(caution, nullptr);
   EXPECT_EQ(caution->AttrAt(14, 24), 14 + 128);
+  // Once the next name is asked the caution is gone: it spoke of the profile before.
+  std::size_t question = 0;
+  while (question < screens.size() && screens[question].RowText(25).find("Any changes (Y/N)  N") == std::string::npos) {
+    ++question;
+  }
+  ASSERT_TRUE(question > 0 && question < screens.size());
+  const ScreenBuffer& next_name = screens[question - 1];
+  ASSERT_NE(next_name.RowText(25).find("Enter aircraft type..."), std::string::npos);
+  EXPECT_EQ(Trim(next_name.RowText(24)), "");
   const std::vector<ScriptedTerminal::ToneEvent>& tones = term->tones();
   bool two_tone = false;
   for (std::size_t i = 0; i + 1 < tones.size(); ++i) two_tone |= tones[i].hz == 200 && tones[i + 1].hz == 400;
