@@ -85,7 +85,11 @@ WindSolution WindTriangle(const FlightPlanState& plan, int i, double true_course
 void LegGroundSpeeds(FlightPlanState& plan, int i, double true_course) {
   const WindSolution climb = WindTriangle(plan, i, true_course, plan.PlanClimbSpeed);
   const WindSolution cruise = WindTriangle(plan, i, true_course, plan.PlanCruiseSpeed);
-  if (!climb.valid || !cruise.valid) MarkLeg(plan, i, LegStatus::kNoWindSolution);
+  if (!cruise.valid) {
+    MarkLeg(plan, i, LegStatus::kNoWindSolution);
+  } else if (!climb.valid) {
+    MarkLeg(plan, i, LegStatus::kNoClimbWindSolution);
+  }
   plan.LegClimbGs[i] = climb.ground_speed;
   const double power_factor = 1 - (75 - plan.CruisePower) * kPowerLossPerPercent;
   plan.LegCruiseGs[i] = RoundHalfAway(power_factor * cruise.ground_speed, 0);

@@ -34,8 +34,9 @@ struct WindSolution {
 WindSolution WindTriangle(const FlightPlanState& plan, int i, double true_course, int tas);
 
 // Sets LegClimbGs[i], LegCruiseGs[i] (at CruisePower, whole knots), LegWca[i] and
-// LegWcaSign[i] from the cruise solution. A leg either of whose solutions fails is
-// marked kNoWindSolution and gets 0 for the failed speed and angle.
+// LegWcaSign[i] from the cruise solution. A leg whose cruise solution fails is
+// marked kNoWindSolution (no angle: 0); one whose climb alone fails is marked
+// kNoClimbWindSolution and keeps the cruise's angle. A failed speed is 0.
 void LegGroundSpeeds(FlightPlanState& plan, int i, double true_course);
 
 // The hemispheric cruising altitude rule as the old program tested it: eastbound

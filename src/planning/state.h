@@ -22,6 +22,9 @@ enum class LegStatus {
   kNoWindSolution,  // airspeed 0, crosswind at least the airspeed, or no headway
   kAboveCeiling,    // the climb cannot reach the cruise altitude (rate of climb <= 0)
   kNoGroundSpeed,   // cruise ground speed less the altitude penalty is not positive
+  // The climb airspeed cannot hold the course (0, or a crosswind at least as
+  // strong) while the cruise can: the leg keeps the cruise's wind correction angle.
+  kNoClimbWindSolution,
 };
 using LegStatuses = std::array<LegStatus, 14>;
 

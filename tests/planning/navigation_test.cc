@@ -147,13 +147,22 @@ TEST(LegGroundSpeeds, PowerFactorRoundingAndSign) {
   }
 }
 
-TEST(LegGroundSpeeds, EitherFailedSolutionMarksTheLeg) {
-  for (int climb_speed : {0, 80}) {
+// The wind correction angle is the cruise's: it stands when only the climb fails.
+TEST(LegGroundSpeeds, FailedSolutionMarksTheLegByWhichSpeedFailed) {
+  struct Case {
+    int climb_speed, cruise_speed;
+    LegStatus status;
+    int wca;
+  } cases[] = {{0, 120, LegStatus::kNoClimbWindSolution, -10}, {80, 0, LegStatus::kNoWindSolution, 0}};
+  for (const auto& c : cases) {
     FlightPlanState plan;
-    plan.PlanClimbSpeed = climb_speed;
-    plan.PlanCruiseSpeed = climb_speed == 0 ? 120 : 0;
+    plan.PlanClimbSpeed = c.climb_speed;
+    plan.PlanCruiseSpeed = c.cruise_speed;
+    plan.LegWindDir[1] = 360;
+    plan.LegWindSpeed[1] = 20;
     LegGroundSpeeds(plan, 1, 90);
-    EXPECT_EQ(plan.LegValidity[1], LegStatus::kNoWindSolution) << climb_speed;
+    EXPECT_EQ(plan.LegValidity[1], c.status) << c.climb_speed;
+    EXPECT_EQ(plan.LegWca[1], c.wca) << c.climb_speed;
   }
 }
 

@@ -266,15 +266,25 @@ TEST(ShowFlightPlan, LegThatCannotBeFlownShowsStarsAndItsBanner) {
   EXPECT_EQ(s.prog.con.TextAt(32, 24, 16), std::string(16, ' '));  // no fuel banner on made-up figures
 }
 
-TEST(ShowFlightPlan, WindStrongerThanTheAirspeedShowsNoCorrectionAngle) {
-  PlanScreen s(2);
-  s.prog.plan.LegWindDir[1] = 255, s.prog.plan.LegWindSpeed[1] = 80;  // crosswind of 80 kt
-  ShowFlightPlan(s.prog);
-  ASSERT_EQ(s.plan().LegValidity[1], LegStatus::kNoWindSolution);
-  s.Expect(20, 7, "***", kWhite);
-  s.Expect(39, 7, "****", kWhite);
-  s.Expect(69, 13, "9999.9", kWhite);  // no climb figures for the first leg
-  s.Expect(kNotFlyableColumn, 24, kNotFlyableBanner, 12 + 128);
+// A wind stronger than the cruise airspeed leaves no correction angle; one that
+// only the climb cannot hold still has the cruise's angle to show.
+TEST(ShowFlightPlan, WindStrongerThanAnAirspeedMakesTheLegUnflyable) {
+  struct Case {
+    int cruise_speed;
+    LegStatus status;
+    const char* wca;
+  } cases[] = {{115, LegStatus::kNoClimbWindSolution, "-44"}, {78, LegStatus::kNoWindSolution, "***"}};
+  for (const auto& c : cases) {
+    PlanScreen s(2);
+    s.prog.plan.PlanCruiseSpeed = c.cruise_speed;
+    s.prog.plan.LegWindDir[1] = 255, s.prog.plan.LegWindSpeed[1] = 80;  // crosswind of 80 kt from the left
+    ShowFlightPlan(s.prog);
+    ASSERT_EQ(s.plan().LegValidity[1], c.status) << c.cruise_speed;
+    s.Expect(20, 7, c.wca, kWhite);
+    s.Expect(39, 7, "****", kWhite);
+    s.Expect(69, 13, "9999.9", kWhite);  // no climb figures for the first leg
+    s.Expect(kNotFlyableColumn, 24, kNotFlyableBanner, 12 + 128);
+  }
 }
 
 TEST(ShowFlightPlan, FiguresWithoutADivisorShowStars) {
