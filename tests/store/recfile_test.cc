@@ -70,27 +70,34 @@ TEST_F(RecFileTest, FileBytesFollowTheFormat) {
   EXPECT_EQ(Bytes(file.begin() + 60, file.end()), Record(20, 0xC3));
 }
 
+// Records 1 and 3 free, chained 3 -> 1 (bytes after the links are undefined).
 TEST_F(RecFileTest, ReadsAFileWrittenFromTheFormat) {
-  Bytes file = HeaderRecord(16, 3, 1, 0);
-  for (std::uint8_t fill : {0x01, 0x02}) {
-    Bytes rec = Record(16, fill);
+  Bytes file = HeaderRecord(16, 3, 2, 0);
+  auto free_record = [](std::int32_t link) {
+    Bytes rec;
+    AppendLe32(rec, link);
+    rec.resize(16, 0xEE);
+    return rec;
+  };
+  for (const Bytes& rec : {free_record(-1), Record(16, 0x02), free_record(1), Record(16, 0x04)}) {
     file.insert(file.end(), rec.begin(), rec.end());
   }
-  Bytes free_rec = Record(16, 0xEE);  // bytes after the link are undefined
-  for (int i = 0; i < 4; ++i) free_rec[i] = 0xFF;
-  file.insert(file.end(), free_rec.begin(), free_rec.end());
   WriteBytes(Path("OTHER.ASB"), file);
 
   RecFile f;
   OpenFile(store, f, Path("OTHER.ASB"), 16);
   ASSERT_TRUE(store.StoreOK);
-  EXPECT_EQ(RecordCount(f), 4);
+  EXPECT_EQ(RecordCount(f), 5);
   EXPECT_EQ(RecordsInUse(f), 2);
   Bytes rec(16);
   GetRec(f, 2, rec);
   EXPECT_EQ(rec, Record(16, 0x02));
-  EXPECT_EQ(Add(f, 0x03), 3) << "the free record of the file";
-  EXPECT_EQ(Add(f, 0x04), 4);
+  EXPECT_EQ(Add(f, 0x03), 3) << "the chain's head";
+  EXPECT_EQ(Add(f, 0x04), 1) << "its link";
+  EXPECT_EQ(Add(f, 0x05), 5);
+  FlushFile(f);
+  const Bytes after = ReadBytes(Path("OTHER.ASB"));
+  EXPECT_EQ(Bytes(after.begin(), after.begin() + 16), HeaderRecord(16, -1, 0, 0));
 }
 
 TEST_F(RecFileTest, MissingFileIsReportedAndNotCreated) {
