@@ -27,7 +27,7 @@ std::string IdentOf(int step) {
 WaypointRec RecordOf(int step) {
   WaypointRec rec;
   rec.Ident = IdentOf(step);
-  rec.Name = std::to_string(step * 7919 % 100000) + " FIELD";
+  rec.Name = std::to_string(static_cast<long long>(step) * 7919 % 100000) + " FIELD";
   rec.LatDeg = step % 90;
   rec.LatMin = (step % 600) / 10.0;
   rec.Elevation = step % 14000;
