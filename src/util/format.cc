@@ -5,13 +5,24 @@
 
 namespace aero {
 
+namespace {
+
+// A decimal half is often stored a hair below the half (0.15 is 0.1499999...,
+// 2.675 is 2.67499999...). Values within a few units in the last place of the
+// half count as the half, so that they round away from zero as written; the
+// tolerance follows the size of the number, so large numbers keep their digits.
+double HalfTolerance(double scaled) {
+  double magnitude = std::fabs(scaled);
+  return 4 * (std::nextafter(magnitude, INFINITY) - magnitude);
+}
+
+}  // namespace
+
 double RoundHalfAway(double value, int decimals) {
   if (!std::isfinite(value)) return value;
   double scale = std::pow(10.0, decimals);
   double scaled = value * scale;
-  // Nudge by a relative epsilon so that decimal halves stored slightly below the
-  // half (0.15 is 0.1499999...) still round away from zero.
-  double nudge = std::fabs(scaled) * 1e-12;
+  double nudge = HalfTolerance(scaled);
   double rounded = scaled >= 0 ? std::floor(scaled + 0.5 + nudge) : std::ceil(scaled - 0.5 - nudge);
   return rounded / scale;
 }
@@ -21,7 +32,7 @@ std::string FormatFixed(double value, int width, int decimals) {
   if (!std::isfinite(value)) return std::string(width > 4 ? width : 4, '*');
   double scale = std::pow(10.0, decimals);
   double scaled = std::fabs(value) * scale;
-  double digits = std::floor(scaled + 0.5 + scaled * 1e-12);
+  double digits = std::floor(scaled + 0.5 + HalfTolerance(scaled));
   bool negative = value < 0 && digits > 0;
   // Build the digits from the rounded integer so no printf rounding takes part.
   char buf[64];

@@ -29,6 +29,9 @@ TEST(FormatFixed, RoundsHalvesAwayFromZeroAndRightAligns) {
       {0.05, 0, 1, "0.1", "leading zero kept"},
       {-100, 6, 1, "-100.0", "fills its width"},
       {140.264, 0, 3, "140.264", "three decimals"},
+      {444444444444.4, 0, 1, "444444444444.4", "large numbers keep their last digit"},
+      {1234567.25, 0, 1, "1234567.3", "exact half of a large number"},
+      {-0.15, 0, 1, "-0.2", "negative decimal half"},
   };
   for (const FixedCase& c : cases) {
     EXPECT_EQ(FormatFixed(c.value, c.width, c.decimals), c.expected) << c.why << " " << c.value;
@@ -38,6 +41,13 @@ TEST(FormatFixed, RoundsHalvesAwayFromZeroAndRightAligns) {
 TEST(FormatFixed, NonFiniteIsShownAsStars) {
   EXPECT_EQ(FormatFixed(std::numeric_limits<double>::quiet_NaN(), 6, 1), "******");
   EXPECT_EQ(FormatFixed(std::numeric_limits<double>::infinity(), 0, 1), "****");
+}
+
+TEST(RoundHalfAway, DecimalHalvesAndLargeNumbers) {
+  EXPECT_DOUBLE_EQ(RoundHalfAway(2.675, 2), 2.68);
+  EXPECT_DOUBLE_EQ(RoundHalfAway(-2.5, 0), -3);
+  EXPECT_DOUBLE_EQ(RoundHalfAway(59.94, 0), 60);
+  EXPECT_DOUBLE_EQ(RoundHalfAway(444444444444.4, 1), 444444444444.4);
 }
 
 TEST(FormatInt, RightAlignsAndNeverCuts) {
