@@ -93,10 +93,8 @@ void LoadAircraftFile(Program& prog) {
   }
   TableReadReport report = ParseAircraftFile(std::move(content), prog.aircraft);
   if (!report.problems.empty()) {
-    const std::string loaded = report.records == 1 ? std::string("1 aircraft profile was loaded.")
-                                                   : std::to_string(report.records) + " aircraft profiles were loaded.";
-    ShowMessageBox(prog.con, std::string(kAircraftFileName) + " is damaged...",
-                   DamagedFileLines(report.problems, loaded, "the aircraft table"));
+    ShowDamagedFileBox(prog.con, kAircraftFileName, report.problems, report.records, "aircraft profile",
+                       "aircraft profiles", "the aircraft table");
   }
 }
 

@@ -45,6 +45,14 @@ std::vector<std::string> DamagedFileLines(const std::vector<std::string>& proble
   return lines;
 }
 
+void ShowDamagedFileBox(Console& con, const std::string& file_name, const std::vector<std::string>& problems,
+                        int records_loaded, const std::string& record, const std::string& records,
+                        const std::string& table) {
+  const std::string loaded = records_loaded == 1 ? "1 " + record + " was loaded."
+                                                 : std::to_string(records_loaded) + " " + records + " were loaded.";
+  ShowMessageBox(con, file_name + " is damaged...", DamagedFileLines(problems, loaded, table));
+}
+
 std::vector<std::string> SaveFailureLines(const std::string& reason) {
   return {reason, "", "The file on the disk is unchanged; the changes are kept",
           "in memory. Remove the cause and save again."};

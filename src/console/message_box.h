@@ -19,6 +19,12 @@ void ShowMessageBox(Console& con, const std::string& heading, const std::vector<
 // loaded, and that the file stays as it is until `table` is saved.
 std::vector<std::string> DamagedFileLines(const std::vector<std::string>& problems, const std::string& loaded,
                                           const std::string& table);
+// The box about a damaged data file: its name, its first problems, how many
+// records were loaded ("1 aircraft profile was loaded.", "3 aircraft profiles
+// were loaded.") and that the file stays as it is until `table` is saved.
+void ShowDamagedFileBox(Console& con, const std::string& file_name, const std::vector<std::string>& problems,
+                        int records_loaded, const std::string& record, const std::string& records,
+                        const std::string& table);
 // The lines of the message about a save that failed for `reason`.
 std::vector<std::string> SaveFailureLines(const std::string& reason);
 

@@ -100,11 +100,8 @@ void LoadWbFile(Program& prog) {
   }
   TableReadReport report = ParseWbFile(std::move(content), prog.wb);
   if (!report.problems.empty()) {
-    const std::string loaded = report.records == 1
-                                   ? std::string("1 weight and balance record was loaded.")
-                                   : std::to_string(report.records) + " weight and balance records were loaded.";
-    ShowMessageBox(prog.con, std::string(kWbFileName) + " is damaged...",
-                   DamagedFileLines(report.problems, loaded, "the weight and balance data"));
+    ShowDamagedFileBox(prog.con, kWbFileName, report.problems, report.records, "weight and balance record",
+                       "weight and balance records", "the weight and balance data");
   }
 }
 
