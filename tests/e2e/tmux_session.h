@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <sstream>
@@ -33,7 +34,15 @@ class TmuxSession {
     Tmux("-f /dev/null new-session -d -s aero -x " + std::to_string(cols) + " -y " + std::to_string(rows) +
          " \"" + wrapper + "\"");
   }
-  ~TmuxSession() { Tmux("kill-server"); }
+  ~TmuxSession() {
+    Tmux("kill-server");
+    // kill-server leaves the socket file behind in tmux's directory.
+    const char* base = std::getenv("TMUX_TMPDIR");
+    std::error_code ignored;
+    std::filesystem::remove(std::filesystem::path(base != nullptr ? base : "/tmp") /
+                                ("tmux-" + std::to_string(getuid())) / socket_,
+                            ignored);
+  }
   TmuxSession(const TmuxSession&) = delete;
   TmuxSession& operator=(const TmuxSession&) = delete;
 
