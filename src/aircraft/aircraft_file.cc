@@ -52,15 +52,9 @@ std::string AircraftLine(const AircraftProfile& p) {
 }
 
 void ShowMissingAircraftFile(Console& con) {
-  con.ClearWindow();
-  con.ErrorBeep();
-  con.DrawBox(21, 9, 61, 16);
-  con.SetBorder(4);
-  con.WriteAt(26, 10, 12, "  Cannot find ACFTDATA.ASB...");
-  con.WriteAt(26, 12, 10, "If the file is not on the disk,");
-  con.WriteAt(26, 13, 10, "a new  file may  be created  by");
-  con.WriteAt(26, 14, 10, "selecting  the aircraft  update");
-  con.WriteAt(26, 15, 10, "    option in the main menu.");
+  ShowMissingFileBox(con, 61, 12, "  Cannot find ACFTDATA.ASB...",
+                     {"If the file is not on the disk,", "a new  file may  be created  by",
+                      "selecting  the aircraft  update", "    option in the main menu."});
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "aircraft/aircraft_file.h"
 #include "console/fields.h"
+#include "console/menu.h"
 #include "console/save_dialogs.h"
 #include "shell/program.h"
 #include "util/format.h"
@@ -210,21 +211,9 @@ std::string ProfileNumbersForDelete(const AircraftProfile& p) {
 }
 
 void DrawAircraftMenu(Console& con) {
-  con.SetBorder(1);
-  con.SetTextAttr(kPlain);
-  con.ClearWindow();
-  con.DrawBox(15, 2, 65, 4);
-  con.DrawBox(15, 6, 65, 20);
-  con.DrawBox(15, 22, 65, 24);
-  con.WriteAt(30, 3, kYellow, "Aircraft Update Menu");
-  con.WriteAt(28, 9, kWhite, "<1>  List aircraft");
-  con.WriteAt(28, 11, kWhite, "<2>  Add or change aircraft");
-  con.WriteAt(28, 13, kWhite, "<3>  Delete aircraft");
-  con.WriteAt(28, 15, kWhite, "<4>  Save aircraft");
-  con.WriteAt(28, 17, kWhite, "<9>  Return to main menu");
-  con.WriteAt(25, 23, kYellow, "Please make your selection... ");
-  con.WriteAt(55, 23, kWhite, "1");
-  con.MoveCursor(55, 23);
+  DrawMaintenanceMenu(con, 30, "Aircraft Update Menu", 28,
+                      {"<1>  List aircraft", "<2>  Add or change aircraft", "<3>  Delete aircraft",
+                       "<4>  Save aircraft", "<9>  Return to main menu"});
 }
 
 // The save question on leaving with unsaved changes. False when a save was asked

@@ -45,6 +45,17 @@ std::vector<std::string> DamagedFileLines(const std::vector<std::string>& proble
   return lines;
 }
 
+void ShowMissingFileBox(Console& con, int right, std::uint8_t heading_attr, std::string_view heading,
+                        std::initializer_list<std::string_view> advice) {
+  con.ClearWindow();
+  con.ErrorBeep();
+  con.DrawBox(21, 9, right, 16);
+  con.SetBorder(4);
+  con.WriteAt(26, 10, heading_attr, heading);
+  int row = 12;
+  for (std::string_view line : advice) con.WriteAt(26, row++, 10, line);
+}
+
 void ShowDamagedFileBox(Console& con, const std::string& file_name, const std::vector<std::string>& problems,
                         int records_loaded, const std::string& record, const std::string& records,
                         const std::string& table) {

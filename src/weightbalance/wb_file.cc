@@ -58,15 +58,9 @@ std::string WbLine(const WbRecord& rec) {
 }
 
 void ShowMissingWbFile(Console& con) {
-  con.ClearWindow();
-  con.ErrorBeep();
-  con.DrawBox(21, 9, 62, 16);
-  con.SetBorder(4);
-  con.WriteAt(26, 10, 13, "   Cannot find ACWTBAL.ASB...");
-  con.WriteAt(26, 12, 10, "If the  file is not on the disk,");
-  con.WriteAt(26, 13, 10, "a new file may be created by se-");
-  con.WriteAt(26, 14, 10, "lecting the calculate weight and");
-  con.WriteAt(26, 15, 10, "balance option in the main menu.");
+  ShowMissingFileBox(con, 62, 13, "   Cannot find ACWTBAL.ASB...",
+                     {"If the  file is not on the disk,", "a new file may be created by se-",
+                      "lecting the calculate weight and", "balance option in the main menu."});
 }
 
 }  // namespace

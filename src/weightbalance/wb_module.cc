@@ -4,6 +4,7 @@
 #include <array>
 
 #include "console/fields.h"
+#include "console/menu.h"
 #include "console/save_dialogs.h"
 #include "shell/program.h"
 #include "util/format.h"
@@ -76,21 +77,9 @@ void ShowRecordOnForm(Console& con, const WbRecord& rec) {
 }
 
 void DrawWbMenu(Console& con) {
-  con.SetBorder(1);
-  con.SetBackground(0);
-  con.ClearWindow();
-  con.DrawBox(15, 2, 65, 4);
-  con.DrawBox(15, 6, 65, 20);
-  con.DrawBox(15, 22, 65, 24);
-  con.WriteAt(29, 3, kYellow, "Weight and Balance Menu");
-  con.WriteAt(26, 9, kWhite, "<1>  Calculate");
-  con.WriteAt(26, 11, kWhite, "<2>  Add/change aircraft data");
-  con.WriteAt(26, 13, kWhite, "<3>  Delete aircraft data");
-  con.WriteAt(26, 15, kWhite, "<4>  Store data on disk");
-  con.WriteAt(26, 17, kWhite, "<9>  Return to flight planning");
-  con.WriteAt(25, 23, kYellow, "Please make your selection... ");
-  con.WriteAt(55, 23, kWhite, "1");
-  con.MoveCursor(55, 23);
+  DrawMaintenanceMenu(con, 29, "Weight and Balance Menu", 26,
+                      {"<1>  Calculate", "<2>  Add/change aircraft data", "<3>  Delete aircraft data",
+                       "<4>  Store data on disk", "<9>  Return to flight planning"});
 }
 
 // The save question on leaving with unsaved changes. False when the pilot asked to

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "console/menu.h"
 #include "console/scripted_terminal.h"
 
 namespace aero {
@@ -105,6 +106,22 @@ TEST(Console, PressAnyKeyAndReadKeyCode) {
   EXPECT_EQ(con.ReadKeyCode(), 201);
   EXPECT_EQ(con.ReadKeyCode(), 203);
   EXPECT_EQ(con.ReadKeyCode(), 27);
+}
+
+TEST(MaintenanceMenu, ChoicesOnEverySecondRowAndTheDefaultUnderTheCursor) {
+  ScriptedTerminal term;
+  Console con(term);
+  DrawMaintenanceMenu(con, 30, "Aircraft Update Menu", 28, {"<1>  List aircraft", "<9>  Return to main menu"});
+  EXPECT_EQ(con.Border(), 1);
+  EXPECT_EQ(con.TextAt(30, 3, 20), "Aircraft Update Menu");
+  EXPECT_EQ(con.AttrAt(30, 3), 14);
+  EXPECT_EQ(con.TextAt(28, 9, 18), "<1>  List aircraft");
+  EXPECT_EQ(con.TextAt(28, 11, 24), "<9>  Return to main menu");
+  EXPECT_EQ(con.AttrAt(28, 11), 15);
+  EXPECT_EQ(con.At(15, 22).ch, 218) << "third box";
+  EXPECT_EQ(con.TextAt(25, 23, 31), "Please make your selection... 1");
+  EXPECT_EQ(con.AbsCursorColumn(), 55);
+  EXPECT_EQ(con.AbsCursorRow(), 23);
 }
 
 }  // namespace
