@@ -23,14 +23,6 @@ std::string FileText(const std::filesystem::path& path) {
   return text;
 }
 
-void ToMainMenu(TmuxSession& tmux) {
-  ASSERT_TRUE(tmux.WaitFor("A Flight Planning Program"));
-  tmux.Type("x");
-  ASSERT_TRUE(tmux.WaitFor("Press any key to continue..."));
-  tmux.Type("x");
-  ASSERT_TRUE(tmux.WaitFor("Aeroscribe Main Menu"));
-}
-
 // Each value typed and ended with Enter.
 void Fields(TmuxSession& tmux, std::initializer_list<const char*> values) {
   for (const char* value : values) {
@@ -52,21 +44,12 @@ void AddSkyhawkProfile(TmuxSession& tmux) {
   ASSERT_TRUE(tmux.WaitFor("Aircraft Update Menu"));
 }
 
-void Quit(TmuxSession& tmux) {
-  tmux.Type("9");
-  ASSERT_TRUE(tmux.WaitFor("Are you sure (Y/N)? N"));
-  tmux.Type("y");
-  ASSERT_TRUE(tmux.WaitFor("Thank you for using Aeroscribe."));
-  tmux.Type("x");
-  EXPECT_EQ(tmux.WaitForExit(), 0);
-}
-
 TEST(AircraftAndWbEndToEnd, RecordsAddedAndSavedAreThereAfterARestart) {
   TempDir dir;
   testing::PrepareDataDir(dir.path());
   {
     TmuxSession tmux(dir.path());
-    ToMainMenu(tmux);
+    testing::ReachMainMenu(tmux);
     AddSkyhawkProfile(tmux);
     tmux.Type("9");
     ASSERT_TRUE(tmux.WaitFor("Press 'S' to save the changed file,"));
@@ -92,13 +75,13 @@ TEST(AircraftAndWbEndToEnd, RecordsAddedAndSavedAreThereAfterARestart) {
     ASSERT_TRUE(tmux.WaitFor("Press 'S' to save the changed file,"));
     tmux.Type("S");
     ASSERT_TRUE(tmux.WaitFor("Aeroscribe Main Menu"));
-    Quit(tmux);
+    testing::QuitFromMainMenu(tmux);
   }
   EXPECT_EQ(FileText(dir / "ACFTDATA.ASB").substr(0, 15), "1\r\nC172        ");
   EXPECT_EQ(FileText(dir / "ACWTBAL.ASB").substr(0, 12), "1\r\nN12A     ");
 
   TmuxSession tmux(dir.path());
-  ToMainMenu(tmux);
+  testing::ReachMainMenu(tmux);
   tmux.Type("4");
   ASSERT_TRUE(tmux.WaitFor("Aircraft Update Menu"));
   tmux.Type("1");
@@ -121,7 +104,7 @@ TEST(AircraftAndWbEndToEnd, SaveThatCannotBeWrittenKeepsTheOldFileAndTheChanges)
   // root cannot open for writing.
   std::filesystem::create_directory(dir / "ACFTDATA.ASB.tmp");
   TmuxSession tmux(dir.path());
-  ToMainMenu(tmux);
+  testing::ReachMainMenu(tmux);
   AddSkyhawkProfile(tmux);
   tmux.Type("4");
   ASSERT_TRUE(tmux.WaitFor("The aircraft data could not be saved..."));

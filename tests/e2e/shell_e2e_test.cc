@@ -21,14 +21,6 @@ struct PreparedDir {
   TempDir dir;
 };
 
-void ToMainMenu(TmuxSession& tmux) {
-  ASSERT_TRUE(tmux.WaitFor("A Flight Planning Program"));
-  tmux.Type("x");
-  ASSERT_TRUE(tmux.WaitFor("Press any key to continue...")) << tmux.Screen();
-  tmux.Type("x");
-  ASSERT_TRUE(tmux.WaitFor("Please make your selection..."));
-}
-
 TEST(ShellEndToEnd, TitlesMenuAboutAndQuit) {
   PreparedDir data;
   TmuxSession tmux(data.dir.path());
@@ -60,21 +52,31 @@ TEST(ShellEndToEnd, TitlesMenuAboutAndQuit) {
   ASSERT_TRUE(tmux.WaitFor("Are you sure (Y/N)? N"));
   tmux.Type("n");
   ASSERT_TRUE(tmux.WaitFor("Aeroscribe Main Menu"));
-  tmux.Type("9");
-  ASSERT_TRUE(tmux.WaitFor("Are you sure (Y/N)? N"));
-  tmux.Type("y");
-  ASSERT_TRUE(tmux.WaitFor("Thank you for using Aeroscribe."));
-  tmux.Type("x");
-  EXPECT_EQ(tmux.WaitForExit(), 0);
+  testing::QuitFromMainMenu(tmux);
   EXPECT_TRUE(tmux.TerminalRestored()) << tmux.Screen();
 }
 
 TEST(ShellEndToEnd, FieldAlarmAndCursorKeysInTheRealTerminal) {
   PreparedDir data;
   TmuxSession tmux(data.dir.path());
-  ToMainMenu(tmux);
-  // Cursor keys at the menu are consumed whole and act as the default choice,
-  // so the menu must not see a stray scan-code character afterwards.
+  testing::ReachMainMenu(tmux);
+
+  // A plus sign in a number field: the alarm flashes on row 25, then the footer
+  // stands there again and the field still takes its number.
+  const std::string footer = "Please select aircraft (or ENTER 0 to return to menu):";
+  tmux.Type("2");
+  ASSERT_TRUE(tmux.WaitFor(footer));
+  tmux.Type("+");
+  ASSERT_TRUE(tmux.WaitFor("ILLEGAL ENTRY", 2000));
+  ASSERT_TRUE(tmux.WaitUntilGone("ILLEGAL ENTRY", 3000));
+  EXPECT_NE(tmux.Row(25).find(footer), std::string::npos) << tmux.Row(25);
+  tmux.Key("Enter");
+  ASSERT_TRUE(tmux.WaitFor("Weight and Balance Menu"));
+  tmux.Type("9");
+  ASSERT_TRUE(tmux.WaitFor("Aeroscribe Main Menu"));
+
+  // A cursor key answering the quit prompt is consumed whole and counts as no,
+  // so no stray scan-code character is left to answer the next prompt.
   tmux.Type("9");
   ASSERT_TRUE(tmux.WaitFor("Are you sure (Y/N)? N"));
   tmux.Key("Up");
@@ -99,7 +101,7 @@ TEST(ShellEndToEnd, SignalsEndTheProgramWithTheTerminalRestored) {
   for (const char* signal : {"INT", "TERM", "HUP"}) {
     PreparedDir data;
     TmuxSession tmux(data.dir.path());
-    ToMainMenu(tmux);
+    testing::ReachMainMenu(tmux);
     std::string pid = tmux.ProgramPid();
     ASSERT_FALSE(pid.empty());
     ASSERT_EQ(std::system(("kill -" + std::string(signal) + " " + pid).c_str()), 0);

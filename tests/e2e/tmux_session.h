@@ -7,6 +7,7 @@
 // program ended and whether the terminal was restored.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -93,6 +94,16 @@ class TmuxSession {
     return false;
   }
 
+  // Waits until the screen no longer shows text; false after the timeout.
+  bool WaitUntilGone(const std::string& text, int timeout_ms = 5000) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (Screen().find(text) == std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    }
+    return false;
+  }
+
   // The program's exit code once it has ended.
   std::optional<int> WaitForExit(int timeout_ms = 5000) {
     if (!WaitFor("AERO-EXIT=", timeout_ms)) return std::nullopt;
@@ -126,5 +137,26 @@ class TmuxSession {
 
   std::string socket_;
 };
+
+// From start-up (both title screens) to the main menu, in a data directory whose
+// files all exist.
+inline void ReachMainMenu(TmuxSession& tmux) {
+  ASSERT_TRUE(tmux.WaitFor("A Flight Planning Program"));
+  tmux.Type("x");
+  ASSERT_TRUE(tmux.WaitFor("Press any key to continue...")) << tmux.Screen();
+  tmux.Type("x");
+  ASSERT_TRUE(tmux.WaitFor("Aeroscribe Main Menu"));
+}
+
+// From the main menu through the quit dialog and the closing notice to the end:
+// the program must end with exit code 0.
+inline void QuitFromMainMenu(TmuxSession& tmux) {
+  tmux.Type("9");
+  ASSERT_TRUE(tmux.WaitFor("Are you sure (Y/N)? N"));
+  tmux.Type("y");
+  ASSERT_TRUE(tmux.WaitFor("Thank you for using Aeroscribe."));
+  tmux.Type("x");
+  EXPECT_EQ(tmux.WaitForExit(), 0);
+}
 
 }  // namespace aero::testing

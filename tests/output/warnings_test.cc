@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "console/scripted_terminal.h"
+#include "support/screen_expect.h"
 #include "support/temp_dir.h"
 
 namespace aero {
@@ -31,10 +32,7 @@ struct Warnings {
     return prog.con.TextAt(col, row, static_cast<int>(length));
   }
   void Expect(int col, int row, const std::string& text, int attr) const {
-    EXPECT_EQ(Text(col, row, text.size()), text) << "at " << col << "," << row;
-    for (int n = 0; n < static_cast<int>(text.size()); ++n) {
-      ASSERT_EQ(prog.con.AttrAt(col + n, row), attr) << "attribute at " << col + n << "," << row << " of " << text;
-    }
+    testing::ExpectTextAt(prog.con, col, row, text, attr);
   }
   // A box drawn by DrawBox has its top-left corner there.
   bool BoxCornerAt(int col, int row) const {

@@ -9,6 +9,7 @@
 #include "planning/performance.h"
 #include "planning/plan_text.h"
 #include "planning/totals.h"
+#include "support/screen_expect.h"
 #include "support/temp_dir.h"
 #include "util/format.h"
 
@@ -26,12 +27,8 @@ struct PlanScreen {
     prog.plan = fixtures::ReadyPlan(prog.route, a, in);
   }
   const FlightPlanState& plan() const { return prog.plan; }
-  // The text at (col,row) must be `text`, every cell of it in `attr`.
   void Expect(int col, int row, const std::string& text, int attr) const {
-    EXPECT_EQ(prog.con.TextAt(col, row, static_cast<int>(text.size())), text) << "at " << col << "," << row;
-    for (int n = 0; n < static_cast<int>(text.size()); ++n) {
-      ASSERT_EQ(prog.con.AttrAt(col + n, row), attr) << "attribute at " << col + n << "," << row << " of " << text;
-    }
+    testing::ExpectTextAt(prog.con, col, row, text, attr);
   }
   testing::TempDir dir;
   ScriptedTerminal term;
