@@ -67,20 +67,20 @@ short CursesColor(int pc, bool bright_colors) {
 // Terminal keys to PC scan codes (delivered after a 0).
 int ScanCodeFor(int curses_key) {
   switch (curses_key) {
-    case KEY_UP: return 72;
-    case KEY_DOWN: return 80;
-    case KEY_LEFT: return 75;
-    case KEY_RIGHT: return 77;
-    case KEY_PPAGE: return 73;
-    case KEY_NPAGE: return 81;
-    case KEY_HOME: return 71;
-    case KEY_END: return 79;
-    case KEY_IC: return 82;
-    case KEY_DC: return 83;
-    case KEY_F(11): return 133;
-    case KEY_F(12): return 134;
+    case KEY_UP: return key::kScanUp;
+    case KEY_DOWN: return key::kScanDown;
+    case KEY_LEFT: return key::kScanLeft;
+    case KEY_RIGHT: return key::kScanRight;
+    case KEY_PPAGE: return key::kScanPgUp;
+    case KEY_NPAGE: return key::kScanPgDn;
+    case KEY_HOME: return key::kScanHome;
+    case KEY_END: return key::kScanEnd;
+    case KEY_IC: return key::kScanIns;
+    case KEY_DC: return key::kScanDel;
+    case KEY_F(11): return key::kScanF11;
+    case KEY_F(12): return key::kScanF12;
     default:
-      if (curses_key >= KEY_F(1) && curses_key <= KEY_F(10)) return 59 + (curses_key - KEY_F(1));
+      if (curses_key >= KEY_F(1) && curses_key <= KEY_F(10)) return key::kScanF1 + (curses_key - KEY_F(1));
       return -1;
   }
 }
@@ -201,7 +201,7 @@ void CursesTerminal::Draw() {
       mvadd_wch(off_y + row - 1, off_x + col - 1, &cc);
     }
   }
-  curs_set(shown_.CursorVisible() ? 1 : 0);
+  curs_set(1);
   move(off_y + shown_.AbsCursorRow() - 1, off_x + shown_.AbsCursorColumn() - 1);
   refresh();
 }

@@ -157,11 +157,7 @@ bool ParseFieldInt(std::string_view text, long& value) {
   value = 0;
   std::size_t i = ScanSignedDigits(text);
   if (i == std::string_view::npos || i != text.size()) return false;
-  // Fields are at most a few digits wide; anything longer is out of every range.
-  if (text.size() > 10) {
-    value = text[0] == '-' ? -99999999999L : 99999999999L;
-    return true;
-  }
+  // A number too long for a long comes back as LONG_MIN or LONG_MAX: out of every range.
   value = std::strtol(std::string(text).c_str(), nullptr, 10);
   return true;
 }

@@ -45,8 +45,6 @@ class ScreenBuffer {
   void ConsoleWriteLn(std::string_view text = {});
   void SetBorder(int color) { border_ = color & 0x0F; }
   int Border() const { return border_; }
-  void SetCursorVisible(bool visible) { cursor_visible_ = visible; }
-  bool CursorVisible() const { return cursor_visible_; }
 
   // --- screen layout operations (absolute positions, cursor and attribute untouched) ---
   void WriteAt(int col, int row, std::uint8_t attr, std::string_view text);
@@ -62,10 +60,6 @@ class ScreenBuffer {
   std::string TextAt(int col, int row, int length) const;  // CP437 bytes
   int AbsCursorColumn() const { return cur_x_; }
   int AbsCursorRow() const { return cur_y_; }
-  int WindowLeft() const { return win_x1_; }
-  int WindowTop() const { return win_y1_; }
-  int WindowRight() const { return win_x2_; }
-  int WindowBottom() const { return win_y2_; }
 
  private:
   static int Index(int col, int row) { return (row - 1) * kCols + (col - 1); }
@@ -78,7 +72,6 @@ class ScreenBuffer {
   int win_x1_ = 1, win_y1_ = 1, win_x2_ = kCols, win_y2_ = kRows;
   std::uint8_t attr_ = 0x07;
   int border_ = 0;
-  bool cursor_visible_ = true;
 };
 
 // Code-page-437 characters the screens draw with.

@@ -11,13 +11,22 @@ namespace {
 // key delivered as 0 followed by the scan code -code.
 const std::map<std::string, int>& KeyNames() {
   static const std::map<std::string, int> names = {
-      {"Enter", 13}, {"Esc", 27}, {"BS", 8}, {"Del127", 127}, {"CtrlX", 24}, {"Tab", 9},
-      {"Up", -72}, {"Down", -80}, {"Left", -75}, {"Right", -77}, {"PgUp", -73}, {"PgDn", -81},
-      {"Home", -71}, {"End", -79}, {"Ins", -82}, {"Del", -83},
-      {"F1", -59}, {"F2", -60}, {"F3", -61}, {"F4", -62}, {"F5", -63},
-      {"F6", -64}, {"F7", -65}, {"F8", -66}, {"F9", -67}, {"F10", -68},
+      {"Enter", key::kEnter}, {"Esc", key::kEsc}, {"BS", key::kBackspace}, {"Del127", key::kDelete},
+      {"CtrlX", key::kCtrlX}, {"Tab", 9},
+      {"Up", -key::kScanUp}, {"Down", -key::kScanDown}, {"Left", -key::kScanLeft}, {"Right", -key::kScanRight},
+      {"PgUp", -key::kScanPgUp}, {"PgDn", -key::kScanPgDn}, {"Home", -key::kScanHome}, {"End", -key::kScanEnd},
+      {"Ins", -key::kScanIns}, {"Del", -key::kScanDel},
   };
   return names;
+}
+
+// The code of a key name, {F1}..{F10} included; 0 for a name that is none.
+int KeyCode(const std::string& name) {
+  if (auto it = KeyNames().find(name); it != KeyNames().end()) return it->second;
+  for (int n = 1; n <= 10; ++n) {
+    if (name == "F" + std::to_string(n)) return -(key::kScanF1 + n - 1);
+  }
+  return 0;
 }
 
 }  // namespace
@@ -28,13 +37,12 @@ void ScriptedTerminal::Feed(std::string_view script) {
     if (c == '{') {
       std::size_t close = script.find('}', i);
       if (close != std::string_view::npos) {
-        auto it = KeyNames().find(std::string(script.substr(i + 1, close - i - 1)));
-        if (it != KeyNames().end()) {
-          if (it->second < 0) {
+        if (int code = KeyCode(std::string(script.substr(i + 1, close - i - 1))); code != 0) {
+          if (code < 0) {
             keys_.push_back(0);
-            keys_.push_back(-it->second);
+            keys_.push_back(-code);
           } else {
-            keys_.push_back(it->second);
+            keys_.push_back(code);
           }
           i = close;
           continue;
@@ -47,7 +55,6 @@ void ScriptedTerminal::Feed(std::string_view script) {
 
 void ScriptedTerminal::Present(const ScreenBuffer& screen) {
   last_ = screen;
-  ++presents_;
 }
 
 int ScriptedTerminal::ReadKey() {

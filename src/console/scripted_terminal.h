@@ -50,7 +50,6 @@ class ScriptedTerminal : public Terminal {
   long clock_ms() const { return clock_ms_; }
   std::size_t keys_left() const { return keys_.size(); }
   const ScreenBuffer& screen() const { return last_; }
-  int presents() const { return presents_; }
 
   // Called with the screen as it stands each time a key is about to be read.
   std::function<void(const ScreenBuffer&)> on_key_wait;
@@ -61,7 +60,6 @@ class ScriptedTerminal : public Terminal {
   std::vector<ToneEvent> tones_;
   long clock_ms_ = 0;
   ScreenBuffer last_;
-  int presents_ = 0;
 };
 
 }  // namespace aero

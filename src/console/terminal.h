@@ -31,6 +31,8 @@ inline constexpr int kScanDown = 80;
 inline constexpr int kScanPgDn = 81;
 inline constexpr int kScanIns = 82;
 inline constexpr int kScanDel = 83;
+inline constexpr int kScanF11 = 133;
+inline constexpr int kScanF12 = 134;
 }  // namespace key
 
 class Terminal {
