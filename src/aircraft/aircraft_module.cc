@@ -7,7 +7,7 @@
 #include "console/fields.h"
 #include "console/menu.h"
 #include "console/save_dialogs.h"
-#include "shell/program.h"
+#include "app/program.h"
 #include "util/format.h"
 
 namespace aero {

@@ -3,7 +3,7 @@
 // then the running totals of the trip.
 #pragma once
 
-#include "shell/program.h"
+#include "app/program.h"
 
 namespace aero {
 

@@ -3,7 +3,7 @@
 // figures, and the alert banners of row 24.
 #pragma once
 
-#include "shell/program.h"
+#include "app/program.h"
 
 namespace aero {
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "console/curses_terminal.h"
-#include "shell/program.h"
+#include "app/program.h"
 #include "shell/startup.h"
 #include "util/program_exit.h"
 #include "waypoints/wpt_files.h"

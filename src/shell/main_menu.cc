@@ -2,7 +2,7 @@
 
 #include "aircraft/aircraft_module.h"
 #include "shell/about.h"
-#include "shell/program.h"
+#include "app/program.h"
 #include "shell/shutdown.h"
 #include "weightbalance/wb_module.h"
 

@@ -1,6 +1,6 @@
 // Temporary definitions of the procedures whose subsystems have not landed yet.
 #include "aircraft/aircraft_module.h"
-#include "shell/program.h"
+#include "app/program.h"
 #include "waypoints/wpt_files.h"
 #include "weightbalance/wb_module.h"
 

@@ -1,6 +1,6 @@
 #include "shell/shutdown.h"
 
-#include "shell/program.h"
+#include "app/program.h"
 #include "util/program_exit.h"
 #include "waypoints/wpt_files.h"
 

@@ -3,7 +3,7 @@
 #include "aircraft/aircraft_module.h"
 #include "routes/routings_file.h"
 #include "shell/main_menu.h"
-#include "shell/program.h"
+#include "app/program.h"
 #include "shell/shutdown.h"
 #include "waypoints/wpt_files.h"
 #include "weightbalance/wb_module.h"

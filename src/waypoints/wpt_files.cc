@@ -1,6 +1,6 @@
 #include "waypoints/wpt_files.h"
 
-#include "shell/program.h"
+#include "app/program.h"
 #include "store/store.h"
 
 namespace aero {

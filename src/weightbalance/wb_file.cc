@@ -5,7 +5,7 @@
 
 #include "console/message_box.h"
 #include "console/save_dialogs.h"
-#include "shell/program.h"
+#include "app/program.h"
 #include "util/format.h"
 
 namespace aero {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "console/fields.h"
-#include "shell/program.h"
+#include "app/program.h"
 #include "util/format.h"
 #include "weightbalance/wb_calc.h"
 

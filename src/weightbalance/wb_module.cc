@@ -6,7 +6,7 @@
 #include "console/fields.h"
 #include "console/menu.h"
 #include "console/save_dialogs.h"
-#include "shell/program.h"
+#include "app/program.h"
 #include "util/format.h"
 #include "weightbalance/wb_file.h"
 #include "weightbalance/wb_loading.h"

@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "console/scripted_terminal.h"
-#include "shell/program.h"
+#include "app/program.h"
 #include "support/temp_dir.h"
 #include "util/atomic_save.h"
 

@@ -6,7 +6,7 @@
 
 #include "aircraft/aircraft_file.h"
 #include "console/scripted_terminal.h"
-#include "shell/program.h"
+#include "app/program.h"
 #include "support/temp_dir.h"
 #include "util/format.h"
 

@@ -14,12 +14,12 @@ namespace aero {
 namespace {
 
 using testing::kToMainMenu;
-using testing::Session;
+using testing::ProgramSession;
 
 // A session whose data directory already has its waypoint files.
 struct ShellTest : ::testing::Test {
   void Start(const std::string& keys) {
-    session = std::make_unique<Session>();
+    session = std::make_unique<ProgramSession>();
     testing::PrepareDataDir(session->dir.path());
     session->term.Feed(keys);
     session->term.on_key_wait = [this](const ScreenBuffer& s) { waits.push_back(s); };
@@ -40,7 +40,7 @@ struct ShellTest : ::testing::Test {
     return n;
   }
 
-  std::unique_ptr<Session> session;
+  std::unique_ptr<ProgramSession> session;
   std::vector<ScreenBuffer> waits;
 };
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "console/scripted_terminal.h"
-#include "shell/program.h"
+#include "app/program.h"
 #include "shell/startup.h"
 #include "support/temp_dir.h"
 #include "util/program_exit.h"
@@ -28,8 +28,8 @@ inline void PrepareDataDir(const std::filesystem::path& dir) {
   CloseWptFiles(prog);
 }
 
-struct Session {
-  explicit Session(const std::string& keys = {}) : term(keys), prog(std::make_unique<Program>(term, dir.path())) {}
+struct ProgramSession {
+  explicit ProgramSession(const std::string& keys = {}) : term(keys), prog(std::make_unique<Program>(term, dir.path())) {}
 
   int Run() {
     try {

@@ -10,7 +10,7 @@
 #include <map>
 
 #include "console/scripted_terminal.h"
-#include "shell/program.h"
+#include "app/program.h"
 #include "store/store.h"
 #include "support/temp_dir.h"
 #include "waypoints/wpt_files.h"

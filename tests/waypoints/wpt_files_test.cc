@@ -5,7 +5,7 @@
 #include <iterator>
 
 #include "console/scripted_terminal.h"
-#include "shell/program.h"
+#include "app/program.h"
 #include "store/store.h"
 #include "support/temp_dir.h"
 #include "util/program_exit.h"

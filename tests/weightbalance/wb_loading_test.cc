@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "console/scripted_terminal.h"
-#include "shell/program.h"
+#include "app/program.h"
 #include "support/temp_dir.h"
 #include "util/format.h"
 
