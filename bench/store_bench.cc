@@ -19,8 +19,6 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
-#include "console/scripted_terminal.h"
 #include "store/keyindex.h"
 #include "store/recfile.h"
 #include "store/store.h"
@@ -85,7 +83,7 @@ std::filesystem::path BenchDir() {
 // ---------------------------------------------------------------------------
 
 struct Ours {
-  explicit Ours(int n, std::size_t cache_slots = kDefaultPageCacheSlots) : con(term), store(con, BenchDir()) {
+  explicit Ours(int n, std::size_t cache_slots = kDefaultPageCacheSlots) : store(BenchDir()) {
     store.cache.Resize(cache_slots);
     const auto tag = std::to_string(n);
     MakeFile(store, data, BenchDir() / ("DATA" + tag), kWaypointRecSize);
@@ -118,8 +116,6 @@ struct Ours {
     store.cache.WriteBack(name.owner);
   }
 
-  ScriptedTerminal term;
-  Console con;
   Store store;
   RecFile data;
   KeyIndex id, name;

@@ -8,8 +8,6 @@
 #include <fstream>
 #include <string>
 
-#include "console/console.h"
-#include "console/scripted_terminal.h"
 #include "store/keyindex.h"
 #include "store/store.h"
 #include "util/program_exit.h"
@@ -64,9 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data + 1), static_cast<std::streamsize>(size - 1));
   }
-  aero::ScriptedTerminal terminal("xxxxxxxx");
-  aero::Console console(terminal);
-  aero::Store store(console, Dir());
+  aero::Store store(Dir());
   try {
     Exercise(store, file, duplicates);
   } catch (const aero::ProgramExit&) {

@@ -6,8 +6,6 @@
 #include <set>
 #include <stdexcept>
 
-#include "console/console.h"
-#include "console/scripted_terminal.h"
 #include "store/keyindex.h"
 #include "store/recfile.h"
 #include "store/store.h"
@@ -176,9 +174,7 @@ std::vector<WaypointRec> BuildWaypoints(const ImportSources& sources, const Magn
 }
 
 void WriteWaypointDatabase(const std::filesystem::path& dir, const std::vector<WaypointRec>& records) {
-  ScriptedTerminal terminal;
-  Console console(terminal);
-  Store store(console, dir);
+  Store store(dir);
   WaypointFiles files;
   MakeFile(store, files.WptFile, dir / kWptDataFileName, kWaypointRecSize);
   MakeIndex(store, files.WptIdIndex, dir / kWptIdFileName, kWptKeyLen, 0);

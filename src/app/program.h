@@ -21,7 +21,7 @@ inline constexpr const char* kVersion = "4.9";
 
 struct Program : Session {
   Program(Terminal& terminal, std::filesystem::path dir)
-      : Session(terminal, std::move(dir)), store(con, data_dir) {}
+      : Session(terminal, std::move(dir)), store(data_dir) {}
 
   FlightPlanState plan;
   Route route;

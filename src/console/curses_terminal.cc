@@ -291,11 +291,6 @@ void CursesTerminal::Pause(int ms) {
   ThrowIfSignalled();
 }
 
-DateTime CursesTerminal::Now() {
-  std::time_t t = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&t, &local);
-  return DateTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
-}
+DateTime CursesTerminal::Now() { return LocalNow(); }
 
 }  // namespace aero

@@ -2,14 +2,12 @@
 // where keys come from, how tones sound and how time passes.
 #pragma once
 
+#include "util/date_time.h"
+
 namespace aero {
 
 class ScreenBuffer;
 
-struct DateTime {
-  int year = 2000, month = 1, day = 1;
-  int hour = 0, minute = 0, second = 0;
-};
 
 // PC keyboard conventions: ReadKey returns one byte 0-255. A function or cursor key
 // is delivered as 0, and its scan code on the next call.

@@ -2,6 +2,7 @@
 
 #include "aircraft/aircraft_module.h"
 #include "routes/routings_file.h"
+#include "shell/fatal_screen.h"
 #include "shell/main_menu.h"
 #include "app/program.h"
 #include "shell/shutdown.h"
@@ -102,7 +103,8 @@ void ShowTitleAndLoad(Program& prog) {
 }
 
 void Main(Program& prog) {
-  prog.store.StoreErrorHook = [&prog] { CloseFilesOnFatalError(prog); };
+  prog.store.clock = [&prog] { return prog.con.Today(); };
+  prog.store.StoreFatalHandler = [&prog](const StoreFatalError& error) { ShowStoreFatalError(prog, error); };
   prog.plan.SelectedAircraft = 0;
   prog.plan.FuelLoad = 0;
   prog.route.KeepRoute = false;

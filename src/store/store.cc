@@ -4,7 +4,6 @@
 #include <fstream>
 #include <map>
 
-#include "console/console.h"
 #include "util/program_exit.h"
 
 namespace aero {
@@ -64,24 +63,24 @@ int StoreErrorForErrno(int err, int fallback) {
   }
 }
 
-namespace {
-
-std::string CodeAndText(int code) {
+std::string StoreCodeAndText(int code) {
   std::string text = StoreErrorText(code);
   return std::to_string(code) + (text.empty() ? std::string() : ": " + text);
 }
+
+namespace {
 
 // KEYSTORE.ERR, created anew; false when it cannot be written.
 bool WriteReport(Store& store, int code, const std::string& file, std::int32_t record) {
   std::ofstream out(store.data_dir / kStoreReportFile, std::ios::binary | std::ios::trunc);
   if (!out) return false;
-  const DateTime now = store.console->Today();
+  const DateTime now = store.clock();
   auto line = [&out](const std::string& text) { out << text << "\r\n"; };
   line("Keyed Store Fatal Error generated at  " + std::to_string(now.hour) + ":" +
        std::to_string(now.minute) + ":" + std::to_string(now.second) + " " +
        std::to_string(now.month) + "/" + std::to_string(now.day) + "/" + std::to_string(now.year));
   line("");
-  line("Error " + CodeAndText(code));
+  line("Error " + StoreCodeAndText(code));
   line("");
   // The file as the program names it: every store file lives in the data
   // directory, and the report must not spell out where that is.
@@ -96,56 +95,15 @@ bool WriteReport(Store& store, int code, const std::string& file, std::int32_t r
   return static_cast<bool>(out);
 }
 
-void DrawDoubleFrame(Console& con, int left, int top, int right, int bottom, std::uint8_t attr) {
-  const std::string horizontal(right - left - 1, static_cast<char>(205));
-  con.WriteAt(left, top, attr, std::string(1, static_cast<char>(201)) + horizontal + static_cast<char>(187));
-  for (int row = top + 1; row < bottom; ++row) {
-    con.WriteAt(left, row, attr, std::string(1, static_cast<char>(186)));
-    con.WriteAt(right, row, attr, std::string(1, static_cast<char>(186)));
-  }
-  con.WriteAt(left, bottom, attr, std::string(1, static_cast<char>(200)) + horizontal + static_cast<char>(188));
-}
-
-void ShowErrorWindow(Console& con, int code, bool report_written) {
-  constexpr std::uint8_t kWhiteOnBlack = 0x0F;
-  constexpr int kLeft = 5, kTop = 18, kRight = 75, kBottom = 23;
-  con.SetTextAttr(kWhiteOnBlack);
-  DrawDoubleFrame(con, kLeft, kTop, kRight, kBottom, kWhiteOnBlack);
-  const std::string title = " Keyed Store Error ";
-  const int width = kRight - kLeft + 1;
-  con.WriteAt(kLeft + (width - static_cast<int>(title.size())) / 2, kTop, kWhiteOnBlack, title);
-  con.SetWindow(kLeft + 1, kTop + 1, kRight - 1, kBottom - 1);
-  con.ClearWindow();
-  con.SetWindow(7, 19, 73, 22);
-  con.MoveCursor(2, 2);
-  con.ConsoleWrite(CodeAndText(code));
-  const std::string hint = report_written
-                               ? std::string("See ") + kStoreReportFile + " for more information"
-                               : std::string("Could not create error file ") + kStoreReportFile;
-  const int inner_width = 73 - 7 + 1;
-  con.MoveCursor((inner_width - static_cast<int>(hint.size())) / 2 + 1, 4);
-  con.ConsoleWrite(hint);
-}
-
 }  // namespace
 
 void StoreFatal(Store& store, int code, const std::string& file, std::int32_t record) {
   if (store.StoreInFatal) throw ProgramExit{1};
   store.StoreError = code;
-  Console& con = *store.console;
-  con.StartTone(220);
-  con.Pause(200);
-  con.StopTone();
   const bool report_written = WriteReport(store, code, file, record);
-  ShowErrorWindow(con, code, report_written);
-  con.WaitKey();
-  con.SetWindow(1, 1, 80, 25);
-  con.MoveCursor(1, 24);
-  con.SetTextAttr(static_cast<std::uint8_t>(con.TextAttr() & ~0x08));  // low intensity
-  con.ClearToLineEnd();
-  if (store.StoreErrorHook) {
+  if (store.StoreFatalHandler) {
     store.StoreInFatal = true;
-    store.StoreErrorHook();
+    store.StoreFatalHandler(StoreFatalError{code, StoreCodeAndText(code), report_written});
   }
   // A fatal store error is a failure: the exit code says so.
   throw ProgramExit{1};

@@ -13,10 +13,9 @@
 #include <vector>
 
 #include "store/page_cache.h"
+#include "util/date_time.h"
 
 namespace aero {
-
-class Console;
 
 // Error codes of the store; the operating system's codes keep their DOS numbers.
 namespace store_error {
@@ -41,25 +40,36 @@ inline constexpr int kIndexDamaged = 1006;
 
 // The text shown with an error code; empty for a code without one.
 std::string StoreErrorText(int code);
+// "code: text", or the code alone when it has no text.
+std::string StoreCodeAndText(int code);
 // The store error for an errno of a failed system call; `fallback` when the errno
 // has no closer DOS code (100 for reads, 101 for writes).
 int StoreErrorForErrno(int err, int fallback);
 
 inline constexpr const char* kStoreReportFile = "KEYSTORE.ERR";
 
+// What the fatal path tells the program's handler.
+struct StoreFatalError {
+  int code = 0;
+  std::string code_and_text;  // "1003: Data File created with different record size"
+  bool report_written = false;  // whether KEYSTORE.ERR could be written
+};
+
 struct Store {
-  Store(Console& con, std::filesystem::path dir) : console(&con), data_dir(std::move(dir)) {}
+  explicit Store(std::filesystem::path dir) : data_dir(std::move(dir)) {}
   Store(const Store&) = delete;
   Store& operator=(const Store&) = delete;
 
-  Console* console;
   std::filesystem::path data_dir;  // where KEYSTORE.ERR is written
+  // The time stamp of the report; the program gives its terminal's clock.
+  std::function<DateTime()> clock = LocalNow;
 
   bool StoreOK = true;  // result of the last operation that reports one
   int StoreError = 0;   // code of the failing operation, 0 when none
-  // The program's handler, run once after the error report, before the end.
-  std::function<void()> StoreErrorHook;
-  bool StoreInFatal = false;  // true while the hook runs
+  // The program's handler, run once after the error report, before the end: it
+  // tells the user and closes what must be closed. The store knows no screen.
+  std::function<void(const StoreFatalError&)> StoreFatalHandler;
+  bool StoreInFatal = false;  // true while the handler runs
 
   PageCache cache;
   // Names of the store operations in progress, outermost (the program's call) first.
@@ -67,8 +77,8 @@ struct Store {
   std::uint32_t next_owner_id = 1;  // identifies an open index's pages in the cache
 };
 
-// The fatal-error path: tone, report file, error window, key, the hook (once),
-// then the end of the program with exit code 1. `file` is empty when no file is
+// The fatal-error path: the report file, the program's handler (once), then the
+// end of the program with exit code 1. `file` is empty when no file is
 // concerned; `record` is the record of GetRec or PutRec, otherwise 0.
 [[noreturn]] void StoreFatal(Store& store, int code, const std::string& file = {},
                              std::int32_t record = 0);

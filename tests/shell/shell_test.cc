@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "shell/about.h"
+#include "shell/fatal_screen.h"
 #include "shell/main_menu.h"
 #include "shell/shutdown.h"
 #include "support/session.h"
@@ -188,6 +189,62 @@ TEST(FatalErrorHandler, ClosesTheFilesAndTellsTheUserToRebuild) {
   EXPECT_EQ(prog.con.TextAt(1, 12, 47), "The waypoint data file may have been corrupted.");
   EXPECT_EQ(prog.con.TextAt(1, 15, 56), "and rebuild the database index by typing the letter 'i'.");
   EXPECT_EQ(term.keys_left(), 0u) << "waits for a key";
+}
+
+}  // namespace
+}  // namespace aero
+
+namespace aero {
+namespace {
+
+// The whole fatal path as the program runs it: the store's report, then the
+// shell's handler with its tone, window and key, then the files closed.
+TEST(FatalErrorHandler, SoundsShowsTheWindowWaitsThenClosesTheFiles) {
+  testing::TempDir dir;
+  testing::PrepareDataDir(dir.path());
+  ScriptedTerminal term("xyz");
+  Program prog(term, dir.path());
+  term.now = DateTime{2026, 3, 7, 9, 5, 2};
+  prog.store.clock = [&prog] { return prog.con.Today(); };
+  prog.store.StoreFatalHandler = [&prog](const StoreFatalError& e) { ShowStoreFatalError(prog, e); };
+  OpenWptFiles(prog);
+  bool window_seen = false;
+  term.on_key_wait = [&](const ScreenBuffer& screen) {
+    if (window_seen) return;
+    window_seen = screen.TextAt(5, 18, 71).find(" Keyed Store Error ") == 26 &&
+                  screen.TextAt(8, 20, 20) == "1003: Data File crea" &&
+                  screen.TextAt(22, 22, 37) == "See KEYSTORE.ERR for more information";
+  };
+  int code = 0;
+  try {
+    StoreOperation op(prog.store, "OpenFile");
+    StoreFatal(prog.store, 1003, "WPTDATA.ASB");
+  } catch (const ProgramExit& exit) {
+    code = exit.code;
+  }
+  EXPECT_EQ(code, 1);
+  EXPECT_TRUE(window_seen);
+  EXPECT_EQ(term.tones().front(), (ScriptedTerminal::ToneEvent{220, 0}));
+  EXPECT_EQ(term.tones().at(1), (ScriptedTerminal::ToneEvent{0, 200}));
+  EXPECT_EQ(term.keys_left(), 1u) << "one key for the window, one for the closing advice";
+  EXPECT_FALSE(prog.wpt.WptFile.IsOpen()) << "the handler closed the waypoint files";
+  std::ifstream report(dir.path() / kStoreReportFile, std::ios::binary);
+  std::string first;
+  std::getline(report, first);
+  EXPECT_EQ(first, "Keyed Store Fatal Error generated at  9:5:2 3/7/2026\r") << "the terminal's clock stamps the report";
+}
+
+TEST(FatalErrorHandler, SaysSoWhenTheReportCouldNotBeWritten) {
+  testing::TempDir dir;
+  testing::PrepareDataDir(dir.path());
+  ScriptedTerminal term("xy");
+  Program prog(term, dir.path());
+  std::vector<ScreenBuffer> waits;
+  term.on_key_wait = [&](const ScreenBuffer& screen) { waits.push_back(screen); };
+  ShowStoreFatalError(prog, StoreFatalError{4242, "4242", false});
+  ASSERT_FALSE(waits.empty());
+  EXPECT_EQ(waits[0].TextAt(8, 20, 6), "4242  ");
+  EXPECT_EQ(waits[0].TextAt(20, 22, 40), "Could not create error file KEYSTORE.ERR");
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The fatal-error path: report file, window, the hook run once, exit code 1.
+// The fatal-error path: report file, the program's handler run once, exit code 1.
 #include <signal.h>
 #include <sys/resource.h>
 
@@ -9,27 +9,24 @@ namespace {
 
 using FatalTest = StoreFixture;
 
-TEST_F(FatalTest, ReportsWaitsRunsTheHookOnceAndEndsWithFailure) {
-  term.now = DateTime{2026, 3, 7, 9, 5, 2};
-  int hook_calls = 0;
-  bool window_seen = false;
-  term.on_key_wait = [&](const ScreenBuffer& screen) {
-    window_seen = screen.TextAt(5, 18, 71).find(" Keyed Store Error ") == 26 &&
-                  screen.TextAt(8, 20, 20) == "1003: Data File crea" &&
-                  screen.TextAt(22, 22, 37) == "See KEYSTORE.ERR for more information";
-  };
-  store.StoreErrorHook = [&] {
-    ++hook_calls;
+TEST_F(FatalTest, ReportsRunsTheHandlerOnceAndEndsWithFailure) {
+  now = DateTime{2026, 3, 7, 9, 5, 2};
+  int handler_calls = 0;
+  StoreFatalError told;
+  store.StoreFatalHandler = [&](const StoreFatalError& error) {
+    ++handler_calls;
+    told = error;
     EXPECT_TRUE(store.StoreInFatal);
+    EXPECT_FALSE(Report().empty()) << "the report is written before the handler runs";
   };
   {
     StoreOperation op(store, "OpenFile");
     EXPECT_EQ(ExpectFatal([&] { StoreFatal(store, 1003, "WPTDATA.ASB"); }), 1);
   }
-  EXPECT_TRUE(window_seen);
-  EXPECT_EQ(hook_calls, 1);
-  EXPECT_EQ(term.tones().front(), (ScriptedTerminal::ToneEvent{220, 0}));
-  EXPECT_EQ(term.tones().at(1), (ScriptedTerminal::ToneEvent{0, 200}));
+  EXPECT_EQ(handler_calls, 1);
+  EXPECT_EQ(told.code, 1003);
+  EXPECT_EQ(told.code_and_text, "1003: Data File created with different record size");
+  EXPECT_TRUE(told.report_written);
   EXPECT_EQ(Report(),
             "Keyed Store Fatal Error generated at  9:5:2 3/7/2026\r\n"
             "\r\n"
@@ -40,25 +37,24 @@ TEST_F(FatalTest, ReportsWaitsRunsTheHookOnceAndEndsWithFailure) {
             "Error occured in procedure/function OpenFile\r\n");
 }
 
-TEST_F(FatalTest, AFatalErrorInsideTheHookEndsAtOnce) {
-  int hook_calls = 0;
-  store.StoreErrorHook = [&] {
-    ++hook_calls;
+TEST_F(FatalTest, AFatalErrorInsideTheHandlerEndsAtOnce) {
+  int handler_calls = 0;
+  store.StoreFatalHandler = [&](const StoreFatalError&) {
+    ++handler_calls;
     StoreFatal(store, 101, "WPTID.ASB");
   };
-  const std::size_t keys_before = term.keys_left();
   EXPECT_EQ(ExpectFatal([&] { StoreFatal(store, 100, "WPTDATA.ASB", 5); }), 1);
-  EXPECT_EQ(hook_calls, 1);
-  EXPECT_EQ(term.keys_left(), keys_before - 1) << "only the first error waits for a key";
+  EXPECT_EQ(handler_calls, 1) << "only the first error reaches the handler";
   EXPECT_NE(Report().find("Error 100: Disk read error"), std::string::npos) << "the first error's report stays";
 }
 
 TEST_F(FatalTest, SaysSoWhenTheReportCannotBeWritten) {
   std::filesystem::create_directory(Path(kStoreReportFile));  // in the way of the file
+  StoreFatalError told;
+  store.StoreFatalHandler = [&](const StoreFatalError& error) { told = error; };
   EXPECT_EQ(ExpectFatal([&] { StoreFatal(store, 4242); }), 1);
-  EXPECT_EQ(term.screen().TextAt(8, 20, 4), "4242") << "a code without a text";
-  EXPECT_EQ(term.screen().TextAt(8, 20, 6), "4242  ");
-  EXPECT_EQ(term.screen().TextAt(20, 22, 40), "Could not create error file KEYSTORE.ERR");
+  EXPECT_EQ(told.code_and_text, "4242") << "a code without a text";
+  EXPECT_FALSE(told.report_written);
 }
 
 // A full disk while an index grows: writing back an evicted page fails inside

@@ -190,10 +190,12 @@ TEST_F(RecFileTest, WrongRecordLengthIsFatalWithItsText) {
   MakeFile(store, made, Path("WPTDATA.ASB"), 64);
   CloseFile(made);
   RecFile f;
+  std::string shown;
+  store.StoreFatalHandler = [&](const StoreFatalError& error) { shown = error.code_and_text; };
   EXPECT_EQ(ExpectFatal([&] { OpenFile(store, f, Path("WPTDATA.ASB"), 60); }), 1);
   EXPECT_EQ(store.StoreError, 1003);
   EXPECT_NE(Report().find("\r\nError 1003: Data File created with different record size\r\n"), std::string::npos);
-  EXPECT_EQ(term.screen().TextAt(8, 20, 50), "1003: Data File created with different record size");
+  EXPECT_EQ(shown, "1003: Data File created with different record size");
   EXPECT_EQ(ReadBytes(Path("WPTDATA.ASB")), HeaderRecord(64, -1, 0, 0)) << "the file is left alone";
 }
 

@@ -1,5 +1,4 @@
-// Test helpers for the keyed file store: a Store on a scripted console in a fresh
-// directory, raw file access, and an index-file reader written from the format
+// Test helpers for the keyed file store: a Store in a fresh directory, raw file access, and an index-file reader written from the format
 // alone (it shares no code with the store) that checks every tree invariant.
 #pragma once
 
@@ -13,8 +12,6 @@
 #include <utility>
 #include <vector>
 
-#include "console/console.h"
-#include "console/scripted_terminal.h"
 #include "store/keyindex.h"
 #include "store/recfile.h"
 #include "store/store.h"
@@ -57,7 +54,7 @@ inline Bytes HeaderRecord(int L, std::int32_t first_free, std::int32_t free_coun
 }
 
 struct StoreFixture : ::testing::Test {
-  StoreFixture() : con(term), store(con, dir.path()) {}
+  StoreFixture() : store(dir.path()) { store.clock = [this] { return now; }; }
   std::filesystem::path Path(const std::string& name) const { return dir.path() / name; }
   // Runs `body`, which must end in the fatal path; returns the exit code.
   template <class Body>
@@ -76,8 +73,7 @@ struct StoreFixture : ::testing::Test {
   }
 
   TempDir dir;
-  ScriptedTerminal term{"          "};  // keys for the error windows
-  Console con;
+  DateTime now{2026, 12, 23, 14, 30, 5};  // the report's time stamp
   Store store;
 };
 

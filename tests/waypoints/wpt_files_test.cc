@@ -175,11 +175,10 @@ TEST_F(WptFilesTest, KeysAddedBeforeAFatalErrorAreClosedIntoTheFiles) {
   Start("x");
   AddWaypointKeyed("KPHX", "PHOENIX");
   int closes = 0;
-  prog->store.StoreErrorHook = [&] {
+  prog->store.StoreFatalHandler = [&](const StoreFatalError&) {
     ++closes;
     CloseWptFiles(*prog);
   };
-  term->Feed(" ");
   WaypointRec rec;
   int code = 0;
   try {
