@@ -2,9 +2,6 @@
 
 #include <algorithm>
 
-#include "console/message_box.h"
-#include "console/save_dialogs.h"
-#include "app/program.h"
 #include "util/format.h"
 
 namespace aero {
@@ -51,12 +48,6 @@ std::string AircraftLine(const AircraftProfile& p) {
          SeparatedFixed(p.FiftyFootDistance, 6, 0);
 }
 
-void ShowMissingAircraftFile(Console& con) {
-  ShowMissingFileBox(con, 61, 12, "  Cannot find ACFTDATA.ASB...",
-                     {"If the file is not on the disk,", "a new  file may  be created  by",
-                      "selecting  the aircraft  update", "    option in the main menu."});
-}
-
 }  // namespace
 
 TableReadReport ParseAircraftFile(std::string content, AircraftTable& table) {
@@ -76,29 +67,6 @@ std::string FormatAircraftFile(AircraftTable& table) {
     out.Line(AircraftLine(table[k]));
   }
   return out.Content();
-}
-
-void LoadAircraftFile(Program& prog) {
-  prog.aircraft.AircraftCount = 0;
-  std::string content;
-  if (!ReadWholeFile(prog.DataFile(kAircraftFileName), content)) {
-    ShowMissingAircraftFile(prog.con);
-    return;
-  }
-  TableReadReport report = ParseAircraftFile(std::move(content), prog.aircraft);
-  if (!report.problems.empty()) {
-    ShowDamagedFileBox(prog.con, kAircraftFileName, report.problems, report.records, "aircraft profile",
-                       "aircraft profiles", "the aircraft table");
-  }
-}
-
-bool SaveAircraftFile(Program& prog) {
-  if (!SaveTableFile(prog.con, "Save Aircraft Data", prog.DataFile(kAircraftFileName),
-                     FormatAircraftFile(prog.aircraft), "The aircraft data could not be saved...")) {
-    return false;
-  }
-  prog.DataChanged = false;
-  return true;
 }
 
 }  // namespace aero

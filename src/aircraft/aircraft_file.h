@@ -26,8 +26,6 @@
 
 namespace aero {
 
-struct Program;
-
 inline constexpr const char* kAircraftFileName = "ACFTDATA.ASB";
 
 // Reads the file content into slots 1..20; AircraftCount becomes the number of
@@ -36,12 +34,5 @@ TableReadReport ParseAircraftFile(std::string content, AircraftTable& table);
 // The file content of slots 1..AircraftCount. Fills every name in memory with
 // blanks to exactly 12 characters first, as the names are written.
 std::string FormatAircraftFile(AircraftTable& table);
-
-// Start-up loader: the missing-file box when the file cannot be opened, a message
-// (with a key wait) naming what was wrong when it is damaged.
-void LoadAircraftFile(Program& prog);
-// Saves slots 1..AircraftCount; clears DataChanged when the file was written.
-// A failure is shown in a message box; DataChanged then stays set. True on success.
-bool SaveAircraftFile(Program& prog);
 
 }  // namespace aero

@@ -7,7 +7,8 @@
 #include "console/fields.h"
 #include "console/menu.h"
 #include "console/save_dialogs.h"
-#include "app/program.h"
+#include "aircraft/aircraft_load.h"
+#include "console/session.h"
 #include "util/format.h"
 
 namespace aero {
@@ -74,12 +75,12 @@ void ReadProfileField(Console& con, AircraftProfile& p, const ProfileField& f, i
 // goes on row 24, which no entry row reaches: on row 25 the footer of the next
 // field would wipe it before the pilot could read it. It stays while that
 // profile is typed and goes when the next name is asked (ClearCaution).
-void WarnDuplicateNames(Program& prog, const std::string& name) {
-  const AircraftTable& table = prog.aircraft;
+void WarnDuplicateNames(Session& session, AircraftTable& aircraft, const std::string& name) {
+  const AircraftTable& table = aircraft;
   for (int j = 1; j <= table.AircraftCount; ++j) {
     if (PadRight(name, 12) != PadRight(table[j].Name, 12)) continue;
-    prog.con.TwoToneBeep();
-    prog.con.WriteAt(14, kCautionRow, kBlinkYellow,
+    session.con.TwoToneBeep();
+    session.con.WriteAt(14, kCautionRow, kBlinkYellow,
                      "CAUTION - Aircraft " + std::to_string(table.AircraftCount + 1) + " and " + std::to_string(j) +
                          " have duplicate names.");
   }
@@ -91,9 +92,9 @@ void ClearCaution(Console& con) {
 }
 
 // Adds profiles one a row until an empty name or a full table.
-void AddProfiles(Program& prog) {
-  Console& con = prog.con;
-  AircraftTable& table = prog.aircraft;
+void AddProfiles(Session& session, AircraftTable& aircraft) {
+  Console& con = session.con;
+  AircraftTable& table = aircraft;
   int k = table.AircraftCount;
   if (k >= kMaxAircraft) {
     con.WriteAt(24, 12, kWhite, "Sorry.... but the database is full.");
@@ -102,7 +103,7 @@ void AddProfiles(Program& prog) {
     return;
   }
   for (int line = 1; k < kMaxAircraft; ++line) {
-    ShowAircraftFill(prog);
+    ShowAircraftFill(session.con, aircraft);
     ++k;
     ClearAircraftSlot(table, k);
     const int row = line + 3;
@@ -114,10 +115,10 @@ void AddProfiles(Program& prog) {
       table[k].Name.clear();
       return;
     }
-    WarnDuplicateNames(prog, table[k].Name);
+    WarnDuplicateNames(session, aircraft, table[k].Name);
     for (const ProfileField& f : kFields) ReadProfileField(con, table[k], f, f.add_col, row);
     ++table.AircraftCount;
-    prog.DataChanged = true;
+    session.DataChanged = true;
   }
   ClearCaution(con);  // the table is full: no further name is asked
 }
@@ -140,9 +141,9 @@ void ShowProfileForChange(Console& con, int n, const AircraftProfile& p) {
 
 // Reads the name and the ten fields of profile n on row 10. Esc on the name ends
 // the change (false); Esc on a later field goes back to the name.
-bool ChangeProfile(Program& prog, int n) {
-  Console& con = prog.con;
-  AircraftProfile& p = prog.aircraft[n];
+bool ChangeProfile(Session& session, AircraftTable& aircraft, int n) {
+  Console& con = session.con;
+  AircraftProfile& p = aircraft[n];
   for (;;) {
     con.ShowFooter("Enter new aircraft name");
     std::string name = TrimRight(p.Name);
@@ -165,8 +166,8 @@ bool ChangeProfile(Program& prog, int n) {
 enum class ChangeStep { kAnyChanges, kPick, kDone };
 
 // "Any changes" and the change loop after the adding part.
-void ChangeProfiles(Program& prog) {
-  Console& con = prog.con;
+void ChangeProfiles(Session& session, AircraftTable& aircraft) {
+  Console& con = session.con;
   ChangeStep step = ChangeStep::kAnyChanges;
   while (step != ChangeStep::kDone) {
     if (step == ChangeStep::kAnyChanges) {
@@ -174,23 +175,23 @@ void ChangeProfiles(Program& prog) {
       step = IsYes(con.LastKey) ? ChangeStep::kPick : ChangeStep::kDone;
       continue;
     }
-    ShowAircraftPicklist(prog, 15);
+    ShowAircraftPicklist(session.con, aircraft, 15);
     con.ShowFooter("Which number? ");
     int n = 0;
-    ReadIntField(con, 48, 25, 2, n, 0, prog.aircraft.AircraftCount);
+    ReadIntField(con, 48, 25, 2, n, 0, aircraft.AircraftCount);
     if (n == 0) return;
     con.ShowTitle("Change Aircraft Data");
     con.DrawBox(1, 6, 80, 11);
-    ShowAircraftHeader(prog, 7);
+    ShowAircraftHeader(session.con, 7);
     con.WriteAt(2, 9, kCyan, std::string(78, '-'));
-    ShowProfileForChange(con, n, prog.aircraft[n]);
+    ShowProfileForChange(con, n, aircraft[n]);
     con.PromptForKey("Change this record (Y/N)?  N");
     if (!IsYes(con.LastKey)) {
       step = ChangeStep::kAnyChanges;
       continue;
     }
-    if (!ChangeProfile(prog, n)) return;
-    prog.DataChanged = true;
+    if (!ChangeProfile(session, aircraft, n)) return;
+    session.DataChanged = true;
     con.PromptForKey("More changes (Y/N)?  N");
     step = IsYes(con.LastKey) ? ChangeStep::kPick : ChangeStep::kDone;
   }
@@ -218,8 +219,8 @@ void DrawAircraftMenu(Console& con) {
 
 // The save question on leaving with unsaved changes. False when a save was asked
 // for and failed: the menu then stays, and the question comes again on leaving.
-bool OfferSaveOnLeaving(Program& prog) {
-  return !AskToSaveChangedFile(prog.con) || SaveAircraftFile(prog);
+bool OfferSaveOnLeaving(Session& session, AircraftTable& aircraft) {
+  return !AskToSaveChangedFile(session.con) || SaveAircraftFile(session, aircraft);
 }
 
 void ShowReturning(Console& con) {
@@ -232,59 +233,58 @@ void ShowReturning(Console& con) {
 
 }  // namespace
 
-void ShowAircraftFill(Program& prog) {
-  prog.con.WriteAt(69, 1, kCyan, FormatFixed(prog.aircraft.AircraftCount / 20.0 * 100, 5, 1) + "% full");
+void ShowAircraftFill(Console& con, const AircraftTable& aircraft) {
+  con.WriteAt(69, 1, kCyan, FormatFixed(aircraft.AircraftCount * 100.0 / kMaxAircraft, 5, 1) + "% full");
 }
 
-void ShowAircraftHeader(Program& prog, int row) {
-  prog.con.WriteAt(3, row, kCyan,
-                   "                 Climb Climb Climb Cruis Cruis Servic Turb  Max    Gnd   50'");
-  prog.con.WriteAt(3, row + 1, kCyan,
-                   "No. Aircraft     Rate   Spd   GPH  Speed  GPH  Ceilin Chrg  Fuel   Run   Alt");
+void ShowAircraftHeader(Console& con, int row) {
+  con.WriteAt(3, row, kCyan,
+              "                 Climb Climb Climb Cruis Cruis Servic Turb  Max    Gnd   50'");
+  con.WriteAt(3, row + 1, kCyan,
+              "No. Aircraft     Rate   Spd   GPH  Speed  GPH  Ceilin Chrg  Fuel   Run   Alt");
 }
 
-void ShowAircraftPicklist(Program& prog, int top) {
-  Console& con = prog.con;
+void ShowAircraftPicklist(Console& con, const AircraftTable& aircraft, int top) {
   con.DrawBox(1, top - 1, 80, top + 5);
-  for (int i = 1; i <= prog.aircraft.AircraftCount && i <= kMaxAircraft; ++i) {
+  for (int i = 1; i <= aircraft.AircraftCount && i <= kMaxAircraft; ++i) {
     const int col = 8 + 17 * ((i - 1) / 5);
     const int row = top + (i - 1) % 5;
     con.WriteAt(col, row, kYellow, FormatInt(i, 2));
-    con.WriteAt(col + 4, row, kWhite, prog.aircraft[i].Name);
+    con.WriteAt(col + 4, row, kWhite, aircraft[i].Name);
   }
 }
 
-void ListAircraft(Program& prog) {
-  Console& con = prog.con;
+void ListAircraft(Session& session, AircraftTable& aircraft) {
+  Console& con = session.con;
   con.ShowTitle("Aircraft Listing");
-  ShowAircraftFill(prog);
-  ShowAircraftHeader(prog, 3);
-  for (int i = 1; i <= prog.aircraft.AircraftCount && i <= kMaxAircraft; ++i) {
-    con.WriteAt(3, i + 4, kWhite, FormatInt(i, 2) + "  " + prog.aircraft[i].Name);
-    con.WriteAt(20, i + 4, kWhite, ProfileNumbers(prog.aircraft[i]));
+  ShowAircraftFill(session.con, aircraft);
+  ShowAircraftHeader(session.con, 3);
+  for (int i = 1; i <= aircraft.AircraftCount && i <= kMaxAircraft; ++i) {
+    con.WriteAt(3, i + 4, kWhite, FormatInt(i, 2) + "  " + aircraft[i].Name);
+    con.WriteAt(20, i + 4, kWhite, ProfileNumbers(aircraft[i]));
   }
   con.PromptForKey("Press any key to continue....  ");
 }
 
-void AddOrChangeAircraft(Program& prog) {
-  Console& con = prog.con;
+void AddOrChangeAircraft(Session& session, AircraftTable& aircraft) {
+  Console& con = session.con;
   con.ShowTitle("Add or Change Aircraft");
-  ShowAircraftFill(prog);
+  ShowAircraftFill(session.con, aircraft);
   con.SetBorder(12);
-  ShowAircraftHeader(prog, 2);
-  AddProfiles(prog);
-  ChangeProfiles(prog);
+  ShowAircraftHeader(session.con, 2);
+  AddProfiles(session, aircraft);
+  ChangeProfiles(session, aircraft);
 }
 
-void DeleteAircraft(Program& prog) {
-  Console& con = prog.con;
-  AircraftTable& table = prog.aircraft;
+void DeleteAircraft(Session& session, AircraftTable& aircraft) {
+  Console& con = session.con;
+  AircraftTable& table = aircraft;
   for (;;) {
     con.ShowTitle("Delete an Aircraft");
     con.DrawBox(1, 5, 80, 10);
-    ShowAircraftHeader(prog, 6);
+    ShowAircraftHeader(session.con, 6);
     con.WriteAt(2, 8, kCyan, std::string(78, '-'));
-    ShowAircraftPicklist(prog, 15);
+    ShowAircraftPicklist(session.con, aircraft, 15);
     con.ShowFooter("Which aircraft number? ");
     int n = 0;
     ReadIntField(con, 53, 25, 2, n, 0, table.AircraftCount);
@@ -301,7 +301,7 @@ void DeleteAircraft(Program& prog) {
     if (IsYes(con.LastKey)) {
       for (int slot = n; slot < table.AircraftCount; ++slot) table[slot] = table[slot + 1];
       --table.AircraftCount;
-      prog.DataChanged = true;
+      session.DataChanged = true;
       con.WriteAt(26, 12, kWhite, "Aircraft " + name + " " + "is deleted");
     } else {
       con.WriteAt(24, 12, kWhite, "Aircraft " + name + " " + "was NOT deleted");
@@ -311,36 +311,36 @@ void DeleteAircraft(Program& prog) {
   }
 }
 
-void AircraftUpdateMenu(Program& prog) {
-  Console& con = prog.con;
+void AircraftUpdateMenu(Session& session, AircraftTable& aircraft) {
+  Console& con = session.con;
   for (;;) {
     DrawAircraftMenu(con);
     con.LastKey = con.WaitKey();
     switch (con.LastKey) {
       case '2':
-        AddOrChangeAircraft(prog);
+        AddOrChangeAircraft(session, aircraft);
         break;
       case '3':
-        DeleteAircraft(prog);
+        DeleteAircraft(session, aircraft);
         break;
       case '4':
-        SaveAircraftFile(prog);
+        SaveAircraftFile(session, aircraft);
         break;
       case '9':
-        if (prog.DataChanged && !OfferSaveOnLeaving(prog)) break;
+        if (session.DataChanged && !OfferSaveOnLeaving(session, aircraft)) break;
         ShowReturning(con);
         return;
       default:
-        ListAircraft(prog);
+        ListAircraft(session, aircraft);
         break;
     }
   }
 }
 
-void EnterAircraftModule(Program& prog) {
-  if (!prog.InAircraftModule) prog.DataChanged = false;
-  EnterModule(prog, Module::Aircraft);
-  AircraftUpdateMenu(prog);
+void EnterAircraftModule(Session& session, AircraftTable& aircraft) {
+  if (!session.InAircraftModule) session.DataChanged = false;
+  EnterModule(session, Module::Aircraft);
+  AircraftUpdateMenu(session, aircraft);
 }
 
 }  // namespace aero

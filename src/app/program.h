@@ -12,12 +12,11 @@
 #include "planning/state.h"
 #include "routes/route.h"
 #include "store/store.h"
+#include "util/version.h"
 #include "waypoints/wpt_files.h"
 #include "weightbalance/wb_table.h"
 
 namespace aero {
-
-inline constexpr const char* kVersion = "4.9";
 
 struct Program : Session {
   Program(Terminal& terminal, std::filesystem::path dir)

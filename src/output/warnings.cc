@@ -30,18 +30,17 @@ void MinutesLine(Console& con, int col, int row, std::string_view lead, double e
 }
 
 // The fuel box, first of the upper boxes; returns the number of boxes drawn.
-int ShowFuelBox(Program& prog) {
-  Console& con = prog.con;
-  const FlightPlanState& p = prog.plan;
+int ShowFuelBox(Console& con, FlightPlanState& plan, const Route& route) {
+  const FlightPlanState& p = plan;
   const int k = 1;
-  if (!ReserveKnown(p, prog.route)) {
+  if (!ReserveKnown(p, route)) {
     // Reserve figures of such a plan would be made up: say so where they would be.
     con.DrawBox(6, k + 2, 74, k + 5);
     con.SetForeground(kLightRed + kBlink);
     WriteAtCursor(con, 33, k + 2, " FUEL WARNING ");
     con.SetForeground(kLightRed);
     WriteAtCursor(con, 14, k + 3, "*** FUEL RESERVE AT DESTINATION CANNOT BE COMPUTED ***");
-    if (!PlanFlyable(p, prog.route)) {
+    if (!PlanFlyable(p, route)) {
       WriteAtCursor(con, 11, k + 4, "One or more legs of this flight cannot be flown as planned.");
     } else {
       WriteAtCursor(con, 17, k + 4, "The aircraft's full-power fuel flow is 0 gal/h.");
@@ -101,10 +100,9 @@ std::vector<std::string> ListLines(const std::vector<std::string>& legs) {
   return lines;
 }
 
-void ShowHemisphericBox(Program& prog) {
-  Console& con = prog.con;
-  FlightPlanState& p = prog.plan;
-  const Route& r = prog.route;
+void ShowHemisphericBox(Console& con, FlightPlanState& plan, const Route& route) {
+  FlightPlanState& p = plan;
+  const Route& r = route;
   p.AltitudeAlert = false;
   std::vector<std::string> legs;
   for (int i = 1; i < r.RouteCount; ++i) {
@@ -132,9 +130,8 @@ void ShowWindBox(Console& con) {
   for (int n = 0; n < 5; ++n) WriteAtCursor(con, 3, 19 + n, lines[n]);
 }
 
-void ShowTripTotals(Program& prog) {
-  Console& con = prog.con;
-  const FlightPlanState& p = prog.plan;
+void ShowTripTotals(Console& con, const FlightPlanState& plan) {
+  const FlightPlanState& p = plan;
   con.DrawBox(20, 18, 60, 24);
   WriteAtCursor(con, 34, 18, " TRIP TOTALS ");
   WriteAtCursor(con, 22, 19, "       Hobbs time: " + FormatFixed(p.TripHobbsTime, 0, 2) + " hours.");
@@ -151,15 +148,14 @@ void ShowTripTotals(Program& prog) {
 
 }  // namespace
 
-void ShowWarningsAndTotals(Program& prog) {
-  Console& con = prog.con;
+void ShowWarningsAndTotals(Console& con, FlightPlanState& plan, const Route& route) {
   con.ShowTitle("Warning Messages and Trip Totals");
   // Text colours carry over from box to box, as they always have.
-  int k = ShowFuelBox(prog);
-  if (prog.plan.OxygenAlert) ShowOxygenBox(con, ++k);
-  ShowHemisphericBox(prog);
-  if (prog.plan.WindsAlert) ShowWindBox(con);
-  ShowTripTotals(prog);
+  int k = ShowFuelBox(con, plan, route);
+  if (plan.OxygenAlert) ShowOxygenBox(con, ++k);
+  ShowHemisphericBox(con, plan, route);
+  if (plan.WindsAlert) ShowWindBox(con);
+  ShowTripTotals(con, plan);
 }
 
 }  // namespace aero

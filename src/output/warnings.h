@@ -3,12 +3,14 @@
 // then the running totals of the trip.
 #pragma once
 
-#include "app/program.h"
+#include "console/console.h"
+#include "planning/state.h"
+#include "routes/route.h"
 
 namespace aero {
 
 // Draws the whole screen from the computed plan and returns; the caller waits for
 // a key. Makes its own hemispheric check, which sets AltitudeAlert again.
-void ShowWarningsAndTotals(Program& prog);
+void ShowWarningsAndTotals(Console& con, FlightPlanState& plan, const Route& route);
 
 }  // namespace aero

@@ -7,6 +7,7 @@
 #include "planning/plan_text.h"
 #include "planning/totals.h"
 #include "util/format.h"
+#include "util/version.h"
 
 namespace aero {
 namespace {
@@ -20,9 +21,8 @@ constexpr int kBlink = 128;
 
 void DashLine(Console& con, int row) { con.WriteAt(2, row, kCyan, std::string(78, '-')); }
 
-void ShowHeader(Program& prog) {
-  Console& con = prog.con;
-  const FlightPlanState& p = prog.plan;
+void ShowHeader(Console& con, FlightPlanState& plan, const Route& route) {
+  const FlightPlanState& p = plan;
   con.WriteAt(2, 1, kCyan, "Aircraft model:");
   con.WriteAt(18, 1, kWhite, p.PlanAircraftName);
   con.WriteAt(60, 1, kCyan, "Airport temp:     F");
@@ -30,8 +30,8 @@ void ShowHeader(Program& prog) {
   con.WriteAt(2, 2, kCyan, "Fuel/power:        gal/   %");
   con.WriteAt(14, 2, kWhite, FormatFixed(p.FuelOnBoard, 6, 1));
   con.WriteAt(26, 2, kWhite, FormatFixed(p.CruisePower, 0, 0));
-  con.WriteAt(58, 2, kCyan, prog.route.RouteId[1] + " elevation:      ft");
-  con.WriteAt(73, 2, kWhite, FormatInt(prog.route.RouteElev[1]));
+  con.WriteAt(58, 2, kCyan, route.RouteId[1] + " elevation:      ft");
+  con.WriteAt(73, 2, kWhite, FormatInt(route.RouteElev[1]));
   con.WriteAt(2, 3, kCyan, "Climb/cruise speeds:         kts");
   con.WriteAt(24, 3, kWhite, FormatInt(p.PlanClimbSpeed) + "/" + FormatInt(p.PlanCruiseSpeed));
   con.WriteAt(54, 3, kCyan, "Density altitude:       ft");
@@ -47,10 +47,9 @@ std::string WcaText(const FlightPlanState& p, int i) {
   return p.LegWcaSign[i] + FormatInt(p.LegWca[i]);
 }
 
-void ShowLegRow(Program& prog, int i) {
-  Console& con = prog.con;
-  const FlightPlanState& p = prog.plan;
-  const Route& r = prog.route;
+void ShowLegRow(Console& con, FlightPlanState& plan, const Route& route, int i) {
+  const FlightPlanState& p = plan;
+  const Route& r = route;
   const int row = i + 6;
   const bool flyable = LegFlyable(p, i);
   const bool has_course = p.LegValidity[i] != LegStatus::kZeroLength;
@@ -71,10 +70,9 @@ void ShowLegRow(Program& prog, int i) {
   con.WriteAt(75, row, kWhite, flyable ? FormatFixed(p.LegFuel[i], 5, 1) : Unavailable(5));
 }
 
-void ShowTotals(Program& prog, int last) {
-  Console& con = prog.con;
-  const FlightPlanState& p = prog.plan;
-  const Route& r = prog.route;
+void ShowTotals(Console& con, FlightPlanState& plan, const Route& route, int last) {
+  const FlightPlanState& p = plan;
+  const Route& r = route;
   const bool complete = PlanFlyable(p, r);
   const bool reserve = ReserveKnown(p, r);
   con.WriteAt(32, last + 7, kCyan, "-----                 ----   ----          -----");
@@ -91,41 +89,39 @@ void ShowTotals(Program& prog, int last) {
   DashLine(con, last + 11);
 }
 
-std::string DescentText(const Program& prog, int width, int decimals) {
-  return DescentKnown(prog.plan, prog.route) ? FormatFixed(prog.plan.DescentDistance, width, decimals)
-                                             : Unavailable(width > 0 ? width : 4);
+std::string DescentText(const FlightPlanState& plan, const Route& route, int width, int decimals) {
+  return DescentKnown(plan, route) ? FormatFixed(plan.DescentDistance, width, decimals)
+                                   : Unavailable(width > 0 ? width : 4);
 }
 
 }  // namespace
 
-void ShowFlightPlan(Program& prog) {
-  Console& con = prog.con;
-  FlightPlanState& p = prog.plan;
-  const int last = prog.route.RouteCount - 1;
+void ShowFlightPlan(Console& con, FlightPlanState& plan, const Route& route) {
+  FlightPlanState& p = plan;
+  const int last = route.RouteCount - 1;
   con.ShowTitle("Aeroscribe  ");
   con.MoveCursor(45, 1);
   con.SetForeground(kYellow);
   con.ConsoleWrite(kVersion);
-  ComputePlan(p, prog.route);
-  ShowHeader(prog);
-  for (int i = 1; i <= last; ++i) ShowLegRow(prog, i);
-  ShowTotals(prog, last);
+  ComputePlan(p, route);
+  ShowHeader(con, plan, route);
+  for (int i = 1; i <= last; ++i) ShowLegRow(con, plan, route, i);
+  ShowTotals(con, plan, route, last);
   if (last <= 9) {
-    ShowTakeoffBox(prog);
-    CheckAlerts(prog);
+    ShowTakeoffBox(con, plan, route);
+    CheckAlerts(con, plan, route);
     return;
   }
-  CheckAlerts(prog);
+  CheckAlerts(con, plan, route);
   con.WriteAt(26, 25, kYellow, "Press any key to continue...");
   con.WaitKey();
   con.ClearWindow();
-  ShowTakeoffPage(prog);
+  ShowTakeoffPage(con, plan, route);
 }
 
-void ShowTakeoffBox(Program& prog) {
-  Console& con = prog.con;
-  const FlightPlanState& p = prog.plan;
-  const int top = prog.route.RouteCount - 1 + 12;
+void ShowTakeoffBox(Console& con, FlightPlanState& plan, const Route& route) {
+  const FlightPlanState& p = plan;
+  const int top = route.RouteCount - 1 + 12;
   con.WriteAt(2, top, kCyan, "Takeoff climb rate:      fpm");
   con.WriteAt(22, top, kWhite, FormatFixed(p.LegClimbRateStart[1], 4, 0));
   con.WriteAt(58, top, kCyan, "Climb time:       mins");
@@ -135,16 +131,15 @@ void ShowTakeoffBox(Program& prog) {
   con.WriteAt(56, top + 1, kCyan, "Climb distance:       nm");
   con.WriteAt(71, top + 1, kWhite, FormatFixed(p.LegClimbDist[1], 6, 1));
   con.WriteAt(2, top + 2, kCyan, "Start " + FormatFixed(p.DescentRate, 4, 0) + " fpm descent at      nm");
-  con.WriteAt(27, top + 2, kWhite, DescentText(prog, 5, 1));
+  con.WriteAt(27, top + 2, kWhite, DescentText(plan, route, 5, 1));
   con.WriteAt(50, top + 2, kCyan, "Takeoff roll/50':           ft");
   con.WriteAt(68, top + 2, kWhite,
               p.TakeoffRoll > 0 ? FormatFixed(p.TakeoffRoll, 5, 0) + "/" + FormatFixed(p.TakeoffFiftyFoot, 5, 0)
                                 : "Not Avail");
 }
 
-void ShowTakeoffPage(Program& prog) {
-  Console& con = prog.con;
-  const FlightPlanState& p = prog.plan;
+void ShowTakeoffPage(Console& con, FlightPlanState& plan, const Route& route) {
+  const FlightPlanState& p = plan;
   con.ShowTitle("Takeoff, Climb, and Descent Data");
   const auto line = [&con](int row, const std::string& label, const std::string& value) {
     con.WriteAt(20, row, kCyan, label);
@@ -158,13 +153,12 @@ void ShowTakeoffPage(Program& prog) {
   line(14, "Climb rate at " + FormatFixed(p.LegAltitude[1], 5, 0) + " ft:",
        FormatFixed(p.LegClimbRateTop[1], 0, 0) + " fpm");
   line(16, "        Climb distance:", FormatFixed(p.LegClimbDist[1], 0, 1) + " nm");
-  line(18, "Start " + FormatFixed(p.DescentRate, 4, 0) + " fpm descent:", DescentText(prog, 0, 1) + " nm");
+  line(18, "Start " + FormatFixed(p.DescentRate, 4, 0) + " fpm descent:", DescentText(plan, route, 0, 1) + " nm");
 }
 
-void CheckAlerts(Program& prog) {
-  Console& con = prog.con;
-  FlightPlanState& p = prog.plan;
-  const Route& r = prog.route;
+void CheckAlerts(Console& con, FlightPlanState& plan, const Route& route) {
+  FlightPlanState& p = plan;
+  const Route& r = route;
   p.AltitudeAlert = false;
   for (int i = 1; i < r.RouteCount; ++i) {
     // A leg of length 0 has no course to judge.

@@ -28,7 +28,7 @@ int main() {
     // Interrupted at a key wait: no store operation is under way, so the waypoint
     // files can be closed cleanly before the program ends.
     try {
-      aero::CloseWptFiles(prog);
+      aero::CloseWptFiles(prog.wpt);
     } catch (...) {
     }
     terminal.Restore();

@@ -59,13 +59,13 @@ void MainMenu(Program& prog) {
     switch (ShowMainMenu(prog)) {
       case '2':
         prog.plan.WbCalcOnEntry = true;
-        EnterWbModule(prog);
+        EnterWbModule(WbWork{prog, prog.wb, prog.loading, prog.plan});
         break;
       case '3':
         ShowNotReady(prog, "Waypoint Update Menu");
         break;
       case '4':
-        EnterAircraftModule(prog);
+        EnterAircraftModule(prog, prog.aircraft);
         break;
       case '5':
         ShowAbout(prog.con);

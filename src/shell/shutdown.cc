@@ -35,7 +35,7 @@ void ShowClosingNotice(Console& con) {
 void Shutdown(Program& prog) {
   Console& con = prog.con;
   con.ClearWindow();
-  CloseWptFiles(prog);
+  CloseWptFiles(prog.wpt);
   ShowClosingNotice(con);
   con.WaitKey();
   con.SetBorder(0);
@@ -46,7 +46,7 @@ void Shutdown(Program& prog) {
 }
 
 void CloseFilesOnFatalError(Program& prog) {
-  CloseWptFiles(prog);
+  CloseWptFiles(prog.wpt);
   Console& con = prog.con;
   con.ConsoleWriteLn("* * *  FILES HAVE BEEN CLOSED * * *");
   con.ConsoleWriteLn();

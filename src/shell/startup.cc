@@ -1,13 +1,13 @@
 #include "shell/startup.h"
 
-#include "aircraft/aircraft_module.h"
+#include "aircraft/aircraft_load.h"
 #include "routes/routings_file.h"
 #include "shell/fatal_screen.h"
 #include "shell/main_menu.h"
 #include "app/program.h"
 #include "shell/shutdown.h"
 #include "waypoints/wpt_files.h"
-#include "weightbalance/wb_module.h"
+#include "weightbalance/wb_load.h"
 
 namespace aero {
 
@@ -81,7 +81,27 @@ void ShowSecondTitle(Program& prog) {
   con.WriteAt(29, 23, 14, "     Loading Data           ");
 }
 
+void ShowIndexesCreatedNotice(Console& con) {
+  con.ClearWindow();
+  con.ShowTitle("PLEASE NOTE");
+  con.MoveCursor(10, 10);
+  con.ConsoleWrite("New index files have been created and will have to be rebuilt.");
+  con.MoveCursor(10, 11);
+  con.ConsoleWrite("Run the program and select the waypoint update menu.  Press the");
+  con.MoveCursor(10, 12);
+  con.ConsoleWrite("letter \"i\" (without the parenthesis) to start the rebuilding sequence.");
+  con.WaitKey();
+}
+
 }  // namespace
+
+void OpenWptFiles(Program& prog) {
+  const bool indexes_made = OpenWaypointFiles(prog.store, prog.wpt, prog.data_dir, [&prog] {
+    prog.con.MoveCursor(27, 23);
+    prog.con.ConsoleWriteLn("Creating new WPTDATA.ASB file");
+  });
+  if (indexes_made) ShowIndexesCreatedNotice(prog.con);
+}
 
 void ShowTitleAndLoad(Program& prog) {
   prog.route.RouteCount = 0;
@@ -92,8 +112,8 @@ void ShowTitleAndLoad(Program& prog) {
   ShowFirstTitle(prog);
   ShowSecondTitle(prog);
 
-  LoadAircraftFile(prog);
-  LoadWbFile(prog);
+  LoadAircraftFile(prog, prog.aircraft);
+  LoadWbFile(prog, prog.wb);
   LoadRoutingFile(prog);
   OpenWptFiles(prog);
 

@@ -8,5 +8,8 @@ struct Program;
 
 [[noreturn]] void Main(Program& prog);
 void ShowTitleAndLoad(Program& prog);
+// Opens or creates the three waypoint files at start-up; a created index is
+// announced on the "PLEASE NOTE" screen, as it has to be rebuilt.
+void OpenWptFiles(Program& prog);
 
 }  // namespace aero

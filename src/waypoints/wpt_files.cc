@@ -1,6 +1,5 @@
 #include "waypoints/wpt_files.h"
 
-#include "app/program.h"
 #include "store/store.h"
 
 namespace aero {
@@ -8,36 +7,22 @@ namespace aero {
 namespace {
 
 // Opens an index, or makes it empty when it does not exist; true if made.
-bool OpenOrMakeIndex(Program& prog, KeyIndex& index, const char* file_name, int dup) {
-  OpenIndex(prog.store, index, prog.DataFile(file_name), kWptKeyLen, dup);
-  if (prog.store.StoreOK) return false;
-  MakeIndex(prog.store, index, prog.DataFile(file_name), kWptKeyLen, dup);
+bool OpenOrMakeIndex(Store& store, KeyIndex& index, const std::filesystem::path& path, int dup) {
+  OpenIndex(store, index, path, kWptKeyLen, dup);
+  if (store.StoreOK) return false;
+  MakeIndex(store, index, path, kWptKeyLen, dup);
   FlushIndex(index);
   return true;
 }
 
-void ShowIndexesCreatedNotice(Console& con) {
-  con.ClearWindow();
-  con.ShowTitle("PLEASE NOTE");
-  con.MoveCursor(10, 10);
-  con.ConsoleWrite("New index files have been created and will have to be rebuilt.");
-  con.MoveCursor(10, 11);
-  con.ConsoleWrite("Run the program and select the waypoint update menu.  Press the");
-  con.MoveCursor(10, 12);
-  con.ConsoleWrite("letter \"i\" (without the parenthesis) to start the rebuilding sequence.");
-  con.WaitKey();
-}
-
 }  // namespace
 
-void OpenWptFiles(Program& prog) {
-  Store& store = prog.store;
-  WaypointFiles& wpt = prog.wpt;
-  const auto data_path = prog.DataFile(kWptDataFileName);
+bool OpenWaypointFiles(Store& store, WaypointFiles& wpt, const std::filesystem::path& dir,
+                       const std::function<void()>& creating_data_file) {
+  const auto data_path = dir / kWptDataFileName;
   OpenFile(store, wpt.WptFile, data_path, kWaypointRecSize);
   if (!store.StoreOK) {
-    prog.con.MoveCursor(27, 23);
-    prog.con.ConsoleWriteLn("Creating new WPTDATA.ASB file");
+    if (creating_data_file) creating_data_file();
     MakeFile(store, wpt.WptFile, data_path, kWaypointRecSize);
     // Without its data file the program cannot run: say which file and why.
     if (!store.StoreOK) {
@@ -46,23 +31,23 @@ void OpenWptFiles(Program& prog) {
     }
     FlushFile(wpt.WptFile);
   }
-  const bool id_made = OpenOrMakeIndex(prog, wpt.WptIdIndex, kWptIdFileName, 0);
-  const bool name_made = OpenOrMakeIndex(prog, wpt.WptNameIndex, kWptNameFileName, 1);
+  const bool id_made = OpenOrMakeIndex(store, wpt.WptIdIndex, dir / kWptIdFileName, 0);
+  const bool name_made = OpenOrMakeIndex(store, wpt.WptNameIndex, dir / kWptNameFileName, 1);
   ResetIndex(wpt.WptIdIndex);
   ResetIndex(wpt.WptNameIndex);
-  if (id_made || name_made) ShowIndexesCreatedNotice(prog.con);
+  return id_made || name_made;
 }
 
-void FlushWptFiles(Program& prog) {
-  FlushFile(prog.wpt.WptFile);
-  FlushIndex(prog.wpt.WptIdIndex);
-  FlushIndex(prog.wpt.WptNameIndex);
+void FlushWptFiles(WaypointFiles& wpt) {
+  FlushFile(wpt.WptFile);
+  FlushIndex(wpt.WptIdIndex);
+  FlushIndex(wpt.WptNameIndex);
 }
 
-void CloseWptFiles(Program& prog) {
-  CloseFile(prog.wpt.WptFile);
-  CloseIndex(prog.wpt.WptIdIndex);
-  CloseIndex(prog.wpt.WptNameIndex);
+void CloseWptFiles(WaypointFiles& wpt) {
+  CloseFile(wpt.WptFile);
+  CloseIndex(wpt.WptIdIndex);
+  CloseIndex(wpt.WptNameIndex);
 }
 
 void GetWaypoint(RecFile& file, std::int32_t ref, WaypointRec& rec) {

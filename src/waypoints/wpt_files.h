@@ -13,14 +13,14 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 
 #include "store/keyindex.h"
 #include "store/recfile.h"
 #include "waypoints/wpt_record.h"
 
 namespace aero {
-
-struct Program;
 
 inline constexpr const char* kWptDataFileName = "WPTDATA.ASB";
 inline constexpr const char* kWptIdFileName = "WPTID.ASB";
@@ -33,14 +33,17 @@ struct WaypointFiles {
   KeyIndex WptNameIndex;
 };
 
-// Opens or creates WPTDATA.ASB, WPTID.ASB and WPTNAME.ASB at start-up; a created
-// index is announced on the "PLEASE NOTE" screen, as it has to be rebuilt.
-void OpenWptFiles(Program& prog);
+// Opens WPTDATA.ASB, WPTID.ASB and WPTNAME.ASB in `dir`, creating those that do
+// not exist; `creating_data_file` runs just before a new data file is made. A data
+// file that cannot be made is fatal. Returns true when an index had to be made
+// (it is empty and must be rebuilt from the data file).
+bool OpenWaypointFiles(Store& store, WaypointFiles& wpt, const std::filesystem::path& dir,
+                       const std::function<void()>& creating_data_file = {});
 // Writes headers and changed index pages and commits the three files to disk.
-void FlushWptFiles(Program& prog);
+void FlushWptFiles(WaypointFiles& wpt);
 // Closes WptFile, WptIdIndex and WptNameIndex, in that order; files not open
 // (never opened, or closed already) are passed over.
-void CloseWptFiles(Program& prog);
+void CloseWptFiles(WaypointFiles& wpt);
 
 // The record `ref` of the data file, encoded or decoded on the way.
 void GetWaypoint(RecFile& file, std::int32_t ref, WaypointRec& rec);

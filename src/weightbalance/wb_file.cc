@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <array>
 
-#include "console/message_box.h"
-#include "console/save_dialogs.h"
-#include "app/program.h"
 #include "util/format.h"
 
 namespace aero {
@@ -57,12 +54,6 @@ std::string WbLine(const WbRecord& rec) {
   return line;
 }
 
-void ShowMissingWbFile(Console& con) {
-  ShowMissingFileBox(con, 62, 13, "   Cannot find ACWTBAL.ASB...",
-                     {"If the  file is not on the disk,", "a new file may be created by se-",
-                      "lecting the calculate weight and", "balance option in the main menu."});
-}
-
 }  // namespace
 
 double& WbNumber(WbRecord& rec, int index) { return rec.*kNumbers[index].member; }
@@ -82,30 +73,6 @@ std::string FormatWbFile(const WbTable& table) {
   out.Line(std::to_string(count));
   for (int k = 1; k <= count; ++k) out.Line(WbLine(table[k]));
   return out.Content();
-}
-
-void LoadWbFile(Program& prog) {
-  for (int k = 1; k <= kMaxWbRecords; ++k) prog.wb[k] = WbRecord{};
-  std::string content;
-  prog.FileMissing = !ReadWholeFile(prog.DataFile(kWbFileName), content);
-  if (prog.FileMissing) {
-    ShowMissingWbFile(prog.con);
-    return;
-  }
-  TableReadReport report = ParseWbFile(std::move(content), prog.wb);
-  if (!report.problems.empty()) {
-    ShowDamagedFileBox(prog.con, kWbFileName, report.problems, report.records, "weight and balance record",
-                       "weight and balance records", "the weight and balance data");
-  }
-}
-
-bool SaveWbFile(Program& prog) {
-  if (!SaveTableFile(prog.con, "Save Aircraft Weight and Balance Data", prog.DataFile(kWbFileName),
-                     FormatWbFile(prog.wb), "The weight and balance data could not be saved...")) {
-    return false;
-  }
-  prog.DataChanged = false;
-  return true;
 }
 
 }  // namespace aero

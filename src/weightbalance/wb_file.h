@@ -22,8 +22,6 @@
 
 namespace aero {
 
-struct Program;
-
 inline constexpr const char* kWbFileName = "ACWTBAL.ASB";
 
 // Reads the file content into slots 1..20; WbCount becomes the number of valid
@@ -31,12 +29,6 @@ inline constexpr const char* kWbFileName = "ACWTBAL.ASB";
 TableReadReport ParseWbFile(std::string content, WbTable& table);
 std::string FormatWbFile(const WbTable& table);
 
-// Start-up loader: clears slots 1..20, sets FileMissing, shows the missing-file box
-// or (with a key wait) what was wrong with a damaged file.
-void LoadWbFile(Program& prog);
-// Saves slots 1..WbCount; clears DataChanged when the file was written. A failure
-// is shown in a message box and DataChanged stays set. True on success.
-bool SaveWbFile(Program& prog);
 
 // The 17 numbers of a record in field order (file order and form order).
 inline constexpr int kWbNumberCount = 17;

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "console/fields.h"
-#include "app/program.h"
 #include "util/format.h"
 #include "weightbalance/wb_calc.h"
 
@@ -37,26 +36,26 @@ void DrawWeightBox(Console& con, const WbRecord* rec, int absent) {
   con.WriteAt(35, 19 - absent, kCyan, "Oil in Quarts");
 }
 
-void ShowWeightValues(Program& prog, const WbRecord& rec, int absent) {
-  Console& con = prog.con;
-  const WbLoading& load = prog.loading;
+void ShowWeightValues(const WbWork& w, const WbRecord& rec, int absent) {
+  Console& con = w.session.con;
+  const WbLoading& load = w.loading;
   con.WriteRealAt(56, kPilotRow, kWhite, 5, 1, load.PilotWeight);
   int row = kPilotRow + 1;
   for (const OptionalStation& st : kOptionalStations) {
     if (StationPresent(rec, st)) con.WriteRealAt(st.col, row++, kWhite, st.width, 1, load.*st.weight);
   }
-  con.WriteRealAt(55, 18 - absent, kWhite, 6, 1, prog.plan.FuelLoad);
+  con.WriteRealAt(55, 18 - absent, kWhite, 6, 1, w.plan.FuelLoad);
   con.WriteRealAt(57, 19 - absent, kWhite, 4, 1, load.OilQuarts);
-  con.WriteAt(35, 8, kWhite, prog.plan.LoadedRegistration);
+  con.WriteAt(35, 8, kWhite, w.plan.LoadedRegistration);
 }
 
 enum class EntryEnd { kDone, kRestart, kLeave };
 
 // Reads pilot, stations, fuel and oil. Esc on the pilot leaves the calculation;
 // Esc on a later field starts the entry again with the values typed so far.
-EntryEnd ReadWeights(Program& prog, const WbRecord& rec, int absent) {
-  Console& con = prog.con;
-  WbLoading& load = prog.loading;
+EntryEnd ReadWeights(const WbWork& w, const WbRecord& rec, int absent) {
+  Console& con = w.session.con;
+  WbLoading& load = w.loading;
   ReadRealField(con, 56, kPilotRow, 5, load.PilotWeight, 1, 0, 300);
   if (con.EscPressed) return EntryEnd::kLeave;
   int row = kPilotRow + 1;
@@ -66,7 +65,7 @@ EntryEnd ReadWeights(Program& prog, const WbRecord& rec, int absent) {
     if (con.EscPressed) return EntryEnd::kRestart;
   }
   con.ShowFooter("Please enter usable fuel in gallons....");
-  ReadRealField(con, 55, 18 - absent, 6, prog.plan.FuelLoad, 1, 0, 2000);
+  ReadRealField(con, 55, 18 - absent, 6, w.plan.FuelLoad, 1, 0, 2000);
   if (con.EscPressed) return EntryEnd::kRestart;
   con.ShowFooter("Please enter oil in quarts....");
   ReadRealField(con, 57, 19 - absent, 4, load.OilQuarts, 1, 0, 99);
@@ -75,13 +74,13 @@ EntryEnd ReadWeights(Program& prog, const WbRecord& rec, int absent) {
 }
 
 // Takes the chosen record's fixed values and zeroes the absent stations.
-void StartWeightEntry(Program& prog, const WbRecord& rec) {
-  prog.con.ShowFooter("Please enter weight data....");
-  prog.plan.LoadedRegistration = rec.Registration;
-  prog.plan.LoadedMaxGross = rec.MaxGrossWeight;
-  prog.plan.LoadedRearCgLimit = rec.CgRearLimit;
+void StartWeightEntry(const WbWork& w, const WbRecord& rec) {
+  w.session.con.ShowFooter("Please enter weight data....");
+  w.plan.LoadedRegistration = rec.Registration;
+  w.plan.LoadedMaxGross = rec.MaxGrossWeight;
+  w.plan.LoadedRearCgLimit = rec.CgRearLimit;
   for (const OptionalStation& st : kOptionalStations) {
-    if (!StationPresent(rec, st)) prog.loading.*st.weight = 0;
+    if (!StationPresent(rec, st)) w.loading.*st.weight = 0;
   }
 }
 
@@ -94,16 +93,16 @@ void SummaryRow(Console& con, int row, const std::string& label, double weight, 
   con.WriteRealAt(57, row, kWhite, 7, 1, arm * weight);
 }
 
-void ShowFuelLine(Program& prog) {
-  Console& con = prog.con;
-  const std::string fuel = FormatFixed(prog.plan.FuelLoad, 0, 1);
-  if (prog.loading.FuelAdjusted) {
+void ShowFuelLine(const WbWork& w) {
+  Console& con = w.session.con;
+  const std::string fuel = FormatFixed(w.plan.FuelLoad, 0, 1);
+  if (w.loading.FuelAdjusted) {
     con.WriteAt(18, 7, kCyan, "Fuel (       gals.)");
     con.WriteAt(25, 7, kBlinkWhite, fuel);
   } else {
     con.WriteAt(18, 7, kCyan, "Fuel (" + fuel + " gals.)");
   }
-  prog.loading.FuelAdjusted = false;
+  w.loading.FuelAdjusted = false;
 }
 
 void ShowVerdict(Console& con, const LoadingSummary& s, double max_gross) {
@@ -125,13 +124,13 @@ void ShowVerdict(Console& con, const LoadingSummary& s, double max_gross) {
                   FormatFixed(s.rear_limit, 0, 1) + " in.");
 }
 
-void ShowSummary(Program& prog, const WbRecord& rec, int absent) {
-  Console& con = prog.con;
-  const WbLoading& load = prog.loading;
-  const LoadingSummary s = ComputeLoading(rec, load, prog.plan.FuelLoad);
-  prog.plan.LoadedGrossWeight = s.gross_weight;
-  prog.plan.LoadedCg = s.cg;
-  prog.plan.LoadedFwdCgLimit = s.fwd_limit;
+void ShowSummary(const WbWork& w, const WbRecord& rec, int absent) {
+  Console& con = w.session.con;
+  const WbLoading& load = w.loading;
+  const LoadingSummary s = ComputeLoading(rec, load, w.plan.FuelLoad);
+  w.plan.LoadedGrossWeight = s.gross_weight;
+  w.plan.LoadedCg = s.cg;
+  w.plan.LoadedFwdCgLimit = s.fwd_limit;
 
   con.ShowTitle("Loading Summary");
   if (load.FuelAdjusted) {
@@ -140,14 +139,14 @@ void ShowSummary(Program& prog, const WbRecord& rec, int absent) {
     con.WriteAt(5, 21, kBlinkWhite, "Quantity");
     con.WriteAt(5, 22, kBlinkWhite, "Adjusted");
   }
-  con.WriteAt(18, 3, kWhite, prog.plan.LoadedRegistration);
+  con.WriteAt(18, 3, kWhite, w.plan.LoadedRegistration);
   con.WriteAt(28, 3, kCyan, "          Weight     Arm     Moment");
   con.WriteAt(18, 4, kCyan, "Item                (lbs)      (in)    (in/lb)");
   con.WriteAt(16, 5, kCyan, std::string(50, '-'));
 
   SummaryRow(con, 6, "Empty weight", rec.EmptyWeight, rec.EmptyWeightArm);
   SummaryRow(con, 7, "", s.fuel_weight, rec.FuelArm);
-  ShowFuelLine(prog);
+  ShowFuelLine(w);
   SummaryRow(con, 8, "Oil (" + FormatFixed(load.OilQuarts, 0, 1) + " qts.)", s.oil_weight, rec.OilArm);
   SummaryRow(con, kPilotRow, "Pilot", load.PilotWeight, rec.PilotArm);
   int row = kPilotRow + 1;
@@ -163,60 +162,60 @@ void ShowSummary(Program& prog, const WbRecord& rec, int absent) {
 
 // --- the screen -----------------------------------------------------------
 
-void ShowSelectionScreen(Program& prog) {
-  Console& con = prog.con;
+void ShowSelectionScreen(const WbWork& w) {
+  Console& con = w.session.con;
   con.ShowTitle("Weight and Balance Calculations");
-  prog.plan.WbCalcOnEntry = false;
-  ShowWbFill(prog);
+  w.plan.WbCalcOnEntry = false;
+  ShowWbFill(w);
   con.SetBorder(4);
   con.SetForeground(7);
   DrawWeightBox(con, nullptr, 0);
-  ShowWbList(prog);
+  ShowWbList(w);
 }
 
 enum class Step { kSelect, kEnterWeights, kSummary, kAfterSummary };
 
 }  // namespace
 
-void ResetLoading(Program& prog) {
-  WbLoading& load = prog.loading;
+void ResetLoading(const WbWork& w) {
+  WbLoading& load = w.loading;
   load.PilotWeight = 0;
   for (const OptionalStation& st : kOptionalStations) load.*st.weight = 0;
   load.OilQuarts = 0;
-  prog.plan.FuelLoad = 0;
-  prog.plan.LoadedGrossWeight = 0;
+  w.plan.FuelLoad = 0;
+  w.plan.LoadedGrossWeight = 0;
 }
 
-void ShowWbFill(Program& prog) {
-  prog.con.WriteAt(69, 1, kCyan, FormatFixed(prog.wb.WbCount / 20.0 * 100, 5, 1) + "% full");
+void ShowWbFill(const WbWork& w) {
+  w.session.con.WriteAt(69, 1, kCyan, FormatFixed(w.wb.WbCount / 20.0 * 100, 5, 1) + "% full");
 }
 
-void ShowWbList(Program& prog) {
-  Console& con = prog.con;
+void ShowWbList(const WbWork& w) {
+  Console& con = w.session.con;
   con.WriteAt(4, 2, kCyan, "Aircraft");
   con.WriteAt(4, 3, kCyan, "Database");
-  if (prog.wb.WbCount == 0) con.WriteAt(2, 4, kWhite, "None.");
-  for (int i = 1; i <= prog.wb.WbCount && i <= kMaxWbRecords; ++i) {
+  if (w.wb.WbCount == 0) con.WriteAt(2, 4, kWhite, "None.");
+  for (int i = 1; i <= w.wb.WbCount && i <= kMaxWbRecords; ++i) {
     con.WriteAt(3, i + 3, kYellow, FormatInt(i, 2));
-    con.WriteAt(7, i + 3, kWhite, prog.wb[i].Registration);
+    con.WriteAt(7, i + 3, kWhite, w.wb[i].Registration);
   }
 }
 
-void CalculateLoading(Program& prog) {
-  Console& con = prog.con;
-  WbLoading& load = prog.loading;
+void CalculateLoading(const WbWork& w) {
+  Console& con = w.session.con;
+  WbLoading& load = w.loading;
   WbRecord rec;
   int absent = 0;
   Step step = Step::kSelect;
   for (;;) {
     switch (step) {
       case Step::kSelect:
-        ShowSelectionScreen(prog);
+        ShowSelectionScreen(w);
         con.ShowFooter("Please select aircraft (or ENTER 0 to return to menu): ");
         load.WbSelection = 0;
-        ReadIntField(con, 68, 25, 2, load.WbSelection, 0, std::min(prog.wb.WbCount, kMaxWbRecords));
+        ReadIntField(con, 68, 25, 2, load.WbSelection, 0, std::min(w.wb.WbCount, kMaxWbRecords));
         if (load.WbSelection == 0 || con.EscPressed) {
-          ResetLoading(prog);
+          ResetLoading(w);
           return;
         }
         load.FuelAdjusted = false;
@@ -225,19 +224,19 @@ void CalculateLoading(Program& prog) {
         break;
 
       case Step::kEnterWeights: {
-        rec = prog.wb[load.WbSelection];
+        rec = w.wb[load.WbSelection];
         absent = AbsentStations(rec);
-        StartWeightEntry(prog, rec);
+        StartWeightEntry(w, rec);
         if (load.SummaryShown) {
           BlankArea(con, 30, 7, 65, 20 - absent);
         } else {
           BlankArea(con, 29, 6, 66, 21);
         }
         DrawWeightBox(con, &rec, absent);
-        ShowWeightValues(prog, rec, absent);
-        EntryEnd end = ReadWeights(prog, rec, absent);
+        ShowWeightValues(w, rec, absent);
+        EntryEnd end = ReadWeights(w, rec, absent);
         if (end == EntryEnd::kLeave) {
-          ResetLoading(prog);
+          ResetLoading(w);
           return;
         }
         if (end == EntryEnd::kDone) step = Step::kSummary;
@@ -245,7 +244,7 @@ void CalculateLoading(Program& prog) {
       }
 
       case Step::kSummary:
-        ShowSummary(prog, rec, absent);
+        ShowSummary(w, rec, absent);
         step = Step::kAfterSummary;
         break;
 
@@ -254,7 +253,7 @@ void CalculateLoading(Program& prog) {
         con.PromptForKey("Press ENTER for menu; any other key to recalculate; or 'a' to adjust fuel  ");
         if (con.LastKey == key::kEsc || con.LastKey == key::kEnter) return;
         if (con.LastKey == 'a') {
-          prog.plan.FuelLoad = FuelForMaxGross(prog.plan.FuelLoad, prog.plan.LoadedGrossWeight, prog.plan.LoadedMaxGross);
+          w.plan.FuelLoad = FuelForMaxGross(w.plan.FuelLoad, w.plan.LoadedGrossWeight, w.plan.LoadedMaxGross);
           load.FuelAdjusted = true;
           step = Step::kSummary;
         } else {

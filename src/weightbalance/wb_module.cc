@@ -4,9 +4,9 @@
 #include <array>
 
 #include "console/fields.h"
+#include "weightbalance/wb_load.h"
 #include "console/menu.h"
 #include "console/save_dialogs.h"
-#include "app/program.h"
 #include "util/format.h"
 #include "weightbalance/wb_file.h"
 #include "weightbalance/wb_loading.h"
@@ -85,18 +85,18 @@ void DrawWbMenu(Console& con) {
 // The save question on leaving with unsaved changes. False when the pilot asked to
 // save and the save failed: the menu then stays, so the changes are not walked away
 // from after a failure.
-bool OfferSaveOnLeaving(Program& prog) {
-  return !AskToSaveChangedFile(prog.con) || SaveWbFile(prog);
+bool OfferSaveOnLeaving(const WbWork& w) {
+  return !AskToSaveChangedFile(w.session.con) || SaveWbFile(w.session, w.wb);
 }
 
 }  // namespace
 
-void ClearWbNumbers(Program& prog, int k) {
-  for (int i = 0; i < kWbNumberCount; ++i) WbNumber(prog.wb[k], i) = 0;
+void ClearWbNumbers(const WbWork& w, int k) {
+  for (int i = 0; i < kWbNumberCount; ++i) WbNumber(w.wb[k], i) = 0;
 }
 
-void ShowWbForm(Program& prog) {
-  Console& con = prog.con;
+void ShowWbForm(const WbWork& w) {
+  Console& con = w.session.con;
   con.DrawBox(15, 2, 64, 24);
   con.DrawBox(15, 17, 64, 24);
   con.WriteAt(24, 3, kCyan, "Aircraft registration number: ");
@@ -104,18 +104,18 @@ void ShowWbForm(Program& prog) {
   for (const FormField& f : kForm) con.WriteAt(24, f.row, kCyan, f.label);
 }
 
-void ShowWbPicklist(Program& prog) {
-  for (int i = 1; i <= prog.wb.WbCount && i <= kMaxWbRecords; ++i) {
+void ShowWbPicklist(const WbWork& w) {
+  for (int i = 1; i <= w.wb.WbCount && i <= kMaxWbRecords; ++i) {
     const int col = 14 + 14 * ((i - 1) / 5);
     const int row = 10 + (i - 1) % 5;
-    prog.con.WriteAt(col, row, kYellow, FormatInt(i, 2));
-    prog.con.WriteAt(col + 4, row, kWhite, prog.wb[i].Registration);
+    w.session.con.WriteAt(col, row, kYellow, FormatInt(i, 2));
+    w.session.con.WriteAt(col + 4, row, kWhite, w.wb[i].Registration);
   }
 }
 
-void EnterWbData(Program& prog, int k) {
-  Console& con = prog.con;
-  WbRecord& rec = prog.wb[k];
+void EnterWbData(const WbWork& w, int k) {
+  Console& con = w.session.con;
+  WbRecord& rec = w.wb[k];
   for (;;) {
     con.ShowFooter(kArmFooter);
     for (int i = 0; i < kWbNumberCount; ++i) {
@@ -126,20 +126,20 @@ void EnterWbData(Program& prog, int k) {
       // Esc leaves the field with the value it had; the entry goes on.
       ReadRealField(con, f.col, f.row, f.width, WbNumber(rec, i), 1, lo, hi);
     }
-    prog.DataChanged = true;
+    w.session.DataChanged = true;
     con.PromptForKey("Any changes? (Y/N) N");
     if (!IsYes(con.LastKey)) return;
   }
 }
 
-void AddOrChangeWb(Program& prog) {
-  Console& con = prog.con;
-  WbTable& wb = prog.wb;
+void AddOrChangeWb(const WbWork& w) {
+  Console& con = w.session.con;
+  WbTable& wb = w.wb;
   con.ShowTitle("Add or Change Aircraft");
-  ShowWbFill(prog);
+  ShowWbFill(w);
   con.SetBorder(12);
-  ShowWbForm(prog);
-  ShowWbList(prog);
+  ShowWbForm(w);
+  ShowWbList(w);
 
   int k = std::min(wb.WbCount, kMaxWbRecords);
   bool first = true;
@@ -156,12 +156,12 @@ void AddOrChangeWb(Program& prog) {
       break;
     }
     ClearFormValues(con);
-    ClearWbNumbers(prog, k);
-    EnterWbData(prog, k);
+    ClearWbNumbers(w, k);
+    EnterWbData(w, k);
     first = false;
     wb.WbCount = k;
-    ShowWbFill(prog);
-    ShowWbList(prog);
+    ShowWbFill(w);
+    ShowWbList(w);
   }
   if (k == kMaxWbRecords) con.WriteAt(28, 23, kYellow, "*** Database is full ***");
 
@@ -179,17 +179,17 @@ void AddOrChangeWb(Program& prog) {
     return;
   }
   if (Trim(wb[n].Registration).empty()) wb[n].Registration = remembered;
-  EnterWbData(prog, n);
+  EnterWbData(w, n);
 }
 
-void DeleteWb(Program& prog) {
-  Console& con = prog.con;
-  WbTable& wb = prog.wb;
+void DeleteWb(const WbWork& w) {
+  Console& con = w.session.con;
+  WbTable& wb = w.wb;
   for (;;) {
     con.ShowTitle("Delete an Aircraft");
     con.DrawBox(11, 9, 68, 15);
     con.DrawBox(11, 16, 68, 18);
-    ShowWbPicklist(prog);
+    ShowWbPicklist(w);
     con.ShowFooter("Which aircraft number? ");
     int n = 0;
     ReadIntField(con, 53, 25, 2, n, 0, wb.WbCount);
@@ -200,7 +200,7 @@ void DeleteWb(Program& prog) {
     if (IsYes(con.LastKey)) {
       for (int slot = n; slot < wb.WbCount; ++slot) wb[slot] = wb[slot + 1];
       --wb.WbCount;
-      prog.DataChanged = true;
+      w.session.DataChanged = true;
       con.WriteAt(25, 17, kWhite, "Aircraft " + registration + " is deleted");
     } else {
       con.WriteAt(25, 17, kWhite, "Aircraft " + registration + " was NOT deleted");
@@ -210,42 +210,42 @@ void DeleteWb(Program& prog) {
   }
 }
 
-void WbMenu(Program& prog) {
-  Console& con = prog.con;
+void WbMenu(const WbWork& w) {
+  Console& con = w.session.con;
   for (;;) {
-    if (prog.plan.WbCalcOnEntry) CalculateLoading(prog);
+    if (w.plan.WbCalcOnEntry) CalculateLoading(w);
     DrawWbMenu(con);
     con.LastKey = con.WaitKey();
     switch (con.LastKey) {
       case '2':
-        AddOrChangeWb(prog);
+        AddOrChangeWb(w);
         break;
       case '3':
-        DeleteWb(prog);
+        DeleteWb(w);
         break;
       case '4':
-        SaveWbFile(prog);
+        SaveWbFile(w.session, w.wb);
         break;
       case '9':
-        if (prog.DataChanged && !OfferSaveOnLeaving(prog)) break;
+        if (w.session.DataChanged && !OfferSaveOnLeaving(w)) break;
         // Going back to the planning dialog is finished there: the module is left
         // so that the next entry starts afresh.
-        if (prog.plan.WbFromPlan) prog.InWbModule = false;
+        if (w.plan.WbFromPlan) w.session.InWbModule = false;
         return;
       default:
-        CalculateLoading(prog);
+        CalculateLoading(w);
         break;
     }
   }
 }
 
-void EnterWbModule(Program& prog) {
-  if (!prog.InWbModule) {
-    ResetLoading(prog);
-    prog.DataChanged = false;
+void EnterWbModule(const WbWork& w) {
+  if (!w.session.InWbModule) {
+    ResetLoading(w);
+    w.session.DataChanged = false;
   }
-  EnterModule(prog, Module::Wb);
-  WbMenu(prog);
+  EnterModule(w.session, Module::Wb);
+  WbMenu(w);
 }
 
 }  // namespace aero

@@ -1,27 +1,25 @@
 #pragma once
 
+#include "weightbalance/wb_loading.h"
+
 namespace aero {
 
-struct Program;
-
-// Reads ACWTBAL.ASB at start-up (the missing-file box when it is not there).
-void LoadWbFile(Program& prog);
 // The weight and balance module, entered from the main menu or the planning dialog:
 // unless it is already the current module, the loading values are reset and
 // DataChanged cleared; then the menu runs until "9".
-void EnterWbModule(Program& prog);
+void EnterWbModule(const WbWork& w);
 
 // The screens of the module.
-void WbMenu(Program& prog);
-void AddOrChangeWb(Program& prog);
+void WbMenu(const WbWork& w);
+void AddOrChangeWb(const WbWork& w);
 // Reads the 17 numbers of slot k on the record form; sets DataChanged.
-void EnterWbData(Program& prog, int k);
-void DeleteWb(Program& prog);
+void EnterWbData(const WbWork& w, int k);
+void DeleteWb(const WbWork& w);
 // The two boxes and all labels of the record form.
-void ShowWbForm(Program& prog);
+void ShowWbForm(const WbWork& w);
 // The 17 numbers of slot k to 0.
-void ClearWbNumbers(Program& prog, int k);
+void ClearWbNumbers(const WbWork& w, int k);
 // The numbered registrations, five a column on rows 10 to 14.
-void ShowWbPicklist(Program& prog);
+void ShowWbPicklist(const WbWork& w);
 
 }  // namespace aero

@@ -1,4 +1,5 @@
 #include "aircraft/aircraft_file.h"
+#include "aircraft/aircraft_load.h"
 
 #include <gtest/gtest.h>
 
@@ -163,7 +164,7 @@ TEST(LoadAircraftFile, MissingFileShowsTheBoxWithoutWaiting) {
   ScriptedTerminal term;  // no keys: a key wait would throw
   Program prog(term, dir.path());
   prog.aircraft.AircraftCount = 3;
-  LoadAircraftFile(prog);
+  LoadAircraftFile(prog, prog.aircraft);
   EXPECT_EQ(prog.aircraft.AircraftCount, 0);
   EXPECT_EQ(prog.con.TextAt(26, 10, 29), "  Cannot find ACFTDATA.ASB...");
   EXPECT_EQ(prog.con.AttrAt(28, 10), 12);
@@ -179,7 +180,7 @@ TEST(LoadAircraftFile, DamagedFileIsReportedAndLeftUntouched) {
   ScreenLog log(term);
   Program prog(term, dir.path());
   prog.con.WriteAt(35, 2, 14, "AEROSCRIBE");  // the title screen under the message
-  LoadAircraftFile(prog);
+  LoadAircraftFile(prog, prog.aircraft);
   EXPECT_EQ(prog.aircraft.AircraftCount, 0);
   EXPECT_TRUE(log.Showed("ACFTDATA.ASB is damaged..."));
   EXPECT_TRUE(log.Showed("line 2: max fuel is not a number"));
@@ -197,7 +198,7 @@ TEST(SaveAircraftFile, WritesTheFileAndClearsDataChanged) {
   prog.aircraft[1] = Skyhawk();
   prog.aircraft.AircraftCount = 1;
   prog.DataChanged = true;
-  EXPECT_TRUE(SaveAircraftFile(prog));
+  EXPECT_TRUE(SaveAircraftFile(prog, prog.aircraft));
   EXPECT_FALSE(prog.DataChanged);
   AircraftTable read;
   ParseAircraftFile(ReadFile(dir / "ACFTDATA.ASB"), read);
@@ -214,7 +215,7 @@ TEST(SaveAircraftFile, FailureIsShownAndKeepsDataChanged) {
   prog.aircraft[1] = Skyhawk();
   prog.aircraft.AircraftCount = 1;
   prog.DataChanged = true;
-  EXPECT_FALSE(SaveAircraftFile(prog));
+  EXPECT_FALSE(SaveAircraftFile(prog, prog.aircraft));
   EXPECT_TRUE(prog.DataChanged);
   EXPECT_TRUE(log.Showed("The aircraft data could not be saved..."));
   EXPECT_TRUE(log.Showed("cannot create ACFTDATA.ASB.tmp: Is a directory"));

@@ -64,7 +64,7 @@ struct AircraftModuleFixture : ::testing::Test {
     return nullptr;
   }
   void Run() {
-    EnterAircraftModule(*prog);
+    EnterAircraftModule(*prog, prog->aircraft);
     EXPECT_EQ(term->keys_left(), 0u);
   }
   testing::TempDir dir;

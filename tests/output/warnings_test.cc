@@ -1,3 +1,4 @@
+#include "app/program.h"
 #include "output/warnings.h"
 
 #include <gtest/gtest.h>
@@ -49,7 +50,7 @@ TEST(ShowWarningsAndTotals, WithoutAlertsOnlyTheTripTotalsInYellow) {
   w.prog.plan.TripHobbsTime = 1.5;
   w.prog.plan.TripDistance = 203.46;
   w.prog.plan.TripFuelUsed = 17.25;
-  ShowWarningsAndTotals(w.prog);
+  ShowWarningsAndTotals(w.prog.con, w.prog.plan, w.prog.route);
   w.Expect(24, 1, "Warning Messages and Trip Totals", kYellow);
   for (int row = 2; row <= 17; ++row) EXPECT_EQ(w.prog.con.RowText(row), std::string(80, ' ')) << row;
   EXPECT_FALSE(w.prog.plan.AltitudeAlert);
@@ -68,11 +69,11 @@ TEST(ShowWarningsAndTotals, ExpensesFollowTheCurrentRateAndPrice) {
   w.prog.plan.FuelPrice = 2.10;
   w.prog.plan.TripFuelExpense = 63;
   w.prog.plan.TripAircraftExpense = 142.5;  // from an earlier plan; this one has no rate
-  ShowWarningsAndTotals(w.prog);
+  ShowWarningsAndTotals(w.prog.con, w.prog.plan, w.prog.route);
   w.Expect(22, 22, " Aircraft expense: Not Available", kYellow);
   w.Expect(22, 23, "     Fuel expense: $63.00", kYellow);
   w.prog.plan.HourlyRate = 95;
-  ShowWarningsAndTotals(w.prog);
+  ShowWarningsAndTotals(w.prog.con, w.prog.plan, w.prog.route);
   w.Expect(22, 22, " Aircraft expense: $142.50", kYellow);
 }
 
@@ -100,7 +101,7 @@ TEST(ShowWarningsAndTotals, FuelBoxByReserve) {
   for (const auto& c : cases) {
     Warnings w;
     w.prog.plan.Endurance = c.endurance;
-    ShowWarningsAndTotals(w.prog);
+    ShowWarningsAndTotals(w.prog.con, w.prog.plan, w.prog.route);
     EXPECT_TRUE(w.BoxCornerAt(6, 3)) << c.endurance;
     EXPECT_EQ(w.prog.con.At(74, 6).ch, 217) << c.endurance;
     w.Expect(33, 3, c.title, c.title_attr);
@@ -109,7 +110,7 @@ TEST(ShowWarningsAndTotals, FuelBoxByReserve) {
   }
   Warnings none;
   none.prog.plan.Endurance = 0.75;
-  ShowWarningsAndTotals(none.prog);
+  ShowWarningsAndTotals(none.prog.con, none.prog.plan, none.prog.route);
   EXPECT_EQ(none.prog.con.RowText(3), std::string(80, ' '));
 }
 
@@ -118,7 +119,7 @@ TEST(ShowWarningsAndTotals, OxygenBoxStacksBelowTheFuelBox) {
     Warnings w;
     w.prog.plan.OxygenAlert = true;
     if (fuel) w.prog.plan.Endurance = 0.6;
-    ShowWarningsAndTotals(w.prog);
+    ShowWarningsAndTotals(w.prog.con, w.prog.plan, w.prog.route);
     const int top = fuel ? 8 : 7;
     EXPECT_TRUE(w.BoxCornerAt(6, top)) << fuel;
     EXPECT_EQ(w.prog.con.At(74, top + 3).ch, 217) << fuel;
@@ -134,7 +135,7 @@ TEST(ShowWarningsAndTotals, HemisphericViolationsListedInOrder) {
   w.Leg(2, 90, 5500);    // B-C: east at 5 thousand, fine
   w.Leg(3, 270, 5500);   // C-D: west at 5 thousand
   w.Leg(4, 200, 4996);   // D-E: 4996 counts as 5 thousand
-  ShowWarningsAndTotals(w.prog);
+  ShowWarningsAndTotals(w.prog.con, w.prog.plan, w.prog.route);
   EXPECT_TRUE(w.prog.plan.AltitudeAlert);
   EXPECT_TRUE(w.BoxCornerAt(1, 13));
   EXPECT_EQ(w.prog.con.At(80, 16).ch, 217);
@@ -150,7 +151,7 @@ TEST(ShowWarningsAndTotals, CoursesInTheGapsAreNeverListed) {
   w.Leg(1, 179.55, 4000);
   w.Leg(2, 359.8, 5000);
   w.Leg(3, 90, 4994);  // 4 thousand, even: listed
-  ShowWarningsAndTotals(w.prog);
+  ShowWarningsAndTotals(w.prog.con, w.prog.plan, w.prog.route);
   w.Expect(2, 15, "C-D", kYellow);
   EXPECT_EQ(w.Text(5, 15, 10), std::string(10, ' '));
 }
@@ -159,7 +160,7 @@ TEST(ShowWarningsAndTotals, LongListWrapsInsideAWiderBox) {
   Warnings w(13);
   for (int n = 1; n <= 13; ++n) w.prog.route.RouteId[n] = "WPT" + std::string(n < 10 ? "0" : "") + std::to_string(n);
   for (int i = 1; i <= 12; ++i) w.Leg(i, 90, 4000);
-  ShowWarningsAndTotals(w.prog);
+  ShowWarningsAndTotals(w.prog.con, w.prog.plan, w.prog.route);
   const std::string row15 = w.Text(2, 15, 78), row16 = w.Text(2, 16, 78);
   EXPECT_EQ(row15.substr(0, 24), "WPT01-WPT02, WPT02-WPT03");
   EXPECT_EQ(row15.find("WPT06-WPT07,"), 65u);
@@ -189,7 +190,7 @@ TEST(ShowWarningsAndTotals, TextColoursCarryOverFromBoxToBox) {
     w.prog.plan.OxygenAlert = c.oxygen;
     w.prog.plan.WindsAlert = true;
     if (c.hemispheric) w.Leg(2, 90, 6000);
-    ShowWarningsAndTotals(w.prog);
+    ShowWarningsAndTotals(w.prog.con, w.prog.plan, w.prog.route);
     if (c.hemispheric) w.Expect(20, 13, " HEMISPHERIC CRUISING ALTITUDE VIOLATION ", c.heading_attr);
     EXPECT_TRUE(w.BoxCornerAt(1, 18)) << c.why;
     w.Expect(2, 18, "HIGH WIND ALERT", c.wind_attr);
@@ -218,7 +219,7 @@ TEST(ShowWarningsAndTotals, ReserveThatCannotBeComputedGetsAWarningBox) {
     } else {
       w.prog.plan.LegValidity[2] = LegStatus::kNoWindSolution;
     }
-    ShowWarningsAndTotals(w.prog);
+    ShowWarningsAndTotals(w.prog.con, w.prog.plan, w.prog.route);
     EXPECT_TRUE(w.BoxCornerAt(6, 3));
     w.Expect(33, 3, " FUEL WARNING ", kLightRed + kBlink);
     w.Expect(14, 4, "*** FUEL RESERVE AT DESTINATION CANNOT BE COMPUTED ***", kLightRed);
@@ -230,7 +231,7 @@ TEST(ShowWarningsAndTotals, LegOfNoLengthHasNoCourseToJudge) {
   Warnings w;
   w.Leg(1, 0, 4000);  // would be east at an even thousand
   w.prog.plan.LegValidity[1] = LegStatus::kZeroLength;
-  ShowWarningsAndTotals(w.prog);
+  ShowWarningsAndTotals(w.prog.con, w.prog.plan, w.prog.route);
   EXPECT_FALSE(w.prog.plan.AltitudeAlert);
   EXPECT_EQ(w.prog.con.RowText(13), std::string(80, ' '));
 }

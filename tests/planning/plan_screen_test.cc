@@ -1,3 +1,4 @@
+#include "app/program.h"
 #include "planning/plan_screen.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +38,7 @@ struct PlanScreen {
 
 TEST(ShowFlightPlan, HeaderOfTheTwoPointPlan) {
   PlanScreen s(2);
-  ShowFlightPlan(s.prog);
+  ShowFlightPlan(s.prog.con, s.prog.plan, s.prog.route);
   s.Expect(34, 1, "Aeroscribe 4.9", kYellow);
   s.Expect(2, 1, "Aircraft model:", kCyan);
   s.Expect(18, 1, "Cessna 172N", kWhite);
@@ -62,7 +63,7 @@ TEST(ShowFlightPlan, HeaderOfTheTwoPointPlan) {
 
 TEST(ShowFlightPlan, LegRowTotalsAndRemainingOfTheTwoPointPlan) {
   PlanScreen s(2);
-  ShowFlightPlan(s.prog);
+  ShowFlightPlan(s.prog.con, s.prog.plan, s.prog.route);
   const FlightPlanState& p = s.plan();
   // KPHX to KPRC: 75.9 nm on 335 magnetic (344.3 true, variation 9.6 east), a
   // wind from the left at 270/15 asks about 7 degrees left.
@@ -101,7 +102,7 @@ TEST(ShowFlightPlan, WindCorrectionTexts) {
     PlanScreen s(2);
     s.prog.plan.LegWindDir[1] = c.wind_dir;
     s.prog.plan.LegWindSpeed[1] = c.wind_speed;
-    ShowFlightPlan(s.prog);
+    ShowFlightPlan(s.prog.con, s.prog.plan, s.prog.route);
     s.Expect(20, 7, c.text, kWhite);
   }
 }
@@ -122,7 +123,7 @@ TEST(ShowFlightPlan, TakeoffBoxOrPageByNumberOfLegs) {
       waiting_totals = screen.TextAt(2, last + 8, 7);
       EXPECT_EQ(screen.AttrAt(26, 25), kYellow);
     };
-    ShowFlightPlan(s.prog);
+    ShowFlightPlan(s.prog.con, s.prog.plan, s.prog.route);
     const FlightPlanState& p = s.plan();
     EXPECT_EQ(s.term.keys_left(), 0u) << c.points;  // a function key is consumed whole
     if (!c.page) {
@@ -172,7 +173,7 @@ TEST(ShowFlightPlan, ThirteenPointPlanFillsRowsDownTo23) {
     row19 = screen.TextAt(2, 18, 9);
     row23 = screen.TextAt(2, 23, 78);
   };
-  ShowFlightPlan(s.prog);
+  ShowFlightPlan(s.prog.con, s.prog.plan, s.prog.route);
   EXPECT_EQ(row19, "KFHU-KDUG");  // leg 12 on row 18
   EXPECT_EQ(row23, std::string(78, '-'));
 }
@@ -180,7 +181,7 @@ TEST(ShowFlightPlan, ThirteenPointPlanFillsRowsDownTo23) {
 TEST(ShowFlightPlan, AircraftWithoutTakeoffFiguresShowsNotAvail) {
   PlanScreen s(2);
   s.prog.plan.PlanGroundRun = 0;
-  ShowFlightPlan(s.prog);
+  ShowFlightPlan(s.prog.con, s.prog.plan, s.prog.route);
   s.Expect(68, 15, "Not Avail", kWhite);
 }
 
@@ -199,12 +200,12 @@ TEST(CheckAlerts, BannersOfRow24) {
   };
   for (const auto& c : cases) {
     PlanScreen s(2);
-    ShowFlightPlan(s.prog);
+    ShowFlightPlan(s.prog.con, s.prog.plan, s.prog.route);
     s.prog.con.WriteAt(1, 24, 7, std::string(80, ' '));
     s.prog.plan.Endurance = c.endurance;
     s.prog.plan.OxygenAlert = c.oxygen;
     s.prog.plan.WindsAlert = c.winds;
-    CheckAlerts(s.prog);
+    CheckAlerts(s.prog.con, s.prog.plan, s.prog.route);
     if (*c.fuel) {
       s.Expect(32, 24, c.fuel, c.fuel_attr);
     } else {
@@ -225,7 +226,7 @@ TEST(CheckAlerts, AltitudeAlertOnTheFirstViolatingLeg) {
   } cases[] = {{9500, true}, {8500, false}, {10996, true}, {10994, false}};
   for (const auto& c : cases) {
     PlanScreen s(2, "", fixtures::kTurboArrow, {c.altitude, 270, 15, 72, 65, 500});
-    ShowFlightPlan(s.prog);
+    ShowFlightPlan(s.prog.con, s.prog.plan, s.prog.route);
     EXPECT_EQ(s.plan().AltitudeAlert, c.alert) << c.altitude;
     EXPECT_EQ(s.prog.con.TextAt(2, 24, 14), c.alert ? "ALTITUDE ALERT" : std::string(14, ' ')) << c.altitude;
     if (c.alert) s.Expect(2, 24, "ALTITUDE ALERT", kYellow);
@@ -235,7 +236,7 @@ TEST(CheckAlerts, AltitudeAlertOnTheFirstViolatingLeg) {
 
 TEST(ShowFlightPlan, OxygenAndWindsRaisedByTheLegs) {
   PlanScreen s(3, "", fixtures::kTurboArrow, {12500, 270, 30, 72, 65, 500});
-  ShowFlightPlan(s.prog);
+  ShowFlightPlan(s.prog.con, s.prog.plan, s.prog.route);
   s.Expect(67, 24, "CHECK OXYGEN", 10);
   s.Expect(19, 24, "WINDS ALERT", kWhite);
 }
@@ -243,7 +244,7 @@ TEST(ShowFlightPlan, OxygenAndWindsRaisedByTheLegs) {
 TEST(ShowFlightPlan, LegThatCannotBeFlownShowsStarsAndItsBanner) {
   PlanScreen s(3);
   s.prog.plan.LegAltitude[2] = 20000;  // above the Skyhawk's ceiling
-  ShowFlightPlan(s.prog);
+  ShowFlightPlan(s.prog.con, s.prog.plan, s.prog.route);
   ASSERT_EQ(s.plan().LegValidity[2], LegStatus::kAboveCeiling);
   s.Expect(2, 8, "KPRC-KIGM", kWhite);
   s.Expect(39, 8, "****", kWhite);
@@ -275,7 +276,7 @@ TEST(ShowFlightPlan, WindStrongerThanAnAirspeedMakesTheLegUnflyable) {
     PlanScreen s(2);
     s.prog.plan.PlanCruiseSpeed = c.cruise_speed;
     s.prog.plan.LegWindDir[1] = 255, s.prog.plan.LegWindSpeed[1] = 80;  // crosswind of 80 kt from the left
-    ShowFlightPlan(s.prog);
+    ShowFlightPlan(s.prog.con, s.prog.plan, s.prog.route);
     ASSERT_EQ(s.plan().LegValidity[1], c.status) << c.cruise_speed;
     s.Expect(20, 7, c.wca, kWhite);
     s.Expect(39, 7, "****", kWhite);
@@ -288,7 +289,7 @@ TEST(ShowFlightPlan, FiguresWithoutADivisorShowStars) {
   PlanScreen s(2);
   s.prog.plan.DescentRate = 0;
   s.prog.plan.PlanClimbGph = 0;
-  ShowFlightPlan(s.prog);
+  ShowFlightPlan(s.prog.con, s.prog.plan, s.prog.route);
   s.Expect(27, 15, "*****", kWhite);  // descent point
   s.Expect(31, 11, "******", kWhite);  // range
   s.Expect(52, 11, "  ****", kWhite);  // reserve time
@@ -302,7 +303,7 @@ TEST(ShowFlightPlan, RepeatedWaypointIsALegOfNoLength) {
   PlanScreen s(2);
   s.prog.route = fixtures::MakeRoute({fixtures::kPhoenix, fixtures::kPhoenix, fixtures::kFlagstaff});
   s.prog.plan = fixtures::ReadyPlan(s.prog.route);
-  ShowFlightPlan(s.prog);
+  ShowFlightPlan(s.prog.con, s.prog.plan, s.prog.route);
   s.Expect(14, 7, "***", kWhite);
   s.Expect(31, 7, "   0.0", kWhite);
   s.Expect(52, 7, "  0+00", kWhite);

@@ -9,6 +9,7 @@
 #include "shell/fatal_screen.h"
 #include "shell/main_menu.h"
 #include "shell/shutdown.h"
+#include "shell/startup.h"
 #include "support/session.h"
 
 namespace aero {

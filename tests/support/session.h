@@ -25,7 +25,7 @@ inline void PrepareDataDir(const std::filesystem::path& dir) {
   ScriptedTerminal term("x");
   Program prog(term, dir);
   OpenWptFiles(prog);
-  CloseWptFiles(prog);
+  CloseWptFiles(prog.wpt);
 }
 
 struct ProgramSession {

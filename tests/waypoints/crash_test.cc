@@ -13,6 +13,7 @@
 #include "app/program.h"
 #include "store/store.h"
 #include "support/temp_dir.h"
+#include "shell/startup.h"
 #include "waypoints/wpt_files.h"
 
 namespace aero::testing {
@@ -59,7 +60,7 @@ bool DeletedBy(int step, int completed) { return step + 5 <= completed && (step 
       DeleteKey(w.WptNameIndex, old, gone.Name);
       DeleteRec(w.WptFile, old);
     }
-    if (step == 500) FlushWptFiles(prog);  // an old flush: headers on disk go stale after it
+    if (step == 500) FlushWptFiles(prog.wpt);  // an old flush: headers on disk go stale after it
     if (::write(progress_fd, &step, sizeof step) != sizeof step) _exit(3);
   }
 }
@@ -135,7 +136,7 @@ TEST(CrashSafety, KilledWhileAddingLosesNoStoredRecord) {
     AddKey(w.WptIdIndex, n, rec.Ident);
     AddKey(w.WptNameIndex, n, rec.Name);
   }
-  FlushWptFiles(prog);
+  FlushWptFiles(prog.wpt);
   for (const auto& [ident, n] : in_use) {
     std::string key = ident;
     std::int32_t ref = 0;
@@ -148,7 +149,7 @@ TEST(CrashSafety, KilledWhileAddingLosesNoStoredRecord) {
   ResetIndex(w.WptNameIndex);
   while (NextKey(w.WptNameIndex, ref, key)) ++by_name;
   EXPECT_EQ(by_name, in_use.size());
-  CloseWptFiles(prog);
+  CloseWptFiles(prog.wpt);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "store/store.h"
 #include "support/temp_dir.h"
 #include "util/program_exit.h"
+#include "shell/startup.h"
 #include "waypoints/wpt_files.h"
 
 namespace aero::testing {
@@ -22,7 +23,7 @@ std::string FileBytes(const std::filesystem::path& path) {
 struct WptFilesTest : ::testing::Test {
   // Opens the files in a fresh Program with `keys`; true if the notice was shown.
   bool Start(const std::string& keys = {}) {
-    CloseWptFiles(*prog);
+    CloseWptFiles(prog->wpt);
     prog.reset();
     term = std::make_unique<ScriptedTerminal>(keys);
     prog = std::make_unique<Program>(*term, dir.path());
@@ -77,7 +78,7 @@ TEST_F(WptFilesTest, FirstStartCreatesTheFilesAndShowsTheNoticeOnce) {
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(term->screen().TextAt(10, 10 + i, static_cast<int>(lines[i].size()) + 1), lines[i] + " ");
   }
-  CloseWptFiles(*prog);
+  CloseWptFiles(prog->wpt);
   EXPECT_EQ(FileBytes(dir / "WPTDATA.ASB").size(), 64u) << "the header only";
   EXPECT_EQ(FileBytes(dir / "WPTID.ASB").size(), 565u);
   EXPECT_EQ(FileBytes(dir / "WPTNAME.ASB").size(), 565u);
@@ -87,7 +88,7 @@ TEST_F(WptFilesTest, FirstStartCreatesTheFilesAndShowsTheNoticeOnce) {
 
 TEST_F(WptFilesTest, CreatingTheDataFileIsAnnounced) {
   Start("x");
-  CloseWptFiles(*prog);
+  CloseWptFiles(prog->wpt);
   std::filesystem::remove(dir / "WPTDATA.ASB");
   EXPECT_FALSE(Start()) << "the indexes are there: no notice";
   EXPECT_EQ(prog->con.TextAt(27, 23, 29), "Creating new WPTDATA.ASB file");
@@ -102,7 +103,7 @@ TEST_F(WptFilesTest, MissingIndexesAreMadeEmptyAndARebuildReachesEveryRecord) {
   const std::int32_t gone = AddWaypointKeyed("KDVT", "DEER VALLEY");
   AddWaypointKeyed("KFFZ", "FALCON FIELD");
   DeleteWaypointKeyed(gone);
-  CloseWptFiles(*prog);
+  CloseWptFiles(prog->wpt);
   const std::string data = FileBytes(dir / "WPTDATA.ASB");
   std::filesystem::remove(dir / "WPTID.ASB");
   std::filesystem::remove(dir / "WPTNAME.ASB");
@@ -121,7 +122,7 @@ TEST_F(WptFilesTest, MissingIndexesAreMadeEmptyAndARebuildReachesEveryRecord) {
     AddKey(w.WptIdIndex, n, id);
     AddKey(w.WptNameIndex, n, name);
   }
-  FlushWptFiles(*prog);
+  FlushWptFiles(prog->wpt);
   for (const char* ident : {"KPHX", "KSDL", "KFFZ"}) EXPECT_TRUE(Lookup(ident, rec)) << ident;
   EXPECT_FALSE(Lookup("KDVT", rec));
 }
@@ -177,7 +178,7 @@ TEST_F(WptFilesTest, KeysAddedBeforeAFatalErrorAreClosedIntoTheFiles) {
   int closes = 0;
   prog->store.StoreFatalHandler = [&](const StoreFatalError&) {
     ++closes;
-    CloseWptFiles(*prog);
+    CloseWptFiles(prog->wpt);
   };
   WaypointRec rec;
   int code = 0;
@@ -188,7 +189,7 @@ TEST_F(WptFilesTest, KeysAddedBeforeAFatalErrorAreClosedIntoTheFiles) {
   }
   EXPECT_EQ(code, 1);
   EXPECT_EQ(closes, 1);
-  CloseWptFiles(*prog);  // again, as Shutdown may: harmless
+  CloseWptFiles(prog->wpt);  // again, as Shutdown may: harmless
   EXPECT_FALSE(Start());
   EXPECT_TRUE(Lookup("KPHX", rec)) << "the index pages were written when the hook closed the files";
 }

@@ -1,4 +1,5 @@
 #include "weightbalance/wb_file.h"
+#include "weightbalance/wb_load.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include "app/program.h"
 #include "support/temp_dir.h"
 #include "aircraft/aircraft_file.h"
+#include "aircraft/aircraft_load.h"
 
 namespace aero {
 namespace {
@@ -131,7 +133,7 @@ TEST(LoadWbFile, ClearsTheTableAndReportsAMissingFile) {
   ScriptedTerminal term;  // no keys: a key wait would throw
   Program prog(term, dir.path());
   prog.wb[7].Registration = "OLD";
-  LoadWbFile(prog);
+  LoadWbFile(prog, prog.wb);
   EXPECT_TRUE(prog.FileMissing);
   EXPECT_EQ(prog.wb.WbCount, 0);
   EXPECT_EQ(prog.wb[7].Registration, "");
@@ -143,8 +145,8 @@ TEST(LoadWbFile, BothFilesMissingLeavesTheWeightAndBalanceBox) {
   testing::TempDir dir;
   ScriptedTerminal term;
   Program prog(term, dir.path());
-  LoadAircraftFile(prog);
-  LoadWbFile(prog);
+  LoadAircraftFile(prog, prog.aircraft);
+  LoadWbFile(prog, prog.wb);
   EXPECT_EQ(prog.con.TextAt(26, 10, 29), "   Cannot find ACWTBAL.ASB...");
   EXPECT_EQ(prog.con.TextAt(26, 15, 32), "balance option in the main menu.");
 }
@@ -158,7 +160,7 @@ TEST(LoadWbFile, ReadsAGoodFileWithoutAnyMessage) {
   ScriptedTerminal term;  // a message would wait for a key and throw
   Program prog(term, dir.path());
   prog.FileMissing = true;
-  LoadWbFile(prog);
+  LoadWbFile(prog, prog.wb);
   EXPECT_FALSE(prog.FileMissing);
   EXPECT_EQ(prog.wb.WbCount, 1);
 }

@@ -66,7 +66,7 @@ constexpr const char* kSelectAndLoad = "1\r" "170\r" "150\r" "\r" "\r" "20\r" "4
 
 TEST_F(LoadingFixture, AbsentStationsAreCompactedInTheBoxAndTheSummary) {
   Start(std::string(kSelectAndLoad) + "\r");
-  CalculateLoading(*prog);
+  CalculateLoading(WbWork{*prog, prog->wb, prog->loading, prog->plan});
   const ScreenBuffer* entry = AtFooter("Please enter weight data....");
   ASSERT_NE(entry, nullptr);
   const char* labels[] = {"Pilot", "2nd Seat", "3rd Seat", "4th Seat", "Baggage 1"};
@@ -95,7 +95,7 @@ TEST_F(LoadingFixture, AbsentStationsAreCompactedInTheBoxAndTheSummary) {
 TEST_F(LoadingFixture, ExactlyMaxGrossIsWithinLimits) {
   // 1445 + 240 + 15 + 170 + 150 + 280 = 2300.
   Start("1\r" "170\r" "150\r" "\r" "\r" "280\r" "40\r" "8\r" "\r");
-  CalculateLoading(*prog);
+  CalculateLoading(WbWork{*prog, prog->wb, prog->loading, prog->plan});
   ASSERT_EQ(summaries.size(), 1u);
   EXPECT_EQ(TextLike(summaries[0], 18, 20, "Aircraft is within limits by 0.0 lbs."),
             "Aircraft is within limits by 0.0 lbs.");
@@ -116,7 +116,7 @@ TEST_F(LoadingFixture, AdjustingFuelBringsTheLoadToMaxGross) {
   for (const Case& c : cases) {
     summaries.clear();
     Start(std::string("1\r" "170\r" "150\r" "\r" "\r") + c.baggage + "40\r" "8\r" "a" "\r");
-    CalculateLoading(*prog);
+    CalculateLoading(WbWork{*prog, prog->wb, prog->loading, prog->plan});
     EXPECT_DOUBLE_EQ(prog->plan.FuelLoad, c.fuel_after) << c.why;
     ASSERT_EQ(summaries.size(), 2u) << c.why;
     const ScreenBuffer& adjusted = summaries[1];
@@ -130,7 +130,7 @@ TEST_F(LoadingFixture, AdjustingFuelBringsTheLoadToMaxGross) {
 
 TEST_F(LoadingFixture, OverweightAndOutOfLimitsBlinkRed) {
   Start("1\r" "170\r" "150\r" "\r" "\r" "600\r" "40\r" "8\r" "\r");
-  CalculateLoading(*prog);
+  CalculateLoading(WbWork{*prog, prog->wb, prog->loading, prog->plan});
   ASSERT_EQ(summaries.size(), 1u);
   EXPECT_EQ(summaries[0].AttrAt(18, 20), 12 + 128);
   EXPECT_EQ(TextLike(summaries[0], 18, 20, "Aircraft is overweight by 320.0 lbs."),
@@ -139,7 +139,7 @@ TEST_F(LoadingFixture, OverweightAndOutOfLimitsBlinkRed) {
 
 TEST_F(LoadingFixture, UpperCaseARecalculatesInsteadOfAdjusting) {
   Start(std::string(kSelectAndLoad) + "A" + "{Esc}");
-  CalculateLoading(*prog);
+  CalculateLoading(WbWork{*prog, prog->wb, prog->loading, prog->plan});
   EXPECT_DOUBLE_EQ(prog->plan.FuelLoad, 0);  // Esc on the pilot weight of the new entry reset it
   ASSERT_EQ(summaries.size(), 1u);
   // The new entry offered the values of the first one.
@@ -151,7 +151,7 @@ TEST_F(LoadingFixture, UpperCaseARecalculatesInsteadOfAdjusting) {
 TEST_F(LoadingFixture, EscOnThePilotWeightResetsTheLoading) {
   Start(std::string(kSelectAndLoad) + "x" + "{Esc}");
   prog->loading.OilQuarts = 3;
-  CalculateLoading(*prog);
+  CalculateLoading(WbWork{*prog, prog->wb, prog->loading, prog->plan});
   EXPECT_EQ(prog->plan.LoadedGrossWeight, 0);
   EXPECT_EQ(prog->plan.FuelLoad, 0);
   EXPECT_EQ(prog->loading.PilotWeight, 0);
@@ -163,7 +163,7 @@ TEST_F(LoadingFixture, EscOnThePilotWeightResetsTheLoading) {
 
 TEST_F(LoadingFixture, EscOnALaterFieldKeepsWhatWasTyped) {
   Start("1\r" "170\r" "150\r" "{Esc}" "\r" "\r" "\r" "\r" "\r" "\r" "\r" "\r");
-  CalculateLoading(*prog);
+  CalculateLoading(WbWork{*prog, prog->wb, prog->loading, prog->plan});
   EXPECT_EQ(prog->loading.PilotWeight, 170);
   EXPECT_EQ(prog->loading.Seat2Weight, 150);
   ASSERT_EQ(summaries.size(), 1u);
@@ -172,7 +172,7 @@ TEST_F(LoadingFixture, EscOnALaterFieldKeepsWhatWasTyped) {
 TEST_F(LoadingFixture, NothingLoadedShowsClearTextNotACrash) {
   Start("1\r" "\r" "\r" "\r" "\r" "\r" "\r" "\r" "\r");
   prog->wb[1].EmptyWeight = 0;
-  CalculateLoading(*prog);
+  CalculateLoading(WbWork{*prog, prog->wb, prog->loading, prog->plan});
   ASSERT_EQ(summaries.size(), 1u);
   EXPECT_EQ(summaries[0].TextAt(18, 21, 44), "No center of gravity: the total weight is 0.");
   EXPECT_EQ(prog->plan.LoadedGrossWeight, 0);
@@ -181,7 +181,7 @@ TEST_F(LoadingFixture, NothingLoadedShowsClearTextNotACrash) {
 TEST_F(LoadingFixture, SelectionZeroReturnsAtOnce) {
   Start("\r");
   prog->plan.FuelLoad = 20;
-  CalculateLoading(*prog);
+  CalculateLoading(WbWork{*prog, prog->wb, prog->loading, prog->plan});
   EXPECT_EQ(prog->plan.FuelLoad, 0);
   const ScreenBuffer* select = AtFooter("Please select aircraft");
   ASSERT_NE(select, nullptr);

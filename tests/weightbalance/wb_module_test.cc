@@ -45,7 +45,7 @@ struct WbModuleFixture : ::testing::Test {
     return nullptr;
   }
   void Run() {
-    EnterWbModule(*prog);
+    EnterWbModule(WbWork{*prog, prog->wb, prog->loading, prog->plan});
     EXPECT_EQ(term->keys_left(), 0u);
   }
   testing::TempDir dir;

@@ -1,0 +1,45 @@
+#include "aircraft/aircraft_load.h"
+
+#include <string>
+
+#include "aircraft/aircraft_file.h"
+#include "console/colors.h"
+#include "console/message_box.h"
+#include "console/save_dialogs.h"
+
+namespace aero {
+
+namespace {
+
+void ShowMissingAircraftFile(Console& con) {
+  ShowMissingFileBox(con, 61, kLightRed, "  Cannot find ACFTDATA.ASB...",
+                     {"If the file is not on the disk,", "a new  file may  be created  by",
+                      "selecting  the aircraft  update", "    option in the main menu."});
+}
+
+}  // namespace
+
+void LoadAircraftFile(Session& session, AircraftTable& aircraft) {
+  aircraft.AircraftCount = 0;
+  std::string content;
+  if (!ReadWholeFile(session.DataFile(kAircraftFileName), content)) {
+    ShowMissingAircraftFile(session.con);
+    return;
+  }
+  TableReadReport report = ParseAircraftFile(std::move(content), aircraft);
+  if (!report.problems.empty()) {
+    ShowDamagedFileBox(session.con, kAircraftFileName, report.problems, report.records, "aircraft profile",
+                       "aircraft profiles", "the aircraft table");
+  }
+}
+
+bool SaveAircraftFile(Session& session, AircraftTable& aircraft) {
+  if (!SaveTableFile(session.con, "Save Aircraft Data", session.DataFile(kAircraftFileName),
+                     FormatAircraftFile(aircraft), "The aircraft data could not be saved...")) {
+    return false;
+  }
+  session.DataChanged = false;
+  return true;
+}
+
+}  // namespace aero
