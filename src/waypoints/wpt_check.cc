@@ -1,0 +1,392 @@
+#include "waypoints/wpt_check.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <utility>
+
+#include "store/coding.h"
+#include "store/keyindex.h"
+#include "waypoints/wpt_files.h"
+#include "waypoints/wpt_record.h"
+
+namespace aero {
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr int kPageLen = PageLength(kWptKeyLen);
+constexpr int kItemLen = kWptKeyLen + 9;
+
+// The whole file, or nothing when it cannot be read.
+std::optional<Bytes> ReadFileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::nullopt;
+  return bytes;
+}
+
+// Keys compare on their byte values, a prefix first.
+int CompareKeys(const std::string& a, const std::string& b) {
+  const std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto x = static_cast<unsigned char>(a[i]);
+    const auto y = static_cast<unsigned char>(b[i]);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+// A key as a message shows it: quoted, with control bytes as \xNN.
+std::string Shown(const std::string& key) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out = "\"";
+  for (unsigned char c : key) {
+    if (c < 0x20 || c == 0x7F || c == '"' || c == '\\') {
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + "\"";
+}
+
+std::string Str(std::int64_t n) { return std::to_string(n); }
+
+class Checker {
+ public:
+  explicit Checker(std::vector<CheckFinding>& findings) : findings_(findings) {}
+
+  void Add(const std::string& file, const std::string& where, const std::string& problem) {
+    findings_.push_back({file, where, problem});
+  }
+
+ private:
+  std::vector<CheckFinding>& findings_;
+};
+
+// Follows a free chain that starts at `first` through bytes 0-3 of each record;
+// marks the records it reaches in `state` (which must hold 0 for unknown and
+// `other` for records already known to be something else) and returns how many it
+// reached.
+std::int32_t WalkFreeChain(Checker& check, const std::string& file, const Bytes& bytes, std::size_t rec_len,
+                           std::int32_t records, std::int32_t first, std::vector<std::uint8_t>& state,
+                           const char* unit) {
+  constexpr std::uint8_t kFree = 2;
+  std::int32_t length = 0;
+  std::string from = "header";
+  for (std::int32_t p = first; p != -1;) {
+    if (p < 1 || p >= records) {
+      check.Add(file, "free chain", "the link in the " + from + " names " + unit + " " + Str(p) + ", outside the file");
+      break;
+    }
+    if (state[p] == kFree) {
+      check.Add(file, "free chain", "loops: the link in the " + from + " goes back to " + unit + " " + Str(p));
+      break;
+    }
+    if (state[p] != 0) {
+      check.Add(file, "free chain", std::string("reaches ") + unit + " " + Str(p) + ", which is in use");
+      break;
+    }
+    state[p] = kFree;
+    ++length;
+    from = std::string(unit) + " " + Str(p);
+    p = GetI32(&bytes[static_cast<std::size_t>(p) * rec_len]);
+  }
+  return length;
+}
+
+// Header fields shared by the data file and the indexes; false when the file has
+// no header at all (nothing more can be checked).
+bool CheckSizeAndHeader(Checker& check, const std::string& file, const Bytes& bytes, int rec_len,
+                        bool is_index) {
+  const std::string unit = is_index ? "pages of " + Str(rec_len) + " bytes" : Str(rec_len) + "-byte records";
+  if (bytes.size() < static_cast<std::size_t>(rec_len)) {
+    check.Add(file, "header", "the file of " + Str(static_cast<std::int64_t>(bytes.size())) +
+                                  " bytes is shorter than its header record");
+    return false;
+  }
+  if (bytes.size() % rec_len != 0) {
+    check.Add(file, "size", Str(static_cast<std::int64_t>(bytes.size())) + " bytes is not a whole number of " + unit +
+                                " (" + Str(static_cast<std::int64_t>(bytes.size() % rec_len)) + " bytes left over)");
+  }
+  const int stored_len = GetU16(&bytes[12]);
+  if (stored_len != rec_len) {
+    check.Add(file, "header", "record length " + Str(stored_len) + " (" + Str(rec_len) + " expected)");
+  }
+  if (!is_index && GetI32(&bytes[8]) != 0) {
+    check.Add(file, "header", "index root " + Str(GetI32(&bytes[8])) + " in a data file (0 expected)");
+  }
+  const auto pad = std::find_if(bytes.begin() + kHeaderFieldsLength, bytes.begin() + rec_len,
+                                [](std::uint8_t b) { return b != 0; });
+  if (pad != bytes.begin() + rec_len) {
+    check.Add(file, "header", "byte " + Str(pad - bytes.begin()) + " after the header fields is not zero");
+  }
+  return true;
+}
+
+void CheckFreeCount(Checker& check, const std::string& file, const Bytes& bytes, std::int32_t chain_length) {
+  const std::int32_t count = GetI32(&bytes[4]);
+  if (count != chain_length) {
+    check.Add(file, "header", "free count " + Str(count) + ", but the free chain holds " + Str(chain_length));
+  }
+}
+
+// ---- the data file ----
+
+struct DataFile {
+  bool readable = false;
+  std::int32_t records = 0;  // header included
+  std::vector<std::uint8_t> in_use;  // per record number
+  std::vector<std::string> id_key, name_key;  // of the records in use
+};
+
+struct TextField {
+  int offset;
+  std::size_t capacity;
+  const char* label;
+};
+constexpr TextField kTextFields[] = {{4, kIdentLen, "identifier"},
+                                     {34, kWptNameLen, "name"},
+                                     {48, kPatternAltLen, "pattern altitude"},
+                                     {54, kComNavTypeLen, "com/nav type"},
+                                     {56, kFrequencyLen, "frequency"}};
+
+DataFile CheckDataFile(Checker& check, const std::filesystem::path& dir) {
+  const std::string file = kWptDataFileName;
+  DataFile data;
+  const auto bytes = ReadFileBytes(dir / file);
+  if (!bytes) {
+    check.Add(file, "file", "missing or unreadable");
+    return data;
+  }
+  if (!CheckSizeAndHeader(check, file, *bytes, kWaypointRecSize, false)) return data;
+  data.readable = true;
+  data.records = static_cast<std::int32_t>(bytes->size() / kWaypointRecSize);
+  std::vector<std::uint8_t> state(data.records, 0);
+  state[0] = 1;
+  const std::int32_t chain = WalkFreeChain(check, file, *bytes, kWaypointRecSize, data.records, GetI32(&(*bytes)[0]),
+                                           state, "record");
+  CheckFreeCount(check, file, *bytes, chain);
+
+  data.in_use.assign(data.records, 0);
+  data.id_key.resize(data.records);
+  data.name_key.resize(data.records);
+  for (std::int32_t n = 1; n < data.records; ++n) {
+    const std::uint8_t* rec = &(*bytes)[static_cast<std::size_t>(n) * kWaypointRecSize];
+    if (state[n] != 0 || GetI32(rec) != 0) continue;
+    data.in_use[n] = 1;
+    for (const TextField& field : kTextFields) {
+      if (rec[field.offset] > field.capacity) {
+        check.Add(file, "record " + Str(n),
+                  std::string(field.label) + " length byte " + Str(rec[field.offset]) + " (at most " +
+                      Str(static_cast<std::int64_t>(field.capacity)) + ")");
+      }
+    }
+    auto text = [rec](int offset, std::size_t capacity) {
+      const std::size_t len = std::min<std::size_t>(rec[offset], capacity);
+      return std::string(reinterpret_cast<const char*>(rec + offset + 1), len);
+    };
+    data.id_key[n] = text(4, kIdentLen).substr(0, kWptKeyLen);
+    data.name_key[n] = text(34, kWptNameLen).substr(0, kWptKeyLen);
+    if (data.id_key[n].empty()) check.Add(file, "record " + Str(n), "in use without an identifier");
+  }
+  return data;
+}
+
+// ---- an index ----
+
+struct IndexItem {
+  std::string key;
+  std::int32_t ref = 0;
+  std::int32_t page = 0;
+  int item = 0;
+};
+
+struct IndexFile {
+  bool readable = false;
+  std::vector<IndexItem> items;  // in tree order
+};
+
+class IndexWalk {
+ public:
+  IndexWalk(Checker& check, std::string file, const Bytes& bytes, bool duplicates, IndexFile& out)
+      : check_(check), file_(std::move(file)), bytes_(bytes), duplicates_(duplicates), out_(out),
+        pages_(static_cast<std::int32_t>(bytes.size() / kPageLen)), state_(pages_, 0) {
+    state_[0] = 1;
+  }
+
+  void Run() {
+    const std::int32_t root = GetI32(&bytes_[8]);
+    if (root < 0 || root >= pages_) {
+      check_.Add(file_, "header", "root page " + Str(root) + " is outside the file");
+    } else if (root != 0) {
+      Visit(root, 1, "header");
+    }
+    const std::int32_t chain = WalkFreeChain(check_, file_, bytes_, kPageLen, pages_, GetI32(&bytes_[0]), state_, "page");
+    CheckFreeCount(check_, file_, bytes_, chain);
+    for (std::int32_t p = 1; p < pages_; ++p) {
+      if (state_[p] == 0) check_.Add(file_, "page " + Str(p), "neither in the tree nor on the free chain");
+    }
+  }
+
+ private:
+  static constexpr std::uint8_t kInTree = 1;
+
+  void Visit(std::int32_t page, int level, const std::string& from) {
+    const std::string where = "page " + Str(page);
+    if (page < 1 || page >= pages_) {
+      check_.Add(file_, from, "names page " + Str(page) + ", outside the file");
+      return;
+    }
+    if (state_[page] != 0) {
+      check_.Add(file_, from, "names page " + Str(page) + ", which is already in the tree");
+      return;
+    }
+    state_[page] = kInTree;
+    if (level > kMaxTreeDepth) {
+      check_.Add(file_, where, "lies " + Str(level) + " levels deep (at most " + Str(kMaxTreeDepth) + ")");
+      return;
+    }
+    const std::uint8_t* p = &bytes_[static_cast<std::size_t>(page) * kPageLen];
+    int count = p[0];
+    if (level == 1 && count < 1) {
+      check_.Add(file_, where, "the root holds 0 items (1 to 40 expected)");
+    } else if (count > kPageItems || (level > 1 && count < kPageMinItems)) {
+      check_.Add(file_, where, "holds " + Str(count) + " items (" + (level == 1 ? "1" : "20") + " to 40 expected)");
+    }
+    count = std::min(count, kPageItems);
+    const std::int32_t left = GetI32(p + 1);
+    const bool leaf = left == 0;
+    if (leaf) {
+      if (leaf_depth_ == 0) leaf_depth_ = level;
+      if (leaf_depth_ != level) {
+        check_.Add(file_, where, "a leaf at depth " + Str(level) + ", the first leaf is at depth " + Str(leaf_depth_));
+      }
+    } else {
+      Visit(left, level + 1, where + " left page");
+    }
+    for (int i = 1; i <= count; ++i) {
+      const std::uint8_t* item = p + 5 + static_cast<std::size_t>(i - 1) * kItemLen;
+      const std::string item_where = where + " item " + Str(i);
+      IndexItem entry;
+      entry.ref = GetI32(item);
+      entry.page = page;
+      entry.item = i;
+      int len = item[8];
+      if (len > kWptKeyLen) {
+        check_.Add(file_, item_where, "key length byte " + Str(len) + " (at most 5)");
+        len = kWptKeyLen;
+      }
+      entry.key.assign(reinterpret_cast<const char*>(item + 9), static_cast<std::size_t>(len));
+      CheckOrder(entry, item_where);
+      out_.items.push_back(entry);
+      const std::int32_t right = GetI32(item + 4);
+      if ((right == 0) != leaf) {
+        check_.Add(file_, item_where, leaf ? "a child page in a leaf" : "no child page in an inner page");
+      }
+      if (right != 0) Visit(right, level + 1, item_where + " right page");
+    }
+  }
+
+  void CheckOrder(const IndexItem& entry, const std::string& where) {
+    if (out_.items.empty()) return;
+    const IndexItem& prev = out_.items.back();
+    const int c = CompareKeys(prev.key, entry.key);
+    if (c < 0) return;
+    if (c > 0) {
+      check_.Add(file_, where, "key " + Shown(entry.key) + " comes after " + Shown(prev.key) + ": out of order");
+    } else if (!duplicates_) {
+      check_.Add(file_, where, "key " + Shown(entry.key) + " appears twice in an index of unique keys");
+    } else if (entry.ref <= prev.ref) {
+      check_.Add(file_, where, "equal keys " + Shown(entry.key) + " of records " + Str(prev.ref) + " and " +
+                                   Str(entry.ref) + " are not in record order");
+    }
+  }
+
+  Checker& check_;
+  std::string file_;
+  const Bytes& bytes_;
+  bool duplicates_;
+  IndexFile& out_;
+  std::int32_t pages_;
+  std::vector<std::uint8_t> state_;
+  int leaf_depth_ = 0;
+};
+
+IndexFile CheckIndex(Checker& check, const std::filesystem::path& dir, const std::string& file, bool duplicates) {
+  IndexFile index;
+  const auto bytes = ReadFileBytes(dir / file);
+  if (!bytes) {
+    check.Add(file, "file", "missing or unreadable");
+    return index;
+  }
+  if (!CheckSizeAndHeader(check, file, *bytes, kPageLen, true)) return index;
+  index.readable = true;
+  IndexWalk(check, file, *bytes, duplicates, index).Run();
+  return index;
+}
+
+// ---- the three together ----
+
+// Every entry names a record in use with the entry's key; every record in use has
+// its entry.
+void CrossCheck(Checker& check, const DataFile& data, const IndexFile& index, const std::string& file,
+                bool by_name) {
+  const char* what = by_name ? "name" : "identifier";
+  std::vector<std::pair<std::string, std::int32_t>> entries;
+  entries.reserve(index.items.size());
+  for (const IndexItem& item : index.items) {
+    const std::string where = "page " + Str(item.page) + " item " + Str(item.item);
+    if (item.ref < 1 || item.ref >= data.records) {
+      check.Add(file, where, "key " + Shown(item.key) + " names record " + Str(item.ref) + ", outside " +
+                                 kWptDataFileName);
+      continue;
+    }
+    if (!data.in_use[item.ref]) {
+      check.Add(file, where, "key " + Shown(item.key) + " names record " + Str(item.ref) + ", which is not in use");
+      continue;
+    }
+    const std::string& key = by_name ? data.name_key[item.ref] : data.id_key[item.ref];
+    if (key != item.key) {
+      check.Add(file, where, "key " + Shown(item.key) + " names record " + Str(item.ref) + ", whose " + what +
+                                 " key is " + Shown(key));
+      continue;
+    }
+    entries.emplace_back(item.key, item.ref);
+  }
+  std::sort(entries.begin(), entries.end());
+  for (std::int32_t n = 1; n < data.records; ++n) {
+    if (!data.in_use[n]) continue;
+    const std::string& key = by_name ? data.name_key[n] : data.id_key[n];
+    if (!std::binary_search(entries.begin(), entries.end(), std::make_pair(key, n))) {
+      check.Add(kWptDataFileName, "record " + Str(n),
+                std::string("not reachable by its ") + what + " " + Shown(key) + " in " + file);
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<CheckFinding> CheckWaypointDatabase(const std::filesystem::path& dir) {
+  std::vector<CheckFinding> findings;
+  Checker check(findings);
+  const DataFile data = CheckDataFile(check, dir);
+  const IndexFile ids = CheckIndex(check, dir, kWptIdFileName, false);
+  const IndexFile names = CheckIndex(check, dir, kWptNameFileName, true);
+  if (data.readable && ids.readable) CrossCheck(check, data, ids, kWptIdFileName, false);
+  if (data.readable && names.readable) CrossCheck(check, data, names, kWptNameFileName, true);
+  return findings;
+}
+
+std::string FindingText(const CheckFinding& finding) {
+  return finding.file + ", " + finding.where + ": " + finding.problem;
+}
+
+}  // namespace aero

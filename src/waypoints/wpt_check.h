@@ -1,0 +1,46 @@
+// A read-only structural check of the waypoint database: WPTDATA.ASB, WPTID.ASB
+// and WPTNAME.ASB, read as raw bytes from the formats of the keyed store, so that
+// it finds what the store itself would trip over. It never opens the files for
+// writing and takes no lock, so it can look at the files of a running program
+// (which may then hold changes not yet on disk).
+//
+// What it checks:
+//   data file   size a whole number of 64-byte records, the header (record length,
+//               no index root, zero padding), the free chain (in range, no loop,
+//               its length equal to the free count), the string length bytes of
+//               every record in use
+//   each index  size a whole number of pages, the header, every page reached from
+//               the root once only, 1..40 items in the root and 20..40 in every
+//               other page, leaf and inner pages not mixed, all leaves at one
+//               depth, keys of 0..5 characters in ascending order (equal name keys
+//               by record number), the free chain, no page neither in the tree
+//               nor free
+//   together    every index entry names a record in use whose identifier (or
+//               first five characters of the name) is the entry's key; every
+//               record in use is reachable by its identifier and by its name
+//
+// A record with a non-zero Status off the free chain is not reported: the store
+// leaves records freed since its last header write that way after a crash, and
+// they lose nothing.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace aero {
+
+struct CheckFinding {
+  std::string file;     // "WPTID.ASB"
+  std::string where;    // "page 12", "record 40", "header", "free chain"
+  std::string problem;  // "holds 0 items (20 to 40 expected)"
+  bool operator==(const CheckFinding&) const = default;
+};
+
+// Every problem of WPTDATA.ASB, WPTID.ASB and WPTNAME.ASB in `dir`; empty when sound.
+std::vector<CheckFinding> CheckWaypointDatabase(const std::filesystem::path& dir);
+
+// "WPTID.ASB, page 12: holds 0 items (20 to 40 expected)"
+std::string FindingText(const CheckFinding& finding);
+
+}  // namespace aero
