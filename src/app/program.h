@@ -11,6 +11,7 @@
 #include "console/session.h"
 #include "planning/state.h"
 #include "routes/route.h"
+#include "routes/routings_file.h"
 #include "store/store.h"
 #include "util/version.h"
 #include "waypoints/wpt_files.h"
@@ -24,6 +25,7 @@ struct Program : Session {
 
   FlightPlanState plan;
   Route route;
+  StoredRoutings routings;
   AircraftTable aircraft;
   WbTable wb;
   WbLoading loading;

@@ -7,7 +7,7 @@
 namespace aero {
 }  // namespace aero
 
-#include "routes/routings_file.h"
+#include "routes/routings_load.h"
 namespace aero {
 void LoadRoutingFile(Program&) {}
 }  // namespace aero

@@ -1,7 +1,7 @@
 #include "shell/startup.h"
 
 #include "aircraft/aircraft_load.h"
-#include "routes/routings_file.h"
+#include "routes/routings_load.h"
 #include "shell/fatal_screen.h"
 #include "shell/main_menu.h"
 #include "app/program.h"

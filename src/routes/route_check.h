@@ -1,0 +1,22 @@
+// The Waypoint Listing: every route ID looked up in the waypoint database, its
+// data shown, and a waypoint the database lacks typed in and added for good.
+#pragma once
+
+namespace aero {
+
+struct Program;
+
+// Requires RouteId 1..RouteCount (as EnterRoute leaves them). Returns in one of
+// two ways:
+//  - the route checked: every point 1..RouteCount has all its fields set from the
+//    database, every missing waypoint has been added to it (data file and both
+//    indexes), route.KeepRoute is false.
+//  - the plan abandoned: the pilot went back to the Routing screen (Esc at the
+//    key prompt or in a new waypoint's name field) and left it there with Esc or
+//    an empty first field; route.RouteCount is then 0 and con.EscPressed is true,
+//    and the caller goes back to the main menu.
+// When the pilot goes back to the Routing screen and accepts a route again (it
+// may be another one, or a recalled routing), the listing starts over on it.
+void CheckRouteWaypoints(Program& prog);
+
+}  // namespace aero

@@ -1,0 +1,25 @@
+// The Routing screen, where the pilot types the waypoint IDs of a route or
+// recalls a stored routing, and the List of Stored Waypoints it can show.
+#pragma once
+
+namespace aero {
+
+struct Program;
+
+// The Routing screen. Clears route.KeepRoute on entry; when it was not set, empties
+// RouteId 1..13 (and, with plan.NewRouting, clears route.RouteFromStore) first.
+// Returns in one of two ways:
+//  - a route accepted: route.RouteCount is 2..13 and RouteId 1..RouteCount hold
+//    the IDs, the IDs after them empty. A recalled routing also sets
+//    route.RouteFromStore and plan.LegAltitude[1..RouteCount].
+//  - the plan abandoned (first field left with Esc or empty): route.RouteCount is
+//    0 and con.EscPressed is true; the caller goes back to the main menu.
+// Only the IDs are set here; CheckRouteWaypoints fills the rest of each point.
+void EnterRoute(Program& prog);
+
+// The List of Stored Waypoints, a browser over the waypoint database in name
+// order, for reference; reached by "*" on the Routing screen. Changes nothing in
+// the route or the database. Returns with the console window the full screen.
+void ShowStoredWaypoints(Program& prog);
+
+}  // namespace aero

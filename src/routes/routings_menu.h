@@ -1,0 +1,36 @@
+// The Flight Plan Listing of the stored routings, and the Flight Plan Routings
+// Menu reached from item 8 of the planning dialog's options menu.
+#pragma once
+
+#include "console/console.h"
+#include "routes/routings_file.h"
+
+namespace aero {
+
+struct Program;
+
+// The Flight Plan Listing: routing p on row p + 4, its number in yellow at
+// column 6 and its IDs joined by "-" from column 12 (a routing too long for the
+// row is cut at column 79 and ends in ">"). With an empty table it shows
+// "FLIGHT PLAN DATABASE IS EMPTY" and waits for a key (EscPressed then tells
+// whether it was Esc); otherwise it returns at once.
+void ListRoutings(Console& con, const StoredRoutings& table);
+
+// Entry from options menu item 8: makes the routings module the current one
+// (DataChanged cleared first unless it already was), stores the current route
+// with its LegAltitude (StoreRouting) and runs the menu. Returns when the pilot
+// chooses 9 (after the save question when deletions are unsaved) with
+// plan.ResumeAtOptions set, so the planning dialog resumes at its options menu.
+// The route and the plan are not changed.
+void OpenRoutingsMenu(Program& prog);
+
+// The menu loop; returns on key 9 as OpenRoutingsMenu does.
+void RoutingsMenu(Program& prog);
+// Appends the current route unless the table is full or holds the same IDs in the
+// same order; writes the file after appending (SaveRoutingFile) and lists the table.
+void StoreRouting(Program& prog);
+// Asks for a routing number, confirms and removes it; sets DataChanged. The file
+// is not written.
+void DeleteRouting(Program& prog);
+
+}  // namespace aero
