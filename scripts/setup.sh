@@ -3,7 +3,7 @@
 # when they are missing. Safe to run again: it installs nothing that is there.
 set -e
 
-PACKAGES="cmake g++ make pkg-config tmux
+PACKAGES="cmake g++ make pkg-config tmux python3
 libncurses-dev ncurses-base
 libgtest-dev libgmock-dev libbenchmark-dev
 libgeographiclib-dev libsqlite3-dev libcairo2-dev fonts-dejavu-core"

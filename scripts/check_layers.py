@@ -1,0 +1,114 @@
+#!/usr/bin/env python3
+"""Holds the includes of src/ and tools/ to the layers of layers.txt.
+
+Every file belongs to the first line whose pattern matches it; a file may include
+only headers of its own target or of the targets its line names, and a line may
+name only targets above it. Prints every include that breaks the order and exits
+1, or exits 0 when there is none.
+
+    scripts/check_layers.py [PROJECT_DIR]
+"""
+import fnmatch
+import os
+import re
+import sys
+
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
+
+
+def read_layers(path):
+    """[(name, patterns, uses)] of the libraries and [(name, main, uses)] of the programs."""
+    libraries, programs = [], []
+    with open(path, encoding="utf-8") as f:
+        for number, line in enumerate(f, 1):
+            line = line.strip()
+            if not line or line.startswith("#"):
+                continue
+            if "|" not in line:
+                sys.exit(f"layers.txt:{number}: no '|' in the line")
+            left, right = line.split("|", 1)
+            words, uses = left.split(), right.split()
+            if words[0] == "program":
+                programs.append((words[1], words[2], uses, number))
+            else:
+                libraries.append((words[0], words[1:], uses, number))
+    return libraries, programs
+
+
+def owner(rel, libraries, programs):
+    for name, main, uses, _ in programs:
+        if rel == main:
+            return "program " + name
+    for name, patterns, _, _ in libraries:
+        if any(fnmatch.fnmatchcase(rel, p) for p in patterns):
+            return name
+    return None
+
+
+def main():
+    root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), ".."))
+    libraries, programs = read_layers(os.path.join(root, "layers.txt"))
+    problems = []
+
+    allowed = {}
+    seen = []
+    for name, _, uses, number in libraries:
+        for use in uses:
+            if use not in seen:
+                problems.append(f"layers.txt:{number}: {name} uses {use}, which is not a layer above it")
+        allowed[name] = set(uses) | {name}
+        seen.append(name)
+    for name, _, uses, number in programs:
+        allowed["program " + name] = set(uses)
+        for use in uses:
+            if use not in seen:
+                problems.append(f"layers.txt:{number}: program {name} uses {use}, which is no layer")
+
+    def closure(target):
+        """The targets a program reaches through the libraries it links."""
+        todo, reached = list(allowed[target]), set()
+        while todo:
+            t = todo.pop()
+            if t not in reached:
+                reached.add(t)
+                todo.extend(allowed.get(t, ()))
+        return reached
+
+    for top in ("src", "tools"):
+        for folder, _, files in os.walk(os.path.join(root, top)):
+            for file in sorted(files):
+                if not file.endswith((".h", ".cc")):
+                    continue
+                path = os.path.join(folder, file)
+                rel = os.path.relpath(path, root)
+                target = owner(rel, libraries, programs)
+                if target is None:
+                    problems.append(f"{rel}: belongs to no line of layers.txt")
+                    continue
+                may_use = closure(target) if target.startswith("program ") else allowed[target]
+                with open(path, encoding="utf-8", errors="replace") as f:
+                    text = f.read()
+                for match in INCLUDE.finditer(text):
+                    header = match.group(1)
+                    line = text.count("\n", 0, match.start()) + 1
+                    candidates = [os.path.join("src", header), header]
+                    found = next((c for c in candidates if os.path.exists(os.path.join(root, c))), None)
+                    if found is None:
+                        problems.append(f"{rel}:{line}: includes \"{header}\", which is no header of the project")
+                        continue
+                    used = owner(found, libraries, programs)
+                    if used is None or used.startswith("program "):
+                        problems.append(f"{rel}:{line}: includes \"{header}\", which belongs to no library")
+                    elif used not in may_use:
+                        problems.append(f"{rel}:{line}: {target} includes \"{header}\" of {used}, "
+                                        f"which layers.txt does not let it use")
+    for problem in problems:
+        print(problem)
+    if problems:
+        print(f"{len(problems)} include(s) against the layers of layers.txt")
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
