@@ -4,6 +4,7 @@
 #include <array>
 
 #include "aircraft/aircraft_file.h"
+#include "console/colors.h"
 #include "console/fields.h"
 #include "console/menu.h"
 #include "console/save_dialogs.h"
@@ -15,8 +16,7 @@ namespace aero {
 
 namespace {
 
-constexpr std::uint8_t kCyan = 11, kWhite = 15, kYellow = 14, kPlain = 7;
-constexpr std::uint8_t kBlinkYellow = 14 + 128;
+constexpr std::uint8_t kBlinkYellow = kYellow | kBlink;
 constexpr int kCautionRow = 24;
 
 // The ten performance fields of a profile in entry order, with their columns on
@@ -48,7 +48,6 @@ const std::array<ProfileField, 10> kFields = {{
      "Enter takeoff distance to climb to 50 feet at sea level, on a standard day"},
 }};
 
-bool IsYes(char key) { return key == 'Y' || key == 'y'; }
 
 // The engine letter of "  Y" (or of the single "N" of a cleared slot).
 std::string EngineLetter(const std::string& turbo) {
@@ -183,7 +182,7 @@ void ChangeProfiles(Session& session, AircraftTable& aircraft) {
     con.ShowTitle("Change Aircraft Data");
     con.DrawBox(1, 6, 80, 11);
     ShowAircraftHeader(session.con, 7);
-    con.WriteAt(2, 9, kCyan, std::string(78, '-'));
+    con.WriteAt(2, 9, kLightCyan, std::string(78, '-'));
     ShowProfileForChange(con, n, aircraft[n]);
     con.PromptForKey("Change this record (Y/N)?  N");
     if (!IsYes(con.LastKey)) {
@@ -224,23 +223,23 @@ bool OfferSaveOnLeaving(Session& session, AircraftTable& aircraft) {
 }
 
 void ShowReturning(Console& con) {
-  con.SetTextAttr(kPlain);
+  con.SetTextAttr(kLightGray);
   con.ClearWindow();
-  con.WriteAt(31, 11, kCyan, "One moment, please...");
-  con.WriteAt(29, 13, kCyan, "...returning to main menu");
+  con.WriteAt(31, 11, kLightCyan, "One moment, please...");
+  con.WriteAt(29, 13, kLightCyan, "...returning to main menu");
   con.MoveCursor(80, 25);
 }
 
 }  // namespace
 
 void ShowAircraftFill(Console& con, const AircraftTable& aircraft) {
-  con.WriteAt(69, 1, kCyan, FormatFixed(aircraft.AircraftCount * 100.0 / kMaxAircraft, 5, 1) + "% full");
+  con.WriteAt(69, 1, kLightCyan, FormatFixed(aircraft.AircraftCount * 100.0 / kMaxAircraft, 5, 1) + "% full");
 }
 
 void ShowAircraftHeader(Console& con, int row) {
-  con.WriteAt(3, row, kCyan,
+  con.WriteAt(3, row, kLightCyan,
               "                 Climb Climb Climb Cruis Cruis Servic Turb  Max    Gnd   50'");
-  con.WriteAt(3, row + 1, kCyan,
+  con.WriteAt(3, row + 1, kLightCyan,
               "No. Aircraft     Rate   Spd   GPH  Speed  GPH  Ceilin Chrg  Fuel   Run   Alt");
 }
 
@@ -270,7 +269,7 @@ void AddOrChangeAircraft(Session& session, AircraftTable& aircraft) {
   Console& con = session.con;
   con.ShowTitle("Add or Change Aircraft");
   ShowAircraftFill(session.con, aircraft);
-  con.SetBorder(12);
+  con.SetBorder(kLightRed);
   ShowAircraftHeader(session.con, 2);
   AddProfiles(session, aircraft);
   ChangeProfiles(session, aircraft);
@@ -283,7 +282,7 @@ void DeleteAircraft(Session& session, AircraftTable& aircraft) {
     con.ShowTitle("Delete an Aircraft");
     con.DrawBox(1, 5, 80, 10);
     ShowAircraftHeader(session.con, 6);
-    con.WriteAt(2, 8, kCyan, std::string(78, '-'));
+    con.WriteAt(2, 8, kLightCyan, std::string(78, '-'));
     ShowAircraftPicklist(session.con, aircraft, 15);
     con.ShowFooter("Which aircraft number? ");
     int n = 0;

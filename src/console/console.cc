@@ -1,4 +1,5 @@
 #include "console/console.h"
+#include "console/colors.h"
 
 namespace aero {
 
@@ -21,16 +22,16 @@ char Console::WaitKey() {
 void Console::ShowTitle(std::string_view text) {
   text = text.substr(0, 80);
   ClearWindow();
-  SetForeground(14);
-  WriteAt(CenteredColumn(text.size()), 1, 14, text);
+  SetForeground(kYellow);
+  WriteAt(CenteredColumn(text.size()), 1, kYellow, text);
 }
 
 void Console::ShowFooter(std::string_view text) {
   text = text.substr(0, 80);
   MoveCursor(1, 25);
   ClearToLineEnd();
-  WriteAt(CenteredColumn(text.size()), 25, 14, text);
-  SetForeground(15);
+  WriteAt(CenteredColumn(text.size()), 25, kYellow, text);
+  SetForeground(kWhite);
   FooterText = std::string(text);
 }
 
@@ -39,8 +40,8 @@ void Console::PromptForKey(std::string_view text) {
   MoveCursor(1, 25);
   ClearToLineEnd();
   int start = CenteredColumn(text.size());
-  WriteAt(start, 25, 14, text);
-  SetForeground(14);
+  WriteAt(start, 25, kYellow, text);
+  SetForeground(kYellow);
   MoveCursor(start + static_cast<int>(text.size()) - 1, 25);
   EscPressed = false;
   LastKey = WaitKey();
@@ -50,7 +51,7 @@ void Console::PromptForKey(std::string_view text) {
 }
 
 void Console::PressAnyKey() {
-  SetForeground(14);
+  SetForeground(kYellow);
   MoveCursor(1, 25);
   ClearToLineEnd();
   MoveCursor(26, 25);
@@ -84,21 +85,21 @@ void Console::TwoToneBeep() {
 void Console::IllegalEntry() {
   ErrorBeep();
   for (int flash = 0; flash < 5; ++flash) {
-    SetBackground(4);
-    SetForeground(15);
+    SetBackground(kRed);
+    SetForeground(kWhite);
     MoveCursor(67, 25);
     ConsoleWrite("ILLEGAL ENTRY");
     Pause(100);
-    SetBackground(0);
-    SetForeground(15);
+    SetBackground(kBlack);
+    SetForeground(kWhite);
     MoveCursor(67, 25);
     ConsoleWrite("             ");
     Pause(100);
   }
   MoveCursor(CenteredColumn(FooterText.size()), 25);
-  SetForeground(14);
+  SetForeground(kYellow);
   ConsoleWrite(FooterText);
-  SetForeground(15);
+  SetForeground(kWhite);
 }
 
 }  // namespace aero

@@ -11,6 +11,9 @@
 
 namespace aero {
 
+// The answer to a (Y/N) question: only Y or y means yes.
+inline bool IsYes(char key) { return key == 'Y' || key == 'y'; }
+
 class Console : public ScreenBuffer {
  public:
   explicit Console(Terminal& terminal) : terminal_(terminal) {}

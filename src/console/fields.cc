@@ -2,14 +2,15 @@
 
 #include <cstdlib>
 
+#include "console/colors.h"
 #include "util/format.h"
 
 namespace aero {
 
 namespace {
 
-constexpr std::uint8_t kFieldAttr = 0x70;  // black on light grey while editing
-constexpr std::uint8_t kDoneAttr = 0x0F;   // white on black once left
+constexpr std::uint8_t kFieldAttr = OnBackground(kBlack, kLightGray);  // while editing
+constexpr std::uint8_t kDoneAttr = kWhite;  // on black once left
 
 CharSet MakeSet(std::string_view members) {
   CharSet set;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "console/colors.h"
 #include "util/format.h"
 
 namespace aero {
@@ -20,13 +21,13 @@ void ShowMessageBox(Console& con, const std::string& heading, const std::vector<
   const int shown = std::min<int>(static_cast<int>(lines.size()), kMaxLines);
   const int top = (25 - (shown + 4)) / 2;
   const int bottom = top + shown + 3;
-  con.SetTextAttr(0x07);
+  con.SetTextAttr(kLightGray);
   con.ClearWindow();
   con.ErrorBeep();
   con.DrawBox(kLeft, top, kRight, bottom);
-  con.SetBorder(4);
-  con.WriteAt(kTextCol, top + 1, 12, CutTo(heading, kTextWidth));
-  for (int i = 0; i < shown; ++i) con.WriteAt(kTextCol, top + 3 + i, 10, CutTo(lines[i], kTextWidth));
+  con.SetBorder(kRed);
+  con.WriteAt(kTextCol, top + 1, kLightRed, CutTo(heading, kTextWidth));
+  for (int i = 0; i < shown; ++i) con.WriteAt(kTextCol, top + 3 + i, kLightGreen, CutTo(lines[i], kTextWidth));
   con.PromptForKey("Press any key to continue....  ");
   static_cast<ScreenBuffer&>(con) = saved;
 }
@@ -50,10 +51,10 @@ void ShowMissingFileBox(Console& con, int right, std::uint8_t heading_attr, std:
   con.ClearWindow();
   con.ErrorBeep();
   con.DrawBox(21, 9, right, 16);
-  con.SetBorder(4);
+  con.SetBorder(kRed);
   con.WriteAt(26, 10, heading_attr, heading);
   int row = 12;
-  for (std::string_view line : advice) con.WriteAt(26, row++, 10, line);
+  for (std::string_view line : advice) con.WriteAt(26, row++, kLightGreen, line);
 }
 
 void ShowDamagedFileBox(Console& con, const std::string& file_name, const std::vector<std::string>& problems,

@@ -1,17 +1,18 @@
 #include "console/save_dialogs.h"
 
+#include "console/colors.h"
 #include "console/message_box.h"
 #include "util/atomic_save.h"
 
 namespace aero {
 
 bool AskToSaveChangedFile(Console& con) {
-  con.SetTextAttr(0x07);
+  con.SetTextAttr(kLightGray);
   con.ClearWindow();
   con.DrawBox(15, 10, 65, 16);
-  con.WriteAt(18, 12, 14, "Records have been added, deleted, or changed.");
-  con.WriteAt(18, 13, 14, "    Press 'S' to save the changed file,");
-  con.WriteAt(18, 14, 14, "      or any other key to continue....");
+  con.WriteAt(18, 12, kYellow, "Records have been added, deleted, or changed.");
+  con.WriteAt(18, 13, kYellow, "    Press 'S' to save the changed file,");
+  con.WriteAt(18, 14, kYellow, "      or any other key to continue....");
   con.LastKey = con.WaitKey();
   return con.LastKey == 'S' || con.LastKey == 's';
 }
@@ -19,7 +20,7 @@ bool AskToSaveChangedFile(Console& con) {
 bool SaveTableFile(Console& con, std::string_view title, const std::filesystem::path& path,
                    std::string_view content, const std::string& failure_heading) {
   con.ShowTitle(title);
-  con.WriteAt(30, 12, 15, "One moment, please....");
+  con.WriteAt(30, 12, kWhite, "One moment, please....");
   SaveResult result = SaveFileAtomically(path, content);
   con.MoveCursor(1, 12);
   con.ClearToLineEnd();

@@ -1,5 +1,6 @@
 #include "console/screen.h"
 
+#include "console/colors.h"
 #include "util/format.h"
 
 namespace aero {
@@ -126,7 +127,7 @@ void ScreenBuffer::WriteRealAt(int col, int row, std::uint8_t attr, int width, i
 }
 
 void ScreenBuffer::DrawBox(int left, int top, int right, int bottom) {
-  constexpr std::uint8_t kAttr = 11;
+  constexpr std::uint8_t kAttr = kLightCyan;
   const std::string horizontal(right > left + 1 ? right - left - 1 : 0, static_cast<char>(196));
   WriteAt(left, top, kAttr, std::string(1, static_cast<char>(218)) + horizontal + static_cast<char>(191));
   for (int row = top + 1; row < bottom; ++row) {
@@ -137,7 +138,7 @@ void ScreenBuffer::DrawBox(int left, int top, int right, int bottom) {
 }
 
 void ScreenBuffer::DrawBlockFrame(int left, int top, int right, int bottom) {
-  constexpr std::uint8_t kAttr = 2;
+  constexpr std::uint8_t kAttr = kGreen;
   const std::size_t width = right >= left ? right - left + 1 : 0;
   WriteAt(left, top, kAttr, std::string(width, cp437::kLowerHalf));
   for (int row = top + 1; row < bottom; ++row) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "console/colors.h"
 #include "planning/navigation.h"
 #include "planning/performance.h"
 #include "planning/totals.h"
@@ -11,10 +12,6 @@
 namespace aero {
 namespace {
 
-constexpr int kYellow = 14;
-constexpr int kLightGreen = 10;
-constexpr int kLightRed = 12;
-constexpr int kBlink = 128;
 constexpr int kListLeft = 2, kListRight = 79;  // the violating legs stay inside the box
 
 void WriteAtCursor(Console& con, int col, int row, std::string_view text) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "console/colors.h"
 #include "planning/navigation.h"
 #include "planning/performance.h"
 #include "planning/plan_text.h"
@@ -12,32 +13,25 @@
 namespace aero {
 namespace {
 
-constexpr std::uint8_t kCyan = 11;
-constexpr std::uint8_t kWhite = 15;
-constexpr std::uint8_t kYellow = 14;
-constexpr std::uint8_t kLightGreen = 10;
-constexpr std::uint8_t kLightRed = 12;
-constexpr int kBlink = 128;
-
-void DashLine(Console& con, int row) { con.WriteAt(2, row, kCyan, std::string(78, '-')); }
+void DashLine(Console& con, int row) { con.WriteAt(2, row, kLightCyan, std::string(78, '-')); }
 
 void ShowHeader(Console& con, FlightPlanState& plan, const Route& route) {
   const FlightPlanState& p = plan;
-  con.WriteAt(2, 1, kCyan, "Aircraft model:");
+  con.WriteAt(2, 1, kLightCyan, "Aircraft model:");
   con.WriteAt(18, 1, kWhite, p.PlanAircraftName);
-  con.WriteAt(60, 1, kCyan, "Airport temp:     F");
+  con.WriteAt(60, 1, kLightCyan, "Airport temp:     F");
   con.WriteAt(74, 1, kWhite, FormatFixed(p.DepartureTemp, 3, 0));
-  con.WriteAt(2, 2, kCyan, "Fuel/power:        gal/   %");
+  con.WriteAt(2, 2, kLightCyan, "Fuel/power:        gal/   %");
   con.WriteAt(14, 2, kWhite, FormatFixed(p.FuelOnBoard, 6, 1));
   con.WriteAt(26, 2, kWhite, FormatFixed(p.CruisePower, 0, 0));
-  con.WriteAt(58, 2, kCyan, route.RouteId[1] + " elevation:      ft");
+  con.WriteAt(58, 2, kLightCyan, route.RouteId[1] + " elevation:      ft");
   con.WriteAt(73, 2, kWhite, FormatInt(route.RouteElev[1]));
-  con.WriteAt(2, 3, kCyan, "Climb/cruise speeds:         kts");
+  con.WriteAt(2, 3, kLightCyan, "Climb/cruise speeds:         kts");
   con.WriteAt(24, 3, kWhite, FormatInt(p.PlanClimbSpeed) + "/" + FormatInt(p.PlanCruiseSpeed));
-  con.WriteAt(54, 3, kCyan, "Density altitude:       ft");
+  con.WriteAt(54, 3, kLightCyan, "Density altitude:       ft");
   con.WriteAt(72, 3, kWhite, FormatFixed(p.LegDensityAlt[0], 5, 0));
   DashLine(con, 4);
-  con.WriteAt(2, 5, kCyan, "Waypoints   Crs   WCA   Alt    Dist  GSpd   Winds    ETE    ATE    GPH    Used");
+  con.WriteAt(2, 5, kLightCyan, "Waypoints   Crs   WCA   Alt    Dist  GSpd   Winds    ETE    ATE    GPH    Used");
   DashLine(con, 6);
 }
 
@@ -75,13 +69,13 @@ void ShowTotals(Console& con, FlightPlanState& plan, const Route& route, int las
   const Route& r = route;
   const bool complete = PlanFlyable(p, r);
   const bool reserve = ReserveKnown(p, r);
-  con.WriteAt(32, last + 7, kCyan, "-----                 ----   ----          -----");
-  con.WriteAt(2, last + 8, kCyan, "Totals:");
+  con.WriteAt(32, last + 7, kLightCyan, "-----                 ----   ----          -----");
+  con.WriteAt(2, last + 8, kLightCyan, "Totals:");
   con.WriteAt(31, last + 8, kWhite, FormatFixed(p.PlanDistance, 6, 1));
   con.WriteAt(52, last + 8, kWhite, complete ? FormatPlanTime(p.PlanHours, p.PlanMinutes) : PadLeft(Unavailable(4), 6));
   con.WriteAt(75, last + 8, kWhite, complete ? FormatFixed(p.PlanFuelUsed, 5, 1) : Unavailable(5));
   DashLine(con, last + 9);
-  con.WriteAt(2, last + 10, kCyan, "Remaining at destination:");
+  con.WriteAt(2, last + 10, kLightCyan, "Remaining at destination:");
   con.WriteAt(31, last + 10, kWhite, reserve ? FormatFixed(p.ReserveRange, 6, 1) : Unavailable(6));
   con.WriteAt(52, last + 10, kWhite,
               reserve ? FormatPlanTime(p.ReserveHours, p.ReserveMinutes) : PadLeft(Unavailable(4), 6));
@@ -122,17 +116,17 @@ void ShowFlightPlan(Console& con, FlightPlanState& plan, const Route& route) {
 void ShowTakeoffBox(Console& con, FlightPlanState& plan, const Route& route) {
   const FlightPlanState& p = plan;
   const int top = route.RouteCount - 1 + 12;
-  con.WriteAt(2, top, kCyan, "Takeoff climb rate:      fpm");
+  con.WriteAt(2, top, kLightCyan, "Takeoff climb rate:      fpm");
   con.WriteAt(22, top, kWhite, FormatFixed(p.LegClimbRateStart[1], 4, 0));
-  con.WriteAt(58, top, kCyan, "Climb time:       mins");
+  con.WriteAt(58, top, kLightCyan, "Climb time:       mins");
   con.WriteAt(69, top, kWhite, FormatFixed(p.ClimbMinutes, 6, 1));
-  con.WriteAt(2, top + 1, kCyan, "Climb rate at " + FormatFixed(p.LegAltitude[1], 5, 0) + " ft:      fpm");
+  con.WriteAt(2, top + 1, kLightCyan, "Climb rate at " + FormatFixed(p.LegAltitude[1], 5, 0) + " ft:      fpm");
   con.WriteAt(26, top + 1, kWhite, FormatFixed(p.LegClimbRateTop[1], 4, 0));
-  con.WriteAt(56, top + 1, kCyan, "Climb distance:       nm");
+  con.WriteAt(56, top + 1, kLightCyan, "Climb distance:       nm");
   con.WriteAt(71, top + 1, kWhite, FormatFixed(p.LegClimbDist[1], 6, 1));
-  con.WriteAt(2, top + 2, kCyan, "Start " + FormatFixed(p.DescentRate, 4, 0) + " fpm descent at      nm");
+  con.WriteAt(2, top + 2, kLightCyan, "Start " + FormatFixed(p.DescentRate, 4, 0) + " fpm descent at      nm");
   con.WriteAt(27, top + 2, kWhite, DescentText(plan, route, 5, 1));
-  con.WriteAt(50, top + 2, kCyan, "Takeoff roll/50':           ft");
+  con.WriteAt(50, top + 2, kLightCyan, "Takeoff roll/50':           ft");
   con.WriteAt(68, top + 2, kWhite,
               p.TakeoffRoll > 0 ? FormatFixed(p.TakeoffRoll, 5, 0) + "/" + FormatFixed(p.TakeoffFiftyFoot, 5, 0)
                                 : "Not Avail");
@@ -142,7 +136,7 @@ void ShowTakeoffPage(Console& con, FlightPlanState& plan, const Route& route) {
   const FlightPlanState& p = plan;
   con.ShowTitle("Takeoff, Climb, and Descent Data");
   const auto line = [&con](int row, const std::string& label, const std::string& value) {
-    con.WriteAt(20, row, kCyan, label);
+    con.WriteAt(20, row, kLightCyan, label);
     con.WriteAt(44, row, kWhite, value);
   };
   line(8, "      Takeoff roll/50':",

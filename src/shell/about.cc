@@ -2,15 +2,13 @@
 
 #include <initializer_list>
 
+#include "console/colors.h"
 #include "console/console.h"
 
 namespace aero {
 
 namespace {
 
-constexpr std::uint8_t kYellow = 14;
-constexpr std::uint8_t kLightCyan = 11;
-constexpr std::uint8_t kLightRed = 12;
 
 void WriteLines(Console& con, int col, int first_row, std::uint8_t attr, std::initializer_list<const char*> lines) {
   int row = first_row;
@@ -100,7 +98,7 @@ void Page4(Console& con) {
 }  // namespace
 
 void AboutPause(Console& con) {
-  con.SetForeground(14);
+  con.SetForeground(kYellow);
   con.MoveCursor(1, 25);
   con.ClearToLineEnd();
   con.MoveCursor(26, 25);

@@ -1,6 +1,7 @@
 #include "shell/main_menu.h"
 
 #include "aircraft/aircraft_module.h"
+#include "console/colors.h"
 #include "shell/about.h"
 #include "app/program.h"
 #include "shell/shutdown.h"
@@ -14,9 +15,9 @@ namespace {
 void ShowNotReady(Program& prog, const char* title) {
   Console& con = prog.con;
   con.ShowTitle(title);
-  con.SetBorder(0);
+  con.SetBorder(kBlack);
   con.DrawBox(15, 10, 65, 14);
-  con.WriteAt(22, 12, 15, "This part of Aeroscribe is not ready yet.");
+  con.WriteAt(22, 12, kWhite, "This part of Aeroscribe is not ready yet.");
   con.PressAnyKey();
 }
 
@@ -27,27 +28,27 @@ char ShowMainMenu(Program& prog) {
   con.LastKey = '0';
   EnterModule(prog, Module::MainMenu);
 
-  con.SetBackground(0);
+  con.SetBackground(kBlack);
   con.ClearWindow();
-  con.SetBorder(0);
+  con.SetBorder(kBlack);
   con.DrawBlockFrame(15, 2, 65, 4);
   con.DrawBlockFrame(15, 6, 65, 20);
   con.DrawBlockFrame(15, 22, 65, 24);
-  con.WriteAt(30, 3, 14, "Aeroscribe Main Menu");
-  con.WriteAt(25, 8, 15, "<1>  Generate flight plan");
-  con.WriteAt(25, 10, 15, "<2>  Calculate weight and balance");
-  con.WriteAt(25, 12, 15, "<3>  Update waypoint database");
-  con.WriteAt(25, 14, 15, "<4>  Update aircraft database");
-  con.WriteAt(25, 16, 15, "<5>  About Aeroscribe....");
-  con.WriteAt(25, 18, 15, "<9>  Quit program and exit to DOS");
+  con.WriteAt(30, 3, kYellow, "Aeroscribe Main Menu");
+  con.WriteAt(25, 8, kWhite, "<1>  Generate flight plan");
+  con.WriteAt(25, 10, kWhite, "<2>  Calculate weight and balance");
+  con.WriteAt(25, 12, kWhite, "<3>  Update waypoint database");
+  con.WriteAt(25, 14, kWhite, "<4>  Update aircraft database");
+  con.WriteAt(25, 16, kWhite, "<5>  About Aeroscribe....");
+  con.WriteAt(25, 18, kWhite, "<9>  Quit program and exit to DOS");
 
   ResetPlan(prog.plan);
   prog.DataChanged = false;
   con.FooterText.clear();
 
-  con.WriteAt(25, 23, 14, "Please make your selection...");
+  con.WriteAt(25, 23, kYellow, "Please make your selection...");
   con.MoveCursor(55, 23);
-  con.SetForeground(15);
+  con.SetForeground(kWhite);
   con.ConsoleWrite("1");
   con.MoveCursor(55, 23);
   con.LastKey = con.WaitKey();
@@ -86,10 +87,10 @@ void ConfirmQuit(Program& prog) {
   con.ShowTitle("Quit Aeroscribe and Return to DOS");
   con.ShowFooter("Press 'y' to exit, or any other key to return to main menu");
   con.DrawBox(25, 11, 55, 13);
-  con.WriteAt(30, 12, 15, "Are you sure (Y/N)? N");
+  con.WriteAt(30, 12, kWhite, "Are you sure (Y/N)? N");
   con.MoveCursor(50, 12);
   char answer = con.WaitKey();
-  if (answer == 'y' || answer == 'Y') Shutdown(prog);
+  if (IsYes(answer)) Shutdown(prog);
 }
 
 }  // namespace aero

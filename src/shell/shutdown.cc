@@ -1,6 +1,7 @@
 #include "shell/shutdown.h"
 
 #include "app/program.h"
+#include "console/colors.h"
 #include "util/program_exit.h"
 #include "waypoints/wpt_files.h"
 
@@ -29,7 +30,7 @@ void ShowClosingNotice(Console& con) {
   con.ClearWindow();
   con.DrawBox(3, 2, 77, 23);
   int row = 5;
-  for (const char* line : kNotice) con.WriteAt(9, row++, 15, line);
+  for (const char* line : kNotice) con.WriteAt(9, row++, kWhite, line);
 }
 
 void Shutdown(Program& prog) {
@@ -38,8 +39,8 @@ void Shutdown(Program& prog) {
   CloseWptFiles(prog.wpt);
   ShowClosingNotice(con);
   con.WaitKey();
-  con.SetBorder(0);
-  con.SetTextAttr(0x07);
+  con.SetBorder(kBlack);
+  con.SetTextAttr(kLightGray);
   con.ClearWindow();
   con.Present();
   throw ProgramExit{0};

@@ -1,6 +1,7 @@
 #include "shell/startup.h"
 
 #include "aircraft/aircraft_load.h"
+#include "console/colors.h"
 #include "routes/routings_load.h"
 #include "shell/fatal_screen.h"
 #include "shell/main_menu.h"
@@ -30,33 +31,33 @@ constexpr const char* kBanner[5] = {
 
 void ShowFirstTitle(Program& prog) {
   Console& con = prog.con;
-  con.SetBackground(0);
-  con.SetForeground(11);
+  con.SetBackground(kBlack);
+  con.SetForeground(kLightCyan);
   con.ClearWindow();
-  con.SetBorder(8);
+  con.SetBorder(kDarkGray);
   con.MoveCursor(1, 8);
   for (const char* line : kBanner) con.ConsoleWriteLn(line);
   con.ConsoleWriteLn(std::string(33, ' ') + "A Flight Planning Program");
   con.ConsoleWriteLn(std::string(40, ' ') + "Version " + kVersion);
   con.DrawBox(6, 18, 74, 21);
-  con.WriteAt(10, 19, 11, "Copyright (C) 2026 the Aeroscribe developers. Free to share.");
-  con.WriteAt(13, 20, 11, "For planning only: check every figure before you fly.");
-  con.WriteAt(29, 25, 11, "Press any key to begin");
-  con.SetForeground(3);
+  con.WriteAt(10, 19, kLightCyan, "Copyright (C) 2026 the Aeroscribe developers. Free to share.");
+  con.WriteAt(13, 20, kLightCyan, "For planning only: check every figure before you fly.");
+  con.WriteAt(29, 25, kLightCyan, "Press any key to begin");
+  con.SetForeground(kCyan);
   con.MoveCursor(80, 25);
   con.WaitKey();
 }
 
 void ShowSecondTitle(Program& prog) {
   Console& con = prog.con;
-  con.SetBackground(0);
-  con.SetForeground(3);
+  con.SetBackground(kBlack);
+  con.SetForeground(kCyan);
   con.ClearWindow();
-  con.SetBorder(8);
+  con.SetBorder(kDarkGray);
   con.DrawBox(10, 5, 70, 14);
   con.DrawBox(10, 15, 70, 20);
-  con.WriteAt(35, 2, 14, "AEROSCRIBE");
-  con.WriteAt(34, 3, 14, std::string("Version ") + kVersion);
+  con.WriteAt(35, 2, kYellow, "AEROSCRIBE");
+  con.WriteAt(34, 3, kYellow, std::string("Version ") + kVersion);
   static constexpr const char* kAbout[] = {
       "This  program  computes  distances,  magnetic  courses,",
       "enroute  times, and  fuel consumption  between selected",
@@ -68,7 +69,7 @@ void ShowSecondTitle(Program& prog) {
       "for density altitude.",
   };
   int row = 6;
-  for (const char* line : kAbout) con.WriteAt(13, row++, 10, line);
+  for (const char* line : kAbout) con.WriteAt(13, row++, kLightGreen, line);
   static constexpr const char* kCaution[] = {
       "                        CAUTION",
       "Before  using  this program  for  navigation, carefully",
@@ -76,9 +77,9 @@ void ShowSecondTitle(Program& prog) {
       "    data  derived from  the aircraft  flight manual.   ",
   };
   row = 16;
-  for (const char* line : kCaution) con.WriteAt(13, row++, 12, line);
-  con.WriteAt(31, 25, 14, "One moment, please....");
-  con.WriteAt(29, 23, 14, "     Loading Data           ");
+  for (const char* line : kCaution) con.WriteAt(13, row++, kLightRed, line);
+  con.WriteAt(31, 25, kYellow, "One moment, please....");
+  con.WriteAt(29, 23, kYellow, "     Loading Data           ");
 }
 
 void ShowIndexesCreatedNotice(Console& con) {
@@ -133,7 +134,7 @@ void Main(Program& prog) {
   ShowTitleAndLoad(prog);
 
   Console& con = prog.con;
-  con.SetForeground(14);
+  con.SetForeground(kYellow);
   con.MoveCursor(1, 25);
   con.ClearToLineEnd();
   con.MoveCursor(26, 25);

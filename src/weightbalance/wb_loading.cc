@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "console/colors.h"
 #include "console/fields.h"
 #include "util/format.h"
 #include "weightbalance/wb_calc.h"
@@ -10,15 +11,14 @@ namespace aero {
 
 namespace {
 
-constexpr std::uint8_t kCyan = 11, kWhite = 15, kYellow = 14, kGreen = 10;
-constexpr std::uint8_t kBlinkRed = 12 + 128, kBlinkWhite = 15 + 128, kPlain = 7;
+constexpr std::uint8_t kBlinkRed = kLightRed | kBlink, kBlinkWhite = kWhite | kBlink;
 constexpr int kPilotRow = 9;
 
 // --- weight entry ---------------------------------------------------------
 
 void BlankArea(Console& con, int left, int top, int right, int bottom) {
   const std::string blanks(right - left + 1, ' ');
-  for (int row = top; row <= bottom; ++row) con.WriteAt(left, row, kPlain, blanks);
+  for (int row = top; row <= bottom; ++row) con.WriteAt(left, row, kLightGray, blanks);
 }
 
 // The two boxes of the weight entry and the labels of the present stations; with
@@ -26,14 +26,14 @@ void BlankArea(Console& con, int left, int top, int right, int bottom) {
 void DrawWeightBox(Console& con, const WbRecord* rec, int absent) {
   con.DrawBox(30, 7, 65, 17 - absent);
   con.DrawBox(30, 7, 65, 20 - absent);
-  con.WriteAt(55, 8, kCyan, "Weight");
-  con.WriteAt(35, kPilotRow, kCyan, "Pilot");
+  con.WriteAt(55, 8, kLightCyan, "Weight");
+  con.WriteAt(35, kPilotRow, kLightCyan, "Pilot");
   int row = kPilotRow + 1;
   for (const OptionalStation& st : kOptionalStations) {
-    if (rec == nullptr || StationPresent(*rec, st)) con.WriteAt(35, row++, kCyan, st.label);
+    if (rec == nullptr || StationPresent(*rec, st)) con.WriteAt(35, row++, kLightCyan, st.label);
   }
-  con.WriteAt(35, 18 - absent, kCyan, "Usable Fuel in Gals");
-  con.WriteAt(35, 19 - absent, kCyan, "Oil in Quarts");
+  con.WriteAt(35, 18 - absent, kLightCyan, "Usable Fuel in Gals");
+  con.WriteAt(35, 19 - absent, kLightCyan, "Oil in Quarts");
 }
 
 void ShowWeightValues(const WbWork& w, const WbRecord& rec, int absent) {
@@ -87,7 +87,7 @@ void StartWeightEntry(const WbWork& w, const WbRecord& rec) {
 // --- summary --------------------------------------------------------------
 
 void SummaryRow(Console& con, int row, const std::string& label, double weight, double arm) {
-  if (!label.empty()) con.WriteAt(18, row, kCyan, label);
+  if (!label.empty()) con.WriteAt(18, row, kLightCyan, label);
   con.WriteRealAt(38, row, kWhite, 6, 1, weight);
   con.WriteRealAt(48, row, kWhite, 5, 1, arm);
   con.WriteRealAt(57, row, kWhite, 7, 1, arm * weight);
@@ -97,10 +97,10 @@ void ShowFuelLine(const WbWork& w) {
   Console& con = w.session.con;
   const std::string fuel = FormatFixed(w.plan.FuelLoad, 0, 1);
   if (w.loading.FuelAdjusted) {
-    con.WriteAt(18, 7, kCyan, "Fuel (       gals.)");
+    con.WriteAt(18, 7, kLightCyan, "Fuel (       gals.)");
     con.WriteAt(25, 7, kBlinkWhite, fuel);
   } else {
-    con.WriteAt(18, 7, kCyan, "Fuel (" + fuel + " gals.)");
+    con.WriteAt(18, 7, kLightCyan, "Fuel (" + fuel + " gals.)");
   }
   w.loading.FuelAdjusted = false;
 }
@@ -108,7 +108,7 @@ void ShowFuelLine(const WbWork& w) {
 void ShowVerdict(Console& con, const LoadingSummary& s, double max_gross) {
   con.DrawBox(16, 19, 66, 23);
   if (s.within_weight) {
-    con.WriteAt(18, 20, kGreen, "Aircraft is within limits by " + FormatFixed(max_gross - s.gross_weight, 0, 1) + " lbs.");
+    con.WriteAt(18, 20, kLightGreen, "Aircraft is within limits by " + FormatFixed(max_gross - s.gross_weight, 0, 1) + " lbs.");
   } else {
     con.WriteAt(18, 20, kBlinkRed,
                 "Aircraft is overweight by " + FormatFixed(s.gross_weight - max_gross, 0, 1) + " lbs.");
@@ -116,7 +116,7 @@ void ShowVerdict(Console& con, const LoadingSummary& s, double max_gross) {
   if (!s.cg_defined) {
     con.WriteAt(18, 21, kBlinkRed, "No center of gravity: the total weight is 0.");
   } else {
-    con.WriteAt(18, 21, s.within_cg ? kGreen : kBlinkRed,
+    con.WriteAt(18, 21, s.within_cg ? kLightGreen : kBlinkRed,
                 "Center of gravity is at " + FormatFixed(s.cg, 0, 1) + " inches.");
   }
   con.WriteAt(18, 22, kWhite,
@@ -140,9 +140,9 @@ void ShowSummary(const WbWork& w, const WbRecord& rec, int absent) {
     con.WriteAt(5, 22, kBlinkWhite, "Adjusted");
   }
   con.WriteAt(18, 3, kWhite, w.plan.LoadedRegistration);
-  con.WriteAt(28, 3, kCyan, "          Weight     Arm     Moment");
-  con.WriteAt(18, 4, kCyan, "Item                (lbs)      (in)    (in/lb)");
-  con.WriteAt(16, 5, kCyan, std::string(50, '-'));
+  con.WriteAt(28, 3, kLightCyan, "          Weight     Arm     Moment");
+  con.WriteAt(18, 4, kLightCyan, "Item                (lbs)      (in)    (in/lb)");
+  con.WriteAt(16, 5, kLightCyan, std::string(50, '-'));
 
   SummaryRow(con, 6, "Empty weight", rec.EmptyWeight, rec.EmptyWeightArm);
   SummaryRow(con, 7, "", s.fuel_weight, rec.FuelArm);
@@ -153,8 +153,8 @@ void ShowSummary(const WbWork& w, const WbRecord& rec, int absent) {
   for (const OptionalStation& st : kOptionalStations) {
     if (StationPresent(rec, st)) SummaryRow(con, row++, st.label, load.*st.weight, rec.*st.arm);
   }
-  con.WriteAt(16, 17 - absent, kCyan, std::string(49, '-'));
-  con.WriteAt(18, 18 - absent, kCyan, "Totals");
+  con.WriteAt(16, 17 - absent, kLightCyan, std::string(49, '-'));
+  con.WriteAt(18, 18 - absent, kLightCyan, "Totals");
   con.WriteRealAt(38, 18 - absent, kWhite, 6, 1, s.gross_weight);
   con.WriteRealAt(56, 18 - absent, kWhite, 8, 1, s.moment);
   ShowVerdict(con, s, rec.MaxGrossWeight);
@@ -167,8 +167,8 @@ void ShowSelectionScreen(const WbWork& w) {
   con.ShowTitle("Weight and Balance Calculations");
   w.plan.WbCalcOnEntry = false;
   ShowWbFill(w);
-  con.SetBorder(4);
-  con.SetForeground(7);
+  con.SetBorder(kRed);
+  con.SetForeground(kLightGray);
   DrawWeightBox(con, nullptr, 0);
   ShowWbList(w);
 }
@@ -187,13 +187,17 @@ void ResetLoading(const WbWork& w) {
 }
 
 void ShowWbFill(const WbWork& w) {
-  w.session.con.WriteAt(69, 1, kCyan, FormatFixed(w.wb.WbCount / 20.0 * 100, 5, 1) + "% full");
+  w.session.con.WriteAt(69, 1, kLightCyan, FormatFixed(w.wb.WbCount * 100.0 / kMaxWbRecords, 5, 1) + "% full");
 }
 
 void ShowWbList(const WbWork& w) {
   Console& con = w.session.con;
-  con.WriteAt(4, 2, kCyan, "Aircraft");
-  con.WriteAt(4, 3, kCyan, "Database");
+  con.WriteAt(4, 2, kLightCyan, "Aircraft");
+  con.WriteAt(4, 3, kLightCyan, "Database");
+  // The list is drawn again after every change: what stood there before (the
+  // "None." of an empty table, a deleted last entry) goes first.
+  constexpr int kListWidth = 12;  // "None." or a number and a registration of 6
+  for (int row = 4; row < 4 + kMaxWbRecords; ++row) con.WriteAt(2, row, kWhite, std::string(kListWidth, ' '));
   if (w.wb.WbCount == 0) con.WriteAt(2, 4, kWhite, "None.");
   for (int i = 1; i <= w.wb.WbCount && i <= kMaxWbRecords; ++i) {
     con.WriteAt(3, i + 3, kYellow, FormatInt(i, 2));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "console/colors.h"
 #include "console/fields.h"
 #include "weightbalance/wb_load.h"
 #include "console/menu.h"
@@ -15,7 +16,6 @@ namespace aero {
 
 namespace {
 
-constexpr std::uint8_t kCyan = 11, kWhite = 15, kYellow = 14, kPlain = 7;
 constexpr int kNone = -1;
 constexpr const char* kArmFooter = "Enter arm in inches from the aircraft datum line";
 
@@ -55,7 +55,6 @@ constexpr std::array<FormField, kWbNumberCount> kForm = {{
      "Enter aircraft weight at knee of center of gravity curve"},
 }};
 
-bool IsYes(char key) { return key == 'Y' || key == 'y'; }
 
 void ClearRow25(Console& con) {
   con.MoveCursor(1, 25);
@@ -65,8 +64,8 @@ void ClearRow25(Console& con) {
 // The value columns of the form, blanked before a new record is entered.
 void ClearFormValues(Console& con) {
   const std::string blanks(7, ' ');
-  for (int row = 6; row <= 16; ++row) con.WriteAt(52, row, kPlain, blanks);
-  for (int row = 18; row <= 21; ++row) con.WriteAt(52, row, kPlain, blanks);
+  for (int row = 6; row <= 16; ++row) con.WriteAt(52, row, kLightGray, blanks);
+  for (int row = 18; row <= 21; ++row) con.WriteAt(52, row, kLightGray, blanks);
 }
 
 void ShowRecordOnForm(Console& con, const WbRecord& rec) {
@@ -99,9 +98,9 @@ void ShowWbForm(const WbWork& w) {
   Console& con = w.session.con;
   con.DrawBox(15, 2, 64, 24);
   con.DrawBox(15, 17, 64, 24);
-  con.WriteAt(24, 3, kCyan, "Aircraft registration number: ");
-  con.WriteAt(24, 5, kCyan, "Item                     Arm(inches)");
-  for (const FormField& f : kForm) con.WriteAt(24, f.row, kCyan, f.label);
+  con.WriteAt(24, 3, kLightCyan, "Aircraft registration number: ");
+  con.WriteAt(24, 5, kLightCyan, "Item                     Arm(inches)");
+  for (const FormField& f : kForm) con.WriteAt(24, f.row, kLightCyan, f.label);
 }
 
 void ShowWbPicklist(const WbWork& w) {
@@ -137,7 +136,7 @@ void AddOrChangeWb(const WbWork& w) {
   WbTable& wb = w.wb;
   con.ShowTitle("Add or Change Aircraft");
   ShowWbFill(w);
-  con.SetBorder(12);
+  con.SetBorder(kLightRed);
   ShowWbForm(w);
   ShowWbList(w);
 

@@ -86,6 +86,12 @@ TEST_F(WbModuleFixture, AddingOnAnEmptyTableAndSavingOnLeaving) {
         + "9" + "S");
   Run();
   ASSERT_EQ(prog->wb.WbCount, 1);
+  const ScreenBuffer* listed = nullptr;
+  for (const ScreenBuffer& s : screens) {
+    if (s.TextAt(3, 4, 2) == " 1") listed = &s;
+  }
+  ASSERT_NE(listed, nullptr) << "the new record is listed";
+  EXPECT_EQ(listed->TextAt(2, 4, 9), "  1  N12A") << "the list area was cleared of \"None.\" first";
   const WbRecord& r = prog->wb[1];
   EXPECT_EQ(r.Registration, "N12A");
   EXPECT_DOUBLE_EQ(r.OilArm, -14);
