@@ -1,0 +1,131 @@
+#include "store/index_build.h"
+
+#include <algorithm>
+#include <cstring>
+#include <span>
+#include <stdexcept>
+
+#include "store/coding.h"
+#include "store/store.h"
+
+namespace aero {
+
+namespace {
+
+constexpr int kLengthShift = 16;
+constexpr std::uint64_t kLengthMask = 0xFF;
+
+int PackedLength(std::uint64_t packed) { return static_cast<int>((packed >> kLengthShift) & kLengthMask); }
+std::uint8_t PackedByte(std::uint64_t packed, int i) { return static_cast<std::uint8_t>(packed >> (56 - 8 * i)); }
+
+// The packed key cut to `K` characters.
+std::uint64_t CutPacked(std::uint64_t packed, int K) {
+  if (PackedLength(packed) <= K) return packed;
+  const std::uint64_t kept_bytes = K == 0 ? 0 : ~std::uint64_t{0} << (64 - 8 * K);
+  return (packed & kept_bytes) | (static_cast<std::uint64_t>(K) << kLengthShift);
+}
+
+// One item of a level: its pair and the page to its right (0 on the leaf level).
+struct LevelItem {
+  IndexPair pair;
+  std::int32_t right = 0;
+};
+
+void EncodeItem(std::uint8_t* out, int K, const LevelItem& item) {
+  PutI32(out, item.pair.ref);
+  PutI32(out + 4, item.right);
+  const int length = PackedLength(item.pair.packed);
+  out[8] = static_cast<std::uint8_t>(length);
+  for (int i = 0; i < K; ++i) out[9 + i] = i < length ? PackedByte(item.pair.packed, i) : 0;
+}
+
+// Writes one page (left page and items) at the end of the index file.
+std::int32_t AppendPage(KeyIndex& x, std::vector<std::uint8_t>& page, std::int32_t left,
+                        const LevelItem* items, int count) {
+  std::fill(page.begin(), page.end(), 0);
+  page[0] = static_cast<std::uint8_t>(count);
+  PutI32(&page[1], left);
+  const int item_size = x.KeyLen + 9;
+  for (int i = 0; i < count; ++i) EncodeItem(&page[5 + i * item_size], x.KeyLen, items[i]);
+  std::int32_t ref = 0;
+  AddRec(x.file, ref, page);
+  return ref;
+}
+
+}  // namespace
+
+IndexPair MakeIndexPair(std::string_view key, std::int32_t ref) {
+  const std::size_t length = std::min<std::size_t>(key.size(), kMaxKeyLen);
+  std::uint64_t packed = static_cast<std::uint64_t>(length) << kLengthShift;
+  for (std::size_t i = 0; i < length; ++i) {
+    packed |= static_cast<std::uint64_t>(static_cast<unsigned char>(key[i])) << (56 - 8 * i);
+  }
+  return {packed, ref};
+}
+
+std::size_t BuildIndex(KeyIndex& x, std::vector<IndexPair>& pairs) {
+  if (!x.IsOpen() || x.Root != 0 || x.file.RecCount != 1 || x.file.FirstFree != -1) {
+    throw std::logic_error("BuildIndex needs an open, empty index");
+  }
+  StoreOperation op(*x.file.store, "BuildIndex");
+  for (IndexPair& p : pairs) p.packed = CutPacked(p.packed, x.KeyLen);
+  std::sort(pairs.begin(), pairs.end(), [](const IndexPair& a, const IndexPair& b) {
+    return a.packed != b.packed ? a.packed < b.packed : a.ref < b.ref;
+  });
+  std::size_t dropped = 0;
+  if (!x.AllowDuplicates) {
+    // Sorted by reference within a key, so the first of each key is the lowest.
+    auto end = std::unique(pairs.begin(), pairs.end(),
+                           [](const IndexPair& a, const IndexPair& b) { return a.packed == b.packed; });
+    dropped = static_cast<std::size_t>(pairs.end() - end);
+    pairs.erase(end, pairs.end());
+  } else {
+    // The same key with the same reference is one item.
+    auto end = std::unique(pairs.begin(), pairs.end(), [](const IndexPair& a, const IndexPair& b) {
+      return a.packed == b.packed && a.ref == b.ref;
+    });
+    dropped = static_cast<std::size_t>(pairs.end() - end);
+    pairs.erase(end, pairs.end());
+  }
+  x.depth = 0;
+  if (pairs.empty()) return dropped;
+
+  std::vector<std::uint8_t> page(static_cast<std::size_t>(x.file.RecLen));
+  std::vector<LevelItem> items(pairs.size());
+  for (std::size_t i = 0; i < pairs.size(); ++i) items[i].pair = pairs[i];
+  // children[i] is the page left of items[i]; children[i + 1] the page right of it.
+  std::vector<std::int32_t> children;  // empty on the leaf level
+  for (;;) {
+    const std::size_t m = items.size();
+    auto child = [&children](std::size_t i) { return children.empty() ? 0 : children[i]; };
+    if (m <= static_cast<std::size_t>(kPageItems)) {
+      for (std::size_t i = 0; i < m; ++i) items[i].right = child(i + 1);
+      x.Root = AppendPage(x, page, child(0), items.data(), static_cast<int>(m));
+      return dropped;
+    }
+    // q pages of about kBuildPageFill items each, with one item between
+    // neighbours going up: more than 40 items give at least 20 a page.
+    const std::size_t q = (m + 1 + kBuildPageFill) / (kBuildPageFill + 1);
+    const std::size_t in_pages = m - (q - 1);
+    const std::size_t base = in_pages / q, extra = in_pages % q;
+    if (base < static_cast<std::size_t>(kPageMinItems) || base + (extra ? 1 : 0) > static_cast<std::size_t>(kPageItems)) {
+      throw std::logic_error("BuildIndex page fill out of bounds");
+    }
+    std::vector<LevelItem> up;
+    std::vector<std::int32_t> pages;
+    up.reserve(q - 1);
+    pages.reserve(q);
+    std::size_t at = 0;
+    for (std::size_t j = 0; j < q; ++j) {
+      const std::size_t count = base + (j < extra ? 1 : 0);
+      for (std::size_t i = at; i < at + count; ++i) items[i].right = child(i + 1);
+      pages.push_back(AppendPage(x, page, child(at), &items[at], static_cast<int>(count)));
+      at += count;
+      if (j + 1 < q) up.push_back({items[at++].pair, 0});
+    }
+    items = std::move(up);
+    children = std::move(pages);
+  }
+}
+
+}  // namespace aero
