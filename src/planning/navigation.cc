@@ -62,7 +62,7 @@ void MagneticCourse(FlightPlanState& plan, const Route& route, int i, double tru
   if (m < 0) m += 360;
   if (m >= 360) m -= 360;
   plan.LegMagCourse[i] = m + 1000;
-  // "1045" -> "045"; 359.6 rounds to "360" as it always did.
+  // "1045" -> "045"; 359.6 rounds to "360": the course is shown as rounded, never wrapped to "000".
   plan.LegCourseText[i] = FormatFixed(plan.LegMagCourse[i], 0, 0).substr(1, 3);
 }
 

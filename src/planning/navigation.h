@@ -9,7 +9,9 @@
 
 namespace aero {
 
-inline constexpr double kDegPerRad = 57.295778;  // both ways, as the old program did
+// Degrees per radian, used both ways so that a course converted there and back
+// keeps the figures the program has always shown.
+inline constexpr double kDegPerRad = 57.295778;
 
 // True course of leg i (degrees, 0 <= T < 360) from route point i to i + 1; sets
 // LegDistance[i] (nm). Two points at the same position have no course: the leg is
@@ -39,7 +41,7 @@ WindSolution WindTriangle(const FlightPlanState& plan, int i, double true_course
 // kNoClimbWindSolution and keeps the cruise's angle. A failed speed is 0.
 void LegGroundSpeeds(FlightPlanState& plan, int i, double true_course);
 
-// The hemispheric cruising altitude rule as the old program tested it: eastbound
+// The hemispheric cruising altitude rule, tested on the magnetic course: eastbound
 // (0..179.5) at an even thousand or westbound (179.6..359.5) at an odd thousand,
 // the thousands taken after rounding the altitude to the nearest 10 ft. Courses
 // just above 179.5 or above 359.5 are never a violation.

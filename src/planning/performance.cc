@@ -45,8 +45,8 @@ void ClearLegPerformance(FlightPlanState& plan, int i) {
   plan.LegFuel[i] = plan.LegFixedFuel[i];
 }
 
-// Steps 8 to 13 and 16 to 19 of a leg that has a course, a wind solution and a
-// climb that can reach its altitude. Returns false when the cruise has no ground
+// The climb, cruise, time and fuel of a leg that has a course, a wind solution
+// and a climb that can reach its altitude. Returns false when the cruise has no ground
 // speed, with nothing of the leg's times and fuel set.
 bool FlyLeg(FlightPlanState& plan, int i, LegWork& w) {
   const double da_prev = plan.LegDensityAlt[i - 1];

@@ -59,7 +59,7 @@ TEST(MagneticCourse, WrapsAndRoundsToThreeDigits) {
       {355, 10, 5, "005"},      // wraps past 360
       {5, -12, 353, "353"},     // east variation wraps below 0
       {45.3, 0, 45.3, "045"},   // leading zero
-      {359.6, 0, 359.6, "360"}, // rounds up to 360 as the old program showed it
+      {359.6, 0, 359.6, "360"}, // rounds up to 360, never wraps to 000
       {180, 0, 180, "180"},
   };
   for (const auto& c : cases) {
