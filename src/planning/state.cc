@@ -12,6 +12,7 @@ void ResetPlan(FlightPlanState& p) {
   p.DepartureTemp = p.FuelOnBoard = p.HourlyRate = p.FuelPrice = 0;
   p.PlanDistance = p.PlanFuelUsed = p.PlanTime = p.PlanHours = p.PlanMinutes = 0;
   p.TripHobbsTime = p.TripDistance = p.TripFuelUsed = p.TripAircraftExpense = p.TripFuelExpense = 0;
+  p.PlanInTrip = false;
   p.KeepFuelOnBoard = p.WbFromPlan = p.ResumeAtOptions = false;
   p.CruisePower = 75;
   p.DescentRate = 500;

@@ -106,6 +106,7 @@ struct FlightPlanState {
   double TripHobbsTime = 0, TripDistance = 0, TripFuelUsed = 0;
   double TripAircraftExpense = 0, TripFuelExpense = 0;
   double PlanAircraftExpense = 0;
+  bool PlanInTrip = false;  // the current plan is counted in the trip totals
 
   // 7. Alert flags.
   bool OxygenAlert = false, WindsAlert = false, AltitudeAlert = false;
