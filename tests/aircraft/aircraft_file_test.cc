@@ -7,6 +7,7 @@
 
 #include "console/scripted_terminal.h"
 #include "app/program.h"
+#include "fixtures/records.h"
 #include "support/temp_dir.h"
 #include "util/atomic_save.h"
 
@@ -14,22 +15,6 @@ namespace aero {
 namespace {
 
 namespace fs = std::filesystem;
-
-AircraftProfile Skyhawk() {
-  AircraftProfile p;
-  p.Name = "C172";
-  p.ClimbRate = 770;
-  p.ClimbSpeed = 73;
-  p.ClimbGph = 11.26;  // two decimals: written rounded to one
-  p.CruiseSpeed = 117;
-  p.CruiseGph = 8.5;
-  p.ServiceCeiling = 14200;
-  p.TurboCharge = "  Y";
-  p.MaxFuel = 40;
-  p.GroundRun = 805;
-  p.FiftyFootDistance = 1440;
-  return p;
-}
 
 void WriteFile(const fs::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
@@ -70,7 +55,7 @@ TEST(AircraftFile, EmptyTableIsTheSingleLineZero) {
 
 TEST(AircraftFile, RecordLineFollowsTheColumns) {
   AircraftTable table;
-  table[1] = Skyhawk();
+  table[1] = fixtures::SkyhawkProfile();
   table.AircraftCount = 1;
   const std::string expected_line =
       "C172        "  //  1-12 name filled to 12
@@ -91,8 +76,8 @@ TEST(AircraftFile, RecordLineFollowsTheColumns) {
 
 TEST(AircraftFile, ReadsBackWhatItWrote) {
   AircraftTable written;
-  written[1] = Skyhawk();
-  written[2] = Skyhawk();
+  written[1] = fixtures::SkyhawkProfile();
+  written[2] = fixtures::SkyhawkProfile();
   written[2].Name = "CITATION M";
   written[2].TurboCharge = "  J";
   written.AircraftCount = 2;
@@ -118,7 +103,7 @@ TEST(AircraftFile, ReadsBackWhatItWrote) {
 
 TEST(AircraftFile, DamagedFilesLoadWhatIsValid) {
   AircraftTable good;
-  good[1] = Skyhawk();
+  good[1] = fixtures::SkyhawkProfile();
   good.AircraftCount = 1;
   const std::string line = FormatAircraftFile(good).substr(3, 67);
   std::string letters = line;
@@ -146,7 +131,7 @@ TEST(AircraftFile, DamagedFilesLoadWhatIsValid) {
 
 TEST(AircraftFile, TwentyFiveLinesFillTwentySlots) {
   AircraftTable good;
-  good[1] = Skyhawk();
+  good[1] = fixtures::SkyhawkProfile();
   good.AircraftCount = 1;
   const std::string line = FormatAircraftFile(good).substr(3);
   std::string file = "25\r\n";
@@ -195,7 +180,7 @@ TEST(SaveAircraftFile, WritesTheFileAndClearsDataChanged) {
   testing::TempDir dir;
   ScriptedTerminal term;
   Program prog(term, dir.path());
-  prog.aircraft[1] = Skyhawk();
+  prog.aircraft[1] = fixtures::SkyhawkProfile();
   prog.aircraft.AircraftCount = 1;
   prog.DataChanged = true;
   EXPECT_TRUE(SaveAircraftFile(prog, prog.aircraft));
@@ -212,7 +197,7 @@ TEST(SaveAircraftFile, FailureIsShownAndKeepsDataChanged) {
   ScriptedTerminal term("x");
   ScreenLog log(term);
   Program prog(term, dir.path());
-  prog.aircraft[1] = Skyhawk();
+  prog.aircraft[1] = fixtures::SkyhawkProfile();
   prog.aircraft.AircraftCount = 1;
   prog.DataChanged = true;
   EXPECT_FALSE(SaveAircraftFile(prog, prog.aircraft));

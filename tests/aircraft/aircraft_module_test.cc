@@ -7,6 +7,7 @@
 #include "aircraft/aircraft_file.h"
 #include "console/scripted_terminal.h"
 #include "app/program.h"
+#include "fixtures/records.h"
 #include "support/temp_dir.h"
 #include "util/format.h"
 
@@ -15,41 +16,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-AircraftProfile Profile(const std::string& name, const std::string& engine) {
-  AircraftProfile p;
-  p.Name = PadRight(name, 12);
-  p.ClimbRate = 1030;
-  p.ClimbSpeed = 96;
-  p.ClimbGph = 20.1;
-  p.CruiseSpeed = 168;
-  p.CruiseGph = 15.1;
-  p.ServiceCeiling = 18500;
-  p.TurboCharge = engine;
-  p.MaxFuel = 74;
-  p.GroundRun = 1140;
-  p.FiftyFootDistance = 2040;
-  return p;
-}
-
-void ExpectSameProfile(const AircraftProfile& a, const AircraftProfile& b) {
-  EXPECT_EQ(a.Name, b.Name);
-  EXPECT_EQ(a.ClimbRate, b.ClimbRate);
-  EXPECT_EQ(a.ClimbSpeed, b.ClimbSpeed);
-  EXPECT_DOUBLE_EQ(a.ClimbGph, b.ClimbGph);
-  EXPECT_EQ(a.CruiseSpeed, b.CruiseSpeed);
-  EXPECT_DOUBLE_EQ(a.CruiseGph, b.CruiseGph);
-  EXPECT_DOUBLE_EQ(a.ServiceCeiling, b.ServiceCeiling);
-  EXPECT_EQ(a.TurboCharge, b.TurboCharge);
-  EXPECT_DOUBLE_EQ(a.MaxFuel, b.MaxFuel);
-  EXPECT_DOUBLE_EQ(a.GroundRun, b.GroundRun);
-  EXPECT_DOUBLE_EQ(a.FiftyFootDistance, b.FiftyFootDistance);
-}
-
 struct AircraftModuleFixture : ::testing::Test {
   void Start(const std::string& keys, int profiles = 0) {
     term = std::make_unique<ScriptedTerminal>(keys);
     prog = std::make_unique<Program>(*term, dir.path());
-    for (int i = 1; i <= profiles; ++i) prog->aircraft[i] = Profile("TYPE " + std::to_string(i), "  N");
+    for (int i = 1; i <= profiles; ++i) prog->aircraft[i] = fixtures::ArrowProfile("TYPE " + std::to_string(i), "  N");
     prog->aircraft.AircraftCount = profiles;
     term->on_key_wait = [this](const ScreenBuffer& s) { screens.push_back(s); };
   }
@@ -131,10 +102,10 @@ TEST_F(AircraftModuleFixture, ChangingWithEnterOnEveryFieldKeepsTheProfile) {
             + "y" + "1\r" + "y"    // change profile 1
             + "\r" + "\r\r\r\r\r\r\r\r\r\r" + "n" + "9" + "x",
         1);
-  prog->aircraft[1] = Profile("CITATION", "  J");
+  prog->aircraft[1] = fixtures::ArrowProfile("CITATION", "  J");
   const AircraftProfile before = prog->aircraft[1];
   Run();
-  ExpectSameProfile(prog->aircraft[1], before);
+  fixtures::ExpectSameProfile(prog->aircraft[1], before);
   EXPECT_TRUE(prog->DataChanged);  // the change counts even though nothing differs
   EXPECT_FALSE(fs::exists(dir / "ACFTDATA.ASB"));  // "x" at the save question keeps it in memory
   const ScreenBuffer* change = Find(1, "Change Aircraft Data");
@@ -147,7 +118,7 @@ TEST_F(AircraftModuleFixture, DeletingTheMiddleProfileMovesTheLastDown) {
   const AircraftProfile third = prog->aircraft[3];
   Run();
   ASSERT_EQ(prog->aircraft.AircraftCount, 2);
-  ExpectSameProfile(prog->aircraft[2], third);
+  fixtures::ExpectSameProfile(prog->aircraft[2], third);
   const ScreenBuffer* done = Find(25, "Delete another record (Y/N)?  N");
   ASSERT_NE(done, nullptr);
   EXPECT_EQ(done->TextAt(26, 12, 26), "Aircraft TYPE 2 is deleted");

@@ -7,6 +7,7 @@
 
 #include "console/scripted_terminal.h"
 #include "app/program.h"
+#include "fixtures/records.h"
 #include "support/temp_dir.h"
 #include "aircraft/aircraft_file.h"
 #include "aircraft/aircraft_load.h"
@@ -16,29 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-WbRecord Skyhawk() {
-  WbRecord r;
-  r.Registration = "N12A";
-  r.PilotArm = 37;
-  r.Seat2Arm = 73;
-  r.Baggage1Arm = 95;
-  r.Baggage2Arm = 123;
-  r.EmptyWeightArm = 39.6;
-  r.FuelArm = 48;
-  r.OilArm = -14;
-  r.MaxGrossWeight = 2300;
-  r.EmptyWeight = 1454;
-  r.CgForwardLimit = 35;
-  r.CgRearLimit = 47.3;
-  r.GrossCgForwardLimit = 38.5;
-  r.CgKneeWeight = 1950;
-  return r;
-}
-
-void ExpectSameNumbers(const WbRecord& a, const WbRecord& b) {
-  for (int i = 0; i < kWbNumberCount; ++i) EXPECT_DOUBLE_EQ(WbNumber(a, i), WbNumber(b, i)) << "number " << i + 1;
-}
-
 TEST(WbFile, EmptyTableIsTheSingleLineZero) {
   WbTable table;
   EXPECT_EQ(FormatWbFile(table), "0\r\n");
@@ -46,7 +24,7 @@ TEST(WbFile, EmptyTableIsTheSingleLineZero) {
 
 TEST(WbFile, RecordLineFollowsTheColumns) {
   WbTable table;
-  table[1] = Skyhawk();
+  table[1] = fixtures::SkyhawkSheet();
   table[1].Registration = "N172SK";
   table.WbCount = 1;
   const std::string expected =
@@ -61,7 +39,7 @@ TEST(WbFile, RecordLineFollowsTheColumns) {
 
 TEST(WbFile, ShortRegistrationReadsBackAsSixCharacters) {
   WbTable table;
-  table[1] = Skyhawk();  // "N12A"
+  table[1] = fixtures::SkyhawkSheet();  // "N12A"
   table.WbCount = 1;
   const std::string file = FormatWbFile(table);
   EXPECT_EQ(file.substr(3, 15), "N12A" "     " "  37.0");
@@ -69,14 +47,14 @@ TEST(WbFile, ShortRegistrationReadsBackAsSixCharacters) {
   ParseWbFile(file, read);
   ASSERT_EQ(read.WbCount, 1);
   EXPECT_EQ(read[1].Registration, "N12A  ");
-  ExpectSameNumbers(read[1], table[1]);
+  fixtures::ExpectSameNumbers(read[1], table[1]);
   // Saved again after the reload, the first number starts in column 12.
   EXPECT_EQ(FormatWbFile(read).substr(3 + 11, 6), "  37.0");
 }
 
 TEST(WbFile, NumbersThatFillTheirWidthStaySeparated) {
   WbTable table;
-  table[1] = Skyhawk();
+  table[1] = fixtures::SkyhawkSheet();
   table[1].OilArm = -100;
   table[1].MaxGrossWeight = 12500;
   table[1].EmptyWeight = 10250.5;
@@ -87,12 +65,12 @@ TEST(WbFile, NumbersThatFillTheirWidthStaySeparated) {
   WbTable read;
   TableReadReport report = ParseWbFile(file, read);
   EXPECT_TRUE(report.problems.empty());
-  ExpectSameNumbers(read[1], table[1]);
+  fixtures::ExpectSameNumbers(read[1], table[1]);
 }
 
 TEST(WbFile, DamagedFilesLoadWhatIsValid) {
   WbTable good;
-  good[1] = Skyhawk();
+  good[1] = fixtures::SkyhawkSheet();
   good.WbCount = 1;
   const std::string line = FormatWbFile(good).substr(3, FormatWbFile(good).size() - 5);
   std::string letters = line;
@@ -119,7 +97,7 @@ TEST(WbFile, DamagedFilesLoadWhatIsValid) {
 
 TEST(WbFile, TwentyFiveLinesFillTwentySlots) {
   WbTable good;
-  good[1] = Skyhawk();
+  good[1] = fixtures::SkyhawkSheet();
   good.WbCount = 1;
   std::string file = "25\r\n";
   for (int i = 0; i < 25; ++i) file += FormatWbFile(good).substr(3);
@@ -154,7 +132,7 @@ TEST(LoadWbFile, BothFilesMissingLeavesTheWeightAndBalanceBox) {
 TEST(LoadWbFile, ReadsAGoodFileWithoutAnyMessage) {
   testing::TempDir dir;
   WbTable good;
-  good[1] = Skyhawk();
+  good[1] = fixtures::SkyhawkSheet();
   good.WbCount = 1;
   std::ofstream(dir / "ACWTBAL.ASB", std::ios::binary) << FormatWbFile(good);
   ScriptedTerminal term;  // a message would wait for a key and throw

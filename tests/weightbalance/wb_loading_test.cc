@@ -4,6 +4,7 @@
 
 #include "console/scripted_terminal.h"
 #include "app/program.h"
+#include "fixtures/records.h"
 #include "support/temp_dir.h"
 #include "util/format.h"
 
@@ -15,32 +16,11 @@ std::string TextLike(const ScreenBuffer& s, int col, int row, const std::string&
   return s.TextAt(col, row, static_cast<int>(expected.size()));
 }
 
-// A four-seat aircraft with one baggage area; 5th and 6th seat and baggage 2 absent.
-WbRecord FourSeater() {
-  WbRecord r;
-  r.Registration = "N12A  ";
-  r.PilotArm = 37;
-  r.Seat2Arm = 50;
-  r.Seat3Arm = 73;
-  r.Seat4Arm = 80;
-  r.Baggage1Arm = 95;
-  r.EmptyWeightArm = 39;
-  r.FuelArm = 48;
-  r.OilArm = -14;
-  r.MaxGrossWeight = 2300;
-  r.EmptyWeight = 1445;
-  r.CgForwardLimit = 35;
-  r.CgRearLimit = 47.3;
-  r.GrossCgForwardLimit = 38.5;
-  r.CgKneeWeight = 1950;
-  return r;
-}
-
 struct LoadingFixture : ::testing::Test {
   void Start(const std::string& keys) {
     term = std::make_unique<ScriptedTerminal>(keys);
     prog = std::make_unique<Program>(*term, dir.path());
-    prog->wb[1] = FourSeater();
+    prog->wb[1] = fixtures::FourSeatSheet();
     prog->wb.WbCount = 1;
     term->on_key_wait = [this](const ScreenBuffer& s) {
       screens.push_back(s);

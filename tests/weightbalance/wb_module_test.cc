@@ -6,6 +6,7 @@
 
 #include "console/scripted_terminal.h"
 #include "app/program.h"
+#include "fixtures/records.h"
 #include "support/temp_dir.h"
 #include "util/textfile.h"
 #include "weightbalance/wb_file.h"
@@ -15,24 +16,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-WbRecord Record(const std::string& registration, double base) {
-  WbRecord r;
-  r.Registration = registration;
-  for (int i = 0; i <= 10; ++i) WbNumber(r, i) = base + i;  // the arms
-  r.MaxGrossWeight = 2000 + base;
-  r.EmptyWeight = 1200 + base;
-  r.CgForwardLimit = 30 + base / 10;
-  r.CgRearLimit = 45 + base / 10;
-  r.GrossCgForwardLimit = 35 + base / 10;
-  r.CgKneeWeight = 1500 + base;
-  return r;
-}
-
 struct WbModuleFixture : ::testing::Test {
   void Start(const std::string& keys, int records = 0) {
     term = std::make_unique<ScriptedTerminal>(keys);
     prog = std::make_unique<Program>(*term, dir.path());
-    for (int i = 1; i <= records; ++i) prog->wb[i] = Record("N" + std::to_string(i) + "AB", 10.0 * i);
+    for (int i = 1; i <= records; ++i) prog->wb[i] = fixtures::NumberedSheet("N" + std::to_string(i) + "AB", 10.0 * i);
     prog->wb.WbCount = records;
     term->on_key_wait = [this](const ScreenBuffer& s) { screens.push_back(s); };
   }
