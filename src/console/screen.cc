@@ -65,15 +65,15 @@ void ScreenBuffer::LineFeed() {
 
 void ScreenBuffer::PutChar(std::uint8_t ch) {
   switch (ch) {
-    case 7:  // bell: the console sounds it; the buffer ignores it
+    case '\a':  // bell: the console sounds it; the buffer ignores it
       return;
-    case 8:
+    case '\b':
       if (cur_x_ > win_x1_) --cur_x_;
       return;
-    case 10:
+    case '\n':
       LineFeed();
       return;
-    case 13:
+    case '\r':
       cur_x_ = win_x1_;
       return;
     default:

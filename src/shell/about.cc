@@ -111,7 +111,7 @@ void ShowAbout(Console& con) {
     con.ClearWindow();
     page(con);
     AboutPause(con);
-    if (con.LastKey == 27) return;
+    if (con.LastKey == key::kEsc) return;
   }
 }
 
