@@ -1,5 +1,6 @@
 #include "util/format.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -7,13 +8,20 @@ namespace aero {
 
 namespace {
 
-// A decimal half is often stored a hair below the half (0.15 is 0.1499999...,
-// 2.675 is 2.67499999...). Values within a few units in the last place of the
-// half count as the half, so that they round away from zero as written; the
-// tolerance follows the size of the number, so large numbers keep their digits.
+// How far below a half a value may lie and still count as the half, in units of
+// the last digit shown. A decimal half is often stored a hair below the half (0.15
+// is 0.1499999...), and every sum, difference or product of typed decimals adds a
+// little more: 37.3925 degrees less its 37 whole degrees, times 60, gives the
+// minutes 23.549999999999898 where a pilot reads 23.55, dozens of units in the last
+// place below the half. Those errors stay far under a billionth of a shown digit
+// for every figure of the program, so that much counts as the half. Numbers so
+// large that a billionth is below their last place get a few units in the last
+// place instead, and never more than an eighth of a unit, so every digit that a
+// large number really holds is kept.
 double HalfTolerance(double scaled) {
-  double magnitude = std::fabs(scaled);
-  return 4 * (std::nextafter(magnitude, INFINITY) - magnitude);
+  const double magnitude = std::fabs(scaled);
+  const double ulp = std::nextafter(magnitude, INFINITY) - magnitude;
+  return std::min(std::max(1e-9, 8 * ulp), 0.125);
 }
 
 }  // namespace

@@ -11,8 +11,10 @@
 
 namespace aero {
 
-// Rounds to `decimals` places, halves away from zero. A value within a few ulps of
-// a half counts as the half, so 0.15 with 1 decimal gives 0.2 as a pilot expects.
+// Rounds to `decimals` places, halves away from zero, judging the half on the
+// decimal the value stands for: a value a billionth of the last digit or less below
+// a half counts as the half, so 0.15 with 1 decimal gives 0.2 and a sum of moments
+// computed as 717.0499999999999 gives 717.1, as a pilot expects.
 double RoundHalfAway(double value, int decimals);
 
 // `value` with `decimals` digits after the point (no point when 0), right-aligned in

@@ -50,6 +50,59 @@ TEST(RoundHalfAway, DecimalHalvesAndLargeNumbers) {
   EXPECT_DOUBLE_EQ(RoundHalfAway(444444444444.4, 1), 444444444444.4);
 }
 
+// Figures made of typed decimals whose exact value ends in a half of the last
+// digit shown, though their binary result lies below it (shown in the comment).
+// Each must round up as written on paper; the sums, differences and products are
+// computed here at run time so that the compiler's constant folding cannot help.
+TEST(FormatFixed, HalvesOfArithmeticOnTypedDecimalsRoundAwayFromZero) {
+  volatile double a = 0;  // keeps the operands opaque to the compiler
+  struct Case {
+    double value;
+    int decimals;
+    const char* expected;
+    const char* why;
+  };
+  const Case cases[] = {
+      // 37.3925 degrees: 0.3925 * 60 = 23.55 minutes (binary 23.549999999999898)
+      {(a + 37.3925 - 37) * 60, 1, "23.6", "minutes of a latitude"},
+      // 110.0075 degrees: 0.0075 * 60 = 0.45 minutes (binary 0.4499999999995907)
+      {(a + 110.0075 - 110) * 60, 1, "0.5", "minutes of a longitude past 64 degrees"},
+      // 541.05 - 501.8 = 39.25 (binary 39.24999999999994)
+      {a + 541.05 - 501.8, 1, "39.3", "difference"},
+      // 267.21 - 266.36 = 0.85 (binary 0.8499999999999659)
+      {a + 267.21 - 266.36, 1, "0.9", "difference of nearby values"},
+      // (2850.5 - 2602.8) * 5.5 = 247.7 * 5.5 = 1362.35 (binary 1362.349999999999)
+      {(a + 2850.5 - 2602.8) * 5.5, 1, "1362.4", "product of a difference"},
+      // 268.4 * 8.5 - 235 * 7.23 = 2281.4 - 1699.05 = 582.35 (binary 582.3499999999995)
+      {(a + 268.4) * 8.5 - 235 * 7.23, 1, "582.4", "difference of moments"},
+      // 124.4 * 0.78 - 44.6 * 2.67 = 97.032 - 119.082 = -22.05 (binary -22.049999999999983)
+      {(a + 124.4) * 0.78 - 44.6 * 2.67, 1, "-22.1", "negative half"},
+      // 93.5 * 8.95 - 85.5 * 8.65 = 836.825 - 739.575 = 97.25 (binary 97.24999999999989)
+      {(a + 93.5) * 8.95 - 85.5 * 8.65, 1, "97.3", "sum of products"},
+      // 0.1 + 0.2 = 0.3 (binary 0.30000000000000004): not a half, stays 0.3
+      {a + 0.1 + 0.2, 1, "0.3", "no half, no change"},
+      // 23.549 is a real thousandth below the half: it rounds down
+      {a + 23.549, 1, "23.5", "below the half by more than noise"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FormatFixed(c.value, 0, c.decimals), c.expected) << c.why;
+    EXPECT_EQ(FormatFixed(RoundHalfAway(c.value, c.decimals), 0, c.decimals), c.expected) << c.why;
+  }
+  EXPECT_DOUBLE_EQ(RoundHalfAway((a + 37.3925 - 37) * 60, 1), 23.6);
+}
+
+// A figure written and read back is written the same again: rounding never moves
+// a number that already has only the digits shown, however large.
+TEST(FormatFixed, WrittenFiguresReadBackUnchanged) {
+  for (double v : {444444444444.4, 999999999999.95, 12345678901.25, 1e15 + 0.375, 9007199254740993.0, 0.05}) {
+    for (int decimals : {0, 1, 2}) {
+      const std::string once = FormatFixed(v, 0, decimals);
+      EXPECT_EQ(FormatFixed(std::stod(once), 0, decimals), once) << v << " with " << decimals;
+    }
+  }
+  EXPECT_EQ(FormatFixed(1e16, 0, 0), "10000000000000000");
+}
+
 TEST(FormatInt, RightAlignsAndNeverCuts) {
   EXPECT_EQ(FormatInt(-250, 5), " -250");
   EXPECT_EQ(FormatInt(180, 2), "180");
