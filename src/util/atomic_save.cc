@@ -1,100 +1,222 @@
 #include "util/atomic_save.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
+#include <random>
+#include <vector>
+
+#include "util/fd.h"
 
 namespace aero {
 
+namespace fs = std::filesystem;
+
 namespace {
 
-std::string Failure(std::string_view what, const std::filesystem::path& file, int err) {
+constexpr std::string_view kTempMark = ".tmp-";
+constexpr std::string_view kBackupSuffix = ".BAK";
+constexpr int kMaxLinks = 40;  // as the kernel's own limit on a chain of links
+
+std::string Failure(std::string_view what, const fs::path& file, int err) {
   return std::string(what) + " " + file.filename().string() + ": " + std::strerror(err);
 }
 
-// Writes every byte to fd, retrying short writes and interrupted calls.
-bool WriteAll(int fd, std::string_view content) {
-  while (!content.empty()) {
-    ssize_t n = ::write(fd, content.data(), content.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    content.remove_prefix(static_cast<std::size_t>(n));
+// The file that `path` names after every symbolic link is followed; it need not
+// exist yet. False (errno set) for a loop of links or an unreadable link.
+bool FollowLinks(const fs::path& path, fs::path& target) {
+  target = path;
+  for (int i = 0; i < kMaxLinks; ++i) {
+    struct stat st {};
+    if (::lstat(target.c_str(), &st) != 0) return errno == ENOENT;
+    if (!S_ISLNK(st.st_mode)) return true;
+    std::vector<char> buf(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1);
+    const ssize_t n = ::readlink(target.c_str(), buf.data(), buf.size());
+    if (n < 0) return false;
+    fs::path next(std::string(buf.data(), static_cast<std::size_t>(n)));
+    target = next.is_absolute() ? next : target.parent_path() / next;
   }
-  return true;
+  errno = ELOOP;
+  return false;
 }
 
-// Writes the new content to `tmp` and flushes it to the disk.
-SaveResult WriteTemp(const std::filesystem::path& tmp, std::string_view content) {
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return {false, Failure("cannot create", tmp, errno)};
-  if (!WriteAll(fd, content) || ::fsync(fd) != 0) {
-    int err = errno;
-    ::close(fd);
-    ::unlink(tmp.c_str());
-    return {false, Failure("cannot write", tmp, err)};
-  }
-  if (::close(fd) != 0) {
-    int err = errno;
-    ::unlink(tmp.c_str());
-    return {false, Failure("cannot write", tmp, err)};
-  }
-  return {};
+// An unpredictable temporary name beside `base`, made exclusively: never a file
+// or link that is already there.
+UniqueFd MakeTemporary(const fs::path& base, fs::path& made) {
+  std::string pattern = base.string() + std::string(kTempMark) + "XXXXXX";
+  const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+  if (fd >= 0) made = pattern;
+  return UniqueFd(fd);
 }
 
-// Makes `bak` a copy of `path` as it stands: a hard link where the file system
-// allows one, otherwise a byte copy.
-SaveResult KeepBackup(const std::filesystem::path& path, const std::filesystem::path& bak) {
+std::string RandomSuffix() {
+  static constexpr char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::random_device random;
+  std::string suffix;
+  for (int i = 0; i < 6; ++i) suffix.push_back(kChars[random() % (sizeof kChars - 1)]);
+  return suffix;
+}
+
+// Removes what a killed save of `target` left: its temporary files and those of
+// its backup. unlink never follows a link, so a planted one is only removed.
+void RemoveStaleTemporaries(const fs::path& target) {
   std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) return {};
-  if (::unlink(bak.c_str()) != 0 && errno != ENOENT) {
-    return {false, Failure("cannot replace the backup", bak, errno)};
+  const fs::path dir = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+  const std::string name = target.filename().string();
+  const std::string bak = name + std::string(kBackupSuffix);
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string entry = it->path().filename().string();
+    if (!IsSaveTemporaryOf(entry, name) && !IsSaveTemporaryOf(entry, bak)) continue;
+    if (it->is_directory(ec) && !it->is_symlink(ec)) continue;
+    ::unlink(it->path().c_str());
   }
-  if (::link(path.c_str(), bak.c_str()) == 0) return {};
-  std::filesystem::copy_file(path, bak, std::filesystem::copy_options::overwrite_existing, ec);
-  if (ec) return {false, Failure("cannot keep the old file as", bak, ec.value())};
+}
+
+// The mode, owner and group the new file takes: the old file's, or for a new
+// file what the umask leaves of rw-r--r--.
+struct FileIdentity {
+  bool exists = false;
+  mode_t mode = 0644;
+  uid_t uid = 0;
+  gid_t gid = 0;
+};
+
+FileIdentity IdentityOf(const fs::path& target) {
+  FileIdentity id;
+  struct stat st {};
+  if (::stat(target.c_str(), &st) == 0) {
+    id.exists = true;
+    id.mode = st.st_mode & 07777;
+    id.uid = st.st_uid;
+    id.gid = st.st_gid;
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    id.mode = 0644 & ~mask;
+  }
+  return id;
+}
+
+SaveResult WriteTemporary(const fs::path& target, const FileIdentity& id, std::string_view content,
+                          fs::path& tmp) {
+  UniqueFd fd = MakeTemporary(target, tmp);
+  if (!fd) return {false, Failure("cannot create a temporary file for", target, errno)};
+  if (::fchmod(fd.Get(), id.mode) != 0) return {false, Failure("cannot write", target, errno)};
+  if (id.exists && (id.uid != ::geteuid() || id.gid != ::getegid())) {
+    // Keeps the owner when the program may (run by root for another user).
+    if (::fchown(fd.Get(), id.uid, id.gid) != 0) { /* the save goes on under our own name */ }
+  }
+  if (!WriteFully(fd.Get(), content) || ::fsync(fd.Get()) != 0) return {false, Failure("cannot write", target, errno)};
+  if (int err = fd.Close(); err != 0) return {false, Failure("cannot write", target, err)};
   return {};
 }
 
-void SyncDirectory(const std::filesystem::path& path) {
-  std::filesystem::path dir = path.parent_path();
-  if (dir.empty()) dir = ".";
-  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;  // the rename is done; a directory that cannot be synced is no failure
-  ::fsync(fd);
-  ::close(fd);
+// A copy of `target` under a temporary name, for a file system without hard links.
+SaveResult CopyToTemporary(const fs::path& target, const fs::path& bak, fs::path& made) {
+  UniqueFd in(::open(target.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!in) return {false, Failure("cannot read", target, errno)};
+  UniqueFd out = MakeTemporary(bak, made);
+  if (!out) return {false, Failure("cannot keep the old file as", bak, errno)};
+  std::vector<std::uint8_t> buf(65536);
+  for (;;) {
+    const long n = ReadFully(in.Get(), buf);
+    if (n < 0) return {false, Failure("cannot read", target, errno)};
+    if (n == 0) break;
+    if (!WriteFully(out.Get(), std::span<const std::uint8_t>(buf.data(), static_cast<std::size_t>(n)))) {
+      return {false, Failure("cannot keep the old file as", bak, errno)};
+    }
+  }
+  if (::fsync(out.Get()) != 0) return {false, Failure("cannot keep the old file as", bak, errno)};
+  if (int err = out.Close(); err != 0) return {false, Failure("cannot keep the old file as", bak, err)};
+  return {};
 }
+
+// The old file also under a temporary name beside NAME.BAK: a hard link where
+// the file system allows one, otherwise a copy.
+SaveResult PrepareBackup(const fs::path& target, const fs::path& bak, fs::path& made) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    fs::path name = bak.string() + std::string(kTempMark) + RandomSuffix();
+    if (::link(target.c_str(), name.c_str()) == 0) {
+      made = name;
+      return {};
+    }
+    if (errno == EEXIST) continue;
+    if (errno == EPERM || errno == EXDEV || errno == EMLINK || errno == EOPNOTSUPP) break;
+    return {false, Failure("cannot keep the old file as", bak, errno)};
+  }
+  return CopyToTemporary(target, bak, made);
+}
+
+// A save killed after its backup step leaves NAME.BAK a link to NAME itself;
+// renaming another link of that file over it would do nothing.
+bool SameFile(const fs::path& a, const fs::path& b) {
+  struct stat sa {}, sb {};
+  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
+void SyncDirectory(const fs::path& path) {
+  fs::path dir = path.parent_path();
+  if (dir.empty()) dir = ".";
+  UniqueFd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd) ::fsync(fd.Get());  // the rename is done; a directory that cannot be synced is no failure
+}
+
+// Removes the temporary files of this save unless they have been renamed.
+struct Temporaries {
+  ~Temporaries() {
+    if (!file.empty()) ::unlink(file.c_str());
+    if (!backup.empty()) ::unlink(backup.c_str());
+  }
+  fs::path file;
+  fs::path backup;
+};
 
 }  // namespace
 
-std::filesystem::path TempPathFor(const std::filesystem::path& path) {
-  return std::filesystem::path(path.string() + ".tmp");
+bool IsSaveTemporaryOf(std::string_view file_name, std::string_view name) {
+  // NAME.tmp is the fixed name that saves of earlier versions used.
+  if (file_name.size() == name.size() + 4 && file_name.substr(0, name.size()) == name &&
+      file_name.substr(name.size()) == ".tmp") {
+    return true;
+  }
+  if (file_name.size() != name.size() + kTempMark.size() + 6) return false;
+  return file_name.substr(0, name.size()) == name && file_name.substr(name.size(), kTempMark.size()) == kTempMark;
 }
 
-std::filesystem::path BackupPathFor(const std::filesystem::path& path) {
-  return std::filesystem::path(path.string() + ".BAK");
-}
+fs::path BackupPathFor(const fs::path& path) { return fs::path(path.string() + std::string(kBackupSuffix)); }
 
-SaveResult SaveFileAtomically(const std::filesystem::path& path, std::string_view content) {
+SaveResult SaveFileAtomically(const fs::path& path, std::string_view content, const SaveStepObserver& after_step) {
+  auto step = [&after_step](SaveStep s) {
+    if (after_step) after_step(s);
+  };
+  fs::path target;
+  if (!FollowLinks(path, target)) return {false, Failure("cannot follow the link", path, errno)};
   std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return {false, Failure("cannot replace", path, EISDIR)};
-  const std::filesystem::path tmp = TempPathFor(path);
-  SaveResult result = WriteTemp(tmp, content);
-  if (!result.ok) return result;
-  result = KeepBackup(path, BackupPathFor(path));
-  if (!result.ok) {
-    ::unlink(tmp.c_str());
-    return result;
+  if (fs::is_directory(target, ec)) return {false, Failure("cannot replace", path, EISDIR)};
+  RemoveStaleTemporaries(target);
+
+  const FileIdentity id = IdentityOf(target);
+  Temporaries temps;
+  if (SaveResult r = WriteTemporary(target, id, content, temps.file); !r.ok) return r;
+  step(SaveStep::kTemporaryWritten);
+
+  const fs::path bak = BackupPathFor(target);
+  if (id.exists && !SameFile(target, bak)) {
+    if (SaveResult r = PrepareBackup(target, bak, temps.backup); !r.ok) return r;
+    step(SaveStep::kBackupPrepared);
+    if (::rename(temps.backup.c_str(), bak.c_str()) != 0) return {false, Failure("cannot replace", bak, errno)};
+    temps.backup.clear();
+    step(SaveStep::kBackupReplaced);
   }
-  if (::rename(tmp.c_str(), path.c_str()) != 0) {
-    int err = errno;
-    ::unlink(tmp.c_str());
-    return {false, Failure("cannot replace", path, err)};
-  }
-  SyncDirectory(path);
+  if (::rename(temps.file.c_str(), target.c_str()) != 0) return {false, Failure("cannot replace", path, errno)};
+  temps.file.clear();
+  step(SaveStep::kFileReplaced);
+  SyncDirectory(target);
   return {};
 }
 

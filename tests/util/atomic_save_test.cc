@@ -1,6 +1,14 @@
 #include "util/atomic_save.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <set>
 
 #include "support/temp_dir.h"
 #include "util/textfile.h"
@@ -16,48 +24,58 @@ std::string Contents(const fs::path& path) {
   return text;
 }
 
+std::set<std::string> Names(const fs::path& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+mode_t ModeOf(const fs::path& path) {
+  struct stat st {};
+  EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+  return st.st_mode & 07777;
+}
+
+// Runs `body` in a child process and gives its wait status.
+template <typename Body>
+int InChild(Body body) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    body();
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return status;
+}
+
 TEST(AtomicSave, WritesTheFileAndKeepsThePreviousOneAsBak) {
   testing::TempDir dir;
   const fs::path file = dir / "ACFTDATA.ASB";
   ASSERT_TRUE(SaveFileAtomically(file, "1\r\n").ok);
   EXPECT_EQ(Contents(file), "1\r\n");
-  EXPECT_FALSE(fs::exists(BackupPathFor(file)));  // nothing to keep on the first save
+  EXPECT_EQ(Names(dir.path()), std::set<std::string>{"ACFTDATA.ASB"}) << "nothing to keep on the first save";
 
   ASSERT_TRUE(SaveFileAtomically(file, "2\r\n").ok);
   EXPECT_EQ(Contents(file), "2\r\n");
   EXPECT_EQ(Contents(dir / "ACFTDATA.ASB.BAK"), "1\r\n");
-  EXPECT_FALSE(fs::exists(dir / "ACFTDATA.ASB.tmp"));
+  EXPECT_EQ(Names(dir.path()), (std::set<std::string>{"ACFTDATA.ASB", "ACFTDATA.ASB.BAK"})) << "no temporary left";
 
   ASSERT_TRUE(SaveFileAtomically(file, "3\r\n").ok);
   EXPECT_EQ(Contents(BackupPathFor(file)), "2\r\n");  // the backup is the file just replaced
-}
-
-TEST(AtomicSave, BlockedTemporaryFileFailsWithReasonAndKeepsTheOldFile) {
-  testing::TempDir dir;
-  const fs::path file = dir / "ACWTBAL.ASB";
-  ASSERT_TRUE(SaveFileAtomically(file, "old\r\n").ok);
-  fs::create_directory(TempPathFor(file));  // even root cannot open a directory for writing
-
-  SaveResult result = SaveFileAtomically(file, "new\r\n");
-  EXPECT_FALSE(result.ok);
-  EXPECT_NE(result.reason.find("ACWTBAL.ASB.tmp"), std::string::npos) << result.reason;
-  EXPECT_NE(result.reason.find("Is a directory"), std::string::npos) << result.reason;
-  EXPECT_EQ(Contents(file), "old\r\n");
-  EXPECT_TRUE(fs::is_directory(TempPathFor(file)));  // what blocked the save is not removed
 }
 
 TEST(AtomicSave, BlockedBackupFailsWithoutTouchingTheFile) {
   testing::TempDir dir;
   const fs::path file = dir / "FPDATA.ASB";
   ASSERT_TRUE(SaveFileAtomically(file, "old\r\n").ok);
-  fs::remove(BackupPathFor(file));
-  fs::create_directories(BackupPathFor(file) / "inside");  // a directory cannot be unlinked
+  fs::create_directories(BackupPathFor(file) / "inside");  // a directory cannot be renamed over
 
   SaveResult result = SaveFileAtomically(file, "new\r\n");
   EXPECT_FALSE(result.ok);
   EXPECT_NE(result.reason.find("FPDATA.ASB.BAK"), std::string::npos) << result.reason;
   EXPECT_EQ(Contents(file), "old\r\n");
-  EXPECT_FALSE(fs::exists(TempPathFor(file)));
+  EXPECT_EQ(Names(dir.path()), (std::set<std::string>{"FPDATA.ASB", "FPDATA.ASB.BAK"}));
 }
 
 TEST(AtomicSave, MissingDirectoryIsAFailureNotACrash) {
@@ -65,6 +83,111 @@ TEST(AtomicSave, MissingDirectoryIsAFailureNotACrash) {
   SaveResult result = SaveFileAtomically(dir / "gone" / "ACFTDATA.ASB", "0\r\n");
   EXPECT_FALSE(result.ok);
   EXPECT_NE(result.reason.find("No such file or directory"), std::string::npos) << result.reason;
+}
+
+// A file-size limit cuts the first write short and refuses the next: the save
+// must say so (with SIGXFSZ ignored, as the program does) and leave no trace.
+TEST(AtomicSave, WriteCutShortByAFileSizeLimitFailsAndKeepsTheOldFile) {
+  testing::TempDir dir;
+  const fs::path file = dir / "ACFTDATA.ASB";
+  ASSERT_TRUE(SaveFileAtomically(file, "0\r\n").ok);
+  const int status = InChild([&] {
+    ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit {300, 300};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    SaveResult result = SaveFileAtomically(file, std::string(1000, 'x'));
+    const bool told = !result.ok && result.reason == "cannot write ACFTDATA.ASB: File too large";
+    ::_exit(told ? 0 : 1);
+  });
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the failure is reported with its reason";
+  EXPECT_EQ(Contents(file), "0\r\n");
+  EXPECT_EQ(Names(dir.path()), std::set<std::string>{"ACFTDATA.ASB"});
+}
+
+TEST(AtomicSave, PlantedLinksAtTheTemporaryNamesAreNeverFollowed) {
+  testing::TempDir dir;
+  const fs::path file = dir / "ACFTDATA.ASB";
+  ASSERT_TRUE(SaveFileAtomically(file, "old\r\n").ok);
+  { std::ofstream(dir / "victim") << "precious"; }
+  fs::create_symlink(dir / "victim", dir / "ACFTDATA.ASB.tmp");
+  fs::create_symlink(dir / "victim", dir / "ACFTDATA.ASB.tmp-AAAAAA");
+  fs::create_symlink(dir / "victim", dir / "ACFTDATA.ASB.BAK.tmp-BBBBBB");
+
+  ASSERT_TRUE(SaveFileAtomically(file, "new\r\n").ok);
+  EXPECT_EQ(Contents(dir / "victim"), "precious");
+  EXPECT_FALSE(fs::is_symlink(file));
+  EXPECT_EQ(Contents(file), "new\r\n");
+  EXPECT_EQ(Contents(BackupPathFor(file)), "old\r\n");
+  // The planted links are removed as temporaries of a killed save; the target stays.
+  EXPECT_EQ(Names(dir.path()), (std::set<std::string>{"ACFTDATA.ASB", "ACFTDATA.ASB.BAK", "victim"}));
+}
+
+TEST(AtomicSave, KeepsTheModeOfTheFileItReplaces) {
+  testing::TempDir dir;
+  const fs::path file = dir / "ACWTBAL.ASB";
+  ASSERT_TRUE(SaveFileAtomically(file, "0\r\n").ok);
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  EXPECT_EQ(ModeOf(file), 0644 & ~mask) << "a new file as the umask allows";
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+  ASSERT_TRUE(SaveFileAtomically(file, "1\r\n").ok);
+  EXPECT_EQ(ModeOf(file), 0600u);
+}
+
+// A pilot keeping the tables elsewhere: the file the link names is saved (with
+// its backup beside it), and the data directory keeps the link.
+TEST(AtomicSave, DataFileThatIsALinkIsSavedThroughItsTarget) {
+  testing::TempDir dir;
+  fs::create_directories(dir / "data" / "tables");
+  const fs::path real = dir / "data" / "tables" / "ACFTDATA.ASB";
+  ASSERT_TRUE(SaveFileAtomically(real, "old\r\n").ok);
+  fs::create_symlink("tables/ACFTDATA.ASB", dir / "data" / "ACFTDATA.ASB");  // relative, as ln -s makes it
+
+  ASSERT_TRUE(SaveFileAtomically(dir / "data" / "ACFTDATA.ASB", "new\r\n").ok);
+  EXPECT_TRUE(fs::is_symlink(dir / "data" / "ACFTDATA.ASB"));
+  EXPECT_EQ(Contents(real), "new\r\n");
+  EXPECT_EQ(Contents(BackupPathFor(real)), "old\r\n");
+  EXPECT_EQ(Names(dir / "data"), (std::set<std::string>{"ACFTDATA.ASB", "tables"}));
+
+  fs::create_symlink("loop", dir / "loop");
+  SaveResult loop = SaveFileAtomically(dir / "loop", "x");
+  EXPECT_FALSE(loop.ok);
+  EXPECT_NE(loop.reason.find("Too many levels of symbolic links"), std::string::npos) << loop.reason;
+}
+
+// A save killed after each of its steps: the file is whole (old or new), a
+// backup is there all along, and the next save clears what the killed one left.
+TEST(AtomicSave, KilledBetweenStepsLeavesAWholeFileAndABackup) {
+  const struct {
+    SaveStep step;
+    const char* file_after;
+    const char* bak_after;
+  } cases[] = {
+      {SaveStep::kTemporaryWritten, "2\r\n", "1\r\n"},
+      {SaveStep::kBackupPrepared, "2\r\n", "1\r\n"},
+      {SaveStep::kBackupReplaced, "2\r\n", "2\r\n"},
+      {SaveStep::kFileReplaced, "3\r\n", "2\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.step));
+    testing::TempDir dir;
+    const fs::path file = dir / "FPDATA.ASB";
+    ASSERT_TRUE(SaveFileAtomically(file, "1\r\n").ok);
+    ASSERT_TRUE(SaveFileAtomically(file, "2\r\n").ok);
+    const int status = InChild([&] {
+      SaveFileAtomically(file, "3\r\n", [&](SaveStep s) {
+        if (s == c.step) ::kill(::getpid(), SIGKILL);
+      });
+    });
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(Contents(file), c.file_after);
+    EXPECT_EQ(Contents(BackupPathFor(file)), c.bak_after);
+
+    ASSERT_TRUE(SaveFileAtomically(file, "4\r\n").ok);
+    EXPECT_EQ(Contents(BackupPathFor(file)), c.file_after);
+    EXPECT_EQ(Names(dir.path()), (std::set<std::string>{"FPDATA.ASB", "FPDATA.ASB.BAK"}));
+  }
 }
 
 }  // namespace
