@@ -43,12 +43,29 @@ void OnSignal(int sig) {
   g_signal = sig;
 }
 
+// Every signal with which a user or the system ends a program: Ctrl-C, Ctrl-\,
+// kill, the terminal closing (SIGHUP, or SIGPIPE on a writer whose reader went).
+constexpr int kEndingSignals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE};
+
 void InstallSignalHandlers() {
   struct sigaction action {};
   action.sa_handler = OnSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;  // no SA_RESTART: a blocked key read returns at once
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &action, nullptr);
+  for (int sig : kEndingSignals) sigaction(sig, &action, nullptr);
+  // A write beyond a file-size limit must fail (EFBIG) so that the save can say
+  // so and keep the table, instead of ending the program in the middle of it.
+  std::signal(SIGXFSZ, SIG_IGN);
+}
+
+// Ctrl-S and Ctrl-Q are keys like any other (the field editor answers them with
+// its alarm): with flow control on, Ctrl-S would freeze the screen until Ctrl-Q.
+void TurnFlowControlOff() {
+  struct termios modes;
+  if (tcgetattr(STDIN_FILENO, &modes) != 0) return;
+  modes.c_iflag &= static_cast<tcflag_t>(~(IXON | IXOFF));
+  tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+  def_prog_mode();  // curses goes back to these modes, not its own, after a suspend
 }
 
 // PC colour number (0-7) to curses colour.
@@ -102,6 +119,7 @@ CursesTerminal::CursesTerminal() {
   nonl();  // Enter arrives as 13, as on the PC
   keypad(stdscr, TRUE);
   intrflush(stdscr, FALSE);
+  TurnFlowControlOff();
   if (has_colors()) {
     start_color();
     bright_colors_ = COLORS >= 16;

@@ -4,7 +4,9 @@
 // where there is one (the terminal bell otherwise).
 //
 // The terminal is restored on every way out: the destructor, Restore(), and the
-// handlers of SIGINT, SIGTERM and SIGHUP. A signal is turned into a TerminalSignal
+// handlers of SIGINT, SIGQUIT, SIGTERM, SIGHUP and SIGPIPE. Flow control
+// (Ctrl-S, Ctrl-Q) is off while the program runs, and SIGXFSZ is ignored so that
+// a write beyond a file-size limit fails instead of ending the program. A signal is turned into a TerminalSignal
 // exception at the next key wait or pause, so that main() can close the data files
 // before the program ends; a second signal restores the terminal and exits at once.
 #pragma once

@@ -100,15 +100,17 @@ TEST(AircraftAndWbEndToEnd, RecordsAddedAndSavedAreThereAfterARestart) {
 TEST(AircraftAndWbEndToEnd, SaveThatCannotBeWrittenKeepsTheOldFileAndTheChanges) {
   TempDir dir;
   testing::PrepareDataDir(dir.path());
-  // Where the temporary file of the save goes there is a directory, which even
-  // root cannot open for writing.
-  std::filesystem::create_directory(dir / "ACFTDATA.ASB.tmp");
-  TmuxSession tmux(dir.path());
+  // A file-size limit smaller than the new table: the write is cut short, which
+  // must come back as the failure box, not end the program (SIGXFSZ).
+  TmuxSession tmux(dir.path(), 80, 25, AERO_BINARY, "tmux-256color", "prlimit --fsize=40 --");
   testing::ReachMainMenu(tmux);
   AddSkyhawkProfile(tmux);
   tmux.Type("4");
-  ASSERT_TRUE(tmux.WaitFor("The aircraft data could not be saved..."));
-  EXPECT_NE(tmux.Screen().find("cannot create ACFTDATA.ASB.tmp: Is a directory"), std::string::npos) << tmux.Screen();
+  ASSERT_TRUE(tmux.WaitFor("The aircraft data could not be saved...")) << tmux.Screen();
+  EXPECT_NE(tmux.Screen().find("cannot write ACFTDATA.ASB: File too large"), std::string::npos) << tmux.Screen();
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << "left behind: " << entry.path();
+  }
   tmux.Type("x");
   ASSERT_TRUE(tmux.WaitFor("Aircraft Update Menu"));
   tmux.Type("9");

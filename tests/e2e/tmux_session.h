@@ -3,8 +3,9 @@
 // send-keys, the screen comes back with capture-pane.
 //
 // The program runs under a small shell wrapper that, when it ends, prints
-// "AERO-EXIT=<code>" and the terminal's icanon/echo modes, so a test can see how the
-// program ended and whether the terminal was restored.
+// "AERO-EXIT=<code>" and the terminal's icanon/echo/ixon modes, so a test can see how
+// the program ended and whether the terminal was restored. A test may choose the
+// TERM the program sees and a launcher that runs it (e.g. "prlimit --fsize=40 --").
 #pragma once
 
 #include <gtest/gtest.h>
@@ -26,12 +27,13 @@ namespace aero::testing {
 class TmuxSession {
  public:
   explicit TmuxSession(const std::filesystem::path& dir, int cols = 80, int rows = 25,
-                       const std::string& binary = AERO_BINARY) {
+                       const std::string& binary = AERO_BINARY, const std::string& term = "tmux-256color",
+                       const std::string& launcher = "") {
     static std::atomic<int> counter{0};
     socket_ = "aero-e2e-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
-    std::string wrapper = "cd '" + dir.string() + "' && env TERM=tmux-256color '" + binary +
+    std::string wrapper = "cd '" + dir.string() + "' && env TERM=" + term + " " + launcher + " '" + binary +
                           "'; echo AERO-EXIT=\\$?; stty -a | tr ' ;' '\\n\\n' | grep -x -e icanon -e -icanon "
-                          "-e echo -e -echo | tr '\\n' ' '; echo; sleep 600";
+                          "-e echo -e -echo -e ixon -e -ixon | tr '\\n' ' '; echo; sleep 600";
     Tmux("-f /dev/null new-session -d -s aero -x " + std::to_string(cols) + " -y " + std::to_string(rows) +
          " \"" + wrapper + "\"");
   }
@@ -110,7 +112,8 @@ class TmuxSession {
     std::string screen = Screen();
     return std::stoi(screen.substr(screen.find("AERO-EXIT=") + 10));
   }
-  // After the exit: whether the terminal is back in canonical mode with echo.
+  // After the exit: whether the terminal is back in canonical mode with echo
+  // and flow control, as a tmux pane starts.
   bool TerminalRestored() {
     WaitFor("echo", 2000);
     std::string screen = Screen();
@@ -118,7 +121,8 @@ class TmuxSession {
     if (at == std::string::npos) return false;
     std::string after = screen.substr(at);
     return after.find(" icanon") != std::string::npos || after.find("\nicanon") != std::string::npos
-               ? after.find("-icanon") == std::string::npos && after.find("-echo") == std::string::npos
+               ? after.find("-icanon") == std::string::npos && after.find("-echo") == std::string::npos &&
+                     after.find("-ixon") == std::string::npos
                : false;
   }
 
