@@ -10,6 +10,12 @@
 namespace aero {
 
 WptRebuildCounts RebuildWptIndexes(WaypointFiles& wpt, const std::function<void(std::int32_t)>& progress) {
+  const WptRebuildCounts counts = BuildWptIndexes(wpt, progress);
+  FlushWptFiles(wpt);
+  return counts;
+}
+
+WptRebuildCounts BuildWptIndexes(WaypointFiles& wpt, const std::function<void(std::int32_t)>& progress) {
   Store& store = *wpt.WptFile.store;
   const std::string id_path = wpt.WptIdIndex.file.name;
   const std::string name_path = wpt.WptNameIndex.file.name;
@@ -36,7 +42,6 @@ WptRebuildCounts RebuildWptIndexes(WaypointFiles& wpt, const std::function<void(
   }
   counts.duplicate_idents = static_cast<std::int32_t>(BuildIndex(wpt.WptIdIndex, ids));
   BuildIndex(wpt.WptNameIndex, names);
-  FlushWptFiles(wpt);
   return counts;
 }
 

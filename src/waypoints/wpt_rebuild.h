@@ -26,5 +26,8 @@ struct WptRebuildCounts {
 // `progress`, when given, is called with each record number indexed, in order.
 WptRebuildCounts RebuildWptIndexes(WaypointFiles& wpt,
                                    const std::function<void(std::int32_t)>& progress = {});
+// The same without the final flush: the pages are written but neither the roots
+// nor the commit to disk (the benchmarks time the build apart from the fsync).
+WptRebuildCounts BuildWptIndexes(WaypointFiles& wpt, const std::function<void(std::int32_t)>& progress = {});
 
 }  // namespace aero

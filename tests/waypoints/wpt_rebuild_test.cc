@@ -30,6 +30,7 @@ TEST_F(WptRebuildTest, FreeRecordsArePassedOver) {
   EXPECT_EQ(counts.last_record, 5);
   EXPECT_EQ(IndexItems(kWptIdFileName, false), (Items{{"AAA", 1}, {"CCC", 3}, {"EEE", 5}}));
   EXPECT_EQ(IndexItems(kWptNameFileName, true), (Items{{"AAA F", 1}, {"CCC F", 3}, {"EEE F", 5}}));
+  for (const char* file : {kWptIdFileName, kWptNameFileName}) EXPECT_EQ(Le32(ReadBytes(dir / file), 0), -1) << file;
   ExpectSound();
 }
 
@@ -54,7 +55,8 @@ TEST_F(WptRebuildTest, SameIdentifierTwiceOnlyTheLowerByIdentifier) {
   EXPECT_EQ(counts.duplicate_idents, 1);
   EXPECT_EQ(IndexItems(kWptIdFileName, false), (Items{{"KABC", a}}));
   EXPECT_EQ(IndexItems(kWptNameFileName, true), (Items{{"Phoen", a}, {"Phoen", b}}));
-  ExpectSound();
+  EXPECT_EQ(FindingTexts(CheckWaypointDatabase(dir.path())),
+            std::vector<std::string>{"WPTDATA.ASB, record 2: not reachable by its identifier \"KABC\" in WPTID.ASB"});
 }
 
 TEST_F(WptRebuildTest, IndexFilesLostOrDamagedAreMadeWhole) {
