@@ -13,8 +13,8 @@ struct Program;
 //    indexes), route.KeepRoute is false.
 //  - the plan abandoned: the pilot went back to the Routing screen (Esc at the
 //    key prompt or in a new waypoint's name field) and left it there with Esc or
-//    an empty first field; route.RouteCount is then 0 and con.EscPressed is true,
-//    and the caller goes back to the main menu.
+//    an empty first field; route.RouteCount is then 0 and the caller goes
+//    back to the main menu.
 // When the pilot goes back to the Routing screen and accepts a route again (it
 // may be another one, or a recalled routing), the listing starts over on it.
 void CheckRouteWaypoints(Program& prog);

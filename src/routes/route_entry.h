@@ -13,7 +13,7 @@ struct Program;
 //    the IDs, the IDs after them empty. A recalled routing also sets
 //    route.RouteFromStore and plan.LegAltitude[1..RouteCount].
 //  - the plan abandoned (first field left with Esc or empty): route.RouteCount is
-//    0 and con.EscPressed is true; the caller goes back to the main menu.
+//    0; the caller goes back to the main menu.
 // Only the IDs are set here; CheckRouteWaypoints fills the rest of each point.
 void EnterRoute(Program& prog);
 

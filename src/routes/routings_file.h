@@ -34,6 +34,9 @@ struct StoredRoutings {
   // The ID followed by blanks, exactly 6 characters.
   std::array<std::array<std::string, kMaxRoutingPoints + 1>, kMaxStoredRoutings + 1> StoredRoutingWpt{};
   std::array<std::array<double, kMaxRoutingPoints + 1>, kMaxStoredRoutings + 1> StoredRoutingAlt{};
+  // Not in the file: a routing was stored but the file could not be written, so the
+  // table differs from the file by more than deletions.
+  bool StoreNotWritten = false;
 };
 
 // The waypoint text of an ID as stored: the first 6 characters of the ID

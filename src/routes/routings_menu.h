@@ -2,6 +2,10 @@
 // Menu reached from item 8 of the planning dialog's options menu.
 #pragma once
 
+#include <cstddef>
+#include <string>
+#include <vector>
+
 #include "console/console.h"
 #include "routes/routings_file.h"
 
@@ -9,9 +13,13 @@ namespace aero {
 
 struct Program;
 
+// The IDs joined by "-", in at most `width` columns: a routing too long for them
+// keeps its first IDs that fit, then "-...-" and its last ID (KPHX-KSEZ-...-KGCN).
+std::string RoutingText(const std::vector<std::string>& ids, std::size_t width);
+
 // The Flight Plan Listing: routing p on row p + 4, its number in yellow at
-// column 6 and its IDs joined by "-" from column 12 (a routing too long for the
-// row is cut at column 79 and ends in ">"). With an empty table it shows
+// column 6 and its IDs joined by "-" from column 12 to at most column 79
+// (RoutingText). With an empty table it shows
 // "FLIGHT PLAN DATABASE IS EMPTY" and waits for a key (EscPressed then tells
 // whether it was Esc); otherwise it returns at once.
 void ListRoutings(Console& con, const StoredRoutings& table);

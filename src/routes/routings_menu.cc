@@ -1,0 +1,217 @@
+#include "routes/routings_menu.h"
+
+#include <string>
+#include <vector>
+
+#include "app/program.h"
+#include "console/colors.h"
+#include "console/fields.h"
+#include "routes/routings_load.h"
+#include "util/format.h"
+
+namespace aero {
+
+namespace {
+
+constexpr int kListCol = 12;
+constexpr int kListWidth = 68;     // columns 12 to 79
+constexpr int kConfirmWidth = 65;  // columns 12 to 76, inside the delete box
+
+bool IsYesKey(char c) { return c == 'Y' || c == 'y'; }
+
+void ListHeading(Console& con, int row) {
+  con.WriteAt(6, row, kLightCyan, "FP#                          ROUTING");
+  con.WriteAt(6, row + 1, kLightCyan, "---   ----------------------------------------------------------------");
+}
+
+void ListRows(Console& con, const StoredRoutings& table) {
+  for (int p = 1; p <= table.StoredRoutingCount; ++p) {
+    con.WriteIntAt(6, p + 4, kYellow, 2, p);
+    con.SetForeground(kWhite);
+    con.MoveCursor(kListCol, p + 4);
+    con.ConsoleWrite(RoutingText(RoutingIds(table, p), kListWidth));
+  }
+}
+
+bool SameRouting(const StoredRoutings& table, int p, const Route& route) {
+  if (table.StoredRoutingLen[p] != route.RouteCount) return false;
+  const std::vector<std::string> ids = RoutingIds(table, p);
+  for (int k = 1; k <= route.RouteCount; ++k) {
+    if (ids[k - 1] != route.RouteId[k]) return false;
+  }
+  return true;
+}
+
+// The table written after a change; a failure leaves the change in memory, to be
+// offered again when the menu is left.
+void WriteTable(Program& prog) {
+  if (SaveRoutingFile(prog, prog.routings)) {
+    prog.routings.StoreNotWritten = false;
+  } else {
+    prog.DataChanged = true;
+  }
+}
+
+void AskToSaveOnLeaving(Program& prog) {
+  Console& con = prog.con;
+  con.SetTextAttr(OnBackground(kLightGray, kBlack));
+  con.ClearWindow();
+  con.DrawBox(15, 10, 65, 16);
+  con.WriteAt(18, 12, kYellow,
+              prog.routings.StoreNotWritten ? "    A stored routing was not written."
+                                            : "         Records have been deleted.");
+  con.WriteAt(18, 13, kYellow, "    Press 'S' to save the changed file,");
+  con.WriteAt(18, 14, kYellow, "      or any other key to continue....");
+  con.LastKey = con.WaitKey();
+  if (con.LastKey == 'S' || con.LastKey == 's') WriteTable(prog);
+}
+
+}  // namespace
+
+std::string RoutingText(const std::vector<std::string>& ids, std::size_t width) {
+  std::string all;
+  for (const std::string& id : ids) all += (all.empty() ? "" : "-") + id;
+  if (all.size() <= width || ids.size() < 2) return CutTo(all, width);
+  // Too long for the row: the first IDs that fit, "...", and the destination.
+  const std::string tail = "-...-" + ids.back();
+  std::string head = ids.front();
+  for (std::size_t k = 1; k + 1 < ids.size(); ++k) {
+    if (head.size() + 1 + ids[k].size() + tail.size() > width) break;
+    head += "-" + ids[k];
+  }
+  return CutTo(head + tail, width);
+}
+
+void ListRoutings(Console& con, const StoredRoutings& table) {
+  con.ShowTitle("Flight Plan Listing");
+  if (table.StoredRoutingCount == 0) {
+    con.DrawBox(20, 11, 60, 13);
+    con.WriteAt(26, 12, kWhite, "FLIGHT PLAN DATABASE IS EMPTY");
+    con.PromptForKey("Press any key for menu ");
+    return;
+  }
+  ListHeading(con, 3);
+  ListRows(con, table);
+}
+
+void OpenRoutingsMenu(Program& prog) {
+  if (!prog.InRoutingsModule) prog.DataChanged = false;
+  EnterModule(prog, Module::Routings);
+  StoreRouting(prog);
+  RoutingsMenu(prog);
+}
+
+void RoutingsMenu(Program& prog) {
+  Console& con = prog.con;
+  for (;;) {
+    con.SetBorder(kCyan);
+    con.ClearWindow();
+    con.SetForeground(kCyan);
+    con.DrawBox(15, 1, 65, 3);
+    con.DrawBox(15, 5, 65, 20);
+    con.DrawBox(15, 22, 65, 24);
+    con.WriteAt(28, 2, kYellow, "Flight Plan Routings Menu");
+    con.WriteAt(26, 8, kWhite, "<1>  List stored routings");
+    con.WriteAt(26, 11, kWhite, "<2>  Store current routing");
+    con.WriteAt(26, 14, kWhite, "<3>  Delete a routing");
+    con.WriteAt(26, 17, kWhite, "<9>  Return to options menu");
+    con.WriteAt(25, 23, kYellow, "Please make your selection... 1");
+    con.MoveCursor(55, 23);
+    con.LastKey = con.WaitKey();
+    switch (con.LastKey) {
+      case '2':
+        StoreRouting(prog);
+        break;
+      case '3':
+        DeleteRouting(prog);
+        break;
+      case '9':
+        if (prog.DataChanged) AskToSaveOnLeaving(prog);
+        prog.plan.ResumeAtOptions = true;
+        return;
+      default:
+        ListRoutings(con, prog.routings);
+        if (prog.routings.StoredRoutingCount > 0) con.PromptForKey("Press any key to continue.... ");
+        break;
+    }
+  }
+}
+
+void StoreRouting(Program& prog) {
+  Console& con = prog.con;
+  StoredRoutings& table = prog.routings;
+  const Route& route = prog.route;
+  if (table.StoredRoutingCount >= kMaxStoredRoutings) {
+    con.TwoToneBeep();
+    con.ClearWindow();
+    con.SetForeground(kCyan);
+    con.DrawBox(20, 10, 60, 14);
+    con.SetForeground(kWhite);
+    con.MoveCursor(27, 12);
+    con.ConsoleWriteLn("FLIGHT PLAN DATABASE IS FULL");
+    con.PromptForKey("Press ENTER for menu ");
+    return;
+  }
+  for (int p = 1; p <= table.StoredRoutingCount; ++p) {
+    if (!SameRouting(table, p, route)) continue;
+    con.ClearWindow();
+    con.DrawBox(23, 11, 56, 13);
+    con.WriteAt(25, 12, kWhite, "Flight plan is already stored.");
+    con.Pause(2000);
+    ListRoutings(con, table);
+    con.PressAnyKey();
+    return;
+  }
+  const int p = table.StoredRoutingCount + 1;
+  table.StoredRoutingLen[p] = route.RouteCount;
+  for (int k = 1; k <= route.RouteCount; ++k) {
+    table.StoredRoutingWpt[p][k] = StoredWptText(route.RouteId[k]);
+    table.StoredRoutingAlt[p][k] = prog.plan.LegAltitude[k];
+  }
+  table.StoredRoutingCount = p;
+  table.StoreNotWritten = true;
+  WriteTable(prog);
+  ListRoutings(con, table);
+  con.PressAnyKey();
+}
+
+void DeleteRouting(Program& prog) {
+  Console& con = prog.con;
+  StoredRoutings& table = prog.routings;
+  for (;;) {
+    con.ShowTitle("Delete a Routing");
+    ListHeading(con, 3);
+    ListRows(con, table);
+    con.ShowFooter("Which routing?");
+    int number = 0;
+    ReadIntField(con, 48, 25, 2, number, 0, table.StoredRoutingCount);
+    if (number == 0) return;
+
+    con.ClearWindow();
+    con.SetForeground(kCyan);
+    con.DrawBox(4, 9, 77, 13);
+    ListHeading(con, 10);
+    con.WriteIntAt(6, 12, kYellow, 2, number);
+    con.SetForeground(kWhite);
+    con.MoveCursor(kListCol, 12);
+    con.ConsoleWrite(RoutingText(RoutingIds(table, number), kConfirmWidth));
+    con.PromptForKey("Delete this record (Y/N)?  N");
+    if (!IsYesKey(con.LastKey)) {
+      con.WriteAt(32, 15, kWhite, "Record retained.");
+      con.Pause(1500);
+      return;
+    }
+    for (int p = number; p < table.StoredRoutingCount; ++p) {
+      table.StoredRoutingLen[p] = table.StoredRoutingLen[p + 1];
+      table.StoredRoutingWpt[p] = table.StoredRoutingWpt[p + 1];
+      table.StoredRoutingAlt[p] = table.StoredRoutingAlt[p + 1];
+    }
+    --table.StoredRoutingCount;
+    con.WriteAt(33, 15, kWhite, "Record deleted.");
+    prog.DataChanged = true;
+    con.PromptForKey("Delete another record (Y/N)?  N");
+    if (!IsYesKey(con.LastKey)) return;
+  }
+}
+
+}  // namespace aero

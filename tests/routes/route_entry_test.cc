@@ -1,0 +1,142 @@
+// The Routing screen: field rules, refusals, the recall of a stored routing.
+#include "routes/route_entry.h"
+
+#include <gtest/gtest.h>
+
+#include "console/colors.h"
+#include "routes/route_fixture.h"
+#include "support/screen_expect.h"
+
+namespace aero::testing {
+namespace {
+
+using RouteEntryTest = RouteScreenTest;
+
+TEST_F(RouteEntryTest, FieldRulesGiveTheRoute) {
+  struct Case {
+    const char* what;
+    const char* keys;
+    std::vector<std::string> ids;
+    int count;
+  };
+  const std::vector<Case> cases = {
+      {"two IDs and an empty third", "kphx\rksez\r\rn", {"KPHX", "KSEZ"}, 2},
+      {"A, B, A", "A\rB\rA\r\rn", {"A", "B", "A"}, 3},
+      {"13 IDs end without an empty field", "A\rB\rC\rD\rE\rF\rG\rH\rI\rJ\rK\rL\rM\rn",
+       {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M"}, 13},
+      {"Esc in field 4 keeps fields 1-3", "A\rB\rC\r{Esc}\r\r\r\rn", {"A", "B", "C"}, 3},
+      {"dot in field 5 empties all", "A\rB\rC\rD\r.\rX\rY\r\rn", {"X", "Y"}, 2},
+      {"a single blank ends the route", "A\rB\rC\r \rn", {"A", "B", "C"}, 3},
+      {"repeated pass: a blank in field 3 shortens", "A\rB\rC\rD\rE\r\ry\r\r \rn", {"A", "B"}, 2},
+      {"repeated pass keeps every ID", "A\rB\r\rY\r\r\rn", {"A", "B"}, 2},
+      {"slash with nothing stored starts afresh", "A\r/\r x\ry\r\rn", {"X", "Y"}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    prog.route = Route{};
+    term.Feed(c.keys);
+    EnterRoute(prog);
+    EXPECT_EQ(term.keys_left(), 0u);
+    EXPECT_EQ(prog.route.RouteCount, c.count);
+    EXPECT_EQ(Ids(), IdsOf(c.ids));
+    EXPECT_FALSE(prog.route.KeepRoute);
+  }
+}
+
+TEST_F(RouteEntryTest, FirstFieldLeftWithEscOrEmptyAbandonsThePlan) {
+  for (const char* keys : {"{Esc}", "\r", "A\rB\r\ry{Esc}"}) {
+    SCOPED_TRACE(keys);
+    prog.route = Route{};
+    term.Feed(keys);
+    EnterRoute(prog);
+    EXPECT_EQ(term.keys_left(), 0u);
+    EXPECT_EQ(prog.route.RouteCount, 0);
+  }
+}
+
+TEST_F(RouteEntryTest, RefusalsAskTheFieldAgain) {
+  RecordScreens();
+  // A blank in field 1, field 2 empty, a blank in field 2, and the same ID twice;
+  // each message waits for a key ("k").
+  term.Feed(" \rkA\r\rk \rkB\rB\rkC\r\rn");
+  EnterRoute(prog);
+  EXPECT_EQ(term.keys_left(), 0u);
+  EXPECT_EQ(Ids(), IdsOf({"A", "B", "C"}));
+  EXPECT_TRUE(SawText(4, 21, "PLEASE ENTER ANOTHER WAYPOINT - AT LEAST TWO (2) WAYPOINTS MUST BE CALLED"));
+  EXPECT_TRUE(SawText(14, 21, "IDENTICAL WAYPOINTS CALLED SUCCESSIVELY ARE NOT ALLOWED"));
+  EXPECT_EQ(seen.back().RowText(21), std::string(80, ' '));  // cleared after each refusal
+}
+
+TEST_F(RouteEntryTest, RefusalIsRedAndTheFooterComesBack) {
+  RecordScreens();
+  term.Feed("A\rA\rk");
+  EXPECT_THROW(EnterRoute(prog), ScriptExhausted);  // waiting in field 2 again
+  ASSERT_GE(seen.size(), 2u);
+  ExpectTextAt(seen[seen.size() - 2], 14, 21, "IDENTICAL WAYPOINTS CALLED SUCCESSIVELY ARE NOT ALLOWED", kLightRed);
+  EXPECT_EQ(seen.back().RowText(21), std::string(80, ' '));
+  EXPECT_EQ(seen.back().TextAt(1, 25, 14), "Enter wpts or ");
+}
+
+TEST_F(RouteEntryTest, ScreenLabelsAndIds) {
+  RecordScreens();
+  term.Feed("KPHX\rKSEZ\r\r");
+  EXPECT_THROW(EnterRoute(prog), ScriptExhausted);  // at the question
+  ExpectTextAt(seen[0], 31, 7, "Waypoint   1: ", kLightCyan);
+  ExpectTextAt(seen[0], 31, 19, "Waypoint  13: ", kLightCyan);
+  const std::string footer = "Enter wpts or \"*\" for stored wpts; \"/\" for stored flt plans; \".\" to clear wpts";
+  EXPECT_EQ(seen[0].RowText(25), footer + "  ");
+  EXPECT_EQ(Screen().TextAt(45, 7, 4), "KPHX");
+  EXPECT_EQ(Screen().TextAt(29, 25, 21), "Any changes (Y/N)?  N");
+}
+
+TEST_F(RouteEntryTest, RecallOfAStoredRouting) {
+  StoreTableRouting({"KPHX", "KSEZ", "KFLG"});
+  StoreTableRouting({"P32", "KGCN"}, 8500);
+  prog.plan.NewRouting = true;
+  RecordScreens();
+  term.Feed("A\rB\rC\r/\r2\r");
+  EnterRoute(prog);
+  EXPECT_EQ(term.keys_left(), 0u);
+  EXPECT_EQ(prog.route.RouteCount, 2);
+  EXPECT_EQ(Ids(), IdsOf({"P32", "KGCN"}));
+  EXPECT_TRUE(prog.route.RouteFromStore);
+  EXPECT_EQ(prog.plan.LegAltitude[1], 8500);
+  EXPECT_EQ(prog.plan.LegAltitude[2], 9000);
+  EXPECT_TRUE(SawText(12, 6, "P32-KGCN"));
+
+  // The next new routing forgets the recall; 0 cancels and starts afresh.
+  term.Feed("A\r/\r\rX\rY\r\rn");
+  EnterRoute(prog);
+  EXPECT_EQ(term.keys_left(), 0u);
+  EXPECT_FALSE(prog.route.RouteFromStore);
+  EXPECT_EQ(Ids(), IdsOf({"X", "Y"}));
+}
+
+TEST_F(RouteEntryTest, EmptyStoreOnSlashSaysSo) {
+  RecordScreens();
+  term.Feed("A\r/\r x\ry\r\rn");
+  EnterRoute(prog);
+  EXPECT_TRUE(SawText(26, 12, "FLIGHT PLAN DATABASE IS EMPTY"));
+}
+
+TEST_F(RouteEntryTest, KeepRouteOffersTheIdsOnce) {
+  prog.route.RouteId[1] = "KPHX";
+  prog.route.RouteId[2] = "KSEZ";
+  prog.route.KeepRoute = true;
+  term.Feed("\r\r\rn");
+  EnterRoute(prog);
+  EXPECT_EQ(Ids(), IdsOf({"KPHX", "KSEZ"}));
+  EXPECT_FALSE(prog.route.KeepRoute);
+}
+
+TEST_F(RouteEntryTest, StarShowsTheListAndEmptiesFromThatField) {
+  RecordScreens();
+  term.Feed("KPHX\rKSEZ\rKFLG\r{Esc}\r\r*\r{Esc}P32\r\rn");
+  EnterRoute(prog);
+  EXPECT_EQ(term.keys_left(), 0u);
+  EXPECT_TRUE(SawText(25, 12, "  Starting with:"));
+  EXPECT_EQ(Ids(), IdsOf({"KPHX", "KSEZ", "P32"}));
+}
+
+}  // namespace
+}  // namespace aero::testing

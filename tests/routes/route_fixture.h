@@ -1,0 +1,67 @@
+// A program record on a scripted terminal in a fresh directory, with an open
+// waypoint database holding a few waypoints, for the route and routings screens.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/program.h"
+#include "console/scripted_terminal.h"
+#include "routes/routings_file.h"
+#include "support/temp_dir.h"
+#include "waypoints/wpt_db_fixture.h"
+#include "waypoints/wpt_entry.h"
+#include "waypoints/wpt_files.h"
+
+namespace aero::testing {
+
+struct RouteScreenTest : ::testing::Test {
+  RouteScreenTest() : prog(term, dir.path()) {
+    OpenWaypointFiles(prog.store, prog.wpt, dir.path());
+    for (const char* id : {"KPHX", "KSEZ", "KFLG", "KGCN", "P32"}) {
+      AddWaypointRecord(prog.wpt, MakeWpt(id, std::string(id) + " Airport"));
+    }
+  }
+  ~RouteScreenTest() override { CloseWptFiles(prog.wpt); }
+
+  // IDs of points 1..13 of the route.
+  std::vector<std::string> Ids() const {
+    return {prog.route.RouteId.begin() + 1, prog.route.RouteId.end()};
+  }
+  // Routing p of the table from its IDs, every leg at `alt`.
+  void StoreTableRouting(const std::vector<std::string>& ids, double alt = 4500) {
+    StoredRoutings& t = prog.routings;
+    const int p = ++t.StoredRoutingCount;
+    t.StoredRoutingLen[p] = static_cast<int>(ids.size());
+    for (std::size_t k = 0; k < ids.size(); ++k) {
+      t.StoredRoutingWpt[p][k + 1] = StoredWptText(ids[k]);
+      t.StoredRoutingAlt[p][k + 1] = alt + 500.0 * static_cast<double>(k);
+    }
+  }
+  const ScreenBuffer& Screen() const { return prog.con; }
+  // The screen as it stood at every key wait, as row texts.
+  void RecordScreens() {
+    term.on_key_wait = [this](const ScreenBuffer& s) { seen.push_back(s); };
+  }
+  bool SawText(int col, int row, const std::string& text) const {
+    for (const ScreenBuffer& s : seen) {
+      if (s.TextAt(col, row, static_cast<int>(text.size())) == text) return true;
+    }
+    return false;
+  }
+
+  TempDir dir;
+  ScriptedTerminal term;
+  Program prog;
+  std::vector<ScreenBuffer> seen;
+};
+
+// 13 empty IDs with the given ones first.
+inline std::vector<std::string> IdsOf(std::vector<std::string> ids) {
+  ids.resize(13);
+  return ids;
+}
+
+}  // namespace aero::testing
