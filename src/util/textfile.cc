@@ -26,6 +26,14 @@ bool TextReader::IsLineEndAt(std::size_t pos) const {
 
 bool TextReader::AtLineEnd() const { return IsLineEndAt(pos_); }
 
+bool TextReader::LineHasEnd() const {
+  std::size_t end = pos_;
+  while (!IsLineEndAt(end)) ++end;
+  if (end >= data_.size()) return false;
+  if (data_[end] == '\r') return end + 1 < data_.size();  // a CR alone at the end is half a line end
+  return true;
+}
+
 std::string TextReader::ReadChars(std::size_t n) {
   std::string out;
   while (out.size() < n && !IsLineEndAt(pos_)) out.push_back(data_[pos_++]);
@@ -154,7 +162,9 @@ TableReadReport ReadCountedRecords(TextReader& in, int capacity, const RecordLin
   while (!in.AtEnd() && !in.OnlyBlankLinesLeft()) {
     ++record_lines;
     const int line = in.LineNumber();
-    if (report.records == capacity) {
+    if (!in.LineHasEnd()) {
+      report.problems.push_back("line " + std::to_string(line) + ": the file ends inside this record");
+    } else if (report.records == capacity) {
       ++beyond_capacity;
     } else {
       std::string problem = read_record(in, report.records + 1);

@@ -36,6 +36,10 @@ class TextReader {
   bool AtEnd() const;
   // At a line end (CR, LF or CR LF), at the end, or at a Ctrl-Z.
   bool AtLineEnd() const;
+  // Whether the current line ends in a line end (LF, CR LF, or a CR with more
+  // after it) or a Ctrl-Z. Our writer ends every line with CR LF, so a last line
+  // without one was cut: by a crash, a full disk or a copy that stopped short.
+  bool LineHasEnd() const;
   // 1-based number of the line the read position is on.
   int LineNumber() const { return line_; }
 
@@ -78,7 +82,8 @@ using RecordLineReader = std::function<std::string(TextReader& in, int slot)>;
 
 // Reads the count on line 1 and the record lines after it into slots 1..capacity.
 // A damaged record line is reported and skipped, so that the valid records after
-// it still load; lines beyond the capacity are counted, never read into a slot.
+// it still load; a last line cut before its line end is reported and left out,
+// since its last number may be cut too (3110 read as 31); lines beyond the capacity are counted, never read into a slot.
 // A count that disagrees with the record lines is reported; the records actually
 // read are what the table holds, so a save keeps every record that was found.
 TableReadReport ReadCountedRecords(TextReader& in, int capacity, const RecordLineReader& read_record);

@@ -193,7 +193,7 @@ TEST(SaveAircraftFile, WritesTheFileAndClearsDataChanged) {
 TEST(SaveAircraftFile, FailureIsShownAndKeepsDataChanged) {
   testing::TempDir dir;
   WriteFile(dir / "ACFTDATA.ASB", "0\r\n");
-  fs::create_directory(dir / "ACFTDATA.ASB.tmp");
+  fs::create_directories(dir / "ACFTDATA.ASB.BAK" / "blocked");  // the backup cannot take its place
   ScriptedTerminal term("x");
   ScreenLog log(term);
   Program prog(term, dir.path());
@@ -203,7 +203,7 @@ TEST(SaveAircraftFile, FailureIsShownAndKeepsDataChanged) {
   EXPECT_FALSE(SaveAircraftFile(prog, prog.aircraft));
   EXPECT_TRUE(prog.DataChanged);
   EXPECT_TRUE(log.Showed("The aircraft data could not be saved..."));
-  EXPECT_TRUE(log.Showed("cannot create ACFTDATA.ASB.tmp: Is a directory"));
+  EXPECT_TRUE(log.Showed("cannot replace ACFTDATA.ASB.BAK: Is a directory"));
   EXPECT_EQ(ReadFile(dir / "ACFTDATA.ASB"), "0\r\n");
   EXPECT_EQ(prog.aircraft.AircraftCount, 1);
 }

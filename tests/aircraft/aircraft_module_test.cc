@@ -148,7 +148,7 @@ TEST_F(AircraftModuleFixture, EnterAtTheMenuShowsTheListing) {
 
 TEST_F(AircraftModuleFixture, FailedSaveOnLeavingKeepsTheChangesAndAsksAgain) {
   std::ofstream(dir / "ACFTDATA.ASB", std::ios::binary) << "0\r\n";
-  fs::create_directory(dir / "ACFTDATA.ASB.tmp");
+  fs::create_directories(dir / "ACFTDATA.ASB.BAK" / "blocked");  // the backup cannot take its place
   Start(std::string("3") + "1\r" + "y" + "n"  // delete profile 1
             + "9" + "s" + "x"                  // save fails; the message is read
             + "9" + "x",                       // the question again; leave unsaved

@@ -124,6 +124,33 @@ TEST(ReadCountedRecords, CountDisagreeingWithTheLinesIsReported) {
   EXPECT_EQ(more.report.problems.size(), 1u);
 }
 
+// The last line of a file cut short may hold a cut number (3110 read as 31): it
+// is reported and left out, whatever else follows from it.
+TEST(ReadCountedRecords, LastLineWithoutItsLineEndIsACutRecord) {
+  const struct {
+    const char* text;
+    int records;
+    const char* problem;
+  } cases[] = {
+      {"2\r\n11\r\n3110", 1, "line 3: the file ends inside this record"},
+      {"2\r\n11\r\n31", 1, "line 3: the file ends inside this record"},
+      {"2\r\n11\r\n22\r", 1, "line 3: the file ends inside this record"},
+      {"2\r\n11\r\n22\n", 2, nullptr},       // a line end of another editor
+      {"2\r\n11\r\n22\x1a", 2, nullptr},     // ended on purpose by a Ctrl-Z
+  };
+  for (const auto& c : cases) {
+    CountedResult r = ReadCounted(c.text);
+    EXPECT_EQ(r.report.records, c.records) << c.text;
+    EXPECT_EQ(r.slots[2], c.records == 2 ? 22 : 0) << "a cut record never reaches its slot: " << c.text;
+    if (c.problem == nullptr) {
+      EXPECT_TRUE(r.report.problems.empty()) << c.text;
+    } else {
+      ASSERT_FALSE(r.report.problems.empty()) << c.text;
+      EXPECT_EQ(r.report.problems[0], c.problem) << c.text;
+    }
+  }
+}
+
 TEST(ReadCountedRecords, NeverReadsBeyondTheCapacity) {
   CountedResult r = ReadCounted("99\r\n1\r\n2\r\n3\r\n4\r\n5\r\n");
   EXPECT_EQ(r.report.records, 3);

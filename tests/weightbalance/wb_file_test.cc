@@ -80,7 +80,7 @@ TEST(WbFile, DamagedFilesLoadWhatIsValid) {
     int records;
     std::string problem;
   } cases[] = {
-      {"2\r\n" + line + "\r\n" + line.substr(0, 50), 1, "line 3: the line ends before the baggage 2 arm"},
+      {"2\r\n" + line + "\r\n" + line.substr(0, 50) + "\r\n", 1, "line 3: the line ends before the baggage 2 arm"},
       {"1\r\n" + letters + "\r\n", 0, "line 2: the empty weight is not a number"},
       {"99\r\n" + line + "\r\n", 1, "line 1 gives 99 records, the file holds 1"},
       {"2\r\n" + line + "\r\n" + line + "\r\n" + line + "\r\n", 3, "line 1 gives 2 records, the file holds 3"},

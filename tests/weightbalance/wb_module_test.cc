@@ -139,7 +139,7 @@ TEST_F(WbModuleFixture, ChangingARecordOffersItsValues) {
 
 TEST_F(WbModuleFixture, FailedSaveKeepsTheFileAndAsksAgainOnLeaving) {
   std::ofstream(dir / "ACWTBAL.ASB", std::ios::binary) << "0\r\n";
-  fs::create_directory(dir / "ACWTBAL.ASB.tmp");
+  fs::create_directories(dir / "ACWTBAL.ASB.BAK" / "blocked");  // the backup cannot take its place
   Start("3" "1\r" "y" "n"  // delete the one record
         "4" "x"            // store on disk: fails, the message is read
         "9" "s" "x"        // the save question; it fails again
@@ -148,7 +148,7 @@ TEST_F(WbModuleFixture, FailedSaveKeepsTheFileAndAsksAgainOnLeaving) {
   Run();
   EXPECT_TRUE(prog->DataChanged);
   EXPECT_EQ(prog->wb.WbCount, 0);
-  EXPECT_NE(Find("cannot create ACWTBAL.ASB.tmp: Is a directory"), nullptr);
+  EXPECT_NE(Find("cannot replace ACWTBAL.ASB.BAK: Is a directory"), nullptr);
   std::string file;
   ASSERT_TRUE(ReadWholeFile(dir / "ACWTBAL.ASB", file));
   EXPECT_EQ(file, "0\r\n");
