@@ -6,7 +6,7 @@ set -e
 PACKAGES="cmake g++ make pkg-config tmux python3
 libncurses-dev ncurses-base
 libgtest-dev libgmock-dev libbenchmark-dev
-libgeographiclib-dev libsqlite3-dev libcairo2-dev fonts-dejavu-core"
+libgeographiclib-dev libsqlite3-dev libcairo2-dev fonts-dejavu-core poppler-utils"
 
 missing=""
 for pkg in $PACKAGES; do

@@ -1,0 +1,455 @@
+#include "output/print_files.h"
+
+#include <cairo-pdf.h>
+#include <cairo.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+
+#include "console/cp437.h"
+#include "util/fd.h"
+
+extern char** environ;
+
+namespace aero {
+
+// ============================================================================
+// The setting
+// ============================================================================
+
+PrinterSetting PrinterSettingFromEnvironment() {
+  PrinterSetting setting;
+  if (const char* name = std::getenv("AEROSCRIBE_PRINTER")) setting.cups_printer = name;
+  if (const char* raw = std::getenv("AEROSCRIBE_PRINTER_RAW")) {
+    const std::string value = raw;
+    setting.raw = value == "1" || value == "yes" || value == "YES" || value == "Yes";
+  }
+  return setting;
+}
+
+// ============================================================================
+// The printer's head on the paper
+// ============================================================================
+
+namespace {
+
+constexpr char kEsc = 0x1B;
+constexpr char kCr = 0x0D;
+constexpr char kLf = 0x0A;
+constexpr char kFf = 0x0C;
+// Half a dot of slack, so that 80 pica columns of 7.2 pt fit 576 pt exactly.
+constexpr double kSlackPt = 0.01;
+
+class PaperHead {
+ public:
+  void Feed(std::string_view job) {
+    for (std::size_t n = 0; n < job.size(); ++n) {
+      const auto byte = static_cast<unsigned char>(job[n]);
+      if (byte == kEsc) {
+        n = Command(job, n);
+      } else if (byte == kCr) {
+        x_ = margin_;
+      } else if (byte == kLf) {
+        LineFeed();
+      } else if (byte == kFf) {
+        NewPage();
+      } else if (byte >= 0x20 && byte != 0x7F) {
+        Print(byte);
+      }
+    }
+  }
+
+  std::vector<PrintedPage> Finish() {
+    // A page that nothing reached after the last break is not paper that came out.
+    if (used_ || pages_.empty()) pages_.push_back(std::move(page_));
+    return std::move(pages_);
+  }
+
+ private:
+  // The command starting with the ESC at `at`; returns the index of its last byte.
+  std::size_t Command(std::string_view job, std::size_t at) {
+    if (at + 1 >= job.size()) return at;
+    switch (job[at + 1]) {
+      case 'E': bold_ = true; break;
+      case 'F': bold_ = false; break;
+      case 'M': pitch_ = kElitePt; break;
+      case 'P': pitch_ = kPicaPt; break;
+      case '@':
+        bold_ = false;
+        pitch_ = kPicaPt;
+        margin_ = 0;
+        x_ = 0;
+        break;
+      case 'l': {
+        if (at + 2 >= job.size()) return job.size() - 1;
+        const int columns = static_cast<unsigned char>(job[at + 2]);
+        // The margin stays where it was set when the pitch changes later.
+        margin_ = std::min(columns * pitch_, kPrintWidthPt - pitch_);
+        if (x_ < margin_ || LineEmpty()) x_ = margin_;
+        return at + 2;
+      }
+      default: break;
+    }
+    return at + 1;
+  }
+
+  bool LineEmpty() const { return page_.lines[line_].runs.empty(); }
+
+  void LineFeed() {
+    used_ = true;
+    if (++line_ == kLinesPerPage) NewPage();
+  }
+
+  void NewPage() {
+    pages_.push_back(std::move(page_));
+    page_ = PrintedPage{};
+    line_ = 0;
+    used_ = false;
+  }
+
+  void Print(unsigned char byte) {
+    if (x_ + pitch_ > kPrintWidthPt + kSlackPt) {
+      // Past the right edge the printer goes on at the margin of the next line.
+      x_ = margin_;
+      LineFeed();
+    }
+    used_ = true;
+    std::vector<PrintRun>& runs = page_.lines[line_].runs;
+    const char32_t ch = byte < 0x80 ? byte : Cp437ToUnicode(byte);
+    if (runs.empty() || runs.back().bold != bold_ || runs.back().pitch_pt != pitch_ ||
+        std::abs(runs.back().x_pt + runs.back().pitch_pt * runs.back().text.size() - x_) > kSlackPt) {
+      runs.push_back({x_, pitch_, bold_, {}});
+    }
+    runs.back().text.push_back(ch);
+    x_ += pitch_;
+  }
+
+  std::vector<PrintedPage> pages_;
+  PrintedPage page_;
+  int line_ = 0;
+  bool used_ = false;
+  double x_ = 0;
+  double margin_ = 0;
+  double pitch_ = kPicaPt;
+  bool bold_ = false;
+};
+
+}  // namespace
+
+std::vector<PrintedPage> LayOutJob(std::string_view job) {
+  PaperHead head;
+  head.Feed(job);
+  return head.Finish();
+}
+
+// ============================================================================
+// The PDF
+// ============================================================================
+
+namespace {
+
+constexpr const char* kFontFamily = "DejaVu Sans Mono";
+// Type sizes of the two pitches; each character is placed at its column anyway.
+constexpr double kPicaSizePt = 12;
+constexpr double kEliteSizePt = 10;
+// From the top of a line to its baseline.
+constexpr double kBaselinePt = 9.5;
+
+cairo_status_t AppendToString(void* closure, const unsigned char* data, unsigned int length) {
+  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+void AppendUtf8(std::string& out, char32_t ch) {
+  if (ch < 0x80) {
+    out += static_cast<char>(ch);
+  } else if (ch < 0x800) {
+    out += static_cast<char>(0xC0 | (ch >> 6));
+    out += static_cast<char>(0x80 | (ch & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (ch >> 12));
+    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (ch & 0x3F));
+  }
+}
+
+// The glyphs of one character at (x, y), at most one cluster's worth.
+void ShowRun(cairo_t* cr, const PrintRun& run, double y) {
+  cairo_select_font_face(cr, kFontFamily, CAIRO_FONT_SLANT_NORMAL,
+                         run.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cr, run.pitch_pt == kElitePt ? kEliteSizePt : kPicaSizePt);
+  cairo_scaled_font_t* font = cairo_get_scaled_font(cr);
+  std::vector<cairo_glyph_t> glyphs;
+  std::string utf8;
+  for (std::size_t n = 0; n < run.text.size(); ++n) {
+    if (run.text[n] == U' ') continue;
+    utf8.clear();
+    AppendUtf8(utf8, run.text[n]);
+    cairo_glyph_t* one = nullptr;
+    int count = 0;
+    const double x = kPaperLeftPt + run.x_pt + run.pitch_pt * static_cast<double>(n);
+    if (cairo_scaled_font_text_to_glyphs(font, x, y, utf8.data(), static_cast<int>(utf8.size()), &one, &count,
+                                         nullptr, nullptr, nullptr) == CAIRO_STATUS_SUCCESS) {
+      glyphs.insert(glyphs.end(), one, one + count);
+    }
+    cairo_glyph_free(one);
+  }
+  if (!glyphs.empty()) cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
+}
+
+}  // namespace
+
+bool RenderPdf(const std::vector<PrintedPage>& pages, std::string& pdf, std::string& error) {
+  pdf.clear();
+  cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(AppendToString, &pdf, kPageWidthPt, kPageHeightPt);
+  cairo_t* cr = cairo_create(surface);
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  cairo_set_font_options(cr, options);
+  cairo_font_options_destroy(options);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  for (const PrintedPage& page : pages) {
+    for (int line = 0; line < kLinesPerPage; ++line) {
+      const double y = line * kLinePitchPt + kBaselinePt;
+      for (const PrintRun& run : page.lines[line].runs) ShowRun(cr, run, y);
+    }
+    cairo_show_page(cr);
+  }
+  const cairo_status_t drawn = cairo_status(cr);
+  cairo_destroy(cr);
+  cairo_surface_finish(surface);
+  const cairo_status_t written = cairo_surface_status(surface);
+  cairo_surface_destroy(surface);
+  const cairo_status_t status = drawn != CAIRO_STATUS_SUCCESS ? drawn : written;
+  if (status != CAIRO_STATUS_SUCCESS) {
+    error = cairo_status_to_string(status);
+    pdf.clear();
+    return false;
+  }
+  return true;
+}
+
+// ============================================================================
+// The files
+// ============================================================================
+
+namespace {
+
+std::string Reason(int err) { return std::strerror(err); }
+
+std::string Stamp(const DateTime& t) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d%02d%02d-%02d%02d%02d", t.year % 10000, t.month % 100, t.day % 100,
+                t.hour % 100, t.minute % 100, t.second % 100);
+  return text;
+}
+
+// Writes `bytes` to a new hidden file in `folder` and flushes it to the disk.
+// Returns its path, or nothing with `error` set (no file left behind).
+std::optional<std::filesystem::path> WriteTemp(const std::filesystem::path& folder, std::string_view bytes,
+                                               std::string& error) {
+  std::string name = (folder / ".job-XXXXXX").string();
+  UniqueFd fd(::mkstemp(name.data()));
+  if (!fd) {
+    error = Reason(errno);
+    return std::nullopt;
+  }
+  auto fail = [&](int err) {
+    error = Reason(err);
+    fd.Reset();
+    ::unlink(name.c_str());
+    return std::nullopt;
+  };
+  if (!WriteFully(fd.Get(), bytes)) return fail(errno);
+  if (::fchmod(fd.Get(), 0644) != 0 || ::fsync(fd.Get()) != 0) return fail(errno);
+  if (const int err = fd.Close(); err != 0) return fail(err);
+  return std::filesystem::path(name);
+}
+
+// Gives the temporary file its final name, never replacing a file of that name.
+// Returns 0, EEXIST when the name is taken, or another errno.
+int Publish(const std::filesystem::path& temp, const std::filesystem::path& final_name) {
+  if (::link(temp.c_str(), final_name.c_str()) == 0) {
+    ::unlink(temp.c_str());
+    return 0;
+  }
+  const int err = errno;
+  if (err == EEXIST) return EEXIST;
+  // File systems without hard links: a rename after looking, which only another
+  // program writing the same name in the same instant could defeat.
+  if (::access(final_name.c_str(), F_OK) == 0) return EEXIST;
+  return ::rename(temp.c_str(), final_name.c_str()) == 0 ? 0 : errno;
+}
+
+void SyncFolder(const std::filesystem::path& folder) {
+  UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd) ::fsync(fd.Get());
+}
+
+bool Exists(const std::filesystem::path& path) { return ::access(path.c_str(), F_OK) == 0; }
+
+// Runs `argv` without a shell, its output kept from the screen; returns "" when
+// it ended with code 0, else what went wrong (the first line it wrote on stderr).
+std::string RunProgram(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+
+  int pipe_fds[2];
+  if (::pipe2(pipe_fds, O_CLOEXEC) != 0) return "cannot start " + args[0] + ": " + Reason(errno);
+  UniqueFd read_end(pipe_fds[0]);
+  UniqueFd write_end(pipe_fds[1]);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, write_end.Get(), STDERR_FILENO);
+  pid_t pid = 0;
+  const int spawned = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  write_end.Reset();
+  if (spawned != 0) return "cannot start " + args[0] + ": " + Reason(spawned);
+
+  std::string said;
+  char buffer[512];
+  for (;;) {
+    const ssize_t n = ::read(read_end.Get(), buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    if (said.size() < 4096) said.append(buffer, static_cast<std::size_t>(n));
+  }
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return args[0] + ": " + Reason(errno);
+  }
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return {};
+  said = said.substr(0, said.find('\n'));
+  if (!said.empty()) return said;
+  // execvp failing in the child shows as exit code 127.
+  if (WIFEXITED(status)) return args[0] + " ended with code " + std::to_string(WEXITSTATUS(status));
+  return args[0] + " was stopped by signal " + std::to_string(WTERMSIG(status));
+}
+
+constexpr const char* kFolder = "prints";
+
+}  // namespace
+
+class FileJob : public PrintJob {
+ public:
+  FileJob(FilePrinter& printer, std::string_view kind) : printer_(printer), kind_(kind) {}
+  void PrinterWrite(std::string_view bytes) override { bytes_ += bytes; }
+  PrintResult Finish() override { return printer_.Keep(kind_, bytes_); }
+
+ private:
+  FilePrinter& printer_;
+  std::string kind_;
+  std::string bytes_;
+};
+
+FilePrinter::FilePrinter(std::filesystem::path data_dir, PrinterSetting setting, Clock now)
+    : folder_(std::move(data_dir) / kFolder), setting_(std::move(setting)), now_(std::move(now)) {}
+
+std::unique_ptr<PrintJob> FilePrinter::StartJob(std::string_view kind) {
+  return std::make_unique<FileJob>(*this, kind);
+}
+
+PrintResult FilePrinter::Keep(const std::string& kind, const std::string& bytes) {
+  PrintResult result;
+  const std::string shown_folder = std::string(kFolder) + "/";
+  auto failed = [&](const std::string& why) {
+    result.ok = false;
+    result.lines = {"PRINTING FAILED: the " + kind + " job was not kept.", why};
+    return result;
+  };
+
+  if (::mkdir(folder_.c_str(), 0755) != 0 && errno != EEXIST) {
+    return failed("Cannot make the folder " + std::string(kFolder) + ": " + Reason(errno));
+  }
+  struct stat info {};
+  if (::stat(folder_.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+    return failed("Cannot make the folder " + std::string(kFolder) + ": a file of that name is in the way");
+  }
+
+  const std::string stem = kind + "-" + Stamp(now_());
+  std::string error;
+  const std::optional<std::filesystem::path> raw_temp = WriteTemp(folder_, bytes, error);
+  if (!raw_temp) return failed("Cannot write " + shown_folder + stem + ".PRN: " + error);
+
+  std::string pdf;
+  std::string pdf_error;
+  std::optional<std::filesystem::path> pdf_temp;
+  if (RenderPdf(LayOutJob(bytes), pdf, pdf_error)) pdf_temp = WriteTemp(folder_, pdf, pdf_error);
+
+  // The first free name of the two files: STEM, STEM-2, STEM-3, ...
+  std::string base;
+  for (int n = 1;; ++n) {
+    base = n == 1 ? stem : stem + "-" + std::to_string(n);
+    const std::filesystem::path prn = folder_ / (base + ".PRN");
+    const std::filesystem::path pdf_path = folder_ / (base + ".PDF");
+    if (Exists(prn) || Exists(pdf_path)) continue;
+    int err = Publish(*raw_temp, prn);
+    if (err == EEXIST) continue;
+    if (err != 0) {
+      ::unlink(raw_temp->c_str());
+      if (pdf_temp) ::unlink(pdf_temp->c_str());
+      return failed("Cannot write " + shown_folder + base + ".PRN: " + Reason(err));
+    }
+    if (!pdf_temp) break;
+    err = Publish(*pdf_temp, pdf_path);
+    if (err == 0) break;
+    if (err == EEXIST) {
+      // Taken in the meantime: give the printer file back its temporary name.
+      if (::rename(prn.c_str(), raw_temp->c_str()) == 0) continue;
+      err = errno;
+    }
+    ::unlink(pdf_temp->c_str());
+    pdf_temp.reset();
+    pdf_error = Reason(err);
+    break;
+  }
+  SyncFolder(folder_);
+
+  const std::string prn_shown = shown_folder + base + ".PRN";
+  const std::string pdf_shown = shown_folder + base + ".PDF";
+  result.ok = true;
+  result.lines.push_back("Saved as " + prn_shown + " (printer file)");
+  if (pdf_temp) {
+    result.lines.push_back("     and " + pdf_shown + " (to view or print)");
+  } else {
+    result.ok = false;
+    result.lines.push_back("The PDF could not be made: " + pdf_error);
+  }
+
+  if (!setting_.cups_printer.empty() && !setting_.raw && !pdf_temp) {
+    result.lines.push_back("Not sent to the printer " + setting_.cups_printer + ": it takes the PDF.");
+  } else if (!setting_.cups_printer.empty()) {
+    const bool raw = setting_.raw;
+    const std::filesystem::path file = std::filesystem::absolute(folder_ / (base + (raw ? ".PRN" : ".PDF")));
+    std::vector<std::string> args = {setting_.lp_command, "-d", setting_.cups_printer, "-t", base};
+    if (raw) {
+      args.push_back("-o");
+      args.push_back("raw");
+    }
+    args.push_back(file.string());
+    const std::string lp_error = RunProgram(args);
+    if (lp_error.empty()) {
+      result.lines.push_back("Sent to the printer " + setting_.cups_printer + ".");
+    } else {
+      result.ok = false;
+      result.lines.push_back("The printer " + setting_.cups_printer + " did not take it: " + lp_error);
+    }
+  }
+  return result;
+}
+
+}  // namespace aero

@@ -1,0 +1,300 @@
+// The file printer: what an ESC/P job puts on paper, the two files it keeps, and
+// what becomes of a job when the disk, the folder or the printer fails.
+#include "output/print_files.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/temp_dir.h"
+
+namespace aero {
+namespace {
+
+using testing::TempDir;
+using namespace std::string_literals;
+
+std::string Lines(int count, const std::string& prefix = "L") {
+  std::string job;
+  for (int n = 1; n <= count; ++n) job += prefix + std::to_string(n) + "\r\n";
+  return job;
+}
+
+std::string Narrow(const std::u32string& text) { return std::string(text.begin(), text.end()); }
+
+// The text of a printed line, runs joined without their gaps.
+std::string TextOf(const PrintedLine& line) {
+  std::string text;
+  for (const PrintRun& run : line.runs) text += Narrow(run.text);
+  return text;
+}
+
+std::string ReadAll(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+std::vector<std::string> FilesIn(const std::filesystem::path& dir) {
+  std::vector<std::string> names;
+  if (!std::filesystem::exists(dir)) return names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+DateTime FixedTime() { return {2026, 12, 23, 14, 30, 5}; }
+
+// ---------------------------------------------------------------------------
+// Paper
+
+TEST(PaperLayout, ContinuousPaperBreaksEverySixtySixLines) {
+  struct Case {
+    int lines;
+    std::size_t pages;
+    const char* why;
+  };
+  for (const Case& c : {Case{65, 1, "short"}, Case{66, 1, "a full page adds no blank one"},
+                        Case{67, 2, "the 67th line is the first of page 2"}, Case{133, 3, "two full pages and one"}}) {
+    const std::vector<PrintedPage> pages = LayOutJob(Lines(c.lines));
+    ASSERT_EQ(pages.size(), c.pages) << c.why;
+    const int last_lines = c.lines - 66 * static_cast<int>(c.pages - 1);
+    EXPECT_EQ(TextOf(pages.back().lines[0]), "L" + std::to_string(66 * (c.pages - 1) + 1)) << c.why;
+    EXPECT_EQ(TextOf(pages.back().lines[last_lines - 1]), "L" + std::to_string(c.lines)) << c.why;
+  }
+}
+
+TEST(PaperLayout, FormFeedEndsThePageAndATrailingOneAddsNoPage) {
+  std::vector<PrintedPage> pages = LayOutJob("A\r\n\x0c" "B\r\n\x0c\x1b" "F\x1b" "P");
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_EQ(TextOf(pages[0].lines[0]), "A");
+  EXPECT_EQ(TextOf(pages[1].lines[0]), "B");
+  // A form feed in the middle of a line starts the next page at its top.
+  pages = LayOutJob("A\r\nB\x0c\r\nC");
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_EQ(TextOf(pages[1].lines[1]), "C");
+  EXPECT_EQ(LayOutJob("").size(), 1u) << "an empty job is still one sheet";
+}
+
+TEST(PaperLayout, EscPCodesSetBoldPitchAndMargin) {
+  const std::vector<PrintedPage> pages =
+      LayOutJob("\x1b" "l\x07\x1b" "MAB\r\n\x1b" "Ebold\x1b" "F plain\r\n\x1b" "P\x1b" "l\x00pica\r\n\x1b" "E\x1b" "M\x1b" "l\x03\x1b@reset\r\n"s);
+  const auto& page = pages.at(0);
+  const PrintRun& elite = page.lines[0].runs.at(0);
+  EXPECT_DOUBLE_EQ(elite.x_pt, 7 * kPicaPt) << "margin of 7 pica columns, set before the pitch changed";
+  EXPECT_DOUBLE_EQ(elite.pitch_pt, kElitePt);
+  EXPECT_EQ(Narrow(elite.text), "AB");
+
+  ASSERT_EQ(page.lines[1].runs.size(), 2u);
+  EXPECT_TRUE(page.lines[1].runs[0].bold);
+  EXPECT_EQ(Narrow(page.lines[1].runs[0].text), "bold");
+  EXPECT_FALSE(page.lines[1].runs[1].bold);
+  EXPECT_DOUBLE_EQ(page.lines[1].runs[1].x_pt, 7 * kPicaPt + 4 * kElitePt) << "plain text goes on where bold ended";
+
+  const PrintRun& pica = page.lines[2].runs.at(0);
+  EXPECT_DOUBLE_EQ(pica.x_pt, 0);
+  EXPECT_DOUBLE_EQ(pica.pitch_pt, kPicaPt);
+
+  const PrintRun& reset = page.lines[3].runs.at(0);
+  EXPECT_FALSE(reset.bold);
+  EXPECT_DOUBLE_EQ(reset.pitch_pt, kPicaPt);
+  EXPECT_DOUBLE_EQ(reset.x_pt, 0);
+}
+
+TEST(PaperLayout, ALineWiderThanThePaperGoesOnAtTheMargin) {
+  const std::vector<PrintedPage> pica = LayOutJob(std::string(80, 'x') + "y\r\nz\r\n");
+  EXPECT_EQ(TextOf(pica[0].lines[0]), std::string(80, 'x')) << "80 pica columns fit";
+  EXPECT_EQ(TextOf(pica[0].lines[1]), "y");
+  EXPECT_EQ(TextOf(pica[0].lines[2]), "z");
+  // Elite with a margin of 7 pica columns: 96 - 8.4 elite columns leave 87.
+  const std::vector<PrintedPage> elite = LayOutJob("\x1b" "l\x07\x1b" "M" + std::string(88, 'x') + "\r\n");
+  EXPECT_EQ(TextOf(elite[0].lines[0]).size(), 87u);
+  EXPECT_DOUBLE_EQ(elite[0].lines[1].runs.at(0).x_pt, 7 * kPicaPt);
+}
+
+TEST(PaperLayout, HighBytesAreCodePage437) {
+  const std::vector<PrintedPage> pages = LayOutJob("\xc4\x82\r\n");
+  EXPECT_EQ(pages[0].lines[0].runs.at(0).text, U"\u2500\u00e9");
+}
+
+// ---------------------------------------------------------------------------
+// Files
+
+TEST(FilePrinter, KeepsTheRawJobAndItsPdfUnderUniqueNames) {
+  TempDir dir;
+  FilePrinter printer(dir.path(), {}, FixedTime);
+  const std::string job = "\x1b" "EHELLO\r\n\x0c";
+  std::vector<PrintResult> results;
+  for (int n = 0; n < 3; ++n) {
+    auto printing = printer.StartJob("PLAN");
+    printing->PrinterWrite(job);
+    results.push_back(printing->Finish());
+  }
+  for (const PrintResult& result : results) EXPECT_TRUE(result.ok);
+  const std::filesystem::path prints = dir / "prints";
+  EXPECT_EQ(FilesIn(prints), (std::vector<std::string>{
+                                 "PLAN-20261223-143005-2.PDF", "PLAN-20261223-143005-2.PRN",
+                                 "PLAN-20261223-143005-3.PDF", "PLAN-20261223-143005-3.PRN",
+                                 "PLAN-20261223-143005.PDF", "PLAN-20261223-143005.PRN"}))
+      << "no temporary file is left";
+  EXPECT_EQ(ReadAll(prints / "PLAN-20261223-143005-2.PRN"), job);
+  EXPECT_EQ(ReadAll(prints / "PLAN-20261223-143005.PDF").substr(0, 5), "%PDF-");
+  EXPECT_EQ(results[0].lines, (std::vector<std::string>{"Saved as prints/PLAN-20261223-143005.PRN (printer file)",
+                                                        "     and prints/PLAN-20261223-143005.PDF (to view or print)"}));
+  EXPECT_NE(results[1].lines[0].find("PLAN-20261223-143005-2.PRN"), std::string::npos);
+}
+
+TEST(FilePrinter, AJobNeverFinishedLeavesNothing) {
+  TempDir dir;
+  FilePrinter printer(dir.path(), {}, FixedTime);
+  printer.StartJob("WPT")->PrinterWrite("heading\r\n");
+  EXPECT_TRUE(FilesIn(dir / "prints").empty());
+}
+
+TEST(FilePrinter, AFolderThatCannotBeMadeIsReported) {
+  TempDir dir;
+  std::ofstream(dir / "prints") << "a file where the folder should be";
+  FilePrinter printer(dir.path(), {}, FixedTime);
+  auto job = printer.StartJob("WPT");
+  job->PrinterWrite("x\r\n");
+  const PrintResult result = job->Finish();
+  EXPECT_FALSE(result.ok);
+  ASSERT_EQ(result.lines.size(), 2u);
+  EXPECT_EQ(result.lines[0], "PRINTING FAILED: the WPT job was not kept.");
+  EXPECT_NE(result.lines[1].find("Cannot make the folder prints"), std::string::npos) << result.lines[1];
+  EXPECT_EQ(ReadAll(dir / "prints"), "a file where the folder should be");
+
+  TempDir locked;
+  ASSERT_EQ(::chmod(locked.path().c_str(), 0555), 0);
+  if (::geteuid() != 0) {  // root writes anywhere
+    auto denied = FilePrinter(locked.path(), {}, FixedTime).StartJob("WPT");
+    denied->PrinterWrite("x\r\n");
+    EXPECT_FALSE(denied->Finish().ok);
+  }
+  ::chmod(locked.path().c_str(), 0755);
+}
+
+// A disk that fills up mid-job: the file-size limit makes every write past 4 KiB
+// fail, as a full disk does. Run in a child so the limit binds no one else.
+TEST(FilePrinter, AFullDiskKeepsNoHalfWrittenFile) {
+  TempDir dir;
+  std::filesystem::create_directory(dir / "prints");
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{4096, 4096};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    FilePrinter printer(dir.path(), {}, FixedTime);
+    auto job = printer.StartJob("WPT");
+    job->PrinterWrite(Lines(2000));
+    const PrintResult result = job->Finish();
+    const bool said_so = result.lines.size() == 2 &&
+                         result.lines[1].find("Cannot write prints/WPT-20261223-143005.PRN: File too large") == 0;
+    ::_exit(!result.ok && said_so ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "Finish must fail and name the file and the reason";
+  EXPECT_TRUE(FilesIn(dir / "prints").empty()) << "neither a final name nor a temporary file is left";
+}
+
+// ---------------------------------------------------------------------------
+// A CUPS printer
+
+// An "lp" that writes each argument on a line of its own, then ends with `code`,
+// saying `message` on stderr.
+std::string FakeLp(const TempDir& dir, int code, const std::string& message = {}) {
+  const std::filesystem::path script = dir / "fake-lp";
+  std::ofstream(script) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << (dir / "lp-args").string()
+                        << "'\n" << (message.empty() ? "" : "echo '" + message + "' >&2\n") << "exit " << code << "\n";
+  std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+  return script.string();
+}
+
+std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+TEST(FilePrinter, HandsThePdfOrTheRawJobToLpWithThePrinterAsOneArgument) {
+  struct Case {
+    bool raw;
+    std::vector<std::string> options;
+    const char* file;
+  };
+  for (const Case& c : {Case{false, {}, "WPT-20261223-143005.PDF"}, Case{true, {"-o", "raw"}, "WPT-20261223-143005.PRN"}}) {
+    TempDir dir;
+    // A name a shell would split and run: it must reach lp whole.
+    const std::string name = "Office Laser; touch pwned";
+    FilePrinter printer(dir.path(), {name, c.raw, FakeLp(dir, 0)}, FixedTime);
+    auto job = printer.StartJob("WPT");
+    job->PrinterWrite("x\r\n");
+    const PrintResult result = job->Finish();
+    EXPECT_TRUE(result.ok);
+    EXPECT_EQ(result.lines.back(), "Sent to the printer " + name + ".");
+    std::vector<std::string> expected = {"-d", name, "-t", "WPT-20261223-143005"};
+    expected.insert(expected.end(), c.options.begin(), c.options.end());
+    expected.push_back((std::filesystem::absolute(dir / "prints") / c.file).string());
+    EXPECT_EQ(LinesOf(ReadAll(dir / "lp-args")), expected);
+    EXPECT_FALSE(std::filesystem::exists(dir / "pwned"));
+  }
+}
+
+TEST(FilePrinter, APrinterThatRefusesTheJobIsReportedAndTheFilesStay) {
+  struct Case {
+    int code;
+    std::string message;
+    std::string expected_line;
+  };
+  for (const Case& c : {Case{1, "lp: The printer or class does not exist.",
+                             "The printer Nope did not take it: lp: The printer or class does not exist."},
+                        Case{3, "", "ended with code 3"}}) {
+    TempDir dir;
+    FilePrinter printer(dir.path(), {"Nope", false, FakeLp(dir, c.code, c.message)}, FixedTime);
+    auto job = printer.StartJob("PLAN");
+    job->PrinterWrite("x\r\n");
+    const PrintResult result = job->Finish();
+    EXPECT_FALSE(result.ok);
+    ASSERT_EQ(result.lines.size(), 3u);
+    EXPECT_NE(result.lines[2].find(c.expected_line), std::string::npos) << result.lines[2];
+    EXPECT_EQ(FilesIn(dir / "prints").size(), 2u) << "the job is kept all the same";
+  }
+  TempDir dir;
+  FilePrinter printer(dir.path(), {"Nope", false, (dir / "no-such-lp").string()}, FixedTime);
+  auto job = printer.StartJob("PLAN");
+  job->PrinterWrite("x\r\n");
+  const PrintResult result = job->Finish();
+  EXPECT_FALSE(result.ok);
+  EXPECT_NE(result.lines.back().find("No such file or directory"), std::string::npos) << result.lines.back();
+}
+
+TEST(PrinterSetting, ReadFromTheEnvironment) {
+  ::setenv("AEROSCRIBE_PRINTER", "Front Desk", 1);
+  ::setenv("AEROSCRIBE_PRINTER_RAW", "1", 1);
+  PrinterSetting setting = PrinterSettingFromEnvironment();
+  EXPECT_EQ(setting.cups_printer, "Front Desk");
+  EXPECT_TRUE(setting.raw);
+  ::setenv("AEROSCRIBE_PRINTER_RAW", "0", 1);
+  EXPECT_FALSE(PrinterSettingFromEnvironment().raw);
+  ::unsetenv("AEROSCRIBE_PRINTER");
+  ::unsetenv("AEROSCRIBE_PRINTER_RAW");
+  setting = PrinterSettingFromEnvironment();
+  EXPECT_TRUE(setting.cups_printer.empty());
+  EXPECT_EQ(setting.lp_command, "lp");
+}
+
+}  // namespace
+}  // namespace aero
