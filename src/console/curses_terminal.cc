@@ -5,11 +5,16 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <clocale>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #ifdef __linux__
 #include <linux/kd.h>
@@ -72,10 +77,6 @@ void TurnFlowControlOff() {
 constexpr short kCursesColor[8] = {COLOR_BLACK, COLOR_BLUE, COLOR_GREEN, COLOR_CYAN,
                                    COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
-// Colour pairs: 1 + bg * 16 + fg for the cells (fg 0-15, bg 0-7), then
-// kBorderPairBase + c for the border colour c (0-15) as a background.
-constexpr int kBorderPairBase = 1 + 8 * 16;
-
 short CursesColor(int pc, bool bright_colors) {
   short base = kCursesColor[pc & 7];
   return (pc & 8) && bright_colors ? static_cast<short>(base + 8) : base;
@@ -107,12 +108,35 @@ int ScanCodeFor(int curses_key) {
 // ---------------------------------------------------------------------------
 // Setting up and restoring the terminal
 // ---------------------------------------------------------------------------
+namespace {
+
+// A terminal the program cannot use ends it at once with one line, before any
+// data file is opened: curses' own initscr would print its message and exit.
+[[noreturn]] void RefuseTerminal(const std::string& cause) {
+  std::fprintf(stderr, "aeroscribe: %s\n", cause.c_str());
+  std::exit(2);
+}
+
+}  // namespace
+
 CursesTerminal::CursesTerminal() {
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || *term == '\0') {
+    RefuseTerminal("TERM is not set; try TERM=xterm-256color");
+  }
   g_have_termios = tcgetattr(STDIN_FILENO, &g_saved_termios) == 0;
-  InstallSignalHandlers();
   std::setlocale(LC_ALL, "");
   set_escdelay(50);  // Esc alone must answer at once, not after a second
-  initscr();
+  if (newterm(nullptr, stdout, stdin) == nullptr) {
+    RefuseTerminal(std::string("unknown terminal type '") + term + "' (TERM); try TERM=xterm-256color");
+  }
+  const char* cursor_address = tigetstr("cup");
+  if (cursor_address == nullptr || cursor_address == reinterpret_cast<const char*>(-1)) {
+    endwin();
+    RefuseTerminal(std::string("terminal type '") + term +
+                   "' (TERM) cannot move the cursor; try TERM=xterm-256color");
+  }
+  InstallSignalHandlers();
   active_ = true;
   cbreak();
   noecho();
@@ -123,15 +147,6 @@ CursesTerminal::CursesTerminal() {
   if (has_colors()) {
     start_color();
     bright_colors_ = COLORS >= 16;
-    for (int bg = 0; bg < 8; ++bg) {
-      for (int fg = 0; fg < 16; ++fg) {
-        init_pair(static_cast<short>(1 + bg * 16 + fg), CursesColor(fg, bright_colors_), CursesColor(bg, false));
-      }
-    }
-    for (int c = 0; c < 16; ++c) {
-      short color = CursesColor(c, bright_colors_);
-      init_pair(static_cast<short>(kBorderPairBase + c), color, color);
-    }
   }
 #ifdef __linux__
   // The PC speaker answers through the Linux console; elsewhere we ring the bell.
@@ -167,26 +182,59 @@ void CursesTerminal::Restore() {
 // ---------------------------------------------------------------------------
 bool CursesTerminal::TooSmall() const { return COLS < ScreenBuffer::kCols || LINES < ScreenBuffer::kRows; }
 
-int CursesTerminal::AttrFor(std::uint8_t pc_attr) const {
-  int fg = pc_attr & 0x0F;
-  int bg = (pc_attr >> 4) & 0x07;
-  int attr = has_colors() ? COLOR_PAIR(1 + bg * 16 + fg) : 0;
-  if ((fg & 8) && !bright_colors_) attr |= A_BOLD;
-  if (!has_colors() && (bg != 0)) attr |= A_REVERSE;
-  if (pc_attr & 0x80) attr |= A_BLINK;
-  return attr;
+short CursesTerminal::PairFor(short fg, short bg) {
+  short& pair = pair_of_[fg * 16 + bg];
+  if (pair == 0 && next_pair_ < COLOR_PAIRS && next_pair_ <= kMaxPairs) {
+    if (init_pair(static_cast<short>(next_pair_), fg, bg) == OK) pair = static_cast<short>(next_pair_++);
+  }
+  return pair;  // 0, the terminal's own colours, when it has no pair left
 }
+
+CursesTerminal::CellLook CursesTerminal::LookOf(std::uint8_t pc_attr) {
+  const int fg = pc_attr & 0x0F;
+  const int bg = (pc_attr >> 4) & 0x07;
+  CellLook look;
+  if (has_colors()) {
+    look.pair = PairFor(CursesColor(fg, bright_colors_), CursesColor(bg, false));
+    if ((fg & 8) && !bright_colors_) look.attrs |= A_BOLD;
+  } else if (bg != 0) {
+    look.attrs |= A_REVERSE;
+  }
+  if (pc_attr & 0x80) look.attrs |= A_BLINK;
+  return look;
+}
+
+namespace {
+
+// The words of `text` in lines of at most `width` columns (a longer word is cut).
+std::vector<std::string> WrapWords(const std::string& text, int width) {
+  std::vector<std::string> lines;
+  std::string line, word;
+  std::istringstream words(text);
+  while (words >> word) {
+    if (static_cast<int>(word.size()) > width) word.resize(static_cast<std::size_t>(width));
+    if (!line.empty() && static_cast<int>(line.size() + 1 + word.size()) > width) {
+      lines.push_back(line);
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+}  // namespace
 
 void CursesTerminal::DrawTooSmall() {
   erase();
   attrset(A_NORMAL);
-  const std::string lines[] = {
-      "Aeroscribe needs a terminal of at least 80 x 25 characters.",
-      "This one is " + std::to_string(COLS) + " x " + std::to_string(LINES) + ".",
-      "Please make the window larger; the program goes on by itself.",
-  };
-  int row = 0;
-  for (const std::string& line : lines) mvaddnstr(row++, 0, line.c_str(), COLS);
+  const std::string text = "Aeroscribe needs a terminal of at least 80 x 25 characters; this one is " +
+                           std::to_string(COLS) + " x " + std::to_string(LINES) +
+                           ". Please make the window larger: the program goes on by itself. Ctrl-C quits.";
+  const std::vector<std::string> lines = WrapWords(text, std::max(COLS, 1));
+  for (int row = 0; row < static_cast<int>(lines.size()) && row < LINES; ++row) {
+    mvaddnstr(row, 0, lines[static_cast<std::size_t>(row)].c_str(), COLS);
+  }
   refresh();
 }
 
@@ -198,7 +246,11 @@ void CursesTerminal::Draw() {
   const int off_x = (COLS - ScreenBuffer::kCols) / 2;
   const int off_y = (LINES - ScreenBuffer::kRows) / 2;
   // The margin around the 80 x 25 area stands for the PC's overscan border.
-  int border_attr = has_colors() ? COLOR_PAIR(kBorderPairBase + shown_.Border()) : 0;
+  const short border_color = CursesColor(shown_.Border(), bright_colors_);
+  const short border_pair = has_colors() ? PairFor(border_color, border_color) : 0;
+  cchar_t blank;
+  const wchar_t space[2] = {L' ', L'\0'};
+  setcchar(&blank, space, A_NORMAL, border_pair, nullptr);
   for (int y = 0; y < LINES; ++y) {
     bool inside_rows = y >= off_y && y < off_y + ScreenBuffer::kRows;
     for (int x = 0; x < COLS; ++x) {
@@ -206,7 +258,7 @@ void CursesTerminal::Draw() {
         x = off_x + ScreenBuffer::kCols - 1;
         continue;
       }
-      mvaddch(y, x, ' ' | border_attr);
+      mvadd_wch(y, x, &blank);
     }
   }
   for (int row = 1; row <= ScreenBuffer::kRows; ++row) {
@@ -214,8 +266,8 @@ void CursesTerminal::Draw() {
       const Cell& cell = shown_.At(col, row);
       wchar_t text[2] = {static_cast<wchar_t>(Cp437ToUnicode(cell.ch)), L'\0'};
       cchar_t cc;
-      int attr = AttrFor(cell.attr);
-      setcchar(&cc, text, static_cast<attr_t>(attr & ~A_COLOR), static_cast<short>(PAIR_NUMBER(attr)), nullptr);
+      const CellLook look = LookOf(cell.attr);
+      setcchar(&cc, text, static_cast<attr_t>(look.attrs), look.pair, nullptr);
       mvadd_wch(off_y + row - 1, off_x + col - 1, &cc);
     }
   }

@@ -11,6 +11,8 @@
 // before the program ends; a second signal restores the terminal and exits at once.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <deque>
 
 #include "console/screen.h"
@@ -43,14 +45,26 @@ class CursesTerminal : public Terminal {
   void Draw();
   void DrawTooSmall();
   bool TooSmall() const;
-  int AttrFor(std::uint8_t pc_attr) const;
+  // How a PC attribute is drawn: a colour pair and curses attributes.
+  struct CellLook {
+    unsigned attrs = 0;  // curses attr_t
+    short pair = 0;
+  };
+  CellLook LookOf(std::uint8_t pc_attr);
+  // The pair of a curses foreground and background, made when first needed, so
+  // that a terminal of 64 pairs (the Linux console, xterm) has room for every
+  // combination the screens use.
+  short PairFor(short fg, short bg);
   int NextRawKey();  // waits; handles resize and signals
   void ThrowIfSignalled() const;
 
   ScreenBuffer shown_;
   std::deque<int> pending_;  // scan codes waiting behind a 0
   bool active_ = false;
-  bool bright_colors_ = false;
+  bool bright_colors_ = false;  // 16 colours; with 8, bold stands for the bright ones
+  static constexpr int kMaxPairs = 16 * 16;
+  std::array<short, 16 * 16> pair_of_{};  // by fg * 16 + bg; 0 = not made yet
+  int next_pair_ = 1;
   int speaker_fd_ = -1;  // Linux console, when it accepts KIOCSOUND
 };
 

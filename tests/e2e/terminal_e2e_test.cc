@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <sstream>
 #include <string>
 
 #include "e2e/tmux_session.h"
@@ -68,6 +70,63 @@ TEST(TerminalEndToEnd, CtrlSAndCtrlQAreKeysThatAFieldRefuses) {
   ASSERT_TRUE(tmux.WaitFor("Aeroscribe Main Menu"));
   testing::QuitFromMainMenu(tmux);
   EXPECT_TRUE(tmux.TerminalRestored()) << "flow control back on: " << tmux.Screen();
+}
+
+// Terminals of 8 colours and 64 colour pairs: the field being edited still has
+// its grey background.
+TEST(TerminalEndToEnd, FieldIsHighlightedOnTerminalsOfSixtyFourPairs) {
+  for (const char* term : {"linux", "xterm"}) {
+    SCOPED_TRACE(term);
+    TempDir dir;
+    testing::PrepareDataDir(dir.path());
+    TmuxSession tmux(dir.path(), 80, 25, AERO_BINARY, term);
+    testing::ReachMainMenu(tmux);
+    tmux.Type("4");
+    ASSERT_TRUE(tmux.WaitFor("Aircraft Update Menu"));
+    tmux.Type("2");
+    ASSERT_TRUE(tmux.WaitFor("Enter aircraft type... or press ENTER"));
+    // The name field, the only grey cells of the screen.
+    const std::string screen = tmux.ScreenWithColours();
+    EXPECT_NE(screen.find("\x1b[47m"), std::string::npos) << "no grey background in:\n" << screen;
+    tmux.Key("C-c");
+    EXPECT_EQ(tmux.WaitForExit(), 128 + 2);
+  }
+}
+
+TEST(TerminalEndToEnd, TooSmallTerminalMessageFitsAndSaysHowToQuit) {
+  TempDir dir;
+  testing::PrepareDataDir(dir.path());
+  TmuxSession tmux(dir.path(), 40, 10);
+  ASSERT_TRUE(tmux.WaitFor("Ctrl-C quits")) << tmux.Screen();
+  std::string message;
+  std::istringstream rows(tmux.Screen());
+  for (std::string row; std::getline(rows, row);) message += row + " ";
+  for (const char* words : {"at least 80 x 25", "this one is 40 x 10", "make the window larger"}) {
+    EXPECT_NE(message.find(words), std::string::npos) << words << " in: " << message;
+  }
+  tmux.Key("C-c");
+  EXPECT_EQ(tmux.WaitForExit(), 128 + 2);
+  EXPECT_TRUE(tmux.TerminalRestored()) << tmux.Screen();
+}
+
+TEST(TerminalEndToEnd, UnusableTermGetsOneLineAndNothingIsOpened) {
+  const struct {
+    const char* term;
+    const char* line;
+  } cases[] = {
+      {"no-such-terminal", "aeroscribe: unknown terminal type 'no-such-terminal' (TERM); try TERM=xterm-256color"},
+      {"dumb", "aeroscribe: terminal type 'dumb' (TERM) cannot move the cursor; try TERM=xterm-256color"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.term);
+    TempDir dir;
+    TmuxSession tmux(dir.path(), 100, 25, AERO_BINARY, c.term);
+    auto code = tmux.WaitForExit();
+    ASSERT_TRUE(code.has_value()) << tmux.Screen();
+    EXPECT_EQ(*code, 2);
+    EXPECT_NE(tmux.Screen().find(c.line), std::string::npos) << tmux.Screen();
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "no data file made";
+  }
 }
 
 }  // namespace
