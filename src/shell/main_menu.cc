@@ -4,6 +4,7 @@
 #include "console/colors.h"
 #include "shell/about.h"
 #include "app/program.h"
+#include "planning/plan_dialog.h"
 #include "shell/shutdown.h"
 #include "weightbalance/wb_module.h"
 
@@ -76,7 +77,7 @@ void MainMenu(Program& prog) {
         break;
       default:  // "1", and every other key: the "1" on show is the default
         prog.plan.WbFromPlan = false;
-        ShowNotReady(prog, "Generate Flight Plan");
+        PlanFlight(prog);
         break;
     }
   }

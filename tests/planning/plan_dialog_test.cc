@@ -1,0 +1,357 @@
+// The planning dialog run in-process on the shipped sample data: each flow types
+// what a pilot types and checks what the dialog asked, what it showed and the trip
+// totals after every option.
+#include "planning/plan_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/program.h"
+#include "console/colors.h"
+#include "console/scripted_terminal.h"
+#include "fixtures/plans.h"
+#include "planning/performance.h"
+#include "planning/plan_screen.h"
+#include "shell/startup.h"
+#include "support/screen_expect.h"
+#include "support/temp_dir.h"
+#include "util/format.h"
+
+namespace aero {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Field instructions of the data screen, in the order the dialog asks them.
+constexpr const char* kAltitude = "Enter the cruising altitude (between -200 and 60000 feet MSL)";
+constexpr const char* kWindDir = "Enter the true bearing of the winds aloft for the cruising altitude selected";
+constexpr const char* kWindSpeed = "Enter the speed of the winds aloft in knots";
+constexpr const char* kTemp = "Enter the temperature of the departure airport in degrees F";
+constexpr const char* kFuel = "Enter the fuel on board in gallons";
+constexpr const char* kPower = "Enter the cruise power setting (between 45 and 75 percent)";
+constexpr const char* kDescent = "Enter the desired aircraft rate of descent (typically 500 fpm)";
+constexpr const char* kHourly = "Enter the hourly rental rate of the aircraft... or press ENTER to skip entry";
+constexpr const char* kPrice = "Enter the cost of fuel per gallon... or press ENTER to skip entry";
+constexpr const char* kAircraftNo = "Please select aircraft (or ENTER 0 to create your own): ";
+constexpr const char* kTypeName = "Enter aircraft type";
+
+// Markers of the screens in the log.
+constexpr const char* kPlanShown = "<plan>";
+constexpr const char* kTotalsShown = "<totals>";
+constexpr const char* kOptionsShown = "<options>";
+constexpr const char* kDataShown = "<data screen>";
+
+// What the trip totals and the current plan held when the options menu was shown.
+struct AtOptions {
+  double hobbs, distance, fuel, aircraft_expense, fuel_expense;
+  double plan_time, plan_distance, plan_fuel;
+  double fuel_remaining;
+};
+
+// The keys of the Routing screen and the Waypoint Listing for a route of known IDs.
+std::string RouteKeys(std::initializer_list<const char*> ids) {
+  std::string keys;
+  for (const char* id : ids) keys += std::string(id) + "\r";
+  return keys + "\r" + "n" + "x";  // empty field ends, no changes, listing read
+}
+
+// Phoenix - Sedona - Flagstaff in the sample Cessna 172 (slot 1): 7500 and 9500 ft,
+// wind 270/15 copied to leg 2, 80 F, full fuel, 65 %, 500 fpm, $145 an hour and
+// $6.50 a gallon. Ends on the options menu.
+const std::string kFirstPlan = RouteKeys({"KPHX", "KSEZ", "KFLG"}) + "1\r" "n" + "n" +
+                               "7500\r270\r15\r" "9500\r\r\r" + "80\r" "\r" "65\r" "\r" "145\r" "6.50\r" +
+                               "x" "x";
+
+class Dialog {
+ public:
+  Dialog() : prog_(std::make_unique<Program>(term_, dir_.path())) {
+    for (const char* name : {"ACFTDATA.ASB", "ACWTBAL.ASB", "WPTDATA.ASB", "WPTID.ASB", "WPTNAME.ASB"}) {
+      fs::copy_file(fs::path(AERO_SOURCE_DIR) / "data/sample" / name, dir_ / name);
+    }
+    std::ofstream(dir_ / "FPDATA.ASB", std::ios::binary) << "0\r\n";
+    term_.Feed("x");  // "Press any key to begin"
+    ShowTitleAndLoad(*prog_);
+    term_.on_key_wait = [this](const ScreenBuffer& screen) { Observe(screen); };
+  }
+
+  // Types `keys` into the dialog, which must come back to the main menu loop.
+  void Run(const std::string& keys) {
+    term_.Feed(keys);
+    PlanFlight(*prog_);
+    EXPECT_EQ(term_.keys_left(), 0u) << "the dialog returned before every key was read";
+  }
+
+  Program& prog() { return *prog_; }
+  FlightPlanState& plan() { return prog_->plan; }
+  const std::vector<AtOptions>& at_options() const { return at_options_; }
+  const std::vector<std::string>& log() const { return log_; }
+  // Every screen shown as the dialog waited for a key, in order.
+  const std::vector<ScreenBuffer>& screens() const { return screens_; }
+  const ScreenBuffer& LastScreenWith(int col, int row, const std::string& text) const {
+    for (auto it = screens_.rbegin(); it != screens_.rend(); ++it) {
+      if (it->TextAt(col, row, static_cast<int>(text.size())) == text) return *it;
+    }
+    ADD_FAILURE() << "no screen showed " << text;
+    return screens_.back();
+  }
+  // The screen as the n-th (from 1) entry `entry` of the log began.
+  const ScreenBuffer& ScreenAt(const std::string& entry, int n) const {
+    for (std::size_t k = 0; k < log_.size(); ++k) {
+      if (log_[k] == entry && --n == 0) return log_screens_[k];
+    }
+    ADD_FAILURE() << "no " << entry << " in the log";
+    return screens_.back();
+  }
+  // The field instructions logged after the n-th marker `after` up to the next
+  // marker `until`.
+  std::vector<std::string> Between(const std::string& after, int n, const std::string& until) const {
+    std::vector<std::string> out;
+    int seen = 0;
+    bool in = false;
+    for (const std::string& entry : log_) {
+      if (in && entry == until) return out;
+      if (in) out.push_back(entry);
+      if (entry == after && ++seen == n) in = true;
+    }
+    ADD_FAILURE() << "no " << until << " after " << after << " #" << n;
+    return out;
+  }
+
+ private:
+  void Observe(const ScreenBuffer& screen) {
+    screens_.push_back(screen);
+    const FlightPlanState& p = prog_->plan;
+    std::string entry = prog_->con.FooterText;
+    if (screen.TextAt(27, 2, 24) == "Flight Plan Options Menu") {
+      entry = kOptionsShown;
+      at_options_.push_back({p.TripHobbsTime, p.TripDistance, p.TripFuelUsed, p.TripAircraftExpense,
+                             p.TripFuelExpense, p.PlanTime, p.PlanDistance, p.PlanFuelUsed, p.FuelRemaining});
+    } else if (screen.TextAt(2, 5, 9) == "Waypoints") {
+      entry = kPlanShown;
+    } else if (screen.RowText(1).find("Warning Messages and Trip Totals") != std::string::npos) {
+      entry = kTotalsShown;
+    } else if (screen.RowText(1).find("Cruise Altitude, Winds Aloft") != std::string::npos &&
+               screen.RowText(5).find("(Y/N)?") != std::string::npos) {
+      entry = kDataShown;
+    }
+    if (entry == kFuel && screen.TextAt(56, 18, 7) == "CAUTION") {
+      entry += " / " + Trim(screen.TextAt(54, 21, 12));  // the caution box beside the field
+    }
+    if (log_.empty() || log_.back() != entry) {
+      log_.push_back(entry);
+      log_screens_.push_back(screen);
+    }
+  }
+
+  testing::TempDir dir_;
+  ScriptedTerminal term_;
+  std::unique_ptr<Program> prog_;
+  std::vector<AtOptions> at_options_;
+  std::vector<std::string> log_;
+  std::vector<ScreenBuffer> screens_;
+  std::vector<ScreenBuffer> log_screens_;
+};
+
+// The trip totals hold exactly the plans whose figures are given.
+void ExpectTrip(const AtOptions& at, std::initializer_list<const AtOptions*> plans, const std::string& when) {
+  double hobbs = 0, distance = 0, fuel = 0;
+  for (const AtOptions* p : plans) {
+    hobbs += p->plan_time + 0.3;
+    distance += p->plan_distance;
+    fuel += p->plan_fuel;
+  }
+  EXPECT_NEAR(at.hobbs, hobbs, 1e-9) << when;
+  EXPECT_NEAR(at.distance, distance, 1e-9) << when;
+  EXPECT_NEAR(at.fuel, fuel, 1e-9) << when;
+  EXPECT_GE(at.aircraft_expense, 0) << when;
+  EXPECT_GE(at.fuel_expense, 0) << when;
+}
+
+TEST(PlanDialog, ThePlanShownIsThePlanOfTheSameInputsComputedDirectly) {
+  Dialog d;
+  d.Run(kFirstPlan + "9");
+  const ScreenBuffer& shown = d.LastScreenWith(2, 5, "Waypoints");
+
+  // The same inputs put into the plan by hand, from the sample C172N's figures.
+  FlightPlanState q;
+  ResetPlan(q);
+  fixtures::ChooseAircraft(q, {"C172N       ", 770, 73, 11.2, 117, 8.4, 14200, "  N", 40, 805, 1440});
+  q.LegAltitude[1] = 7500;
+  q.LegAltitude[2] = 9500;
+  q.LegWindDir[1] = q.LegWindDir[2] = 270;
+  q.LegWindSpeed[1] = q.LegWindSpeed[2] = 15;
+  q.DepartureTemp = 80;
+  q.FuelOnBoard = 40;
+  q.CruisePower = 65;
+  q.DescentRate = 500;
+  q.HourlyRate = 145;
+  q.FuelPrice = 6.5;
+  ScriptedTerminal term;
+  Program direct(term, d.prog().data_dir);
+  direct.route = d.prog().route;
+  ASSERT_EQ(direct.route.RouteCount, 3);
+  ShowFlightPlan(direct.con, q, direct.route);
+  for (int row = 1; row <= 24; ++row) {
+    EXPECT_EQ(shown.RowText(row), direct.con.RowText(row)) << "row " << row;
+    for (int col = 1; col <= 80; ++col) {
+      // A blank looks the same in any foreground colour.
+      const int mask = shown.At(col, row).ch == ' ' ? 0xF0 : 0xFF;
+      ASSERT_EQ(shown.AttrAt(col, row) & mask, direct.con.AttrAt(col, row) & mask) << col << "," << row;
+    }
+  }
+  // Counted once, with the hour and fuel prices typed (6.50 a gallon is accepted).
+  ASSERT_EQ(d.at_options().size(), 1u);
+  const AtOptions& at = d.at_options()[0];
+  EXPECT_NEAR(at.hobbs, q.PlanTime + 0.3, 1e-9);
+  EXPECT_NEAR(at.fuel, q.PlanFuelUsed, 1e-9);
+  EXPECT_NEAR(at.aircraft_expense, (q.PlanTime + 0.3) * 145, 1e-9);
+  EXPECT_NEAR(at.fuel_expense, q.PlanFuelUsed * 6.5, 1e-9);
+}
+
+TEST(PlanDialog, EveryPlanShownCountsOnceWhateverTheOptionsChosen) {
+  Dialog d;
+  const std::string keys = kFirstPlan +
+                           "4" "90\r" "x" "x" +                               // 1: other temperature
+                           "5" "8500\r\r\r" "10500\r\r\r" "x" "x" +           // 2: other altitudes
+                           "6" "x" "x" +                                      // 3: shown again
+                           "{Esc}" "x" +                                          // 4: Esc, totals again
+                           "6" "{Esc}" "n" "\r\r\r" "\r\r\r" "\r" "\r" "\r" "\r" "\r" "\r" "x" "x" +
+                           "{Esc}" "{Esc}" "x" "x" +                          // 6: Esc on the totals
+                           "3" "{Esc}" "x" "1\r" "n" "n" "\r" "\r" "\r" "\r" "x" "x" +  // 7
+                           "2" + RouteKeys({"KFLG", "KGCN"}) + "n" "9500\r\r\r" "\r" "\r" "\r" "x" "x" +
+                           "6" "x" "x" +                                      // 9: the trip of two
+                           "1" "{Esc}";                                       // new routing, left
+  d.Run(keys);
+  const auto& at = d.at_options();
+  ASSERT_EQ(at.size(), 10u);
+  for (int n = 0; n <= 7; ++n) ExpectTrip(at[n], {&at[n]}, "options menu #" + std::to_string(n));
+  ExpectTrip(at[8], {&at[7], &at[8]}, "after 2");
+  ExpectTrip(at[9], {&at[7], &at[9]}, "after 2 and 6");
+  EXPECT_NE(at[1].plan_time, at[0].plan_time);  // the recomputed plans differ
+  EXPECT_NE(at[2].plan_time, at[1].plan_time);
+  // "1" began a new routing: its trip starts again from nothing.
+  EXPECT_EQ(d.plan().TripHobbsTime, 0);
+  EXPECT_EQ(d.plan().TripFuelUsed, 0);
+}
+
+TEST(PlanDialog, EachOptionAsksOnlyWhatItChanges) {
+  struct Case {
+    const char* option;
+    std::string keys;  // from the option key to the plan
+    std::vector<std::string> asked;
+  } cases[] = {
+      {"2", RouteKeys({"KFLG", "KGCN"}) + "n" "9500\r\r\r" "\r" "\r" "\r",
+       {kDataShown, kAltitude, kWindDir, kWindSpeed, kTemp, kFuel, kPrice}},
+      {"3", "1\r" "n" "n" "\r" "\r" "\r" "\r", {kAircraftNo, kDataShown, kFuel, kPower, kDescent, kHourly}},
+      {"4", "\r", {kTemp}},
+      {"5", "\r\r\r" "\r\r\r", {kAltitude, kWindDir, kWindSpeed, kAltitude, kWindDir, kWindSpeed}},
+  };
+  for (const Case& c : cases) {
+    Dialog d;
+    d.Run(kFirstPlan + c.option + c.keys + "x" "x" "9");
+    std::vector<std::string> asked = d.Between(kOptionsShown, 1, kPlanShown);
+    if (std::string(c.option) == "2") {  // the Routing screen and the listing come first
+      asked.erase(asked.begin(), std::find(asked.begin(), asked.end(), kDataShown));
+    }
+    EXPECT_EQ(asked, c.asked) << "option " << c.option;
+  }
+}
+
+TEST(PlanDialog, ContinuingTheRoutingOffersTheFuelThatRemained) {
+  Dialog d;
+  d.Run(kFirstPlan + "2" + RouteKeys({"KFLG", "KGCN"}) + "n" "9500\r\r\r" "\r" "\r" "\r" "x" "x" "9");
+  const double remaining = d.at_options()[0].fuel_remaining;
+  ASSERT_GT(remaining, 5);
+  const ScreenBuffer& asked = d.LastScreenWith(67, 12, FormatFixed(remaining, 0, 1));
+  EXPECT_EQ(asked.RowText(25).find(kFuel) != std::string::npos, true);
+  EXPECT_NEAR(d.plan().FuelOnBoard, remaining, 0.05);  // taken as offered, to 1 decimal
+  // The aircraft, power, descent rate and hourly rate stayed from the first plan.
+  EXPECT_EQ(d.plan().CruisePower, 65);
+  EXPECT_EQ(d.plan().HourlyRate, 145);
+  EXPECT_EQ(TrimRight(d.plan().PlanAircraftName), "C172N");
+}
+
+TEST(PlanDialog, ATypedAircraftIsAskedFieldByFieldAndAnEmptyNameGoesBack) {
+  Dialog d;
+  d.Run(RouteKeys({"KPHX", "KSEZ", "KFLG"}) + "0\r" "\r" +  // an empty name: the number again
+        "0\r" "turbo\r" "900\r" "90\r" "16\r" "150\r" "11.5\r" "20000\r" "y\r" "72\r" "1025\r" "1620\r" +
+        "n" "n" "7500\r\r\r" "\r\r\r" "\r" "\r" "\r" "\r" "\r" "\r" "x" "x" "9");
+  const std::vector<std::string> asked = d.Between(kAircraftNo, 1, kDataShown);
+  EXPECT_EQ(std::vector<std::string>(asked.begin(), asked.begin() + 3),
+            (std::vector<std::string>{kTypeName, kAircraftNo, kTypeName}));
+  const ScreenBuffer& typed = d.LastScreenWith(3, 15, "TURBO");
+  EXPECT_EQ(typed.TextAt(16, 15, 4), " 900");
+  const FlightPlanState& p = d.plan();
+  EXPECT_EQ(p.SelectedAircraft, 0);
+  EXPECT_EQ(p.PlanAircraftName, "TURBO");
+  EXPECT_EQ(p.PlanEngineKind, "  Y");  // behind two blanks, as stored profiles hold it
+  EXPECT_EQ(p.PlanClimbRate, 900);
+  EXPECT_EQ(p.PlanCeiling, 20000);
+  EXPECT_EQ(p.PlanFiftyFoot, 1620);
+  EXPECT_EQ(p.FuelOnBoard, 72);  // a full load was offered
+}
+
+TEST(PlanDialog, APlanThatCannotBeFlownIsNotCountedInTheTrip) {
+  Dialog d;
+  // An aircraft typed with no figures at all: no airspeed, no fuel.
+  d.Run(RouteKeys({"KPHX", "KSEZ", "KFLG"}) + "0\r" "STALL\r" + std::string(10, '\r') + "n" "n" +
+        "7500\r\r\r" "\r\r\r" "\r" "\r" "\r" "\r" "\r" "\r" "\r" "x" "x" + "{Esc}" "x" "9");
+  ASSERT_FALSE(PlanFlyable(d.plan(), d.prog().route));
+  testing::ExpectTextAt(d.ScreenAt(kTotalsShown, 1), 24, 24,
+                        " Not added: a leg cannot be flown ", kLightRed);
+  ASSERT_EQ(d.at_options().size(), 2u);
+  for (const AtOptions& at : d.at_options()) {
+    for (double total : {at.hobbs, at.distance, at.fuel, at.aircraft_expense, at.fuel_expense}) EXPECT_EQ(total, 0);
+  }
+}
+
+TEST(PlanDialog, AnEmptyOrExcessiveFuelLoadIsCautionedAndAskedOnceMore) {
+  struct Case {
+    std::string typed;
+    std::vector<std::string> asked;
+    double used;
+  } cases[] = {
+      {"0\r" "0\r", {kFuel, std::string(kFuel) + " / EMPTY", kPower}, 0},
+      {"55\r" "30\r", {kFuel, std::string(kFuel) + " / normal range", kPower}, 30},
+      {"0\r" "55\r" "35\r", {kFuel, std::string(kFuel) + " / EMPTY", std::string(kFuel) + " / normal range", kPower},
+       35},
+      {"55\r" "0\r", {kFuel, std::string(kFuel) + " / normal range", kPower}, 0},
+  };
+  for (const Case& c : cases) {
+    Dialog d;
+    d.Run(kFirstPlan + "3" "1\r" "n" "n" + c.typed + "\r" "\r" "\r" "x" "x" "9");
+    std::vector<std::string> asked = d.Between(kDataShown, 2, kDescent);
+    EXPECT_EQ(asked, c.asked) << c.typed;
+    EXPECT_EQ(d.plan().FuelOnBoard, c.used) << c.typed;
+  }
+}
+
+TEST(PlanDialog, TheFirstAltitudeOffersTheHighestAirportAndANewRoutingCopiesToLaterLegs) {
+  Dialog d;
+  d.Run(RouteKeys({"KPHX", "KSEZ", "KFLG", "KGCN"}) + "1\r" "n" "n" + "9500\r" "270\r" "15\r" +
+        "\r\r\r" "11500\r\r\r" + "\r" "\r" "\r" "\r" "\r" "\r" "x" "x" "9");
+  const Route& r = d.prog().route;
+  ASSERT_EQ(r.RouteElev[3], std::max({r.RouteElev[1], r.RouteElev[2], r.RouteElev[3], r.RouteElev[4]}));
+  // Flagstaff, the highest airport, is offered as the first leg's altitude.
+  EXPECT_EQ(d.ScreenAt(kAltitude, 1).TextAt(16, 11, 5), PadRight(FormatInt(r.RouteElev[3]), 5));
+  // Leg 1's altitude and wind are shown on legs 2 and 3 as soon as they are typed.
+  const ScreenBuffer& after_altitude = d.ScreenAt(kWindDir, 1);
+  EXPECT_EQ(after_altitude.TextAt(16, 12, 5), " 9500");
+  EXPECT_EQ(after_altitude.TextAt(16, 13, 5), " 9500");
+  const ScreenBuffer& after_wind = d.ScreenAt(kWindSpeed, 1);
+  EXPECT_EQ(after_wind.TextAt(25, 13, 3), "270");
+  const FlightPlanState& p = d.plan();
+  EXPECT_EQ(p.LegAltitude[2], 9500);
+  EXPECT_EQ(p.LegAltitude[3], 11500);  // typed over the copy
+  EXPECT_EQ(p.LegWindDir[3], 270);
+  EXPECT_EQ(p.LegWindSpeed[3], 15);
+}
+
+}  // namespace
+}  // namespace aero
