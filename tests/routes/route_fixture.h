@@ -17,11 +17,38 @@
 
 namespace aero::testing {
 
+// A waypoint at 33 25.5 N, 112 0.75 W, elevation 1135 ft, pattern altitude
+// 2100, tower 118.7 (minutes the 6-byte real holds exactly).
+inline WaypointRec RouteWpt(const std::string& ident, const std::string& name) {
+  WaypointRec rec;
+  rec.Ident = ident;
+  rec.Name = name;
+  rec.LatDeg = 33;
+  rec.LatMin = 25.5;
+  rec.LonDeg = 112;
+  rec.LonMin = 0.75;
+  rec.Elevation = 1135;
+  rec.PatternAlt = "2100";
+  rec.ComNavType = "T";
+  rec.Frequency = "118.7";
+  return rec;
+}
+
+// Keeps every screen presented (each key wait and each pause) once asked to.
+struct RecordingTerminal : ScriptedTerminal {
+  void Present(const ScreenBuffer& screen) override {
+    ScriptedTerminal::Present(screen);
+    if (recording) presented.push_back(screen);
+  }
+  bool recording = false;
+  std::vector<ScreenBuffer> presented;
+};
+
 struct RouteScreenTest : ::testing::Test {
   RouteScreenTest() : prog(term, dir.path()) {
     OpenWaypointFiles(prog.store, prog.wpt, dir.path());
     for (const char* id : {"KPHX", "KSEZ", "KFLG", "KGCN", "P32"}) {
-      AddWaypointRecord(prog.wpt, MakeWpt(id, std::string(id) + " Airport"));
+      AddWaypointRecord(prog.wpt, RouteWpt(id, std::string(id) + " Airport"));
     }
   }
   ~RouteScreenTest() override { CloseWptFiles(prog.wpt); }
@@ -41,21 +68,21 @@ struct RouteScreenTest : ::testing::Test {
     }
   }
   const ScreenBuffer& Screen() const { return prog.con; }
-  // The screen as it stood at every key wait, as row texts.
-  void RecordScreens() {
-    term.on_key_wait = [this](const ScreenBuffer& s) { seen.push_back(s); };
-  }
-  bool SawText(int col, int row, const std::string& text) const {
+  // Keeps the screen as it stood at every key wait and pause from now on.
+  void RecordScreens() { term.recording = true; }
+  bool SawText(int col, int row, const std::string& text) const { return ScreenWith(col, row, text) != nullptr; }
+  // The first screen recorded that shows `text` at (col,row), or null.
+  const ScreenBuffer* ScreenWith(int col, int row, const std::string& text) const {
     for (const ScreenBuffer& s : seen) {
-      if (s.TextAt(col, row, static_cast<int>(text.size())) == text) return true;
+      if (s.TextAt(col, row, static_cast<int>(text.size())) == text) return &s;
     }
-    return false;
+    return nullptr;
   }
 
   TempDir dir;
-  ScriptedTerminal term;
+  RecordingTerminal term;
   Program prog;
-  std::vector<ScreenBuffer> seen;
+  std::vector<ScreenBuffer>& seen = term.presented;
 };
 
 // 13 empty IDs with the given ones first.

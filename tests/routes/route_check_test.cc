@@ -1,0 +1,157 @@
+// The Waypoint Listing: data from the database, a missing waypoint typed in and
+// added for good, the ways back to the Routing screen.
+#include "routes/route_check.h"
+
+#include <gtest/gtest.h>
+
+#include "console/colors.h"
+#include "routes/route_fixture.h"
+#include "support/screen_expect.h"
+
+namespace aero::testing {
+namespace {
+
+struct RouteCheckTest : RouteScreenTest {
+  void SetRoute(const std::vector<std::string>& ids) {
+    prog.route.RouteCount = static_cast<int>(ids.size());
+    for (std::size_t k = 0; k < ids.size(); ++k) prog.route.RouteId[k + 1] = ids[k];
+  }
+  void ExpectDatabaseSound() {
+    FlushWptFiles(prog.wpt);
+    EXPECT_EQ(FindingTexts(CheckWaypointDatabase(dir.path())), std::vector<std::string>{});
+  }
+  WaypointRec Find(const std::string& id) {
+    WaypointRec rec;
+    std::int32_t ref = 0;
+    EXPECT_TRUE(FindWaypoint(prog.wpt, id, rec, ref)) << id;
+    return rec;
+  }
+};
+
+// Name, latitude 34 12.5, longitude 111 30.0, variation 11, elevation 4800,
+// pattern altitude 800, type U, frequency 122.8.
+constexpr const char* kNewX = "Xray\r34\r12.5\r111\r30\r11\r4800\r800\ru\r122.8\r";
+
+TEST_F(RouteCheckTest, MissingWaypointIsAskedOnceAndAddedForGood) {
+  SetRoute({"KPHX", "X", "KSEZ", "X"});
+  RecordScreens();
+  term.Feed(std::string(kNewX) + "k");
+  CheckRouteWaypoints(prog);
+  EXPECT_EQ(term.keys_left(), 0u);
+  EXPECT_TRUE(SawText(25, 21, "Waypoint is not in the database"));
+
+  const Route& r = prog.route;
+  EXPECT_EQ(r.RouteCount, 4);
+  for (int j : {2, 4}) {
+    SCOPED_TRACE(j);
+    EXPECT_EQ(r.RouteName[j], "Xray         ");
+    EXPECT_EQ(r.RouteLatDeg[j], 34);
+    EXPECT_DOUBLE_EQ(r.RouteLatMin[j], 12.5);
+    EXPECT_EQ(r.RouteLonDeg[j], 111);
+    EXPECT_EQ(r.RouteElev[j], 4800);
+    EXPECT_EQ(r.RouteTpa[j], "800");
+    EXPECT_EQ(r.RouteType[j], "U");
+    EXPECT_EQ(r.RouteFreq[j], "122.8");
+  }
+  EXPECT_EQ(r.RouteName[3], "KSEZ Airport");
+
+  // The second X shows what was typed for the first; the box rows are cleared.
+  const ScreenBuffer& s = seen.back();
+  EXPECT_EQ(s.TextAt(3, 12, 28), "  4   X    Xray           34");
+  ExpectTextAt(s, 60, 12, "  800", kWhite);
+  ExpectTextAt(s, 66, 12, "Unicom", kWhite);
+  ExpectTextAt(s, 72, 12, "  122.8", kWhite);
+  EXPECT_EQ(s.RowText(21), std::string(80, ' '));
+  ExpectTextAt(s, 2, 13, std::string(77, '-'), kLightCyan);
+
+  WaypointRec x = Find("X");
+  EXPECT_EQ(x.Name, "Xray         ");
+  EXPECT_DOUBLE_EQ(x.MagVar, 11);
+  ExpectDatabaseSound();
+}
+
+TEST_F(RouteCheckTest, HeadingsAndStoredDataColumns) {
+  SetRoute({"KPHX", "KSEZ"});
+  term.Feed("k");
+  RecordScreens();
+  CheckRouteWaypoints(prog);
+  const ScreenBuffer& s = seen.back();
+  ExpectTextAt(s, 2, 7, "No.  WptID  Waypoint Name  Latitude  Longitude  Var  Elev   TPA  Type    Nav", kLightCyan);
+  // RouteWpt: 33 25.5 N, 112 0.75 W, elevation 1135, pattern 2100, tower 118.7.
+  EXPECT_EQ(s.RowText(9).substr(0, 78),
+            "    1   KPHX KPHX Airport   33  25.5  112   0.8    0  1135  2100 Tower   118.7");
+  EXPECT_EQ(s.TextAt(26, 25, 29), "Press any key to continue....");
+}
+
+TEST_F(RouteCheckTest, NewWaypointRangesAreNorthAndWestDegrees) {
+  // -33 and 90 degrees of latitude and -112 of longitude are refused; the field
+  // opens again and takes the value within range.
+  SetRoute({"KPHX", "Y"});
+  term.Feed("Yankee\r-33\r90\r33\r30\r-112\r112\r0\r0\r1000\r\r\r\rk");
+  CheckRouteWaypoints(prog);
+  EXPECT_EQ(term.keys_left(), 0u);
+  EXPECT_EQ(prog.route.RouteLatDeg[2], 33);
+  EXPECT_EQ(prog.route.RouteLonDeg[2], 112);
+  EXPECT_EQ(Find("Y").LatDeg, 33);
+}
+
+TEST_F(RouteCheckTest, EscInALaterFieldGoesBackToTheName) {
+  SetRoute({"KPHX", "Z"});
+  term.Feed("Zulu\r35\r{Esc}\r\r5\r112\r0\r0\r1000\r\r\r\rk");
+  CheckRouteWaypoints(prog);
+  EXPECT_EQ(term.keys_left(), 0u);
+  const WaypointRec z = Find("Z");
+  EXPECT_EQ(z.Name, "Zulu         ");
+  EXPECT_EQ(z.LatDeg, 35);  // typed before the Esc, kept as the default
+  EXPECT_DOUBLE_EQ(z.LatMin, 5);
+}
+
+TEST_F(RouteCheckTest, EscAtTheKeyPromptGoesBackToRoutingAndRunsTheListingAgain) {
+  SetRoute({"KPHX", "KSEZ"});
+  RecordScreens();
+  // Back on the Routing screen with the IDs kept: KFLG added as point 3.
+  term.Feed("{Esc}\r\rKFLG\r\rnk");
+  CheckRouteWaypoints(prog);
+  EXPECT_EQ(term.keys_left(), 0u);
+  EXPECT_EQ(prog.route.RouteCount, 3);
+  EXPECT_EQ(prog.route.RouteName[3], "KFLG Airport");
+  EXPECT_FALSE(prog.route.KeepRoute);
+  EXPECT_EQ(seen.back().TextAt(1, 1, 80).find("Waypoint Listing") != std::string::npos, true);
+}
+
+TEST_F(RouteCheckTest, EscInTheNameFieldThenEscOnRoutingAbandons) {
+  SetRoute({"KPHX", "Q"});
+  term.Feed("{Esc}{Esc}");
+  CheckRouteWaypoints(prog);
+  EXPECT_EQ(term.keys_left(), 0u);
+  EXPECT_EQ(prog.route.RouteCount, 0);
+  WaypointRec rec;
+  std::int32_t ref = 0;
+  EXPECT_FALSE(FindWaypoint(prog.wpt, "Q", rec, ref));
+}
+
+TEST_F(RouteCheckTest, StaleIdentifierEntryDoesNotLoseTheNewWaypoint) {
+  // A crash left the identifier entry of a freed record.
+  std::int32_t ref = 0;
+  ASSERT_TRUE(AddWaypointRecord(prog.wpt, RouteWpt("X", "Old X"), ref));
+  DeleteRec(prog.wpt.WptFile, ref);
+  SetRoute({"KPHX", "X"});
+  term.Feed(std::string(kNewX) + "k");
+  CheckRouteWaypoints(prog);
+  EXPECT_EQ(Find("X").Name, "Xray         ");
+  ExpectDatabaseSound();
+}
+
+TEST_F(RouteCheckTest, LongRouteRowsUnderTheBoxAreDrawnAgain) {
+  SetRoute({"KPHX", "KSEZ", "KFLG", "KGCN", "P32", "KPHX", "KSEZ", "KFLG", "KGCN", "P32", "KPHX", "X", "KSEZ"});
+  RecordScreens();
+  term.Feed(std::string(kNewX) + "k");
+  CheckRouteWaypoints(prog);
+  const ScreenBuffer& s = seen.back();
+  EXPECT_EQ(s.TextAt(3, 20, 28), " 12   X    Xray           34");
+  EXPECT_EQ(s.TextAt(3, 21, 28), " 13   KSEZ KSEZ Airport   33");
+  ExpectTextAt(s, 2, 22, std::string(77, '-'), kLightCyan);
+}
+
+}  // namespace
+}  // namespace aero::testing
