@@ -1,0 +1,218 @@
+// The printed flight plan: the dialog, and the form's exact bytes against forms
+// written by hand from the form's tables (tests/output/fixtures/).
+#include "output/flight_plan_print.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "console/scripted_terminal.h"
+#include "console/session.h"
+#include "output/print_plans.h"
+#include "output/print_support.h"
+#include "support/screen_expect.h"
+#include "support/temp_dir.h"
+
+namespace aero {
+namespace {
+
+using testing::PlanOnPaper;
+
+constexpr int kYellow = 14;
+
+struct Printing {
+  explicit Printing(const std::string& keys) : term(keys), session(term, dir.path()) {
+    term.now = {2027, 1, 5, 9, 41, 7};
+  }
+  const std::vector<MemoryPrinter::Job>& Jobs() { return static_cast<MemoryPrinter&>(*session.printer).jobs(); }
+  // The job's printed lines, without their CR LF.
+  std::vector<std::string> JobLines() {
+    std::vector<std::string> lines;
+    std::istringstream in(Jobs().at(0).bytes);
+    for (std::string line; std::getline(in, line);) lines.push_back(line.substr(0, line.find('\r')));
+    return lines;
+  }
+
+  testing::TempDir dir;
+  ScriptedTerminal term;
+  Session session;
+};
+
+PlanOnPaper EmphasizedTwoPoint() {
+  PlanOnPaper t = testing::TwoPointPlan();
+  FlightPlanState& p = t.plan;
+  p.TakeoffRoll = 1050.5;
+  p.TakeoffFiftyFoot = 1890;
+  p.HourlyRate = 95;
+  p.FuelPrice = 2.5;
+  t.route.RouteTpa[2] = "1500";
+  p.LoadedGrossWeight = 2150;
+  p.LoadedMaxGross = 2300;
+  p.LoadedCg = 42;
+  p.LoadedFwdCgLimit = 35;
+  p.LoadedRearCgLimit = 47.3;
+  p.KeepFuelOnBoard = true;
+  p.TripDistance = 250.5;
+  p.TripHobbsTime = 3.25;
+  p.TripFuelUsed = 30.1;
+  p.TripFuelExpense = 75.25;
+  p.TripAircraftExpense = 308.75;
+  p.OxygenAlert = true;
+  p.PlanAircraftName = "PIPERARCHER3";
+  p.Endurance = 0.6;
+  p.ReserveHours = 0;
+  p.ReserveMinutes = 36;
+  p.ReserveRange = 73.2;
+  return t;
+}
+
+PlanOnPaper EliteTwoPoint() {
+  PlanOnPaper t = testing::TwoPointPlan();
+  FlightPlanState& p = t.plan;
+  p.FuelPrice = 2.5;
+  p.LoadedGrossWeight = 2450.5;
+  p.LoadedMaxGross = 2300;
+  p.LoadedCg = 48;
+  p.LoadedFwdCgLimit = 35;
+  p.LoadedRearCgLimit = 47.3;
+  p.LegAltitude[1] = 8500;
+  p.FuelRemaining = 4.4;
+  p.Endurance = 0.4;
+  p.ReserveHours = 0;
+  p.ReserveMinutes = 24;
+  p.ReserveRange = 53.8;
+  return t;
+}
+
+PlanOnPaper StandardNineLeg() {
+  PlanOnPaper t = testing::NineLegPlan();
+  t.plan.HourlyRate = 110;
+  return t;
+}
+
+// Fuel runs out 6 minutes before the destination; the CG is ahead of its limit.
+PlanOnPaper EmphasizedNineLeg() {
+  PlanOnPaper t = testing::NineLegPlan();
+  FlightPlanState& p = t.plan;
+  p.FuelOnBoard = 50;
+  p.FuelRemaining = -5.6;
+  p.Endurance = -0.1;
+  p.ReserveHours = -0.0;  // as the split of -0.1 h gives it
+  p.ReserveMinutes = -6;
+  p.ReserveRange = -15;
+  p.LoadedGrossWeight = 2200;
+  p.LoadedMaxGross = 2300;
+  p.LoadedCg = 34;
+  p.LoadedFwdCgLimit = 35;
+  p.LoadedRearCgLimit = 47.3;
+  p.KeepFuelOnBoard = true;
+  p.TripDistance = 730.94;
+  p.TripHobbsTime = 5.6613;
+  p.TripFuelUsed = 55.6;
+  return t;
+}
+
+// KFLG-KSEZ has no wind solution: its figures and every sum over it are unknown.
+PlanOnPaper EliteNineLeg() {
+  PlanOnPaper t = testing::NineLegPlan();
+  t.plan.LegValidity[6] = LegStatus::kNoWindSolution;
+  t.plan.HourlyRate = 110;
+  t.plan.FuelPrice = 2.5;
+  return t;
+}
+
+TEST(PrintFlightPlan, FormBytesMatchTheHandWrittenForms) {
+  struct Case {
+    const char* fixture;
+    const char* key;
+    std::function<PlanOnPaper()> make;
+    int mode_col;
+    const char* mode_text;
+  };
+  const Case cases[] = {
+      {"plan_2pt_standard.txt", "n", testing::TwoPointPlan, 27, "...in standard print mode."},
+      {"plan_2pt_emphasized.txt", "Y", EmphasizedTwoPoint, 26, "...in emphasized print mode."},
+      {"plan_2pt_elite.txt", "e", EliteTwoPoint, 28, "...in elite print mode."},
+      {"plan_9leg_standard.txt", "\r", StandardNineLeg, 27, "...in standard print mode."},
+      {"plan_9leg_emphasized.txt", "y", EmphasizedNineLeg, 26, "...in emphasized print mode."},
+      {"plan_9leg_elite.txt", "E", EliteNineLeg, 28, "...in elite print mode."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    Printing run(std::string(c.key) + " ");
+    const PlanOnPaper t = c.make();
+    PrintFlightPlan(run.session, t.plan, t.route);
+    ASSERT_EQ(run.Jobs().size(), 1u);
+    EXPECT_EQ(run.Jobs()[0].kind, "PLAN");
+    EXPECT_EQ(testing::Readable(run.Jobs()[0].bytes), testing::Readable(testing::ReadFixture(c.fixture)));
+    EXPECT_EQ(run.Jobs()[0].bytes, testing::ReadFixture(c.fixture)) << "control bytes";
+    const ScreenBuffer& screen = run.term.screen();
+    testing::ExpectTextAt(screen, 27, 12, "Flight plan printing...", kYellow);
+    testing::ExpectTextAt(screen, c.mode_col, 13, c.mode_text, kYellow);
+    EXPECT_EQ(run.term.keys_left(), 0u);
+  }
+}
+
+TEST(PrintFlightPlan, TheModeQuestionAndItsWayOut) {
+  Printing asked("{Esc}");
+  const PlanOnPaper t = testing::TwoPointPlan();
+  asked.term.on_key_wait = [](const ScreenBuffer& screen) {
+    testing::ExpectTextAt(screen, 23, 12, "Set emphasized print mode (Y/N)?  N", kYellow);
+    EXPECT_EQ(screen.AbsCursorColumn(), 57);
+    EXPECT_EQ(screen.AbsCursorRow(), 12);
+    EXPECT_NE(screen.RowText(25).find("Press ESC to cancel and return to options menu."), std::string::npos);
+  };
+  PrintFlightPlan(asked.session, t.plan, t.route);
+  EXPECT_TRUE(asked.Jobs().empty()) << "Esc prints nothing and keeps no job";
+
+  // A function key is consumed whole and prints in standard mode.
+  Printing function_key("{F1} ");
+  PrintFlightPlan(function_key.session, t.plan, t.route);
+  ASSERT_EQ(function_key.Jobs().size(), 1u);
+  EXPECT_EQ(function_key.Jobs()[0].bytes.substr(0, 4), "\x1b" "F\r\n");
+  EXPECT_EQ(function_key.term.keys_left(), 0u);
+}
+
+TEST(PrintFlightPlan, ALegWithoutEnrouteTimeGetsStarsForItsFuelFlow) {
+  PlanOnPaper t = testing::TwoPointPlan();
+  // Both points at one place: no course, no ground speed, no time.
+  t.plan.LegValidity[1] = LegStatus::kZeroLength;
+  t.plan.LegDistance[1] = 0;
+  t.plan.LegEte[1] = 0;
+  t.plan.LegEteMinutes[1] = 0;
+  t.plan.LegFuel[1] = 1.4;
+  Printing run("n ");
+  PrintFlightPlan(run.session, t.plan, t.route);
+  const std::string row = run.JobLines().at(12);
+  EXPECT_EQ(row, "KPHX-KTUS   ***   -3    7500    0.0 ****   005/08   0+00         *****     1.4");
+}
+
+TEST(PrintFlightPlan, HemisphericLegsGoSevenToALineWhenTheyFit) {
+  // Nine legs of one-letter IDs, each flown west at an odd altitude (against the
+  // rule) but the second.
+  PlanOnPaper t = testing::NineLegPlan();
+  for (int n = 1; n <= 10; ++n) t.route.RouteId[n] = std::string(1, static_cast<char>('A' + n - 1));
+  for (int i = 1; i <= 9; ++i) {
+    t.plan.LegMagCourse[i] = 1270;
+    t.plan.LegAltitude[i] = i == 2 ? 8500 : 7500;
+  }
+  Printing run("n ");
+  PrintFlightPlan(run.session, t.plan, t.route);
+  const std::vector<std::string> lines = run.JobLines();
+  const auto at = std::find(lines.begin(), lines.end(),
+                            "CAUTION - Check hemispheric cruising altitude rule for the following leg(s):");
+  ASSERT_NE(at, lines.end());
+  EXPECT_EQ(*(at + 1), "          A-B, C-D, D-E, E-F, F-G, G-H, H-I");
+  EXPECT_EQ(*(at + 2), "          , I-J");
+}
+
+TEST(FormDate, MonthAndDayRightAlignedYearInTwoDigits) {
+  EXPECT_EQ(FormDate(1989, 1, 5), " 1/ 5/89");
+  EXPECT_EQ(FormDate(2005, 12, 31), "12/31/05");
+}
+
+}  // namespace
+}  // namespace aero

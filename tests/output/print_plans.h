@@ -1,0 +1,168 @@
+// Computed plans for the printed flight plan, every figure set by hand (no
+// computation runs), so that the expected forms in fixtures/ can be written from
+// these numbers and the form's tables alone.
+#pragma once
+
+#include <string>
+
+#include "planning/state.h"
+#include "routes/route.h"
+
+namespace aero::testing {
+
+struct PlanOnPaper {
+  FlightPlanState plan;
+  Route route;
+};
+
+struct PointData {
+  const char* id;
+  const char* name;
+  const char* type;
+  const char* freq;
+  const char* tpa;
+  int lat_deg;
+  double lat_min;
+  int lon_deg;
+  double lon_min;
+  double mag_var;
+  int elev;
+};
+
+struct LegData {
+  const char* course;
+  int wca;
+  double altitude;
+  double distance;
+  double ground_speed;
+  int wind_dir, wind_speed;
+  double ete, ete_hours, ete_minutes;
+  double fuel, fixed_fuel;
+};
+
+inline void SetPoint(Route& r, int n, const PointData& d) {
+  r.RouteId[n] = d.id;
+  r.RouteName[n] = d.name;
+  r.RouteType[n] = d.type;
+  r.RouteFreq[n] = d.freq;
+  r.RouteTpa[n] = d.tpa;
+  r.RouteLatDeg[n] = d.lat_deg;
+  r.RouteLatMin[n] = d.lat_min;
+  r.RouteLonDeg[n] = d.lon_deg;
+  r.RouteLonMin[n] = d.lon_min;
+  r.RouteMagVar[n] = d.mag_var;
+  r.RouteElev[n] = d.elev;
+}
+
+inline void SetLeg(FlightPlanState& p, int i, const LegData& d) {
+  p.LegCourseText[i] = d.course;
+  p.LegMagCourse[i] = 1000 + std::stod(d.course);
+  p.LegWca[i] = d.wca;
+  p.LegWcaSign[i] = d.wca > 0 ? "+" : "";
+  p.LegAltitude[i] = d.altitude;
+  p.LegDistance[i] = d.distance;
+  p.LegGroundSpeed[i] = d.ground_speed;
+  p.LegCruiseGs[i] = d.ground_speed;
+  p.LegWindDir[i] = d.wind_dir;
+  p.LegWindSpeed[i] = d.wind_speed;
+  p.LegEte[i] = d.ete;
+  p.LegEteHours[i] = d.ete_hours;
+  p.LegEteMinutes[i] = d.ete_minutes;
+  p.LegFuel[i] = d.fuel;
+  p.LegFixedFuel[i] = d.fixed_fuel;
+}
+
+// What the departure, climb, arrival and aircraft lines of every plan share.
+inline void SetCommon(FlightPlanState& p) {
+  p.PlanAircraftName = "C172N       ";
+  p.FuelOnBoard = 48;
+  p.CruisePower = 65;
+  p.PlanClimbRate = 720.4;
+  p.PlanClimbSpeed = 76;
+  p.PlanClimbGph = 11;
+  p.PlanCruiseSpeed = 122;
+  p.PlanCruiseGph = 8.5;
+  p.PlanCeiling = 14200;
+  p.PlanEngineKind = "  N";
+  p.PlanMaxFuel = 53;
+  p.PlanGroundRun = 865;
+  p.PlanFiftyFoot = 1525.5;
+  p.DepartureTemp = 95.4;
+  p.LegDensityAlt[0] = 3880.6;
+  p.TakeoffRoll = 0;
+  p.TakeoffFiftyFoot = 0;
+  p.LegClimbRateStart[1] = 540.4;
+  p.LegClimbRateTop[1] = 310;
+  p.ClimbMinutes = 16.25;
+  p.LegClimbDist[1] = 31.46;
+  p.DescentRate = 500;
+  p.DescentDistance = 14.25;
+}
+
+// KPHX to KTUS, one leg at 7500 ft on 140 magnetic, three hours of reserve.
+inline PlanOnPaper TwoPointPlan() {
+  PlanOnPaper t;
+  Route& r = t.route;
+  r.RouteCount = 2;
+  SetPoint(r, 1, {"KPHX", "Phoenix Sky Harbor", "T", "118.7", "2135", 33, 26.1, 112, 0.5, 10.5, 1135});
+  SetPoint(r, 2, {"KTUS", "Tucson Intl", "A", "123.8", "     ", 32, 7.0, 110, 56.5, 10.0, 2643});
+  FlightPlanState& p = t.plan;
+  SetCommon(p);
+  SetLeg(p, 1, {"140", -3, 7500, 101.26, 134.5, 5, 8, 0.75, 0, 45, 9.8, 1.4});
+  p.PlanDistance = 101.26;
+  p.PlanTime = 0.75;
+  p.PlanHours = 0;
+  p.PlanMinutes = 45;
+  p.PlanFuelUsed = 9.8;
+  p.FuelRemaining = 38.2;
+  p.Endurance = 3.0;
+  p.ReserveHours = 3;
+  p.ReserveMinutes = 0.4;
+  p.ReserveRange = 406;
+  return t;
+}
+
+// The Arizona tour from KPHX to KTUS in nine legs; eight of them break the
+// hemispheric rule (all but KPRC-KIGM), and the reserve is 36 minutes.
+inline PlanOnPaper NineLegPlan() {
+  PlanOnPaper t;
+  Route& r = t.route;
+  r.RouteCount = 10;
+  SetPoint(r, 1, {"KPHX", "Phoenix SkyHa", "T", "118.7", "2135", 33, 26.1, 112, 0.4, -9.6, 1135});
+  SetPoint(r, 2, {"KPRC", "Prescott", "U", "125.3", "6045", 34, 39.2, 112, 25.2, -10.0, 5045});
+  SetPoint(r, 3, {"KIGM", "Kingman", "V", "108.2", "4450", 35, 15.6, 113, 56.3, -10.7, 3449});
+  SetPoint(r, 4, {"KGCN", "Grand Canyon", "A", "124.3", "7600", 35, 57.1, 112, 8.8, -10.2, 6609});
+  SetPoint(r, 5, {"KPGA", "Page", "Z", "122.7", "5300", 36, 55.5, 111, 26.9, -10.3, 4316});
+  SetPoint(r, 6, {"KFLG", "Flagstaff", "F", "122.2", "8000", 35, 8.4, 111, 40.2, -9.9, 7014});
+  SetPoint(r, 7, {"KSEZ", "Sedona", "C", "123.0", "5800", 34, 50.9, 111, 47.3, -9.9, 4830});
+  SetPoint(r, 8, {"KINW", "Winslow", "N", "230", "5900", 35, 1.3, 110, 43.4, -9.7, 4941});
+  SetPoint(r, 9, {"KIWA", "Mesa Gateway", "I", "", "", 33, 18.5, 111, 39.3, -9.5, 1382});
+  SetPoint(r, 10, {"KTUS", "Tucson", "A", "123.8", "     ", 32, 6.9, 110, 56.3, -9.3, 2643});
+  FlightPlanState& p = t.plan;
+  SetCommon(p);
+  p.FuelOnBoard = 74;
+  p.TakeoffRoll = 1050.5;
+  p.TakeoffFiftyFoot = 1890;
+  SetLeg(p, 1, {"320", 4, 7500, 78.24, 118, 270, 15, 0.5, 0, 30, 6.9, 1.4});
+  SetLeg(p, 2, {"290", -12, 8500, 103.04, 121.6, 5, 8, 0.85, 0, 51, 8.5, 0});
+  SetLeg(p, 3, {"062", 0, 8500, 92.0, 140, 360, 5, 0.65, 0, 39, 6.5, 0});
+  SetLeg(p, 4, {"042", 7, 10500, 68.76, 131, 250, 32, 0.5, 0, 30, 5.1, 0});
+  SetLeg(p, 5, {"190", -3, 9500, 78.0, 126, 180, 10, 0.62, 0, 37.2, 6.2, 0});
+  SetLeg(p, 6, {"213", -1, 9500, 23.9, 110, 90, 0, 0.1267, 0, 7.6, 1.3, 0});
+  SetLeg(p, 7, {"110", 2, 8500, 58.3, 135, 300, 20, 0.43, 0, 25.8, 4.3, 0});
+  SetLeg(p, 8, {"226", 0, 7500, 132.5, 127, 45, 12, 1.0433, 1, 2.6, 10.4, 0});
+  SetLeg(p, 9, {"151", -5, 6500, 96.2, 150, 210, 25, 0.6413, 0, 38.48, 6.4, 0});
+  p.PlanDistance = 730.94;
+  p.PlanTime = 5.3613;
+  p.PlanHours = 5;
+  p.PlanMinutes = 21.68;
+  p.PlanFuelUsed = 55.6;
+  p.FuelRemaining = 18.4;
+  p.Endurance = 0.6;
+  p.ReserveHours = 0;
+  p.ReserveMinutes = 36;
+  p.ReserveRange = 90;
+  return t;
+}
+
+}  // namespace aero::testing
