@@ -85,9 +85,12 @@ WindSolution WindTriangle(const FlightPlanState& plan, int i, double true_course
 void LegGroundSpeeds(FlightPlanState& plan, int i, double true_course) {
   const WindSolution climb = WindTriangle(plan, i, true_course, plan.PlanClimbSpeed);
   const WindSolution cruise = WindTriangle(plan, i, true_course, plan.PlanCruiseSpeed);
+  // Only a leg that climbs flies at the climb airspeed: a level or lower leg whose
+  // climb triangle has no solution climbs for no time over no distance.
+  const bool climbs = plan.LegDensityAlt[i] > plan.LegDensityAlt[i - 1];
   if (!cruise.valid) {
     MarkLeg(plan, i, LegStatus::kNoWindSolution);
-  } else if (!climb.valid) {
+  } else if (!climb.valid && climbs) {
     MarkLeg(plan, i, LegStatus::kNoClimbWindSolution);
   }
   plan.LegClimbGs[i] = climb.ground_speed;

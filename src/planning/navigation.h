@@ -36,9 +36,11 @@ struct WindSolution {
 WindSolution WindTriangle(const FlightPlanState& plan, int i, double true_course, int tas);
 
 // Sets LegClimbGs[i], LegCruiseGs[i] (at CruisePower, whole knots), LegWca[i] and
-// LegWcaSign[i] from the cruise solution. A leg whose cruise solution fails is
-// marked kNoWindSolution (no angle: 0); one whose climb alone fails is marked
-// kNoClimbWindSolution and keeps the cruise's angle. A failed speed is 0.
+// LegWcaSign[i] from the cruise solution; LegDensityAlt[i - 1] and [i] must be set.
+// A leg whose cruise solution fails is marked kNoWindSolution (no angle: 0); a leg
+// that climbs (its density altitude above the one reached before) and whose climb
+// alone fails is marked kNoClimbWindSolution and keeps the cruise's angle. A level
+// or lower leg does not need the climb solution. A failed speed is 0.
 void LegGroundSpeeds(FlightPlanState& plan, int i, double true_course);
 
 // The hemispheric cruising altitude rule, tested on the magnetic course: eastbound

@@ -23,7 +23,8 @@ enum class LegStatus {
   kAboveCeiling,    // the climb cannot reach the cruise altitude (rate of climb <= 0)
   kNoGroundSpeed,   // cruise ground speed less the altitude penalty is not positive
   // The climb airspeed cannot hold the course (0, or a crosswind at least as
-  // strong) while the cruise can: the leg keeps the cruise's wind correction angle.
+  // strong) on a leg that climbs, while the cruise can: the leg keeps the cruise's
+  // wind correction angle.
   kNoClimbWindSolution,
 };
 using LegStatuses = std::array<LegStatus, 14>;

@@ -6,23 +6,10 @@
 #include "app/program.h"
 #include "planning/plan_dialog.h"
 #include "shell/shutdown.h"
+#include "waypoints/wpt_module.h"
 #include "weightbalance/wb_module.h"
 
 namespace aero {
-
-namespace {
-
-// A menu item whose module is not part of this build yet.
-void ShowNotReady(Program& prog, const char* title) {
-  Console& con = prog.con;
-  con.ShowTitle(title);
-  con.SetBorder(kBlack);
-  con.DrawBox(15, 10, 65, 14);
-  con.WriteAt(22, 12, kWhite, "This part of Aeroscribe is not ready yet.");
-  con.PressAnyKey();
-}
-
-}  // namespace
 
 char ShowMainMenu(Program& prog) {
   Console& con = prog.con;
@@ -64,7 +51,7 @@ void MainMenu(Program& prog) {
         EnterWbModule(WbWork{prog, prog.wb, prog.loading, prog.plan});
         break;
       case '3':
-        ShowNotReady(prog, "Waypoint Update Menu");
+        OpenWaypointModule(prog, prog.wpt);
         break;
       case '4':
         EnterAircraftModule(prog, prog.aircraft);

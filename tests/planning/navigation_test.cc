@@ -148,20 +148,30 @@ TEST(LegGroundSpeeds, PowerFactorRoundingAndSign) {
 }
 
 // The wind correction angle is the cruise's: it stands when only the climb fails.
+// The climb solution matters only on a leg that climbs.
 TEST(LegGroundSpeeds, FailedSolutionMarksTheLegByWhichSpeedFailed) {
   struct Case {
     int climb_speed, cruise_speed;
+    double density_alt;  // of the leg; the one reached before is 1000 ft
     LegStatus status;
     int wca;
-  } cases[] = {{0, 120, LegStatus::kNoClimbWindSolution, -10}, {80, 0, LegStatus::kNoWindSolution, 0}};
+  } cases[] = {
+      {0, 120, 3000, LegStatus::kNoClimbWindSolution, -10},
+      {0, 120, 1000, LegStatus::kOk, -10},  // level: no climb to fly
+      {0, 120, 500, LegStatus::kOk, -10},   // lower
+      {80, 0, 3000, LegStatus::kNoWindSolution, 0},
+      {80, 0, 1000, LegStatus::kNoWindSolution, 0},
+  };
   for (const auto& c : cases) {
     FlightPlanState plan;
     plan.PlanClimbSpeed = c.climb_speed;
     plan.PlanCruiseSpeed = c.cruise_speed;
     plan.LegWindDir[1] = 360;
     plan.LegWindSpeed[1] = 20;
+    plan.LegDensityAlt[0] = 1000;
+    plan.LegDensityAlt[1] = c.density_alt;
     LegGroundSpeeds(plan, 1, 90);
-    EXPECT_EQ(plan.LegValidity[1], c.status) << c.climb_speed;
+    EXPECT_EQ(plan.LegValidity[1], c.status) << c.climb_speed << " to " << c.density_alt;
     EXPECT_EQ(plan.LegWca[1], c.wca) << c.climb_speed;
   }
 }

@@ -198,6 +198,59 @@ TEST(ComputeLeg, CoincidentPointsFlyNothingAndTheClimbGoesOn) {
   EXPECT_EQ(plan.LegValidity[2], LegStatus::kOk);
 }
 
+// A climb airspeed that cannot cope with the wind matters only on a leg that
+// climbs. Aircraft: climb 70 kt, cruise 160 kt, 700 ft/min, ceiling 14200 ft,
+// 12 gal/h at full power, at 65 %; sea level, standard day, so density altitude
+// is altitude. Leg 1 climbs calm to 5200 ft (about 11 nm of its 60); leg 2, due
+// north for 1 degree of latitude (60 nm), meets a wind of 80 kt.
+// Hand-worked for leg 2:
+// - level at 5200, wind 360/80: cruise 160 - 80 = 80 kt, 0.92 * 80 = 73.6 -> 74,
+//   penalty |8 - 5.2| = 2.8, 71.2 kt; 60 / 71.2 = 0.842697 h; 65 % is below the
+//   84.1 % available, so 0.65 * 12 * 0.842697 = 6.573034 gal.
+// - level at 5200, wind 270/80: W = asin(-80 / 160) = -30, 160 cos 30 = 138.564,
+//   0.92 * 138.564 = 127.48 -> 127, 124.2 kt; 60 / 124.2 = 0.483092 h;
+//   0.65 * 12 * 0.483092 = 3.768116 gal.
+// - lower, at 3200, wind 360/80: a lower leg flies at the cruise ground speed, 74
+//   kt, 60 / 74 = 0.810811 h; climb distance 0 (no climb speed), climb time
+//   -0.066973 h through the rates 445.5 to 543.4 ft/min; cruise time
+//   60 / (74 - 4.8) = 0.867052 h; climb share q = -0.066973 / 0.800079,
+//   f = q * 0.870819 + (1 - q) * 0.65 = 0.631516; fuel
+//   -0.066973 * 0.870819 * 12 + 0.631516 * 12 * 0.867052 = 5.870827 gal.
+// - climbing to 7200, wind 360/80: the climb has no headway: not flyable.
+TEST(ComputeLeg, ClimbAirspeedAgainstTheWindMattersOnlyOnALegThatClimbs) {
+  struct Case {
+    double altitude;
+    int wind_dir;
+    bool flyable;
+    double ground_speed, ete, fuel;
+    int wca;
+    const char* why;
+  } cases[] = {
+      {5200, 360, true, 71.2, 0.842697, 6.573034, 0, "level, headwind above the climb speed"},
+      {5200, 270, true, 124.2, 0.483092, 3.768116, -30, "level, crosswind above the climb speed"},
+      {3200, 360, true, 74, 0.810811, 5.870827, 0, "lower, headwind above the climb speed"},
+      {7200, 360, false, 0, 0, 0, 0, "climbing, headwind above the climb speed"},
+  };
+  const fixtures::AircraftProfile fast = {"Fast", 700, 70, 12, 160, 9, 14200, "  N", 60, 0, 0};
+  const Route route = fixtures::MakeRoute(
+      {{"A", "", 33, 0, 111, 0, 0, 0}, {"B", "", 34, 0, 111, 0, 0, 0}, {"C", "", 35, 0, 111, 0, 0, 0}});
+  for (const auto& c : cases) {
+    FlightPlanState plan = fixtures::ReadyPlan(route, fast, {5200, 0, 0, 60, 65, 500});
+    plan.LegAltitude[2] = c.altitude;
+    plan.LegWindDir[2] = c.wind_dir;
+    plan.LegWindSpeed[2] = 80;
+    ComputePlan(plan, route);
+    ASSERT_EQ(plan.LegValidity[1], LegStatus::kOk) << c.why;
+    EXPECT_EQ(PlanFlyable(plan, route), c.flyable) << c.why;
+    EXPECT_EQ(plan.LegValidity[2], c.flyable ? LegStatus::kOk : LegStatus::kNoClimbWindSolution) << c.why;
+    EXPECT_NEAR(plan.LegGroundSpeed[2], c.ground_speed, 1e-9) << c.why;
+    EXPECT_NEAR(plan.LegEte[2], c.ete, 1e-6) << c.why;
+    EXPECT_NEAR(plan.LegFuel[2], c.fuel, 1e-6) << c.why;
+    EXPECT_EQ(plan.LegClimbDist[2], 0) << c.why;
+    EXPECT_EQ(plan.LegWca[2], c.wca) << c.why;
+  }
+}
+
 TEST(ComputePlan, EveryFigureIsFiniteForEveryInputTheFieldsAccept) {
   // Random plans over the field ranges, with the values at the ends of the ranges
   // (zeros above all) drawn often.

@@ -24,7 +24,7 @@ inline WaypointRec MakeWpt(const std::string& ident, const std::string& name, do
   rec.LatDeg = 33;
   rec.LatMin = 25.5;  // values the 6-byte real holds exactly, so records compare equal
   rec.LonDeg = 112;
-  rec.LonMin = 0.75;
+  rec.LonMin = 0.5;
   rec.MagVar = magvar;
   rec.Elevation = 1135;
   rec.PatternAlt = "2100";
