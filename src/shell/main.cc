@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <memory>
 
 #include "console/curses_terminal.h"
 #include "app/program.h"
+#include "output/print_files.h"
 #include "shell/startup.h"
 #include "util/program_exit.h"
 #include "waypoints/wpt_files.h"
@@ -19,6 +21,7 @@ int main() {
   }
   aero::CursesTerminal terminal;
   aero::Program prog(terminal, std::filesystem::current_path());
+  prog.printer = std::make_unique<aero::FilePrinter>(prog.data_dir, aero::PrinterSettingFromEnvironment());
   try {
     aero::Main(prog);
   } catch (const aero::ProgramExit& exit) {
