@@ -2,6 +2,8 @@
 // recalls a stored routing, and the List of Stored Waypoints it can show.
 #pragma once
 
+#include "routes/stored_waypoints.h"
+
 namespace aero {
 
 struct Program;
@@ -16,10 +18,5 @@ struct Program;
 //    0; the caller goes back to the main menu.
 // Only the IDs are set here; CheckRouteWaypoints fills the rest of each point.
 void EnterRoute(Program& prog);
-
-// The List of Stored Waypoints, a browser over the waypoint database in name
-// order, for reference; reached by "*" on the Routing screen. Changes nothing in
-// the route or the database. Returns with the console window the full screen.
-void ShowStoredWaypoints(Program& prog);
 
 }  // namespace aero
