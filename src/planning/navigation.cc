@@ -15,6 +15,9 @@ constexpr double kMinGroundSpeed = 0.5;         // kt: less does not show as hea
 double Latitude(const Route& route, int p) { return route.RouteLatDeg[p] + route.RouteLatMin[p] / 60; }
 double Longitude(const Route& route, int p) { return route.RouteLonDeg[p] + route.RouteLonMin[p] / 60; }
 
+// A latitude the Mercator chart can hold: short of either pole.
+bool OnTheChart(double lat) { return std::fabs(lat) < 90; }
+
 // Isometric latitude of the Mercator projection, radians.
 double MercatorY(double lat_rad) { return std::log(std::tan(lat_rad / 2 + std::numbers::pi / 4)); }
 
@@ -37,6 +40,13 @@ double LegCourseAndDistance(FlightPlanState& plan, const Route& route, int i) {
   // turn due south into due north.
   double t = 0;  // degrees
   double d = 0;  // distance in radians of arc, times 60
+  // At the pole the Mercator latitude is infinite, and 90 / 57.295778 lies just
+  // beyond pi/2, where the tangent turns negative and its logarithm is no number.
+  if (!OnTheChart(lat1) || !OnTheChart(lat2) || !std::isfinite(dpsi) || !std::isfinite(dlon)) {
+    MarkLeg(plan, i, LegStatus::kNoSolution);
+    plan.LegDistance[i] = 0;
+    return 0;
+  }
   if (dlon == 0 && dpsi == 0) {
     MarkLeg(plan, i, LegStatus::kZeroLength);
   } else if (dlon == 0) {
@@ -54,6 +64,11 @@ double LegCourseAndDistance(FlightPlanState& plan, const Route& route, int i) {
     if (lat1 < lat2 && lon1 < lon2) t += 180;  // north-west
   }
   plan.LegDistance[i] = d * kDegPerRad;
+  if (!std::isfinite(plan.LegDistance[i]) || !std::isfinite(t)) {
+    MarkLeg(plan, i, LegStatus::kNoSolution);
+    plan.LegDistance[i] = 0;
+    return 0;
+  }
   return t;
 }
 

@@ -15,7 +15,9 @@ inline constexpr double kDegPerRad = 57.295778;
 
 // True course of leg i (degrees, 0 <= T < 360) from route point i to i + 1; sets
 // LegDistance[i] (nm). Two points at the same position have no course: the leg is
-// marked kZeroLength, its distance is 0 and the course returned is 0.
+// marked kZeroLength, its distance is 0 and the course returned is 0. A point at or
+// beyond the pole (latitude 90 or more) is off the Mercator chart: the leg is
+// marked kNoSolution, with distance and course 0.
 double LegCourseAndDistance(FlightPlanState& plan, const Route& route, int i);
 
 // Sets LegMagCourse[i] (magnetic course + 1000) and LegCourseText[i] (three digits)

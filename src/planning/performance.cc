@@ -45,6 +45,21 @@ void ClearLegPerformance(FlightPlanState& plan, int i) {
   plan.LegFuel[i] = plan.LegFixedFuel[i];
 }
 
+// A leg that cannot be computed at all shows no figure: course, distance, speeds,
+// climb rates, times and fuel are all cleared, and the next leg climbs on from the
+// altitude reached before it.
+void ClearLeg(FlightPlanState& plan, int i) {
+  ClearLegPerformance(plan, i);
+  plan.LegDistance[i] = 0;
+  plan.LegMagCourse[i] = 0;
+  plan.LegCourseText[i].clear();
+  plan.LegWca[i] = 0;
+  plan.LegWcaSign[i].clear();
+  plan.LegClimbGs[i] = plan.LegCruiseGs[i] = 0;
+  plan.LegClimbRateStart[i] = plan.LegClimbRateTop[i] = plan.LegClimbGph[i] = 0;
+  plan.LegDensityAlt[i] = plan.LegDensityAlt[i - 1];
+}
+
 // The climb, cruise, time and fuel of a leg that has a course, a wind solution
 // and a climb that can reach its altitude. Returns false when the cruise has no ground
 // speed, with nothing of the leg's times and fuel set.
@@ -102,7 +117,7 @@ void SplitEte(FlightPlanState& plan, int i) {
 bool LegResultsFinite(const FlightPlanState& p, int i) {
   for (double v : {p.LegDensityAlt[i], p.LegClimbTime[i], p.LegClimbDist[i], p.LegGroundSpeed[i], p.LegEte[i],
                    p.LegFuel[i], p.LegClimbRateStart[i], p.LegClimbRateTop[i], p.LegClimbGph[i], p.LegDistance[i],
-                   p.LegClimbGs[i], p.LegCruiseGs[i]}) {
+                   p.LegClimbGs[i], p.LegCruiseGs[i], p.LegMagCourse[i], p.LegEteHours[i], p.LegEteMinutes[i]}) {
     if (!std::isfinite(v)) return false;
   }
   return true;
@@ -151,20 +166,28 @@ void ComputeLeg(FlightPlanState& plan, const Route& route, int i) {
     MarkLeg(plan, i, LegStatus::kAboveCeiling);
   }
 
-  plan.PlanDistance += plan.LegDistance[i];
-  MagneticCourse(plan, route, i, true_course);
+  if (plan.LegValidity[i] != LegStatus::kNoSolution) MagneticCourse(plan, route, i, true_course);
 
   if (plan.LegValidity[i] == LegStatus::kZeroLength) {
     // Nothing to fly: no time, no altitude gained; a climb goes on in the next leg.
     ClearLegPerformance(plan, i);
     plan.LegDensityAlt[i] = plan.LegDensityAlt[i - 1];
+  } else if (plan.LegValidity[i] == LegStatus::kNoSolution) {
+    ClearLeg(plan, i);
   } else if (plan.LegValidity[i] != LegStatus::kOk) {
     ClearLegPerformance(plan, i);
-  } else if (!FlyLeg(plan, i, w) || !LegResultsFinite(plan, i)) {
+  } else if (!FlyLeg(plan, i, w)) {
     MarkLeg(plan, i, LegStatus::kNoGroundSpeed);
     ClearLegPerformance(plan, i);
   }
   SplitEte(plan, i);
+  // Whatever the inputs, no figure that reaches the totals or the screen may be
+  // infinite or no number.
+  if (!LegResultsFinite(plan, i)) {
+    plan.LegValidity[i] = LegStatus::kNoSolution;
+    ClearLeg(plan, i);
+  }
+  plan.PlanDistance += plan.LegDistance[i];
   plan.PlanFuelUsed += plan.LegFuel[i];
   plan.PlanTime += plan.LegEte[i];
 

@@ -26,6 +26,9 @@ enum class LegStatus {
   // strong) on a leg that climbs, while the cruise can: the leg keeps the cruise's
   // wind correction angle.
   kNoClimbWindSolution,
+  // The leg cannot be computed at all: a point at or beyond the pole (no Mercator
+  // position), or a result that is not a finite number. Every figure is cleared.
+  kNoSolution,
 };
 using LegStatuses = std::array<LegStatus, 14>;
 

@@ -198,6 +198,57 @@ TEST(ComputeLeg, CoincidentPointsFlyNothingAndTheClimbGoesOn) {
   EXPECT_EQ(plan.LegValidity[2], LegStatus::kOk);
 }
 
+// Positions at or beyond the pole are off the Mercator chart: 90 / 57.295778 is
+// 1.5707963705, past pi/2 = 1.5707963268, so tan(phi/2 + pi/4) is negative and its
+// logarithm no number. Such a leg is cleared and adds nothing but its fixed fuel.
+// Hand-worked: 33 N to 34 N on one meridian is 1 degree of latitude, 60.0 nm;
+// 89 N to 89 59.9' N is 59.9' of latitude, 59.9 nm due north.
+TEST(ComputeLeg, LegTouchingThePoleIsClearedAndAddsNothing) {
+  struct Case {
+    RoutePoint a, b, c;
+    int bad_leg;        // 0: every leg flyable
+    double distance;    // PlanDistance, nm
+    const char* why;
+  } cases[] = {
+      {{"A", "", 33, 0, 111, 0, 0, 0}, {"B", "", 34, 0, 111, 0, 0, 0}, {"N", "", 90, 0, 111, 0, 0, 0}, 2, 60.0,
+       "to the pole"},
+      {{"A", "", 33, 0, 111, 0, 0, 0}, {"B", "", 34, 0, 111, 0, 0, 0}, {"N", "", 90, 59.9, 111, 0, 0, 0}, 2, 60.0,
+       "beyond the pole, as the minutes field allows"},
+      {{"N", "", 90, 0, 111, 0, 0, 0}, {"A", "", 33, 0, 111, 0, 0, 0}, {"B", "", 34, 0, 111, 0, 0, 0}, 1, 60.0,
+       "from the pole"},
+      {{"N", "", 90, 30, 100, 0, 0, 0}, {"M", "", 90, 30, 111, 0, 0, 0}, {"B", "", 34, 0, 111, 0, 0, 0}, 1, 0,
+       "along a parallel beyond the pole, then from it"},
+      {{"A", "", 88, 0, 111, 0, 0, 0}, {"B", "", 89, 0, 111, 0, 0, 0}, {"C", "", 89, 59.9, 111, 0, 0, 0}, 0,
+       60.0 + 59.9, "just short of the pole"},
+  };
+  for (const auto& c : cases) {
+    const Route route = fixtures::MakeRoute({c.a, c.b, c.c});
+    FlightPlanState plan = CalmPlan(route, 3000, 3000);
+    ComputePlan(plan, route);
+    EXPECT_NEAR(plan.PlanDistance, c.distance, 1e-6) << c.why;
+    EXPECT_EQ(PlanFlyable(plan, route), c.bad_leg == 0) << c.why;
+    for (double x : AllFigures(plan, 2)) ASSERT_TRUE(std::isfinite(x)) << c.why;
+    if (c.bad_leg == 0) {
+      EXPECT_EQ(plan.LegCourseText[2], "000") << c.why;
+      continue;
+    }
+    const int i = c.bad_leg;
+    EXPECT_EQ(plan.LegValidity[i], LegStatus::kNoSolution) << c.why;
+    for (double x : {plan.LegDistance[i], plan.LegMagCourse[i], plan.LegClimbGs[i], plan.LegCruiseGs[i],
+                     plan.LegClimbRateStart[i], plan.LegClimbRateTop[i], plan.LegClimbTime[i],
+                     plan.LegGroundSpeed[i], plan.LegEte[i]}) {
+      EXPECT_EQ(x, 0) << c.why;
+    }
+    // A first leg has its climb distance marked not available for the takeoff box.
+    EXPECT_EQ(plan.LegClimbDist[i], i == 1 ? kNotAvailable : 0) << c.why;
+    EXPECT_EQ(plan.LegCourseText[i], "") << c.why;
+    EXPECT_EQ(plan.LegWca[i], 0) << c.why;
+    EXPECT_EQ(plan.LegFuel[i], plan.LegFixedFuel[i]) << c.why;
+    // The next leg climbs on from the altitude reached before the cleared one.
+    EXPECT_EQ(plan.LegDensityAlt[i], plan.LegDensityAlt[i - 1]) << c.why;
+  }
+}
+
 // A climb airspeed that cannot cope with the wind matters only on a leg that
 // climbs. Aircraft: climb 70 kt, cruise 160 kt, 700 ft/min, ceiling 14200 ft,
 // 12 gal/h at full power, at 65 %; sea level, standard day, so density altitude
@@ -267,6 +318,14 @@ TEST(ComputePlan, EveryFigureIsFiniteForEveryInputTheFieldsAccept) {
     const int count = 2 + n % 12;
     std::vector<RoutePoint> points(tour.begin(), tour.begin() + count);
     if (n % 7 == 0) points[1] = points[0];  // a repeated waypoint
+    if (n % 4 == 0) {
+      // Anywhere the position fields reach, up to 90 59.9' N, the pole drawn often.
+      RoutePoint& p = points[static_cast<std::size_t>(n / 4) % points.size()];
+      p.lat_deg = static_cast<int>(pick(0, 90));
+      p.lat_min = std::round(pick(0, 59.9) * 10) / 10;
+      p.lon_deg = static_cast<int>(pick(0, 180));
+      p.lon_min = std::round(pick(0, 59.9) * 10) / 10;
+    }
     const Route route = fixtures::MakeRoute(points);
     FlightPlanState plan = fixtures::ReadyPlan(route);
     plan.PlanClimbRate = plan.BaseClimbRate = pick(0, 9999);
@@ -290,6 +349,9 @@ TEST(ComputePlan, EveryFigureIsFiniteForEveryInputTheFieldsAccept) {
     }
     ComputePlan(plan, route);
     for (double x : AllFigures(plan, count - 1)) ASSERT_TRUE(std::isfinite(x)) << "plan " << n;
+    double distance = 0;
+    for (int i = 1; i < count; ++i) distance += plan.LegDistance[i];
+    ASSERT_EQ(plan.PlanDistance, distance) << "plan " << n;  // a cleared leg adds no distance
     for (int i = 1; i < count; ++i) {
       if (plan.LegValidity[i] == LegStatus::kOk) {
         ASSERT_GT(plan.LegGroundSpeed[i], 0) << "plan " << n << " leg " << i;
