@@ -1,0 +1,255 @@
+// The PDFs of print jobs, read back with poppler's tools (pdfinfo, pdftotext,
+// pdffonts): the flight plan form in its three modes, and the waypoint list of
+// the sample database as continuous paper gives it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "console/cp437.h"
+#include "console/scripted_terminal.h"
+#include "console/session.h"
+#include "output/flight_plan_print.h"
+#include "output/print_files.h"
+#include "output/print_plans.h"
+#include "store/store.h"
+#include "support/temp_dir.h"
+#include "util/format.h"
+#include "waypoints/wpt_files.h"
+
+namespace aero {
+namespace {
+
+using testing::TempDir;
+
+// The standard output of a poppler tool; fails the test when it cannot run.
+std::string Poppler(const std::string& command) {
+  std::string out;
+  FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+  if (pipe == nullptr) return out;
+  std::array<char, 4096> buffer{};
+  while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) out.append(buffer.data(), n);
+  const int status = ::pclose(pipe);
+  EXPECT_EQ(status, 0) << command << " failed (poppler-utils is installed by scripts/setup.sh):\n" << out;
+  return out;
+}
+
+std::string Quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
+
+int PageCount(const std::filesystem::path& pdf) {
+  std::istringstream info(Poppler("pdfinfo " + Quoted(pdf)));
+  for (std::string line; std::getline(info, line);) {
+    if (line.rfind("Pages:", 0) == 0) return std::stoi(line.substr(6));
+  }
+  return -1;
+}
+
+std::vector<std::string> SplitLines(const std::string& text, bool crlf) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (crlf && !line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// The text of the pages, read as fixed-pitch text of `pitch_pt` points a
+// character, each line without its trailing blanks and with the blank margin
+// every line shares taken off.
+std::vector<std::string> PdfText(const std::filesystem::path& pdf, double pitch_pt, int first = 0, int last = 0) {
+  std::string range = first > 0 ? " -f " + std::to_string(first) + " -l " + std::to_string(last) : "";
+  std::ostringstream fixed;
+  fixed << " -fixed " << pitch_pt;
+  std::vector<std::string> lines =
+      SplitLines(Poppler("pdftotext -layout -nopgbrk" + fixed.str() + range + " " + Quoted(pdf) + " -"), false);
+  std::size_t margin = std::string::npos;
+  for (std::string& line : lines) {
+    line = TrimRight(line);
+    if (!line.empty()) margin = std::min(margin, line.find_first_not_of(' '));
+  }
+  for (std::string& line : lines) line = line.size() > margin ? line.substr(margin) : TrimRight(line);
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  while (!lines.empty() && lines.front().empty()) lines.erase(lines.begin());
+  return lines;
+}
+
+// The printed text lines of a job: control codes dropped, trailing blanks off.
+std::vector<std::string> JobText(const std::string& job) {
+  std::string text;
+  for (std::size_t n = 0; n < job.size(); ++n) {
+    if (job[n] == '\x1b') {
+      n += job[n + 1] == 'l' ? 2 : 1;
+    } else if (job[n] == '\n' || static_cast<unsigned char>(job[n]) >= 0x20) {
+      text += job[n];
+    }
+  }
+  std::vector<std::string> lines = SplitLines(text, false);
+  for (std::string& line : lines) line = TrimRight(line);
+  while (!lines.empty() && lines.front().empty()) lines.erase(lines.begin());
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  return lines;
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The flight plan printed through the file printer with the key `mode`.
+struct PrintedPlan {
+  explicit PrintedPlan(const std::string& mode) : term(mode + " "), session(term, dir.path()) {
+    session.printer = std::make_unique<FilePrinter>(dir.path());
+    const testing::PlanOnPaper t = testing::NineLegPlan();
+    PrintFlightPlan(session, t.plan, t.route);
+    for (const auto& entry : std::filesystem::directory_iterator(dir / "prints")) {
+      (entry.path().extension() == ".PDF" ? pdf : prn) = entry.path();
+    }
+  }
+  TempDir dir;
+  ScriptedTerminal term;
+  Session session;
+  std::filesystem::path pdf, prn;
+};
+
+TEST(PrintedPdf, TheFormReadsBackLineForLineInEveryMode) {
+  for (const char* mode : {"n", "y", "e"}) {
+    SCOPED_TRACE(mode);
+    PrintedPlan printed(mode);
+    ASSERT_FALSE(printed.pdf.empty());
+    EXPECT_EQ(PageCount(printed.pdf), 1) << "the closing form feed adds no blank page";
+    EXPECT_EQ(PdfText(printed.pdf, *mode == 'e' ? kElitePt : kPicaPt), JobText(ReadFile(printed.prn)));
+    // Where the files went, on the screen.
+    const std::string name = printed.pdf.filename().string();
+    EXPECT_NE(printed.term.screen().RowText(17).find("prints/" + name), std::string::npos)
+        << printed.term.screen().RowText(17);
+  }
+}
+
+TEST(PrintedPdf, EmphasizedPrintIsTheBoldFace) {
+  const std::string plain = Poppler("pdffonts " + Quoted(PrintedPlan("n").pdf));
+  const std::string bold = Poppler("pdffonts " + Quoted(PrintedPlan("y").pdf));
+  const std::string elite = Poppler("pdffonts " + Quoted(PrintedPlan("e").pdf));
+  EXPECT_NE(plain.find("DejaVuSansMono"), std::string::npos) << plain;
+  EXPECT_EQ(plain.find("Bold"), std::string::npos) << plain;
+  EXPECT_NE(bold.find("DejaVuSansMono-Bold"), std::string::npos) << bold;
+  EXPECT_EQ(elite.find("Bold"), std::string::npos) << elite;
+}
+
+// ---------------------------------------------------------------------------
+// The waypoint list: the three heading lines, then one line of 70 characters per
+// waypoint, with no page breaks in the job.
+
+std::string WaypointLine(const WaypointRec& w) {
+  return PadRight(w.Ident, 5) + "  " + PadRight(w.Name, 13) + " " + FormatInt(w.LatDeg, 3) + " " +
+         FormatFixed(w.LatMin, 5, 1) + " " + FormatInt(w.LonDeg, 4) + " " + FormatFixed(w.LonMin, 5, 1) + " " +
+         FormatFixed(w.MagVar, 4, 0) + " " + FormatInt(w.Elevation, 5) + " " +
+         (std::string(5, ' ') + w.PatternAlt).substr(w.PatternAlt.size()) + "   " + PadRight(w.ComNavType, 1) + " " +
+         (std::string(7, ' ') + w.Frequency).substr(w.Frequency.size());
+}
+
+struct SampleDatabase {
+  SampleDatabase() : store(dir.path()) {
+    for (const char* name : {kWptDataFileName, kWptIdFileName, kWptNameFileName}) {
+      std::filesystem::copy_file(std::filesystem::path(AERO_SOURCE_DIR) / "data/sample" / name, dir / name);
+    }
+    OpenWaypointFiles(store, wpt, dir.path());
+  }
+  ~SampleDatabase() { CloseWptFiles(wpt); }
+
+  // The job of the print screen from `first` to `last`.
+  std::string ListJob(const std::string& first, const std::string& last, int& count) {
+    std::string job =
+        "                       North      West     Mag               Com/Nav\r\n"
+        "WptID  Waypoint Name  Latitude  Longitude  Var  Elev  TPA  Type   Freq\r\n"
+        "-----  -------------  --------  ---------  ---  ----  ---- ----  -----\r\n";
+    count = 0;
+    ResetIndex(wpt.WptIdIndex);
+    std::int32_t ref = 0;
+    std::string key;
+    while (NextKey(wpt.WptIdIndex, ref, key)) {
+      if (key < first) continue;
+      if (key > last) break;
+      WaypointRec rec;
+      GetWaypoint(wpt.WptFile, ref, rec);
+      if (rec.Status != 0) continue;
+      job += WaypointLine(rec) + "\r\n";
+      ++count;
+    }
+    return job;
+  }
+
+  TempDir dir;
+  Store store;
+  WaypointFiles wpt;
+};
+
+// The characters the printer prints for the job's bytes (code page 437).
+std::u32string Cp437(const std::string& bytes) {
+  std::u32string text;
+  for (const char ch : bytes) {
+    const auto byte = static_cast<unsigned char>(ch);
+    text.push_back(byte < 0x80 ? byte : Cp437ToUnicode(byte));
+  }
+  return text;
+}
+
+// Each job line on its page and line, 66 to a page, none lost or doubled.
+void ExpectContinuousPaper(const std::string& job, const std::vector<PrintedPage>& pages) {
+  const std::vector<std::string> lines = SplitLines(job, true);
+  ASSERT_EQ(pages.size(), (lines.size() + kLinesPerPage - 1) / kLinesPerPage);
+  for (std::size_t n = 0; n < lines.size(); ++n) {
+    const PrintedLine& line = pages[n / kLinesPerPage].lines[n % kLinesPerPage];
+    ASSERT_EQ(line.runs.size(), 1u) << "job line " << n + 1;
+    ASSERT_TRUE(line.runs[0].text == Cp437(lines[n])) << "job line " << n + 1 << ": " << lines[n];
+  }
+  const std::size_t used = lines.size() % kLinesPerPage;
+  for (std::size_t k = used == 0 ? kLinesPerPage : used; k < kLinesPerPage; ++k) {
+    EXPECT_TRUE(pages.back().lines[k].runs.empty()) << "line " << k + 1 << " of the last page";
+  }
+}
+
+TEST(PrintedPdf, WaypointListFromAToCOfTheSampleDatabase) {
+  SampleDatabase db;
+  int count = 0;
+  const std::string job = db.ListJob("A", "C", count);
+  EXPECT_GT(count, 66) << "long enough to need a second page";
+  ExpectContinuousPaper(job, LayOutJob(job));
+}
+
+TEST(PrintedPdf, WholeSampleDatabaseRunsOnToAsManyPagesAsItNeeds) {
+  SampleDatabase db;
+  int count = 0;
+  const std::string job = db.ListJob("", "\xff", count);
+  ASSERT_EQ(count, 11973);
+  // 3 heading lines and 11,973 waypoints: 181 full pages and 30 lines.
+  const std::vector<PrintedPage> pages = LayOutJob(job);
+  ExpectContinuousPaper(job, pages);
+  EXPECT_EQ(pages.size(), 182u);
+
+  FilePrinter printer(db.dir.path());
+  auto printing = printer.StartJob("WPT");
+  printing->PrinterWrite(job);
+  const PrintResult result = printing->Finish();
+  ASSERT_TRUE(result.ok);
+  std::filesystem::path pdf;
+  for (const auto& entry : std::filesystem::directory_iterator(db.dir / "prints")) {
+    if (entry.path().extension() == ".PDF") pdf = entry.path();
+  }
+  EXPECT_EQ(PageCount(pdf), 182);
+  const std::vector<std::string> lines = SplitLines(job, true);
+  const std::vector<std::string> last_page = PdfText(pdf, kPicaPt, 182, 182);
+  ASSERT_EQ(last_page.size(), 30u);
+  EXPECT_EQ(last_page.front(), TrimRight(lines[181 * 66]));
+  EXPECT_EQ(last_page.back(), TrimRight(lines.back()));
+}
+
+}  // namespace
+}  // namespace aero
