@@ -177,6 +177,7 @@ bool ListAndCheck(Program& prog) {
     if (!AskNewWaypoint(con, route, j)) return false;
     AddWaypointRecord(prog.wpt, RecordOf(route, j));
     RestoreBoxRows(con, route, j);
+    ShowPointData(con, route, j);  // as the listing shows it: type label, right-aligned texts
   }
   con.WriteAt(2, route.RouteCount + kRowOffset + 1, kLightCyan, kRule);
   con.PressAnyKey();
