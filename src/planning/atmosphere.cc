@@ -1,5 +1,6 @@
 #include "planning/atmosphere.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace aero {
@@ -22,7 +23,13 @@ double DensityAltitude(const FlightPlanState& plan, double altitude) {
 double PowerAvailable(double h) { return 1 - (3.2 - 0.028 * h) * h * 0.01; }
 
 bool HasClimbPerformance(const FlightPlanState& plan) {
-  return plan.PlanClimbRate > 0 && plan.AbsoluteCeiling > 0;
+  // The line of climb rates runs from the sea-level rate down to zero at the
+  // absolute ceiling. With that ceiling at or below the departure's density
+  // altitude, or a service ceiling at or below sea level, the aircraft cannot climb
+  // where it is, and the line is so steep that its rates mean nothing (a ceiling a
+  // foot above sea level would give millions of ft/min).
+  const double lowest_ceiling = std::max(kCeilingMargin, plan.LegDensityAlt[0]);
+  return plan.PlanClimbRate > 0 && plan.AbsoluteCeiling > lowest_ceiling;
 }
 
 void ComputeDeparture(FlightPlanState& plan, const Route& route) {
@@ -38,10 +45,10 @@ void ComputeDeparture(FlightPlanState& plan, const Route& route) {
     plan.PlanCeiling = under_max * kCeilingPerLb + plan.BaseCeiling;
   }
   plan.AbsoluteCeiling = plan.PlanCeiling + kCeilingMargin;
-  // The climb rate falls linearly to zero at the absolute ceiling. With no ceiling
-  // above sea level there is no such line; the legs are then refused as too high.
-  plan.ClimbRateLoss = plan.AbsoluteCeiling > 0 ? plan.PlanClimbRate / (plan.AbsoluteCeiling * 0.001) : 0;
   plan.LegDensityAlt[0] = DensityAltitude(plan, elevation);
+  // The climb rate falls linearly to zero at the absolute ceiling. An aircraft that
+  // cannot climb has no such line; its legs are then refused as too high.
+  plan.ClimbRateLoss = HasClimbPerformance(plan) ? plan.PlanClimbRate / (plan.AbsoluteCeiling * 0.001) : 0;
 
   double weight_ratio = 1;  // unknown weight counts as maximum gross
   if (plan.LoadedGrossWeight > 0 && plan.LoadedMaxGross > 0) {

@@ -13,9 +13,9 @@ namespace aero {
 // departure elevation LegAltitude[0], StandardTemp, the weight-corrected
 // PlanClimbRate and PlanCeiling (only when a gross weight is known), AbsoluteCeiling,
 // ClimbRateLoss, the departure density altitude LegDensityAlt[0] and the takeoff
-// distances of the day. An aircraft with no ceiling above sea level
-// (AbsoluteCeiling <= 0) gets ClimbRateLoss 0; its legs are then marked
-// kAboveCeiling by the leg computation.
+// distances of the day. An aircraft that cannot climb (HasClimbPerformance false)
+// gets ClimbRateLoss 0; its legs are then marked kAboveCeiling by the leg
+// computation, with climb rates of 0 (or its own negative rate).
 void ComputeDeparture(FlightPlanState& plan, const Route& route);
 
 // Density altitude (ft) of `altitude` (ft) with the departure airport's deviation
@@ -27,7 +27,9 @@ double DensityAltitude(const FlightPlanState& plan, double altitude);
 double PowerAvailable(double h);
 
 // False when the aircraft as loaded cannot climb at all: no positive sea-level
-// rate of climb or no ceiling above sea level.
+// rate of climb, a service ceiling at or below sea level (absolute ceiling 100 ft
+// or less), or an absolute ceiling at or below the departure's density altitude.
+// Needs AbsoluteCeiling and LegDensityAlt[0] of ComputeDeparture.
 bool HasClimbPerformance(const FlightPlanState& plan);
 
 }  // namespace aero

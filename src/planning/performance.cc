@@ -1,5 +1,6 @@
 #include "planning/performance.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "planning/atmosphere.h"
@@ -151,8 +152,14 @@ void ComputeLeg(FlightPlanState& plan, const Route& route, int i) {
   w.hp = plan.LegDensityAlt[i - 1] * 0.001;
   LegGroundSpeeds(plan, i, true_course);
   w.penalty = AltitudePenalty(plan.PlanEngineKind, w.hc);
-  plan.LegClimbRateStart[i] = plan.PlanClimbRate - plan.ClimbRateLoss * w.hp;
-  plan.LegClimbRateTop[i] = plan.PlanClimbRate - plan.ClimbRateLoss * w.hc;
+  if (HasClimbPerformance(plan)) {
+    plan.LegClimbRateStart[i] = plan.PlanClimbRate - plan.ClimbRateLoss * w.hp;
+    plan.LegClimbRateTop[i] = plan.PlanClimbRate - plan.ClimbRateLoss * w.hc;
+  } else {
+    // An aircraft that cannot climb has no line of climb rates to read: 0 ft/min
+    // everywhere, or its own rate where that is already negative.
+    plan.LegClimbRateStart[i] = plan.LegClimbRateTop[i] = std::min(plan.PlanClimbRate, 0.0);
+  }
   w.sigma_s = PowerAvailable(w.hp);
   w.sigma_c = PowerAvailable(w.hc);
   w.k = IsJet(plan.PlanEngineKind) ? 1 - kJetClimbLossPer1000 * w.hc : (w.sigma_s + w.sigma_c) / 2;

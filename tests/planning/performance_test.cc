@@ -302,6 +302,51 @@ TEST(ComputeLeg, ClimbAirspeedAgainstTheWindMattersOnlyOnALegThatClimbs) {
   }
 }
 
+// An aircraft whose ceiling leaves it no climb where it is "cannot climb": legs
+// refused, climb rates 0 (or its own negative rate), climb figures not available.
+// Skyhawk, 700 ft/min, maximum gross 2400 lbs.
+// Hand-worked: typed ceiling 100 ft, 53 lbs over gross: 100 - 53 * 3.75 = -98.75,
+// absolute ceiling 1.25 ft, a loss of 700 / 0.00125 = 560000 ft/min per 1000 ft,
+// and -7 million ft/min at 13.9 thousand ft if it were read. Ceiling 1100 ft from
+// 1135 ft at standard temperature: absolute 1200 ft above the airport's 1135 ft
+// density altitude, so it still climbs there, at 700 - 700 / 1.2 * 1.135 = 37.92
+// ft/min, and its leg at 9500 ft is refused at 700 - 700 / 1.2 * 9.5 = -4841.67.
+TEST(ComputeDeparture, CeilingTooLowToClimbMeansCannotClimb) {
+  struct Case {
+    double ceiling, climb_rate;
+    double gross;     // lbs, 0 = no loading
+    int elevation;    // ft, standard day
+    bool climbs;
+    double takeoff_rate, top_rate;
+    const char* why;
+  } cases[] = {
+      {-100, 700, 0, 0, false, 0, 0, "absolute ceiling exactly 0"},
+      {100, 700, 2453, 1135, false, 0, 0, "absolute ceiling 1.25 ft"},
+      {0, 700, 0, 0, false, 0, 0, "service ceiling at sea level"},
+      {1000, 700, 0, 1135, false, 0, 0, "absolute ceiling below the airport"},
+      {1100, 700, 0, 1135, true, 37.916667, -4841.666667, "absolute ceiling just above the airport"},
+      {14200, 0, 2500, 0, false, -60, -60, "100 lbs over a gross of no climb"},
+  };
+  for (const auto& c : cases) {
+    const Route route = fixtures::MakeRoute({{"A", "", 33, 0, 111, 0, 0, c.elevation}, {"B", "", 34, 0, 111, 0, 0, 0}});
+    FlightPlanState plan = fixtures::ReadyPlan(route);
+    plan.BaseCeiling = plan.PlanCeiling = c.ceiling;
+    plan.BaseClimbRate = plan.PlanClimbRate = c.climb_rate;
+    plan.LoadedMaxGross = 2400;
+    plan.LoadedGrossWeight = c.gross;
+    ComputePlan(plan, route);
+    EXPECT_EQ(HasClimbPerformance(plan), c.climbs) << c.why;
+    EXPECT_EQ(plan.LegValidity[1], LegStatus::kAboveCeiling) << c.why;
+    EXPECT_NEAR(plan.LegClimbRateStart[1], c.takeoff_rate, 1e-6) << c.why;
+    EXPECT_NEAR(plan.LegClimbRateTop[1], c.top_rate, 1e-6) << c.why;
+    EXPECT_EQ(plan.ClimbMinutes, kNotAvailable) << c.why;
+    EXPECT_EQ(plan.LegClimbDist[1], kNotAvailable) << c.why;
+    if (!c.climbs) {
+      EXPECT_EQ(plan.ClimbRateLoss, 0) << c.why;
+    }
+  }
+}
+
 TEST(ComputePlan, EveryFigureIsFiniteForEveryInputTheFieldsAccept) {
   // Random plans over the field ranges, with the values at the ends of the ranges
   // (zeros above all) drawn often.
