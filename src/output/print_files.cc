@@ -314,6 +314,8 @@ std::string RunProgram(const std::vector<std::string>& args) {
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, write_end.Get(), STDERR_FILENO);
+  // The data files stay ours: lp gets no descriptor beyond the three.
+  posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
   pid_t pid = 0;
   const int spawned = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
@@ -348,7 +350,14 @@ class FileJob : public PrintJob {
  public:
   FileJob(FilePrinter& printer, std::string_view kind) : printer_(printer), kind_(kind) {}
   void PrinterWrite(std::string_view bytes) override { bytes_ += bytes; }
-  PrintResult Finish() override { return printer_.Keep(kind_, bytes_); }
+  PrintResult Finish() override {
+    try {
+      return printer_.Keep(kind_, bytes_);
+    } catch (const std::exception& error) {
+      // Out of memory or a path the library refuses: the run goes on all the same.
+      return {false, {"PRINTING FAILED: the " + kind_ + " job was not kept.", error.what()}};
+    }
+  }
 
  private:
   FilePrinter& printer_;
