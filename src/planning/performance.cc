@@ -165,8 +165,10 @@ void ComputeLeg(FlightPlanState& plan, const Route& route, int i) {
   w.k = IsJet(plan.PlanEngineKind) ? 1 - kJetClimbLossPer1000 * w.hc : (w.sigma_s + w.sigma_c) / 2;
   plan.LegClimbGph[i] = w.k * plan.PlanClimbGph;
 
-  // The climb line reaches zero at the absolute ceiling: a leg whose climb would
-  // pass a rate of zero, or that cruises at or above that ceiling, cannot be flown.
+  // The climb line reaches zero at the absolute ceiling. A leg that cruises at or
+  // above that ceiling, or whose climb or descent would pass through a rate of
+  // zero, cannot be flown: timing it at the climb ground speed would rest on a
+  // climb time integrated through rates at or below zero, which is no figure at all.
   const bool changes_altitude = plan.LegDensityAlt[i] != plan.LegDensityAlt[i - 1];
   if (!HasClimbPerformance(plan) || plan.LegClimbRateTop[i] <= 0 ||
       (changes_altitude && plan.LegClimbRateStart[i] <= 0)) {

@@ -302,6 +302,54 @@ TEST(ComputeLeg, ClimbAirspeedAgainstTheWindMattersOnlyOnALegThatClimbs) {
   }
 }
 
+// A leg whose climb would end at or above the ceiling of zero climb is refused,
+// not flown at the climb ground speed: the climb time there would be integrated
+// through rates at or below zero. Aircraft: 1000 ft/min, service ceiling 9900 ft,
+// so the rate falls by 100 ft/min per 1000 ft to 0 at 10000 ft; climb 100 kt,
+// calm, sea level on a standard day; legs of 60 nm due north.
+// Hand-worked climb to 9000 ft: rates 1000 -> 100, ten steps of 90 ft/min, each
+// tenth (900 ft) timed at its upper rate: 900 * (1/910 + 1/820 + 1/730 + 1/640 +
+// 1/550 + 1/460 + 1/370 + 1/280 + 1/190 + 1/100) = 27.702144 min = 0.461702 h,
+// 46.1702 nm at 100 kt. To 9900 ft: steps of 99 ft/min down to 10 ft/min,
+// 990 * (1/901 + ... + 1/10) = 125.846276 min = 2.097438 h: 209.74 nm, longer
+// than the leg, which ends climbing at 100 kt.
+TEST(ComputeLeg, LegAtOrAboveTheCeilingOfZeroClimbIsRefused) {
+  struct Case {
+    double alt1, alt2;
+    bool leg1, leg2;        // flyable
+    double climb_time1;     // h, when leg 1 is flyable
+    double climb_minutes;   // ClimbMinutes of the takeoff box
+    const char* why;
+  } cases[] = {
+      {9000, 9000, true, true, 0.461702, 27.702144, "below the ceiling, then level"},
+      {9900, 9900, true, true, 2.097438, 125.846276, "a hair below: a long climb, carried on"},
+      {10000, 10000, false, false, 0, kNotAvailable, "at the ceiling of zero climb"},
+      {12000, 12000, false, false, 0, kNotAvailable, "above it, level"},
+      {12000, 9000, false, false, 0, kNotAvailable, "descending from above it passes rate zero"},
+      {9000, 8000, true, true, 0.461702, 27.702144, "descending below it"},
+      {9000, 10500, true, false, 0.461702, 27.702144, "second leg above it"},
+  };
+  const fixtures::AircraftProfile low = {"Low", 1000, 100, 10, 120, 8, 9900, "  N", 60, 0, 0};
+  const Route route = fixtures::MakeRoute(
+      {{"A", "", 33, 0, 111, 0, 0, 0}, {"B", "", 34, 0, 111, 0, 0, 0}, {"C", "", 35, 0, 111, 0, 0, 0}});
+  for (const auto& c : cases) {
+    FlightPlanState plan = fixtures::ReadyPlan(route, low, {c.alt1, 0, 0, 60, 75, 500});
+    plan.LegAltitude[2] = c.alt2;
+    ComputePlan(plan, route);
+    EXPECT_EQ(LegFlyable(plan, 1), c.leg1) << c.why;
+    EXPECT_EQ(LegFlyable(plan, 2), c.leg2) << c.why;
+    EXPECT_EQ(plan.LegValidity[1], c.leg1 ? LegStatus::kOk : LegStatus::kAboveCeiling) << c.why;
+    EXPECT_EQ(plan.LegValidity[2], c.leg2 ? LegStatus::kOk : LegStatus::kAboveCeiling) << c.why;
+    EXPECT_NEAR(plan.LegClimbTime[1], c.climb_time1, 1e-6) << c.why;
+    EXPECT_NEAR(plan.ClimbMinutes, c.climb_minutes, 1e-6) << c.why;
+    for (int i = 1; i <= 2; ++i) {
+      if (LegFlyable(plan, i)) continue;
+      EXPECT_EQ(plan.LegEte[i], 0) << c.why;
+      EXPECT_EQ(plan.LegGroundSpeed[i], 0) << c.why;
+    }
+  }
+}
+
 // An aircraft whose ceiling leaves it no climb where it is "cannot climb": legs
 // refused, climb rates 0 (or its own negative rate), climb figures not available.
 // Skyhawk, 700 ft/min, maximum gross 2400 lbs.
