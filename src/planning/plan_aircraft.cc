@@ -103,6 +103,9 @@ bool EnterTypedAircraft(Console& con, AircraftTable& table) {
   // Stored behind two blanks, as the stored profiles hold it.
   a.TurboCharge = "  " + (letter.empty() ? std::string(" ") : letter.substr(0, 1));
   for (const TypedField& f : kAfterEngine) AskTypedField(con, a, f);
+  // The entry columns overlap (the ground roll's field covers the last column of
+  // the fuel capacity): the finished profile is shown as a stored one is.
+  ShowAircraftProfile(con, table, 0);
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include "app/program.h"
 #include "console/colors.h"
 #include "console/fields.h"
+#include "output/flight_plan_print.h"
 #include "output/warnings.h"
 #include "planning/plan_aircraft.h"
 #include "planning/plan_inputs.h"
@@ -90,13 +91,6 @@ void ShowOptionsMenu(Console& con) {
   con.SetForeground(kWhite);
   con.ConsoleWrite("6");
   con.MoveCursor(55, 24);
-}
-
-void ShowPrintingNotReady(Console& con) {
-  con.ClearWindow();
-  con.DrawBox(15, 10, 65, 14);
-  con.WriteAt(24, 12, kWhite, "Printing is not available yet.");
-  con.PressAnyKey();
 }
 
 }  // namespace
@@ -354,7 +348,7 @@ void PlanFlight(Program& prog) {
             break;
           case '7':
             ShowMomentPlease(con);
-            ShowPrintingNotReady(con);
+            PrintFlightPlan(prog, p, route);
             step = Step::kOptionsMenu;
             break;
           case '8':

@@ -18,6 +18,7 @@
 #include "fixtures/plans.h"
 #include "planning/performance.h"
 #include "planning/plan_screen.h"
+#include "routes/routings_file.h"
 #include "shell/startup.h"
 #include "support/screen_expect.h"
 #include "support/temp_dir.h"
@@ -285,8 +286,9 @@ TEST(PlanDialog, ATypedAircraftIsAskedFieldByFieldAndAnEmptyNameGoesBack) {
   const std::vector<std::string> asked = d.Between(kAircraftNo, 1, kDataShown);
   EXPECT_EQ(std::vector<std::string>(asked.begin(), asked.begin() + 3),
             (std::vector<std::string>{kTypeName, kAircraftNo, kTypeName}));
+  // Once typed, the profile row reads as a stored profile's does.
   const ScreenBuffer& typed = d.LastScreenWith(3, 15, "TURBO");
-  EXPECT_EQ(typed.TextAt(16, 15, 4), " 900");
+  EXPECT_EQ(typed.TextAt(3, 15, 72), "TURBO         900    90   16.0   150  11.5  20000   Y    72.0 1025  1620");
   const FlightPlanState& p = d.plan();
   EXPECT_EQ(p.SelectedAircraft, 0);
   EXPECT_EQ(p.PlanAircraftName, "TURBO");
@@ -351,6 +353,53 @@ TEST(PlanDialog, TheFirstAltitudeOffersTheHighestAirportAndANewRoutingCopiesToLa
   EXPECT_EQ(p.LegAltitude[3], 11500);  // typed over the copy
   EXPECT_EQ(p.LegWindDir[3], 270);
   EXPECT_EQ(p.LegWindSpeed[3], 15);
+}
+
+TEST(PlanDialog, WeightAndBalanceFromTheDataScreenComesBackToItEvenAfterAnEsc) {
+  Dialog d;
+  const std::string heavy = "300\r300\r120\r0\r40\r7\r", light = "170\r150\r20\r0\r40\r7\r";
+  d.Run(kFirstPlan + "3" "1\r" "n" +
+        "y" "1\r" "{Esc}" "9" +           // Esc in the pilot's weight, then leave the module
+        "y" "1\r" + heavy + "\r" "9" +    // a loading over gross weight
+        "y" "1" "1\r" + light + "\r" "9" +  // recalculated from the module's menu
+        "\r" "\r" "\r" "\r" "x" "x" "9");
+  // Back at the data screen each time, with the plan's route and inputs kept.
+  EXPECT_NE(d.ScreenAt(kDataShown, 3).RowText(5).find("Calculate weight and balance (Y/N)? N"), std::string::npos);
+  const ScreenBuffer& over = d.LastScreenWith(16, 3, "WARNING:  Aircraft is over gross weight");
+  testing::ExpectTextAt(over, 16, 5, "          Recalculate wt & bal (Y/N)? N", kYellow);
+  testing::ExpectTextAt(over, 26, 4, "by 127.1 lbs.", kLightRed);  // 2427.1 against 2300
+  const ScreenBuffer& within = d.LastScreenWith(16, 3, "NOTE:  Aircraft weight is within");
+  testing::ExpectTextAt(within, 23, 4, "maximum allowable by 252.9 lbs.", kGreen);
+  EXPECT_EQ(within.TextAt(4, 11, 9), "KPHX-KSEZ");
+  EXPECT_NEAR(d.plan().LoadedGrossWeight, 2047.1, 0.05);
+  EXPECT_EQ(d.plan().FuelOnBoard, 40);  // the fuel of the loading
+  ASSERT_EQ(d.at_options().size(), 2u);
+  ExpectTrip(d.at_options()[1], {&d.at_options()[1]}, "after the new plan");
+}
+
+TEST(PlanDialog, TheRoutingsMenuComesBackToTheOptionsEvenAfterAnEsc) {
+  Dialog d;
+  d.Run(kFirstPlan + "8" "x" + "3" "{Esc}" + "9" + "6" "x" "x" "9");
+  ASSERT_EQ(d.at_options().size(), 3u);
+  for (const AtOptions& at : d.at_options()) ExpectTrip(at, {&d.at_options()[0]}, "around the routings menu");
+  ASSERT_EQ(d.prog().routings.StoredRoutingCount, 1);
+  EXPECT_EQ(RoutingIds(d.prog().routings, 1), (std::vector<std::string>{"KPHX", "KSEZ", "KFLG"}));
+}
+
+TEST(PlanDialog, ARecalledRoutingKeepsItsLaterAltitudesWhileWindsAreCopied) {
+  Dialog d;
+  d.Run(kFirstPlan + "8" "x" "9" + "1" "/\r" "1\r" "x" "1\r" "n" "n" + "5500\r" "300\r" "20\r" + "\r\r\r" +
+        "\r" "\r" "\r" "\r" "\r" "\r" "x" "x" "9");
+  ASSERT_TRUE(d.prog().route.RouteFromStore);
+  // The stored 7500 and 9500 are offered; 5500 typed on leg 1 leaves leg 2 at 9500.
+  EXPECT_EQ(d.ScreenAt(kAltitude, 3).TextAt(16, 12, 5), " 9500");
+  EXPECT_EQ(d.ScreenAt(kWindDir, 3).TextAt(16, 12, 5), " 9500");
+  EXPECT_EQ(d.ScreenAt(kWindSpeed, 3).TextAt(25, 12, 3), "300");
+  const FlightPlanState& p = d.plan();
+  EXPECT_EQ(p.LegAltitude[1], 5500);
+  EXPECT_EQ(p.LegAltitude[2], 9500);
+  EXPECT_EQ(p.LegWindDir[2], 300);
+  EXPECT_EQ(p.LegWindSpeed[2], 20);
 }
 
 }  // namespace
