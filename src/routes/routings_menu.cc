@@ -162,6 +162,8 @@ void StoreRouting(Program& prog) {
     con.PressAnyKey();
     return;
   }
+  // Only a route that a plan can fly is kept: the file could not give back another.
+  if (route.RouteCount < kMinRoutingPoints || route.RouteCount > kMaxRoutingPoints) return;
   const int p = table.StoredRoutingCount + 1;
   table.StoredRoutingLen[p] = route.RouteCount;
   for (int k = 1; k <= route.RouteCount; ++k) {

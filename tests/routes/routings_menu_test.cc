@@ -94,6 +94,12 @@ TEST_F(RoutingsMenuTest, TwentyFirstRoutingIsRefused) {
   EXPECT_EQ(term.tones().front().hz, 200);  // the two-tone beep
 }
 
+TEST_F(RoutingsMenuTest, NoRouteIsNotStored) {
+  Open("9");
+  EXPECT_EQ(prog.routings.StoredRoutingCount, 0);
+  EXPECT_FALSE(std::filesystem::exists(dir / kRoutingFileName));
+}
+
 TEST_F(RoutingsMenuTest, OtherKeysListAndItemOneLists) {
   StoreTableRouting({"KPHX", "KSEZ"});
   SetRoute({"KPHX", "KSEZ"});
