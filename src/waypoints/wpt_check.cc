@@ -158,10 +158,10 @@ constexpr TextField kTextFields[] = {{4, kIdentLen, "identifier"},
                                      {54, kComNavTypeLen, "com/nav type"},
                                      {56, kFrequencyLen, "frequency"}};
 
-DataFile CheckDataFile(Checker& check, const std::filesystem::path& dir) {
-  const std::string file = kWptDataFileName;
+DataFile CheckDataFile(Checker& check, const std::filesystem::path& path) {
+  const std::string file = path.filename().string();
   DataFile data;
-  const auto bytes = ReadFileBytes(dir / file);
+  const auto bytes = ReadFileBytes(path);
   if (!bytes) {
     check.Add(file, "file", "missing or unreadable");
     return data;
@@ -320,9 +320,10 @@ class IndexWalk {
   int leaf_depth_ = 0;
 };
 
-IndexFile CheckIndex(Checker& check, const std::filesystem::path& dir, const std::string& file, bool duplicates) {
+IndexFile CheckIndex(Checker& check, const std::filesystem::path& path, bool duplicates) {
+  const std::string file = path.filename().string();
   IndexFile index;
-  const auto bytes = ReadFileBytes(dir / file);
+  const auto bytes = ReadFileBytes(path);
   if (!bytes) {
     check.Add(file, "file", "missing or unreadable");
     return index;
@@ -337,16 +338,15 @@ IndexFile CheckIndex(Checker& check, const std::filesystem::path& dir, const std
 
 // Every entry names a record in use with the entry's key; every record in use has
 // its entry.
-void CrossCheck(Checker& check, const DataFile& data, const IndexFile& index, const std::string& file,
-                bool by_name) {
+void CrossCheck(Checker& check, const DataFile& data, const std::string& data_file, const IndexFile& index,
+                const std::string& file, bool by_name) {
   const char* what = by_name ? "name" : "identifier";
   std::vector<std::pair<std::string, std::int32_t>> entries;
   entries.reserve(index.items.size());
   for (const IndexItem& item : index.items) {
     const std::string where = "page " + Str(item.page) + " item " + Str(item.item);
     if (item.ref < 1 || item.ref >= data.records) {
-      check.Add(file, where, "key " + Shown(item.key) + " names record " + Str(item.ref) + ", outside " +
-                                 kWptDataFileName);
+      check.Add(file, where, "key " + Shown(item.key) + " names record " + Str(item.ref) + ", outside " + data_file);
       continue;
     }
     if (!data.in_use[item.ref]) {
@@ -366,7 +366,7 @@ void CrossCheck(Checker& check, const DataFile& data, const IndexFile& index, co
     if (!data.in_use[n]) continue;
     const std::string& key = by_name ? data.name_key[n] : data.id_key[n];
     if (!std::binary_search(entries.begin(), entries.end(), std::make_pair(key, n))) {
-      check.Add(kWptDataFileName, "record " + Str(n),
+      check.Add(data_file, "record " + Str(n),
                 std::string("not reachable by its ") + what + " " + Shown(key) + " in " + file);
     }
   }
@@ -374,15 +374,24 @@ void CrossCheck(Checker& check, const DataFile& data, const IndexFile& index, co
 
 }  // namespace
 
-std::vector<CheckFinding> CheckWaypointDatabase(const std::filesystem::path& dir) {
+std::vector<CheckFinding> CheckWaypointFiles(const std::filesystem::path& data_path,
+                                             const std::filesystem::path& id_path,
+                                             const std::filesystem::path& name_path) {
   std::vector<CheckFinding> findings;
   Checker check(findings);
-  const DataFile data = CheckDataFile(check, dir);
-  const IndexFile ids = CheckIndex(check, dir, kWptIdFileName, false);
-  const IndexFile names = CheckIndex(check, dir, kWptNameFileName, true);
-  if (data.readable && ids.readable) CrossCheck(check, data, ids, kWptIdFileName, false);
-  if (data.readable && names.readable) CrossCheck(check, data, names, kWptNameFileName, true);
+  const DataFile data = CheckDataFile(check, data_path);
+  const IndexFile ids = CheckIndex(check, id_path, false);
+  const IndexFile names = CheckIndex(check, name_path, true);
+  const std::string data_file = data_path.filename().string();
+  if (data.readable && ids.readable) CrossCheck(check, data, data_file, ids, id_path.filename().string(), false);
+  if (data.readable && names.readable) {
+    CrossCheck(check, data, data_file, names, name_path.filename().string(), true);
+  }
   return findings;
+}
+
+std::vector<CheckFinding> CheckWaypointDatabase(const std::filesystem::path& dir) {
+  return CheckWaypointFiles(dir / kWptDataFileName, dir / kWptIdFileName, dir / kWptNameFileName);
 }
 
 std::string FindingText(const CheckFinding& finding) {

@@ -39,6 +39,10 @@ struct CheckFinding {
 
 // Every problem of WPTDATA.ASB, WPTID.ASB and WPTNAME.ASB in `dir`; empty when sound.
 std::vector<CheckFinding> CheckWaypointDatabase(const std::filesystem::path& dir);
+// The same for three files named apart (copies being prepared under other names);
+// findings name each file by its own file name.
+std::vector<CheckFinding> CheckWaypointFiles(const std::filesystem::path& data, const std::filesystem::path& id_index,
+                                             const std::filesystem::path& name_index);
 
 // "WPTID.ASB, page 12: holds 0 items (20 to 40 expected)"
 std::string FindingText(const CheckFinding& finding);

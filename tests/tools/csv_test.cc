@@ -1,0 +1,87 @@
+#include "tools/aeroscribe_data/csv.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace aero::tools {
+namespace {
+
+std::vector<CsvRow> ReadAll(std::string_view text) {
+  CsvParser parser(text);
+  std::vector<CsvRow> rows;
+  CsvRow row;
+  while (parser.Next(row)) rows.push_back(row);
+  return rows;
+}
+
+TEST(Csv, QuotingLineEndsAndLineNumbers) {
+  const auto rows = ReadAll("\xEF\xBB\xBF" "a,\"Herlong, CA\",\"say \"\"hi\"\"\",\r\n\n\"two\nlines\",5'6\"\r\nlast");
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0].fields, (std::vector<std::string>{"a", "Herlong, CA", "say \"hi\"", ""}));
+  EXPECT_EQ(rows[0].line, 1u);
+  EXPECT_EQ(rows[1].fields, (std::vector<std::string>{"two\nlines", "5'6\""}));
+  EXPECT_EQ(rows[1].line, 3u);
+  EXPECT_EQ(rows[2].fields, (std::vector<std::string>{"last"}));
+  EXPECT_EQ(rows[2].line, 5u) << "the quoted line break counts as a line";
+  for (const CsvRow& r : rows) EXPECT_EQ(r.error, "");
+}
+
+// Each bad record is refused with its own line number, and the lines after it
+// are read as they stand.
+TEST(Csv, BadRecordsAreRefusedAndReadingGoesOn) {
+  const std::string megabyte(1 << 20, 'x');
+  const struct {
+    const char* name;
+    std::string bad;
+    const char* error;
+  } cases[] = {
+      {"quote left open", "a,\"open", "a quote is left open"},
+      {"NUL byte", std::string("a,b\0c", 5), "the line holds a NUL byte"},
+      {"megabyte line", "a," + megabyte, "the line is longer than 65536 bytes"},
+      {"quote left open over a megabyte", "\"" + megabyte, "a quote is left open"},
+      {"text after a closing quote", "\"a\"b,c", "text follows a closing quote"},
+  };
+  for (const auto& c : cases) {
+    const auto rows = ReadAll("first,1\n" + c.bad + "\nnext,2\n");
+    ASSERT_EQ(rows.size(), 3u) << c.name;
+    EXPECT_NE(rows[1].error.find(c.error), std::string::npos) << c.name << ": " << rows[1].error;
+    EXPECT_EQ(rows[1].line, 2u) << c.name;
+    EXPECT_EQ(rows[2].fields, (std::vector<std::string>{"next", "2"})) << c.name;
+    EXPECT_EQ(rows[2].line, 3u) << c.name;
+  }
+}
+
+TEST(Csv, TableNamesMissingColumnsAndShortRows) {
+  CsvTable table("ident,name\nKPHX\nKSEZ,Sedona\n", "airports.csv");
+  EXPECT_EQ(table.Require({"ident", "latitude_deg", "longitude_deg"}),
+            "airports.csv line 1: the header lacks the columns latitude_deg, longitude_deg");
+  EXPECT_EQ(table.Require({"name"}), "");
+  CsvRow row;
+  ASSERT_TRUE(table.Next(row));
+  EXPECT_EQ(row.error, "has 1 fields where the header has 2");
+  ASSERT_TRUE(table.Next(row));
+  EXPECT_EQ(table.Field(row, "name"), "Sedona");
+  EXPECT_EQ(table.Field(row, "absent"), "");
+  EXPECT_NE(CsvTable("", "x.csv").Require({"ident"}).find("x.csv is empty"), std::string::npos);
+}
+
+TEST(Csv, NumbersAreWholeFieldsAndFinite) {
+  const struct {
+    const char* text;
+    std::optional<double> value;
+  } cases[] = {{"33.4343", 33.4343}, {" -112.5 ", -112.5}, {"+3", 3.0},         {"1e308", 1e308},
+               {"nan", std::nullopt}, {"inf", std::nullopt}, {"1e999", std::nullopt}, {"12abc", std::nullopt},
+               {"", std::nullopt},   {"one", std::nullopt}, {"0x10", std::nullopt}};
+  for (const auto& c : cases) EXPECT_EQ(ParseNumber(c.text), c.value) << c.text;
+}
+
+TEST(Csv, FieldsAreQuotedOnlyWhenTheyMustBe) {
+  EXPECT_EQ(CsvField("KPHX"), "KPHX");
+  EXPECT_EQ(CsvField("Herlong, CA"), "\"Herlong, CA\"");
+  EXPECT_EQ(CsvField("say \"hi\""), "\"say \"\"hi\"\"\"");
+  EXPECT_EQ(CsvField(" lead"), "\" lead\"");
+}
+
+}  // namespace
+}  // namespace aero::tools

@@ -1,0 +1,204 @@
+// aeroscribe-data as another program runs it: exit codes, help, a GPX file that a
+// schema validator accepts, and an import killed half-way.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <thread>
+
+#include "routes/routings_file.h"
+#include "store/store_fixture.h"
+#include "waypoints/wpt_check.h"
+#include "waypoints/wpt_files.h"
+
+namespace aero::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kSources = fs::path(AERO_SOURCE_DIR) / "tools" / "data";
+
+struct Child {
+  pid_t pid = -1;
+  fs::path out, err;
+};
+
+// Starts `program args...` with its output in files of `dir`.
+Child Start(const std::string& program, const std::vector<std::string>& args, const fs::path& dir) {
+  static int serial = 0;
+  Child child;
+  child.out = dir / ("out" + std::to_string(serial));
+  child.err = dir / ("err" + std::to_string(serial++));
+  child.pid = ::fork();
+  if (child.pid == 0) {
+    const int out = ::open(child.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = ::open(child.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(out, 1);
+    ::dup2(err, 2);
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(program.c_str(), argv.data());
+    ::_exit(127);
+  }
+  return child;
+}
+
+std::string Text(const fs::path& path) {
+  const Bytes b = ReadBytes(path);
+  return std::string(b.begin(), b.end());
+}
+
+struct Finished {
+  int code = -1;
+  std::string out, err;
+};
+
+Finished RunProgram(const std::string& program, const std::vector<std::string>& args, const fs::path& dir) {
+  const Child child = Start(program, args, dir);
+  int status = 0;
+  ::waitpid(child.pid, &status, 0);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Text(child.out), Text(child.err)};
+}
+
+Finished Tool(const std::vector<std::string>& args, const fs::path& dir) {
+  return RunProgram(AERO_DATA_BINARY, args, dir);
+}
+
+TEST(DataToolProcess, ExitCodesAndHelp) {
+  TempDir dir;
+  const std::string d = dir.path().string();
+  const struct {
+    std::vector<std::string> args;
+    int code;
+    const char* text;  // in the output (help) or the error stream
+  } cases[] = {
+      {{"--help"}, 0, "import"},
+      {{"--version"}, 0, "aeroscribe-data "},
+      {{"import", "--help"}, 0, "--dry-run"},
+      {{"check", "--help"}, 0, "--data-dir"},
+      {{"rebuild", "--help"}, 0, "--data-dir"},
+      {{"export", "--help"}, 0, "--format"},
+      {{}, 2, "subcommand"},
+      {{"frobnicate"}, 2, "--help"},
+      {{"import", "--data-dir", d}, 2, "give at least one of --airports"},
+      {{"import", "--data-dir", d, "--fixes", "f.csv", "--box", "1,2,3"}, 2, "--box wants four numbers"},
+      {{"import", "--data-dir", d, "--fixes", "f.csv", "--date", "2026-13-01"}, 2, "--date wants"},
+      {{"export", "--data-dir", d, "--routes", "x", "--format", "kml"}, 2, "--format"},
+      {{"check", "--data-dir", d + "/nowhere"}, 1, "does not exist"},
+      {{"check", "--data-dir", d}, 1, "WPTDATA.ASB, file: missing"},
+      {{"rebuild", "--data-dir", d}, 1, "no WPTDATA.ASB"},
+  };
+  for (const auto& c : cases) {
+    const Finished run = Tool(c.args, dir.path());
+    std::string joined;
+    for (const std::string& a : c.args) joined += a + " ";
+    EXPECT_EQ(run.code, c.code) << joined << "\n" << run.err;
+    EXPECT_NE((c.code == 0 ? run.out : run.err).find(c.text), std::string::npos) << joined << "\n" << run.out << run.err;
+    if (c.code != 0) {
+      EXPECT_EQ(run.out, "") << joined << ": messages go to the error stream";
+    }
+  }
+}
+
+std::vector<std::string> ImportShipped(const fs::path& dir) {
+  return {"import", "--data-dir", dir.string(), "--airports", (kSources / "airports.csv").string(),
+          "--frequencies", (kSources / "airport-frequencies.csv").string(), "--navaids",
+          (kSources / "navaids.csv").string(), "--fixes", (kSources / "fixes.csv").string(), "--date", "2026.975"};
+}
+
+// The sample database is made by this command from the shipped sources.
+TEST(DataToolProcess, RebuildingTheSampleGivesTheCommittedFilesByteForByte) {
+  TempDir dir;
+  fs::create_directory(dir / "db");
+  const Finished run = Tool(ImportShipped(dir / "db"), dir.path());
+  ASSERT_EQ(run.code, 0) << run.err;
+  for (const char* name : {kWptDataFileName, kWptIdFileName, kWptNameFileName}) {
+    EXPECT_TRUE(ReadBytes(dir / "db" / name) == ReadBytes(fs::path(AERO_SOURCE_DIR) / "data" / "sample" / name))
+        << name;
+  }
+}
+
+#ifdef AERO_XMLLINT
+TEST(DataToolProcess, GpxIsValidAgainstTheGpx11Schema) {
+  TempDir dir;
+  fs::create_directory(dir / "db");
+  ASSERT_EQ(Tool(ImportShipped(dir / "db"), dir.path()).code, 0);
+  auto table = std::make_unique<StoredRoutings>();
+  const std::vector<std::vector<std::string>> routings = {{"KPHX", "PXR", "KSEZ", "KFLG"}, {"KLAS", "BOWSU", "KPHX"}};
+  for (const auto& ids : routings) {
+    const int p = ++table->StoredRoutingCount;
+    table->StoredRoutingLen[p] = static_cast<int>(ids.size());
+    for (std::size_t k = 0; k < ids.size(); ++k) table->StoredRoutingWpt[p][k + 1] = StoredWptText(ids[k]);
+  }
+  std::ofstream(dir / "db" / kRoutingFileName, std::ios::binary) << FormatRoutingFile(*table);
+
+  const Finished all = Tool({"export", "--data-dir", (dir / "db").string(), "--routes", (dir / "all.gpx").string()},
+                            dir.path());
+  ASSERT_EQ(all.code, 0) << all.err;
+  const Finished each = Tool({"export", "--data-dir", (dir / "db").string(), "--routes", (dir / "each/").string()},
+                             dir.path());
+  ASSERT_EQ(each.code, 0) << each.err;
+  const std::string schema = (fs::path(AERO_SOURCE_DIR) / "tests" / "tools" / "fixtures" / "gpx-1.1.xsd").string();
+  for (const fs::path& gpx : {dir / "all.gpx", dir / "each" / "01_KPHX-KFLG.gpx", dir / "each" / "02_KLAS-KPHX.gpx"}) {
+    const Finished lint = RunProgram(AERO_XMLLINT, {"--noout", "--schema", schema, gpx.string()}, dir.path());
+    EXPECT_EQ(lint.code, 0) << gpx << "\n" << lint.err;
+  }
+  const std::string text = Text(dir / "all.gpx");
+  EXPECT_NE(text.find("<rtept lat=\"33.435000\" lon=\"-112.006667\">"), std::string::npos) << text.substr(0, 800);
+  EXPECT_NE(text.find("<name>KPHX-PXR-KSEZ-KFLG</name>"), std::string::npos);
+}
+#endif
+
+// An import killed while it writes leaves the database as it was, and clean.
+TEST(DataToolProcess, AKilledImportLeavesTheDatabaseAsItWas) {
+  TempDir dir;
+  fs::create_directory(dir / "db");
+  const std::string db = (dir / "db").string();
+  ASSERT_EQ(Tool({"import", "--data-dir", db, "--navaids", (kSources / "navaids.csv").string()}, dir.path()).code, 0);
+  const Bytes data = ReadBytes(dir / "db" / kWptDataFileName), ids = ReadBytes(dir / "db" / kWptIdFileName),
+              names = ReadBytes(dir / "db" / kWptNameFileName);
+  {
+    // 300,000 fixes: long enough an import to be caught in the middle.
+    std::ofstream fixes(dir / "many.csv");
+    fixes << "ident,latitude_deg,longitude_deg\n";
+    for (int i = 0; i < 300000; ++i) {
+      std::string id;
+      for (int n = i, k = 0; k < 4; ++k, n /= 26) id += static_cast<char>('A' + n % 26);
+      fixes << "X" << id << "," << 30 + (i % 1000) * 0.01 << "," << -100 - (i / 1000) * 0.05 << "\n";
+    }
+  }
+  const Child child = Start(AERO_DATA_BINARY, {"import", "--data-dir", db, "--fixes", (dir / "many.csv").string()},
+                            dir.path());
+  // Killed once it has begun to write its copy of the data file.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!fs::exists(dir / "db" / "WPTDATA.ASB.new") && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  ASSERT_TRUE(fs::exists(dir / "db" / "WPTDATA.ASB.new")) << "the import never began to write";
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ::kill(child.pid, SIGKILL);
+  int status = 0;
+  ::waitpid(child.pid, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the import finished before it was killed";
+
+  EXPECT_TRUE(ReadBytes(dir / "db" / kWptDataFileName) == data);
+  EXPECT_TRUE(ReadBytes(dir / "db" / kWptIdFileName) == ids);
+  EXPECT_TRUE(ReadBytes(dir / "db" / kWptNameFileName) == names);
+  const Finished check = Tool({"check", "--data-dir", db}, dir.path());
+  EXPECT_EQ(check.code, 0) << check.err;
+  // The next import starts afresh over what the killed one left.
+  const Finished again = Tool({"import", "--data-dir", db, "--fixes", (dir / "many.csv").string()}, dir.path());
+  EXPECT_EQ(again.code, 0) << again.err;
+  EXPECT_NE(again.err.find("300000 added"), std::string::npos) << again.err;
+  EXPECT_EQ(Tool({"check", "--data-dir", db}, dir.path()).code, 0);
+}
+
+}  // namespace
+}  // namespace aero::testing

@@ -1,0 +1,445 @@
+// aeroscribe-data run in-process on temporary data directories and on the
+// shipped public data.
+#include <gtest/gtest.h>
+
+#include <pugixml.hpp>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "routes/routings_file.h"
+#include "store/store.h"
+#include "store/store_fixture.h"
+#include "tools/aeroscribe_data/commands.h"
+#include "tools/aeroscribe_data/database.h"
+#include "waypoints/wpt_check.h"
+#include "waypoints/wpt_entry.h"
+#include "waypoints/wpt_files.h"
+
+namespace aero::tools {
+namespace {
+
+namespace fs = std::filesystem;
+using aero::testing::Bytes;
+using aero::testing::ReadBytes;
+using aero::testing::TempDir;
+
+const fs::path kSources = fs::path(AERO_SOURCE_DIR) / "tools" / "data";
+
+struct ToolRun {
+  int code = -1;
+  std::string out, err;
+};
+
+ToolRun Tool(const std::vector<std::string>& args) {
+  std::ostringstream out, err;
+  ToolRun run;
+  run.code = RunDataTool(args, out, err, false, AERO_DATA_BINARY);
+  run.out = out.str();
+  run.err = err.str();
+  return run;
+}
+
+std::vector<std::string> ImportShipped(const fs::path& dir, std::vector<std::string> more = {}) {
+  std::vector<std::string> args = {"import",
+                                   "--data-dir", dir.string(),
+                                   "--airports", (kSources / "airports.csv").string(),
+                                   "--frequencies", (kSources / "airport-frequencies.csv").string(),
+                                   "--navaids", (kSources / "navaids.csv").string(),
+                                   "--fixes", (kSources / "fixes.csv").string(),
+                                   "--date", "2026.975"};
+  args.insert(args.end(), more.begin(), more.end());
+  return args;
+}
+
+const WaypointRec* Find(const StoredWaypoints& stored, const std::string& id) {
+  const auto it = stored.by_ident.find(id);
+  return it == stored.by_ident.end() ? nullptr : &stored.records[it->second].second;
+}
+
+std::string Findings(const fs::path& dir) {
+  std::string text;
+  for (const CheckFinding& f : CheckWaypointDatabase(dir)) text += FindingText(f) + "\n";
+  return text;
+}
+
+void WriteText(const fs::path& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+}
+
+// The three airports of the route PHX-SEZ-FLG as a pilot checks them on the
+// chart, each imported on the date of its reference declination (WMM2025 by two
+// independent evaluators), so the variation is held to 0.1 degree.
+TEST(DataToolImport, KnownAirportsFromTheShippedData) {
+  const struct {
+    const char* id;
+    const char* box;
+    const char* date;
+    int lat_deg;
+    double lat_min;
+    int lon_deg;
+    double lon_min;
+    int elevation;
+    const char* type;
+    const char* frequency;
+    double declination_east;
+  } cases[] = {
+      {"KPHX", "33.3,-112.1,33.5,-111.9", "2026.9753", 33, 26.1, 112, 0.4, 1135, "T", "118.7", 9.5961},
+      {"KSEZ", "34.8,-111.9,34.9,-111.7", "2025.0", 34, 50.9, 111, 47.3, 4830, "C", "123.0", 9.8893},
+      {"KFLG", "35.1,-111.7,35.2,-111.6", "2025.5", 35, 8.4, 111, 40.2, 7014, "T", "134.55", 9.8555},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    const ToolRun run = Tool({"import", "--data-dir", dir.path().string(), "--airports",
+                          (kSources / "airports.csv").string(), "--frequencies",
+                          (kSources / "airport-frequencies.csv").string(), "--box", c.box, "--date", c.date});
+    ASSERT_EQ(run.code, 0) << run.err;
+    const StoredWaypoints stored = ReadStoredWaypoints(dir.path());
+    const WaypointRec* w = Find(stored, c.id);
+    ASSERT_NE(w, nullptr) << c.id << "\n" << run.err;
+    EXPECT_EQ(w->LatDeg, c.lat_deg) << c.id;
+    EXPECT_NEAR(w->LatMin, c.lat_min, 1e-9) << c.id;
+    EXPECT_EQ(w->LonDeg, c.lon_deg) << c.id;
+    EXPECT_NEAR(w->LonMin, c.lon_min, 1e-9) << c.id;
+    EXPECT_EQ(w->Elevation, c.elevation) << c.id;
+    EXPECT_EQ(w->ComNavType, c.type) << c.id;
+    EXPECT_EQ(w->Frequency, c.frequency) << c.id;
+    EXPECT_NEAR(w->MagVar, -c.declination_east, 0.1) << c.id << ": variation is west positive";
+    EXPECT_EQ(Findings(dir.path()), "") << c.id;
+  }
+}
+
+TEST(DataToolImport, RegionSelectsAirportsAndTheNavaidsAroundThem) {
+  TempDir dir;
+  const ToolRun run = Tool(ImportShipped(dir.path(), {"--region", "US-NM"}));
+  ASSERT_EQ(run.code, 0) << run.err;
+  const StoredWaypoints stored = ReadStoredWaypoints(dir.path());
+  EXPECT_NE(Find(stored, "KABQ"), nullptr);
+  EXPECT_NE(Find(stored, "ABQ"), nullptr) << "Albuquerque VORTAC lies inside New Mexico's box";
+  EXPECT_EQ(Find(stored, "KPHX"), nullptr);
+  EXPECT_EQ(Find(stored, "PXR"), nullptr) << "Phoenix VORTAC lies far west of New Mexico";
+  EXPECT_NE(run.err.find("outside the selection"), std::string::npos) << run.err;
+}
+
+// A waypoint database with a pilot's own KSEZ (another name and position) and a
+// private strip HOME, made as the program makes them.
+void MakeOwnWaypoints(const fs::path& dir) {
+  Store store(dir);
+  WaypointFiles f;
+  MakeFile(store, f.WptFile, dir / kWptDataFileName, kWaypointRecSize);
+  MakeIndex(store, f.WptIdIndex, dir / kWptIdFileName, kWptKeyLen, 0);
+  MakeIndex(store, f.WptNameIndex, dir / kWptNameFileName, kWptKeyLen, 1);
+  WaypointRec sez;
+  sez.Ident = "KSEZ";
+  sez.Name = "My Sedona";
+  sez.LatDeg = 34;
+  sez.LatMin = 51.0;
+  sez.LonDeg = 111;
+  sez.LonMin = 47.0;
+  sez.Elevation = 4827;
+  sez.PatternAlt = "5800";
+  WaypointRec home = sez;
+  home.Ident = "HOME";
+  home.Name = "Home strip";
+  ASSERT_TRUE(AddWaypointRecord(f, sez));
+  ASSERT_TRUE(AddWaypointRecord(f, home));
+  CloseFile(f.WptFile);
+  CloseIndex(f.WptIdIndex);
+  CloseIndex(f.WptNameIndex);
+}
+
+TEST(DataToolImport, MergeKeepsThePilotsWaypointsDryRunWritesNothingReplaceReplaces) {
+  TempDir dir;
+  MakeOwnWaypoints(dir.path());
+  const Bytes before = ReadBytes(dir / kWptDataFileName);
+
+  ToolRun run = Tool(ImportShipped(dir.path(), {"--replace", "--dry-run"}));
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_NE(run.err.find("dry run: nothing written"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("1 would be replaced"), std::string::npos) << run.err;
+  EXPECT_EQ(ReadBytes(dir / kWptDataFileName), before);
+  EXPECT_FALSE(fs::exists(dir / "WPTDATA.ASB.BAK"));
+
+  run = Tool(ImportShipped(dir.path()));
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_NE(run.err.find("11972 added, 0 replaced"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("already in the database (--replace replaces them): KSEZ"), std::string::npos) << run.err;
+  StoredWaypoints stored = ReadStoredWaypoints(dir.path());
+  EXPECT_EQ(Find(stored, "KSEZ")->Name, "My Sedona");
+  EXPECT_EQ(Find(stored, "HOME")->Name, "Home strip");
+  EXPECT_NE(Find(stored, "KPHX"), nullptr);
+  EXPECT_EQ(ReadBytes(dir / "WPTDATA.ASB.BAK"), before) << "the old file is kept";
+  EXPECT_EQ(Findings(dir.path()), "");
+
+  run = Tool(ImportShipped(dir.path(), {"--replace"}));
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_NE(run.err.find("0 added, 1 replaced"), std::string::npos) << run.err;
+  stored = ReadStoredWaypoints(dir.path());
+  EXPECT_EQ(Find(stored, "KSEZ")->Name, "Sedona");
+  EXPECT_EQ(Find(stored, "KSEZ")->Frequency, "123.0");
+  EXPECT_EQ(Find(stored, "HOME")->Name, "Home strip") << "a waypoint no source holds stays";
+  EXPECT_EQ(Findings(dir.path()), "");
+}
+
+// Every kind of bad line is refused with its file and line; the good ones are
+// imported.
+TEST(DataToolImport, HostileLinesAreRefusedByFileAndLine) {
+  TempDir dir;
+  const std::string header = "ident,name,latitude_deg,longitude_deg,elevation_ft,local_code,gps_code\n";
+  const std::string nul_line("KNUL,Nul\0byte,33.1,-112.0,100,,\n", 32);
+  const std::string lines[] = {
+      "KGOOD,Good Field,33.5,-112.1,1200,,\n",         // 2
+      "US-1234,Long Name Strip,33.6,-112.2,1300,,\n",  // 3
+      "YSSY,Sydney,-33.9,151.2,21,,\n",                // 4
+      "KLAT,Bad Latitude,abc,-112.0,100,,\n",          // 5
+      "KBIG,Huge,1e308,-112.0,100,,\n",                // 6
+      "KNAN,Not a number,nan,-112.0,100,,\n",          // 7
+      "KELV,Elevation text,33.1,-112.0,high,,\n",      // 8
+      nul_line,                                        // 9
+      "KSHO,Short,33.1\n",                             // 10
+      "KQUO,\"Open quote,33.1,-112.0,100,,\n",         // 11: open to the end of the file
+      "KEND,Last Field,33.7,-112.3,1400,,\n",          // 12
+  };
+  std::string text = header;
+  for (const std::string& l : lines) text += l;
+  WriteText(dir / "hostile.csv", text);
+  WriteText(dir / "freq.csv", "airport_ident,type,frequency_mhz\nKGOOD,CTAF,one two\nKEND,CTAF,122.8\n");
+
+  const ToolRun run = Tool({"import", "--data-dir", dir.path().string(), "--airports", (dir / "hostile.csv").string(),
+                        "--frequencies", (dir / "freq.csv").string(), "--date", "2026-06-01"});
+  ASSERT_EQ(run.code, 0) << run.err;
+  const std::string f = (dir / "hostile.csv").string();
+  const std::string expected[] = {
+      "2 added, 0 replaced, 0 skipped, 10 refused",
+      f + " line 3: no identifier of 5 characters or fewer",
+      f + " line 4: outside the hemisphere",
+      f + " line 5: latitude_deg \"abc\" is not a number",
+      f + " line 6: latitude_deg \"1e308\" is out of range",
+      f + " line 7: latitude_deg \"nan\" is not a number",
+      f + " line 8: elevation_ft \"high\" is not a number",
+      f + " line 9: the line holds a NUL byte",
+      f + " line 10: has 3 fields where the header has 7",
+      f + " line 11: a quote is left open",
+      (dir / "freq.csv").string() + " line 2: frequency_mhz \"one two\" is not a number",
+  };
+  for (const std::string& e : expected) EXPECT_NE(run.err.find(e), std::string::npos) << e << "\n" << run.err;
+  const StoredWaypoints stored = ReadStoredWaypoints(dir.path());
+  ASSERT_EQ(stored.records.size(), 2u);
+  EXPECT_EQ(Find(stored, "KEND")->Frequency, "122.8");
+  EXPECT_EQ(Find(stored, "KGOOD")->Frequency, "");
+  EXPECT_EQ(Findings(dir.path()), "");
+}
+
+TEST(DataToolImport, AFileThatCannotBeUsedWritesNothing) {
+  TempDir dir;
+  MakeOwnWaypoints(dir.path());
+  const Bytes before = ReadBytes(dir / kWptDataFileName);
+  WriteText(dir / "nolat.csv", "ident,name,longitude_deg\nKX,X,-112\n");
+  const struct {
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {{"--airports", (dir / "nolat.csv").string()}, "nolat.csv line 1: the header lacks the column latitude_deg"},
+      {{"--airports", (dir / "absent.csv").string()}, "cannot read"},
+      {{"--fixes", (dir / "nolat.csv").string()}, "lacks the column latitude_deg"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"import", "--data-dir", dir.path().string()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const ToolRun run = Tool(args);
+    EXPECT_EQ(run.code, 1) << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_EQ(ReadBytes(dir / kWptDataFileName), before);
+  }
+  EXPECT_FALSE(fs::exists(dir / "WPTDATA.ASB.BAK"));
+}
+
+TEST(DataToolImport, ADamagedDatabaseIsNotImportedInto) {
+  TempDir dir;
+  MakeOwnWaypoints(dir.path());
+  fs::remove(dir / kWptNameFileName);
+  const ToolRun run = Tool(ImportShipped(dir.path()));
+  EXPECT_EQ(run.code, 1);
+  EXPECT_NE(run.err.find("WPTNAME.ASB, file: missing"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("rebuild"), std::string::npos) << run.err;
+  EXPECT_FALSE(fs::exists(dir / kWptNameFileName));
+}
+
+// The program holds the waypoint files the whole run; import and rebuild refuse
+// to touch them meanwhile, and say why.
+TEST(DataToolDatabase, ImportAndRebuildRefuseWhileTheProgramHoldsTheFiles) {
+  TempDir dir;
+  MakeOwnWaypoints(dir.path());
+  Store store(dir.path());
+  WaypointFiles held;
+  OpenFile(store, held.WptFile, dir / kWptDataFileName, kWaypointRecSize);  // as the program opens it
+  const Bytes before = ReadBytes(dir / kWptDataFileName);
+  for (const std::vector<std::string>& args :
+       {ImportShipped(dir.path()), std::vector<std::string>{"rebuild", "--data-dir", dir.path().string()}}) {
+    const ToolRun run = Tool(args);
+    EXPECT_EQ(run.code, 1) << args[0];
+    EXPECT_NE(run.err.find("WPTDATA.ASB in " + dir.path().string() + " is in use"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("Quit it"), std::string::npos) << run.err;
+  }
+  EXPECT_EQ(ReadBytes(dir / kWptDataFileName), before);
+  EXPECT_EQ(Tool({"check", "--data-dir", dir.path().string()}).code, 0) << "check only reads";
+  CloseFile(held.WptFile);
+}
+
+TEST(DataToolDatabase, CheckFindsDamageRebuildMendsIt) {
+  TempDir dir;
+  MakeOwnWaypoints(dir.path());
+  {
+    Store store(dir.path());
+    KeyIndex index;
+    OpenIndex(store, index, dir / kWptIdFileName, kWptKeyLen, 0);
+    std::int32_t ref = 2;
+    std::string key = "HOME";
+    ASSERT_TRUE(DeleteKey(index, ref, key));
+    CloseIndex(index);
+  }
+  ToolRun run = Tool({"check", "--data-dir", dir.path().string()});
+  EXPECT_EQ(run.code, 1);
+  EXPECT_NE(run.err.find("WPTDATA.ASB, record 2: not reachable by its identifier \"HOME\" in WPTID.ASB"),
+            std::string::npos)
+      << run.err;
+  EXPECT_NE(run.err.find("1 problem in"), std::string::npos) << run.err;
+
+  run = Tool({"rebuild", "--data-dir", dir.path().string()});
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_NE(run.err.find("2 waypoints"), std::string::npos) << run.err;
+  EXPECT_TRUE(fs::exists(dir / "WPTID.ASB.BAK"));
+  run = Tool({"check", "--data-dir", dir.path().string()});
+  EXPECT_EQ(run.code, 0) << run.err;
+}
+
+TEST(DataToolDatabase, CheckPassesTheShippedSampleAndNamesTableProblems) {
+  const ToolRun sample = Tool({"check", "--data-dir", (fs::path(AERO_SOURCE_DIR) / "data" / "sample").string()});
+  EXPECT_EQ(sample.code, 0) << sample.err;
+  EXPECT_NE(sample.err.find("is sound"), std::string::npos) << sample.err;
+
+  TempDir dir;
+  MakeOwnWaypoints(dir.path());
+  WriteText(dir / "FPDATA.ASB", "1\r\n3\r\nKPHX    5000\r\n");  // ends inside its routing
+  const ToolRun run = Tool({"check", "--data-dir", dir.path().string()});
+  EXPECT_EQ(run.code, 1);
+  EXPECT_NE(run.err.find("FPDATA.ASB, "), std::string::npos) << run.err;
+}
+
+// Export then import: the same records, in the same record numbers.
+TEST(DataToolExport, WaypointsRoundTripRecordByRecord) {
+  TempDir a, b;
+  ASSERT_EQ(Tool(ImportShipped(a.path())).code, 0);
+  MakeOwnWaypoints(b.path());  // not imported into: b is emptied below
+  fs::remove(b / kWptDataFileName);
+  fs::remove(b / kWptIdFileName);
+  fs::remove(b / kWptNameFileName);
+  // A hand-typed record with what the sources never hold.
+  {
+    Store store(a.path());
+    WaypointFiles f;
+    OpenFile(store, f.WptFile, a / kWptDataFileName, kWaypointRecSize);
+    OpenIndex(store, f.WptIdIndex, a / kWptIdFileName, kWptKeyLen, 0);
+    OpenIndex(store, f.WptNameIndex, a / kWptNameFileName, kWptKeyLen, 1);
+    WaypointRec own;
+    own.Ident = "ZZ1";
+    own.Name = "Caf\x82 \"A,B\"";  // CP437 e-acute, a comma and quotes
+    own.LatDeg = 36;
+    own.LatMin = 59.95;
+    own.LonDeg = 109;
+    own.LonMin = 0.05;
+    own.MagVar = -10.25;
+    own.Elevation = -200;
+    own.PatternAlt = "1000A";
+    own.ComNavType = "U";
+    own.Frequency = "122.725";
+    ASSERT_TRUE(AddWaypointRecord(f, own));
+    CloseFile(f.WptFile);
+    CloseIndex(f.WptIdIndex);
+    CloseIndex(f.WptNameIndex);
+  }
+  const fs::path csv = a / "waypoints.csv";
+  ToolRun run = Tool({"export", "--data-dir", a.path().string(), "--waypoints", csv.string()});
+  ASSERT_EQ(run.code, 0) << run.err;
+  run = Tool({"import", "--data-dir", b.path().string(), "--airports", csv.string()});
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_NE(run.err.find("0 refused"), std::string::npos) << run.err;
+
+  const StoredWaypoints from = ReadStoredWaypoints(a.path()), to = ReadStoredWaypoints(b.path());
+  ASSERT_EQ(from.records.size(), to.records.size());
+  for (std::size_t i = 0; i < from.records.size(); ++i) {
+    ASSERT_EQ(from.records[i].first, to.records[i].first);
+    ASSERT_EQ(EncodeWaypoint(from.records[i].second), EncodeWaypoint(to.records[i].second))
+        << from.records[i].second.Ident;
+  }
+  EXPECT_EQ(Find(to, "ZZ1")->Name, "Caf\x82 \"A,B\"");
+}
+
+void StoreRoutings(const fs::path& dir, const std::vector<std::vector<std::string>>& routings) {
+  auto table = std::make_unique<StoredRoutings>();
+  for (const auto& ids : routings) {
+    const int p = ++table->StoredRoutingCount;
+    table->StoredRoutingLen[p] = static_cast<int>(ids.size());
+    for (std::size_t k = 0; k < ids.size(); ++k) {
+      table->StoredRoutingWpt[p][k + 1] = StoredWptText(ids[k]);
+      table->StoredRoutingAlt[p][k + 1] = 6500;
+    }
+  }
+  WriteText(dir / kRoutingFileName, FormatRoutingFile(*table));
+}
+
+TEST(DataToolExport, FplOfPhoenixSedonaFlagstaffHoldsTheDatabasePositions) {
+  TempDir dir;
+  ASSERT_EQ(Tool(ImportShipped(dir.path())).code, 0);
+  StoreRoutings(dir.path(), {{"KPHX", "PXR", "BOWSU", "KSEZ", "KFLG"}, {"KPHX", "NOWHR"}});
+  const fs::path out = dir / "plans";
+  const ToolRun run = Tool({"export", "--data-dir", dir.path().string(), "--routes", out.string(), "--format", "fpl"});
+  EXPECT_EQ(run.code, 1) << "a routing was left out";
+  EXPECT_NE(run.err.find("routing 2 (KPHX-NOWHR): the waypoint database holds no NOWHR"), std::string::npos)
+      << run.err;
+  EXPECT_FALSE(fs::exists(out / "02_KPHX-NOWHR.fpl"));
+
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_file((out / "01_KPHX-KFLG.fpl").c_str())) << run.err;
+  const pugi::xml_node plan = doc.child("flight-plan");
+  EXPECT_STREQ(plan.attribute("xmlns").value(), "http://www8.garmin.com/xmlschemas/FlightPlan/v1");
+  const StoredWaypoints stored = ReadStoredWaypoints(dir.path());
+  const struct {
+    const char* id;
+    const char* type;
+    double lat, lon;  // the public data's position
+  } expected[] = {{"KPHX", "AIRPORT", 33.435302, -112.005905},
+                  {"PXR", "VOR", 33.43302778, -111.97019444},
+                  {"BOWSU", "INT", 34.655744, -111.883339},
+                  {"KSEZ", "AIRPORT", 34.848598480225, -111.78800201416},
+                  {"KFLG", "AIRPORT", 35.139757, -111.669826}};
+  int i = 0;
+  for (pugi::xml_node point : plan.child("route").children("route-point")) {
+    ASSERT_LT(i, 5);
+    EXPECT_STREQ(point.child_value("waypoint-identifier"), expected[i].id);
+    EXPECT_STREQ(point.child_value("waypoint-type"), expected[i].type);
+    ++i;
+  }
+  EXPECT_EQ(i, 5);
+  i = 0;
+  for (pugi::xml_node wpt : plan.child("waypoint-table").children("waypoint")) {
+    ASSERT_LT(i, 5);
+    const auto& e = expected[i];
+    const WaypointRec* w = Find(stored, e.id);
+    ASSERT_NE(w, nullptr) << e.id;
+    EXPECT_STREQ(wpt.child_value("identifier"), e.id);
+    EXPECT_STREQ(wpt.child_value("type"), e.type);
+    const double lat = wpt.child("lat").text().as_double(), lon = wpt.child("lon").text().as_double();
+    EXPECT_NEAR(lat, w->LatDeg + w->LatMin / 60, 1e-6) << e.id;
+    EXPECT_NEAR(lon, -(w->LonDeg + w->LonMin / 60), 1e-6) << e.id;
+    EXPECT_NEAR(lat, e.lat, 0.051 / 60) << e.id << ": to the tenth of a minute";
+    EXPECT_NEAR(lon, e.lon, 0.051 / 60) << e.id;
+    ++i;
+  }
+  EXPECT_EQ(i, 5);
+}
+
+}  // namespace
+}  // namespace aero::tools

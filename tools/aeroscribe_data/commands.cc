@@ -1,0 +1,467 @@
+#include "tools/aeroscribe_data/commands.h"
+
+#include <CLI/CLI.hpp>
+
+#include <chrono>
+#include <ctime>
+#include <map>
+#include <optional>
+
+#include "routes/routings_file.h"
+#include "tools/aeroscribe_data/csv.h"
+#include "tools/aeroscribe_data/database.h"
+#include "tools/aeroscribe_data/export.h"
+#include "tools/aeroscribe_data/import.h"
+#include "tools/aeroscribe_data/table_check.h"
+#include "tools/wmm.h"
+#include "util/atomic_save.h"
+#include "util/format.h"
+#include "util/textfile.h"
+#include "util/version.h"
+#include "waypoints/wpt_check.h"
+#include "waypoints/wpt_files.h"
+
+namespace aero::tools {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kName = "aeroscribe-data";
+constexpr const char* kWmmFile = "WMM2025.COF";
+constexpr std::size_t kListed = 10;  // entries of one kind a summary lists without --verbose
+
+struct UsageError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// A bar on the terminal of the error stream, redrawn when the percentage moves.
+class ProgressBar {
+ public:
+  ProgressBar(std::ostream& err, bool enabled, std::string label)
+      : err_(err), enabled_(enabled), label_(std::move(label)) {}
+  ~ProgressBar() { Done(); }
+
+  void operator()(std::size_t done, std::size_t total) {
+    if (!enabled_ || total == 0) return;
+    const int percent = static_cast<int>(100.0 * static_cast<double>(std::min(done, total)) / static_cast<double>(total));
+    if (percent == last_) return;
+    last_ = percent;
+    const int filled = percent * 30 / 100;
+    err_ << "\r" << label_ << " [" << std::string(filled, '#') << std::string(30 - filled, '.') << "] " << percent
+         << "%" << std::flush;
+    drawn_ = true;
+  }
+  void Done() {
+    if (drawn_) err_ << "\r" << std::string(label_.size() + 40, ' ') << "\r" << std::flush;
+    drawn_ = false;
+  }
+  ProgressFn Fn() {
+    return [this](std::size_t done, std::size_t total) { (*this)(done, total); };
+  }
+
+ private:
+  std::ostream& err_;
+  bool enabled_;
+  std::string label_;
+  int last_ = -1;
+  bool drawn_ = false;
+};
+
+void RequireDirectory(const fs::path& dir) {
+  std::error_code ec;
+  if (!fs::is_directory(dir, ec)) throw DataError("the data directory " + dir.string() + " does not exist");
+}
+
+// A decimal year from YYYY-MM-DD or from a decimal year as it stands (2026.975).
+std::optional<double> ParseYear(const std::string& text) {
+  int y = 0, m = 0, d = 0;
+  char tail = 0;
+  if (std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &y, &m, &d, &tail) == 3) {
+    if (m < 1 || m > 12 || d < 1 || d > 31) return std::nullopt;
+    std::tm tm{};
+    tm.tm_year = y - 1900;
+    tm.tm_mon = m - 1;
+    tm.tm_mday = d;
+    tm.tm_hour = 12;
+    std::tm start = tm;
+    start.tm_mon = 0;
+    start.tm_mday = 1;
+    const std::time_t at = timegm(&tm), first = timegm(&start);
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    const double day_of_year = std::difftime(at, first) / 86400.0;  // 0 on 1 January
+    if (tm.tm_mday != d) return std::nullopt;  // 31 February
+    return y + std::floor(day_of_year) / (leap ? 366.0 : 365.0);
+  }
+  const auto value = ParseNumber(text);
+  if (!value || *value < 1900 || *value > 2200) return std::nullopt;
+  return *value;
+}
+
+double Today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  gmtime_r(&now, &tm);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d", &tm);
+  return *ParseYear(text);
+}
+
+std::string UtcStamp() {
+  const std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  gmtime_r(&now, &tm);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &tm);
+  return text;
+}
+
+MagneticModel LoadModel(const std::string& wmm, const std::string& program_path) {
+  std::vector<std::string> paths = wmm.empty() ? WmmSearchPaths(program_path) : std::vector<std::string>{wmm};
+  for (const std::string& path : paths) {
+    std::error_code ec;
+    if (!fs::exists(path, ec)) continue;
+    auto model = MagneticModel::Load(path);
+    if (!model) throw DataError(path + " is not a WMM coefficient file that can be read");
+    return *model;
+  }
+  if (!wmm.empty()) throw DataError("cannot read the coefficient file " + wmm);
+  throw DataError(std::string("cannot find ") + kWmmFile + " next to the program; give its place with --wmm FILE");
+}
+
+// ---- import ----
+
+struct ImportOptions {
+  std::string data_dir = ".";
+  std::string airports, frequencies, navaids, fixes;
+  std::vector<std::string> regions, countries;
+  std::string box, date, wmm;
+  bool replace = false, dry_run = false, verbose = false;
+};
+
+void PrintList(std::ostream& err, const std::string& title, const std::vector<std::string>& items, bool verbose) {
+  if (items.empty()) return;
+  err << "  " << title << ":";
+  std::size_t shown = 0;
+  for (const std::string& item : items) {
+    if (!verbose && shown == kListed) break;
+    err << " " << item;
+    ++shown;
+  }
+  if (shown < items.size()) err << " ... and " << items.size() - shown << " more";
+  err << "\n";
+}
+
+// Refusals grouped by their reason, each with its files and lines.
+void PrintRefusals(std::ostream& err, const std::vector<Refusal>& refused, bool verbose) {
+  std::vector<std::string> order;
+  std::map<std::string, std::vector<const Refusal*>> by_reason;
+  for (const Refusal& r : refused) {
+    auto& list = by_reason[r.why];
+    if (list.empty()) order.push_back(r.why);
+    list.push_back(&r);
+  }
+  std::size_t reasons = 0;
+  for (const std::string& why : order) {
+    if (!verbose && reasons == 2 * kListed) {
+      err << "  ... and " << order.size() - reasons << " more reasons (--verbose lists every one)\n";
+      break;
+    }
+    ++reasons;
+    const auto& list = by_reason[why];
+    if (list.size() == 1) {
+      err << "  refused " << list[0]->file << " line " << list[0]->line << ": " << why << "\n";
+      continue;
+    }
+    err << "  refused " << list.size() << " lines: " << why << " (";
+    std::size_t shown = 0;
+    std::string file;
+    for (const Refusal* r : list) {
+      if (!verbose && shown == kListed) break;
+      if (r->file != file) {
+        err << (shown ? "; " : "") << r->file << " line" << (list.size() > 1 ? "s " : " ");
+        file = r->file;
+      } else {
+        err << ", ";
+      }
+      err << r->line;
+      ++shown;
+    }
+    if (shown < list.size()) err << " ... and " << list.size() - shown << " more";
+    err << ")\n";
+  }
+}
+
+int RunImport(const ImportOptions& o, std::ostream& err, bool terminal, const std::string& program_path) {
+  ImportSources sources;
+  if (!o.airports.empty()) sources.airports = o.airports;
+  if (!o.frequencies.empty()) sources.frequencies = o.frequencies;
+  if (!o.navaids.empty()) sources.navaids = o.navaids;
+  if (!o.fixes.empty()) sources.fixes = o.fixes;
+  if (!sources.airports && !sources.navaids && !sources.fixes) {
+    throw UsageError("import: give at least one of --airports, --navaids and --fixes");
+  }
+  if (sources.frequencies && !sources.airports) throw UsageError("import: --frequencies belongs to --airports");
+  if ((!o.regions.empty() || !o.countries.empty()) && !sources.airports) {
+    throw UsageError("import: --region and --country select airports; give --airports too, or use --box");
+  }
+  for (const std::string& r : o.regions) sources.selection.regions.push_back(Trim(r));
+  for (const std::string& c : o.countries) sources.selection.countries.push_back(Trim(c));
+  if (!o.box.empty()) {
+    std::string error;
+    sources.selection.box = ParseBox(o.box, error);
+    if (!sources.selection.box) throw UsageError("import: " + error);
+  }
+  if (o.date.empty()) {
+    sources.year = Today();
+  } else {
+    const auto year = ParseYear(o.date);
+    if (!year) throw UsageError("import: --date wants YYYY-MM-DD or a decimal year such as 2026.975, not " + o.date);
+    sources.year = *year;
+  }
+  const fs::path dir = o.data_dir;
+  RequireDirectory(dir);
+  const MagneticModel model = LoadModel(o.wmm, program_path);
+  if (sources.year < model.epoch() || sources.year > model.epoch() + 5) {
+    err << kName << " import: note: the date lies outside the years " << FormatFixed(model.epoch(), 0, 1) << " to "
+        << FormatFixed(model.epoch() + 5, 0, 1) << " that the magnetic model is made for\n";
+  }
+
+  WaypointFilesLock lock(dir);
+  const WaypointFilesPresent present = FindWaypointFiles(dir);
+  if (!present.None()) {
+    const auto findings = CheckWaypointDatabase(dir);
+    if (!findings.empty()) {
+      throw DataError("the waypoint database in " + dir.string() + " has " + std::to_string(findings.size()) +
+                      " problem" + (findings.size() == 1 ? "" : "s") + " (the first: " + FindingText(findings.front()) +
+                      "); '" + kName + " check' lists them and '" + kName +
+                      " rebuild' mends the indexes. Nothing was imported.");
+    }
+  }
+
+  const ImportBatch batch = ReadSources(sources, model);
+  const StoredWaypoints stored = ReadStoredWaypoints(dir);
+  const MergePlan plan = PlanMerge(stored, batch.records, o.replace);
+
+  if (!o.dry_run && plan.Changes()) {
+    ProgressBar bar(err, terminal, "import");
+    ApplyMerge(dir, plan, bar.Fn());
+  }
+
+  const std::size_t skipped = plan.present.size() + batch.repeated.size() + plan.unchanged;
+  err << kName << " import" << (o.dry_run ? " (dry run: nothing written)" : "") << ": " << plan.add.size()
+      << (o.dry_run ? " would be added, " : " added, ") << plan.replace.size()
+      << (o.dry_run ? " would be replaced, " : " replaced, ") << skipped << " skipped, " << batch.refused.size()
+      << " refused";
+  if (batch.outside_selection) err << ", " << batch.outside_selection << " outside the selection";
+  err << "\n";
+  PrintList(err, "skipped, already in the database (--replace replaces them)", plan.present, o.verbose);
+  if (plan.unchanged) err << "  skipped " << plan.unchanged << " that the database holds alike already\n";
+  PrintList(err, "skipped, repeated in the sources (the first one counts)", batch.repeated, o.verbose);
+  PrintRefusals(err, batch.refused, o.verbose);
+  return kExitOk;
+}
+
+// ---- check ----
+
+int RunCheck(const std::string& data_dir, std::ostream& err, bool verbose) {
+  const fs::path dir = data_dir;
+  RequireDirectory(dir);
+  const auto waypoint_findings = CheckWaypointDatabase(dir);
+  const TableCheck tables = CheckTableFiles(dir);
+  std::size_t shown = 0;
+  const std::size_t total = waypoint_findings.size() + tables.findings.size();
+  for (const auto* list : {&waypoint_findings, &tables.findings}) {
+    for (const CheckFinding& f : *list) {
+      if (!verbose && shown == 100) break;
+      err << FindingText(f) << "\n";
+      ++shown;
+    }
+  }
+  if (shown < total) err << "... and " << total - shown << " more (--verbose lists every one)\n";
+  for (const std::string& file : tables.absent) {
+    err << file << ": not in the directory (the program makes it on the first save)\n";
+  }
+  if (total > 0) {
+    err << kName << " check: " << total << " problem" << (total == 1 ? "" : "s") << " in " << dir.string();
+    if (!waypoint_findings.empty()) err << "; '" << kName << " rebuild' makes both waypoint indexes anew";
+    err << "\n";
+    return kExitDataError;
+  }
+  const StoredWaypoints stored = ReadStoredWaypoints(dir);
+  err << kName << " check: " << dir.string() << " is sound: " << stored.records.size() << " waypoints, "
+      << tables.aircraft << " aircraft, " << tables.wb_records << " weight and balance records, " << tables.routings
+      << " stored routings\n";
+  return kExitOk;
+}
+
+// ---- rebuild ----
+
+int RunRebuild(const std::string& data_dir, std::ostream& err, bool terminal) {
+  const fs::path dir = data_dir;
+  RequireDirectory(dir);
+  ProgressBar bar(err, terminal, "rebuild");
+  const RebuildSummary summary = RebuildDatabase(dir, bar.Fn());
+  bar.Done();
+  err << kName << " rebuild: both indexes made anew from " << kWptDataFileName << ": " << summary.indexed
+      << " waypoints\n";
+  if (summary.duplicate_idents > 0) {
+    err << "  " << summary.duplicate_idents << " record" << (summary.duplicate_idents == 1 ? "" : "s")
+        << " share an identifier with a lower-numbered record and are reachable by name only;"
+           " change or delete them in the waypoint menu\n";
+  }
+  return kExitOk;
+}
+
+// ---- export ----
+
+struct ExportOptions {
+  std::string data_dir = ".";
+  std::string waypoints, routes, format;
+};
+
+void WriteFile(const fs::path& path, const std::string& content) {
+  const SaveResult saved = SaveFileAtomically(path, content);
+  if (!saved.ok) throw DataError("cannot write " + path.string() + ": " + saved.reason);
+}
+
+int RunExport(const ExportOptions& o, std::ostream& err) {
+  if (o.waypoints.empty() && o.routes.empty()) throw UsageError("export: give --waypoints FILE.csv or --routes");
+  if (!o.format.empty() && o.routes.empty()) throw UsageError("export: --format belongs to --routes");
+  const fs::path dir = o.data_dir;
+  RequireDirectory(dir);
+  std::error_code ec;
+  if (!fs::exists(dir / kWptDataFileName, ec)) {
+    throw DataError("there is no " + std::string(kWptDataFileName) + " in " + dir.string());
+  }
+  const StoredWaypoints stored = ReadStoredWaypoints(dir);
+  int code = kExitOk;
+  if (!o.waypoints.empty()) {
+    WriteFile(o.waypoints, WaypointsCsv(stored));
+    err << kName << " export: " << stored.records.size() << " waypoints written to " << o.waypoints << "\n";
+  }
+  if (o.routes.empty()) return code;
+
+  const std::string format = o.format.empty() ? "gpx" : o.format;
+  const bool per_routing = fs::is_directory(o.routes, ec) || o.routes.back() == '/' || format == "fpl";
+  if (format == "fpl" && !per_routing) throw UsageError("export: --format fpl writes one file per routing into a directory");
+  std::string content;
+  if (!ReadWholeFile(dir / kRoutingFileName, content)) {
+    throw DataError("there is no " + std::string(kRoutingFileName) + " in " + dir.string() + ": no routings stored");
+  }
+  auto table = std::make_unique<StoredRoutings>();
+  const TableReadReport report = ParseRoutingFile(std::move(content), *table);
+  std::vector<std::string> problems;
+  for (const std::string& p : report.problems) problems.push_back(std::string(kRoutingFileName) + " " + p);
+  const std::vector<ExportRouting> routings = ResolveRoutings(*table, stored, problems);
+  for (const std::string& p : problems) err << kName << " export: " << p << "\n";
+  if (!problems.empty()) code = kExitDataError;
+
+  if (per_routing) {
+    fs::create_directories(o.routes, ec);
+    if (ec) throw DataError("cannot make the directory " + o.routes + ": " + ec.message());
+    const std::string created = UtcStamp();
+    for (const ExportRouting& r : routings) {
+      const fs::path path = fs::path(o.routes) / RoutingFileName(r, format);
+      WriteFile(path, format == "fpl" ? RoutingFpl(r, created) : RoutingsGpx({r}));
+    }
+  } else {
+    WriteFile(o.routes, RoutingsGpx(routings));
+  }
+  err << kName << " export: " << routings.size() << " of " << table->StoredRoutingCount << " routings written to "
+      << o.routes << (per_routing ? " (one " + format + " file each)" : "") << "\n";
+  return code;
+}
+
+}  // namespace
+
+std::vector<std::string> WmmSearchPaths(const std::string& program_path) {
+  std::error_code ec;
+  fs::path program = fs::canonical(program_path, ec);
+  if (ec) program = program_path;
+  const fs::path dir = program.parent_path();
+  return {(dir / kWmmFile).string(), (dir / ".." / "share" / "aeroscribe" / kWmmFile).lexically_normal().string()};
+}
+
+int RunDataTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool err_is_terminal,
+                const std::string& program_path) {
+  CLI::App app{"Aeroscribe's companion command: imports public airport data into the waypoint database, "
+               "checks and repairs the data files, and exports waypoints and stored routings.",
+               kName};
+  app.set_version_flag("--version", std::string(kName) + " " + kVersion);
+  app.require_subcommand(1);
+  app.footer("Every subcommand works on the data directory (--data-dir, default: the current directory) and takes --help.\n"
+             "Exit codes: 0 success, 1 a data error, 2 a usage error.");
+
+  ImportOptions imp;
+  CLI::App* import = app.add_subcommand("import", "Import OurAirports-layout CSV files into the waypoint database");
+  import->add_option("--data-dir", imp.data_dir, "Data directory (default: the current directory)");
+  import->add_option("--airports", imp.airports, "airports.csv (OurAirports layout), or a file written by export");
+  import->add_option("--frequencies", imp.frequencies, "airport-frequencies.csv (OurAirports layout)");
+  import->add_option("--navaids", imp.navaids, "navaids.csv (OurAirports layout)");
+  import->add_option("--fixes", imp.fixes, "fixes file with the columns ident,latitude_deg,longitude_deg");
+  import->add_option("--region", imp.regions, "ISO regions of the airports, e.g. US-AZ,US-NM")->delimiter(',');
+  import->add_option("--country", imp.countries, "ISO countries of the airports, e.g. US")->delimiter(',');
+  import->add_option("--box", imp.box, "Latitude/longitude box S,W,N,E in degrees, north and east positive");
+  import->add_option("--date", imp.date, "Date of the magnetic variation, YYYY-MM-DD or a decimal year (default: today)");
+  import->add_option("--wmm", imp.wmm, std::string("WMM coefficient file (default: ") + kWmmFile + " next to the program)");
+  import->add_flag("--replace", imp.replace, "Replace waypoints of the database that have an imported identifier");
+  import->add_flag("--dry-run", imp.dry_run, "Say what would change and write nothing");
+  import->add_flag("--verbose", imp.verbose, "List every skipped identifier and every refused line");
+
+  std::string check_dir = ".";
+  bool check_verbose = false;
+  CLI::App* check = app.add_subcommand("check", "Check the waypoint files and the three tables; writes nothing");
+  check->add_option("--data-dir", check_dir, "Data directory (default: the current directory)");
+  check->add_flag("--verbose", check_verbose, "List every problem, not only the first 100");
+
+  std::string rebuild_dir = ".";
+  CLI::App* rebuild = app.add_subcommand("rebuild", "Make both waypoint indexes anew from WPTDATA.ASB");
+  rebuild->add_option("--data-dir", rebuild_dir, "Data directory (default: the current directory)");
+
+  ExportOptions exp;
+  CLI::App* exporter = app.add_subcommand("export", "Write the waypoints as CSV and the stored routings as GPX or FPL");
+  exporter->add_option("--data-dir", exp.data_dir, "Data directory (default: the current directory)");
+  exporter->add_option("--waypoints", exp.waypoints, "CSV file to write the waypoints to");
+  exporter->add_option("--routes", exp.routes,
+                       "GPX file for all stored routings, or a directory for one file per routing");
+  exporter->add_option("--format", exp.format, "gpx (default) or fpl (Garmin flight plan, one file per routing)")
+      ->check(CLI::IsMember({"gpx", "fpl"}));
+
+  std::vector<const char*> argv{kName};
+  for (const std::string& a : args) argv.push_back(a.c_str());
+  try {
+    app.parse(static_cast<int>(argv.size()), argv.data());
+  } catch (const CLI::CallForHelp&) {
+    out << app.help();
+    return kExitOk;
+  } catch (const CLI::CallForAllHelp&) {
+    out << app.help("", CLI::AppFormatMode::All);
+    return kExitOk;
+  } catch (const CLI::CallForVersion& e) {
+    out << e.what() << "\n";
+    return kExitOk;
+  } catch (const CLI::ParseError& e) {
+    err << kName << ": " << e.what() << "\nRun '" << kName << " --help' for more information.\n";
+    return kExitUsage;
+  }
+
+  try {
+    if (*import) return RunImport(imp, err, err_is_terminal, program_path);
+    if (*check) return RunCheck(check_dir, err, check_verbose);
+    if (*rebuild) return RunRebuild(rebuild_dir, err, err_is_terminal);
+    if (*exporter) return RunExport(exp, err);
+  } catch (const UsageError& e) {
+    err << kName << " " << e.what() << "\nRun '" << kName << " --help' for more information.\n";
+    return kExitUsage;
+  } catch (const DataError& e) {
+    err << kName << ": " << e.what() << "\n";
+    return kExitDataError;
+  } catch (const std::exception& e) {
+    err << kName << ": " << e.what() << "\n";
+    return kExitDataError;
+  }
+  return kExitUsage;
+}
+
+}  // namespace aero::tools

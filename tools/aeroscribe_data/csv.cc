@@ -1,0 +1,206 @@
+#include "tools/aeroscribe_data/csv.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace aero::tools {
+
+CsvParser::CsvParser(std::string_view text) : text_(text) {
+  if (text_.substr(0, 3) == "\xEF\xBB\xBF") pos_ = 3;
+}
+
+void CsvParser::SkipRestOfLine() {
+  const std::size_t end = text_.find('\n', pos_);
+  if (end == std::string_view::npos) {
+    pos_ = text_.size();
+  } else {
+    pos_ = end + 1;
+    ++line_;
+  }
+}
+
+bool CsvParser::Next(CsvRow& row) {
+  row.line = 0;
+  row.fields.clear();
+  row.error.clear();
+  const std::size_t n = text_.size();
+  // Blank lines (LF or CR LF alone) carry no record.
+  while (pos_ < n) {
+    if (text_[pos_] == '\n') {
+      ++pos_;
+      ++line_;
+    } else if (text_[pos_] == '\r' && pos_ + 1 < n && text_[pos_ + 1] == '\n') {
+      pos_ += 2;
+      ++line_;
+    } else {
+      break;
+    }
+  }
+  if (pos_ >= n) return false;
+
+  row.line = line_;
+  const std::size_t start = pos_;
+  row.fields.emplace_back();
+  bool quoted = false;        // inside a quoted field
+  bool after_quote = false;   // a quoted field has ended; only , or the line end may follow
+  bool field_started = false;  // the current field has a character or a quote already
+
+  // A quote left open swallows the lines after it; the record is refused and the
+  // reading goes on at the line after the one where it began.
+  auto open_quote = [&](const char* why) {
+    row.error = why;
+    const std::size_t end = text_.find('\n', start);
+    pos_ = end == std::string_view::npos ? n : end + 1;
+    line_ = row.line + 1;
+    return true;
+  };
+
+  for (;;) {
+    if (pos_ >= n) {
+      if (quoted) return open_quote("a quote is left open");
+      return true;
+    }
+    if (pos_ - start > kMaxCsvRecordBytes) {
+      if (quoted) return open_quote("a quote is left open (or the record is longer than 65536 bytes)");
+      row.error = "the line is longer than 65536 bytes";
+      SkipRestOfLine();
+      return true;
+    }
+    const char c = text_[pos_];
+    if (c == '\0') {
+      row.error = "the line holds a NUL byte";
+      SkipRestOfLine();
+      return true;
+    }
+    if (quoted) {
+      if (c == '"') {
+        if (pos_ + 1 < n && text_[pos_ + 1] == '"') {
+          row.fields.back() += '"';
+          pos_ += 2;
+          continue;
+        }
+        quoted = false;
+        after_quote = true;
+        ++pos_;
+        continue;
+      }
+      if (c == '\n') ++line_;
+      row.fields.back() += c;
+      ++pos_;
+      continue;
+    }
+    if (c == ',') {
+      row.fields.emplace_back();
+      after_quote = false;
+      field_started = false;
+      ++pos_;
+      continue;
+    }
+    if (c == '\n') {
+      ++pos_;
+      ++line_;
+      return true;
+    }
+    if (c == '\r' && (pos_ + 1 == n || text_[pos_ + 1] == '\n')) {
+      ++pos_;
+      continue;
+    }
+    if (after_quote) {
+      row.error = "text follows a closing quote";
+      SkipRestOfLine();
+      return true;
+    }
+    if (c == '"' && !field_started) {
+      quoted = true;
+      field_started = true;
+      ++pos_;
+      continue;
+    }
+    // A quote inside an unquoted field (5'6") is taken as it stands.
+    row.fields.back() += c;
+    field_started = true;
+    ++pos_;
+  }
+}
+
+namespace {
+
+std::string_view TrimBlanks(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+}  // namespace
+
+CsvTable::CsvTable(std::string_view text, std::string display) : parser_(text), display_(std::move(display)) {
+  CsvRow row;
+  if (!parser_.Next(row)) {
+    header_error_ = "is empty (no header line)";
+    return;
+  }
+  if (!row.error.empty()) {
+    header_error_ = "line " + std::to_string(row.line) + ": the header cannot be read: " + row.error;
+    return;
+  }
+  for (const std::string& name : row.fields) header_.emplace_back(TrimBlanks(name));
+}
+
+bool CsvTable::Has(const std::string& name) const {
+  for (const std::string& h : header_) {
+    if (h == name) return true;
+  }
+  return false;
+}
+
+std::string CsvTable::Require(const std::vector<std::string>& names) const {
+  if (!header_error_.empty()) return display_ + " " + header_error_;
+  std::string missing;
+  for (const std::string& name : names) {
+    if (!Has(name)) missing += (missing.empty() ? "" : ", ") + name;
+  }
+  if (missing.empty()) return {};
+  return display_ + " line 1: the header lacks the column" +
+         (missing.find(',') == std::string::npos ? " " : "s ") + missing;
+}
+
+bool CsvTable::Next(CsvRow& row) {
+  if (!header_error_.empty()) return false;
+  if (!parser_.Next(row)) return false;
+  if (row.error.empty() && row.fields.size() != header_.size()) {
+    row.error = "has " + std::to_string(row.fields.size()) + " fields where the header has " +
+                std::to_string(header_.size());
+  }
+  return true;
+}
+
+std::string_view CsvTable::Field(const CsvRow& row, const std::string& column) const {
+  for (std::size_t i = 0; i < header_.size(); ++i) {
+    if (header_[i] == column) return i < row.fields.size() ? std::string_view(row.fields[i]) : std::string_view();
+  }
+  return {};
+}
+
+std::optional<double> ParseNumber(std::string_view field) {
+  field = TrimBlanks(field);
+  if (field.empty()) return std::nullopt;
+  if (field.front() == '+') field.remove_prefix(1);
+  double value = 0;
+  const auto [end, ec] = std::from_chars(field.data(), field.data() + field.size(), value);
+  if (ec != std::errc() || end != field.data() + field.size() || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+std::string CsvField(std::string_view text) {
+  const bool quote = text.find_first_of(",\"\r\n") != std::string_view::npos ||
+                     (!text.empty() && (text.front() == ' ' || text.back() == ' '));
+  if (!quote) return std::string(text);
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  return out + "\"";
+}
+
+}  // namespace aero::tools

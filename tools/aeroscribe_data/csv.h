@@ -1,0 +1,73 @@
+// A CSV reader for files that may be hostile: RFC 4180 quoting (commas, quotes
+// and line breaks inside quoted fields), LF or CR LF line ends, an optional UTF-8
+// byte-order mark. A record that cannot be read (a NUL byte, a quote left open,
+// text after a closing quote, a record longer than kMaxCsvRecordBytes) is given
+// back with its error and its line number, and reading goes on at the next line,
+// so one bad line never costs the rest of the file.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace aero::tools {
+
+inline constexpr std::size_t kMaxCsvRecordBytes = 64 * 1024;
+
+struct CsvRow {
+  std::size_t line = 0;  // line number (1-based) where the record starts
+  std::vector<std::string> fields;
+  std::string error;  // empty when the record was read whole
+};
+
+class CsvParser {
+ public:
+  explicit CsvParser(std::string_view text);
+  // The next record, blank lines skipped; false at the end of the text.
+  bool Next(CsvRow& row);
+
+ private:
+  void SkipRestOfLine();
+
+  std::string_view text_;
+  std::size_t pos_ = 0;
+  std::size_t line_ = 1;
+};
+
+// A CSV file with a header line: its rows as fields looked up by column name.
+class CsvTable {
+ public:
+  // The header is the first record; `display` names the file in messages.
+  CsvTable(std::string_view text, std::string display);
+
+  const std::string& display() const { return display_; }
+  // Empty when the header holds every column of `names`, else the message that
+  // names the file and the missing columns.
+  std::string Require(const std::vector<std::string>& names) const;
+  bool Has(const std::string& name) const;
+  // The header's own problem ("is empty", "line 1: ..."), empty when it is sound.
+  const std::string& header_error() const { return header_error_; }
+
+  // The next data row; false at the end. A row with fewer fields than the header
+  // gets an error.
+  bool Next(CsvRow& row);
+  // The field of `column` in `row`, empty when the column or field is absent.
+  std::string_view Field(const CsvRow& row, const std::string& column) const;
+
+ private:
+  CsvParser parser_;
+  std::string display_;
+  std::vector<std::string> header_;
+  std::string header_error_;
+};
+
+// A decimal number that fills the whole field (blanks around it allowed) and is
+// finite; nullopt for text, an empty field, NaN or infinity.
+std::optional<double> ParseNumber(std::string_view field);
+
+// CSV output: a field quoted only when it must be.
+std::string CsvField(std::string_view text);
+
+}  // namespace aero::tools

@@ -1,0 +1,286 @@
+#include "tools/aeroscribe_data/database.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <system_error>
+
+#include "store/coding.h"
+#include "store/store.h"
+#include "tools/aeroscribe_data/import.h"
+#include "util/atomic_save.h"
+#include "util/program_exit.h"
+#include "util/textfile.h"
+#include "waypoints/wpt_check.h"
+#include "waypoints/wpt_files.h"
+#include "waypoints/wpt_rebuild.h"
+
+namespace aero::tools {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kWaypointFileNames[] = {kWptDataFileName, kWptIdFileName, kWptNameFileName};
+
+// Runs store operations; the store's fatal path (which writes KEYSTORE.ERR into
+// the data directory) becomes a DataError with the store's code and text.
+template <class Body>
+void WithStore(Store& store, Body body) {
+  std::string error;
+  store.StoreFatalHandler = [&error](const StoreFatalError& e) { error = e.code_and_text; };
+  try {
+    body();
+  } catch (const ProgramExit&) {
+    throw DataError("the keyed file store failed with error " + error +
+                    " (KEYSTORE.ERR in the data directory says where); the database is unchanged");
+  }
+}
+
+// The copies being made, removed unless they were put in place.
+class TempFiles {
+ public:
+  explicit TempFiles(const fs::path& dir) {
+    for (const char* name : kWaypointFileNames) paths_.push_back(dir / (std::string(name) + ".new"));
+    for (const fs::path& p : paths_) {
+      std::error_code ignored;
+      fs::remove(p, ignored);
+    }
+  }
+  ~TempFiles() {
+    for (const fs::path& p : paths_) {
+      std::error_code ignored;
+      fs::remove(p, ignored);
+    }
+  }
+  const fs::path& data() const { return paths_[0]; }
+  const fs::path& id() const { return paths_[1]; }
+  const fs::path& name() const { return paths_[2]; }
+
+ private:
+  std::vector<fs::path> paths_;
+};
+
+void CheckCopies(const TempFiles& tmp) {
+  const auto findings = CheckWaypointFiles(tmp.data(), tmp.id(), tmp.name());
+  if (findings.empty()) return;
+  throw DataError("the new waypoint files fail their check (" + FindingText(findings.front()) +
+                  "); the database is unchanged");
+}
+
+void SyncDirectory(const fs::path& dir) {
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
+}
+
+// Puts the copy `tmp` in place of `target`, keeping the old file as NAME.BAK.
+// Where the target did not exist it must still not: a file made meanwhile (the
+// program started on the directory) is never replaced.
+void Install(const fs::path& tmp, const fs::path& target, bool existed) {
+  if (existed) {
+    // The backup is made under a name of its own and then renamed, so that an
+    // older NAME.BAK stays until the new one is whole.
+    const fs::path bak = BackupPathFor(target);
+    const fs::path bak_tmp = bak.string() + ".new";
+    std::error_code ec;
+    fs::remove(bak_tmp, ec);
+    if (::link(target.c_str(), bak_tmp.c_str()) != 0) {
+      fs::copy_file(target, bak_tmp, fs::copy_options::overwrite_existing, ec);
+      if (ec) throw DataError("cannot keep " + target.filename().string() + " as " + bak.filename().string() + ": " + ec.message());
+    }
+    if (::rename(bak_tmp.c_str(), bak.c_str()) != 0) {
+      throw DataError("cannot keep " + target.filename().string() + " as " + bak.filename().string() + ": " +
+                      std::strerror(errno));
+    }
+    if (::rename(tmp.c_str(), target.c_str()) != 0) {
+      throw DataError("cannot put the new " + target.filename().string() + " in place: " + std::strerror(errno));
+    }
+    return;
+  }
+  if (::renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0) {
+    const int err = errno;
+    if (err == EEXIST) {
+      throw DataError(target.filename().string() +
+                      " was made by another program while the import ran (is Aeroscribe running here?)");
+    }
+    throw DataError("cannot put the new " + target.filename().string() + " in place: " + std::strerror(err));
+  }
+}
+
+// The data file first: until the new indexes follow, the old ones lack at worst
+// the new records, which check reports and rebuild mends, and lose nothing.
+void InstallAll(const fs::path& dir, const TempFiles& tmp, const WaypointFilesPresent& present) {
+  Install(tmp.data(), dir / kWptDataFileName, present.data);
+  Install(tmp.id(), dir / kWptIdFileName, present.id);
+  Install(tmp.name(), dir / kWptNameFileName, present.name);
+  SyncDirectory(dir);
+}
+
+}  // namespace
+
+WaypointFilesLock::WaypointFilesLock(const fs::path& dir) {
+  for (const char* name : kWaypointFileNames) {
+    const fs::path path = dir / name;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      if (errno == ENOENT) continue;
+      const std::string why = std::strerror(errno);
+      for (int held : fds_) ::close(held);
+      throw DataError("cannot open " + path.string() + ": " + why);
+    }
+    fds_.push_back(fd);
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      for (int held : fds_) ::close(held);
+      throw DataError(std::string(name) + " in " + dir.string() +
+                      " is in use: Aeroscribe has the waypoint files open. Quit it, then try again.");
+    }
+  }
+}
+
+WaypointFilesLock::~WaypointFilesLock() {
+  for (int fd : fds_) ::close(fd);
+  fds_.clear();
+}
+
+WaypointFilesPresent FindWaypointFiles(const fs::path& dir) {
+  std::error_code ec;
+  return {fs::exists(dir / kWptDataFileName, ec), fs::exists(dir / kWptIdFileName, ec),
+          fs::exists(dir / kWptNameFileName, ec)};
+}
+
+StoredWaypoints ReadStoredWaypoints(const fs::path& dir) {
+  StoredWaypoints stored;
+  std::string bytes;
+  if (!ReadWholeFile(dir / kWptDataFileName, bytes)) return stored;
+  const auto* b = reinterpret_cast<const std::uint8_t*>(bytes.data());
+  const std::int32_t records = static_cast<std::int32_t>(bytes.size() / kWaypointRecSize);
+  if (records < 1) return stored;
+  std::vector<bool> free(static_cast<std::size_t>(records), false);
+  for (std::int32_t p = GetI32(b); p >= 1 && p < records && !free[p];
+       p = GetI32(b + static_cast<std::size_t>(p) * kWaypointRecSize)) {
+    free[p] = true;
+  }
+  for (std::int32_t n = 1; n < records; ++n) {
+    if (free[n]) continue;
+    const auto* rec = b + static_cast<std::size_t>(n) * kWaypointRecSize;
+    if (GetI32(rec) != 0) continue;
+    WaypointRec w = DecodeWaypoint(std::span<const std::uint8_t, kWaypointRecSize>(rec, kWaypointRecSize));
+    // The lower record of two with one identifier is the one reached by it.
+    stored.by_ident.emplace(w.Ident, stored.records.size());
+    stored.records.emplace_back(n, std::move(w));
+  }
+  return stored;
+}
+
+MergePlan PlanMerge(const StoredWaypoints& stored, const std::vector<WaypointRec>& incoming, bool replace) {
+  MergePlan plan;
+  for (const WaypointRec& in : incoming) {
+    const auto it = stored.by_ident.find(in.Ident);
+    if (it == stored.by_ident.end()) {
+      plan.add.push_back(in);
+      plan.add.back().Status = 0;
+      continue;
+    }
+    if (!replace) {
+      plan.present.push_back(in.Ident);
+      continue;
+    }
+    const auto& [ref, old] = stored.records[it->second];
+    WaypointRec rec = in;
+    rec.Status = 0;
+    // Compared as stored, so that a value and its 6-byte real count as the same.
+    if (EncodeWaypoint(old) == EncodeWaypoint(rec)) {
+      ++plan.unchanged;
+    } else {
+      plan.replace.emplace_back(ref, std::move(rec));
+    }
+  }
+  return plan;
+}
+
+void ApplyMerge(const fs::path& dir, const MergePlan& plan, const ProgressFn& progress) {
+  const WaypointFilesPresent present = FindWaypointFiles(dir);
+  TempFiles tmp(dir);
+  if (present.data) {
+    std::error_code ec;
+    fs::copy_file(dir / kWptDataFileName, tmp.data(), fs::copy_options::overwrite_existing, ec);
+    if (ec) throw DataError("cannot copy " + std::string(kWptDataFileName) + ": " + ec.message());
+  }
+  const std::size_t total = plan.add.size() + plan.replace.size();
+  std::size_t done = 0;
+  Store store(dir);
+  WithStore(store, [&] {
+    WaypointFiles f;
+    if (present.data) {
+      OpenFile(store, f.WptFile, tmp.data(), kWaypointRecSize);
+    } else {
+      MakeFile(store, f.WptFile, tmp.data(), kWaypointRecSize);
+    }
+    if (!store.StoreOK) throw DataError("cannot create " + tmp.data().string());
+    MakeIndex(store, f.WptIdIndex, tmp.id(), kWptKeyLen, 0);
+    MakeIndex(store, f.WptNameIndex, tmp.name(), kWptKeyLen, 1);
+    for (const auto& [ref, rec] : plan.replace) {
+      PutWaypoint(f.WptFile, ref, rec);
+      if (progress && (++done & 1023) == 0) progress(done, total);
+    }
+    for (const WaypointRec& rec : plan.add) {
+      std::int32_t ref = 0;
+      AddWaypoint(f.WptFile, ref, rec);
+      if (progress && (++done & 1023) == 0) progress(done, total);
+    }
+    RebuildWptIndexes(f);
+    CloseFile(f.WptFile);
+    CloseIndex(f.WptIdIndex);
+    CloseIndex(f.WptNameIndex);
+  });
+  if (progress) progress(total, total);
+  CheckCopies(tmp);
+  InstallAll(dir, tmp, present);
+}
+
+RebuildSummary RebuildDatabase(const fs::path& dir, const ProgressFn& progress) {
+  const WaypointFilesPresent present = FindWaypointFiles(dir);
+  if (!present.data) throw DataError("there is no " + std::string(kWptDataFileName) + " in " + dir.string() + " to rebuild from");
+  { WaypointFilesLock check(dir); }  // refuses while the program runs
+  TempFiles tmp(dir);
+  RebuildSummary summary;
+  Store store(dir);
+  WithStore(store, [&] {
+    WaypointFiles f;
+    // The data file is only read; the store's lock on it keeps the program out
+    // until the new indexes are in place.
+    OpenFile(store, f.WptFile, dir / kWptDataFileName, kWaypointRecSize);
+    MakeIndex(store, f.WptIdIndex, tmp.id(), kWptKeyLen, 0);
+    MakeIndex(store, f.WptNameIndex, tmp.name(), kWptKeyLen, 1);
+    const std::size_t records = static_cast<std::size_t>(RecordCount(f.WptFile));
+    const WptRebuildCounts counts = RebuildWptIndexes(f, [&](std::int32_t n) {
+      if (progress && (n & 1023) == 0) progress(static_cast<std::size_t>(n), records);
+    });
+    summary.indexed = counts.indexed;
+    summary.duplicate_idents = counts.duplicate_idents;
+    CloseIndex(f.WptIdIndex);
+    CloseIndex(f.WptNameIndex);
+    const auto findings = CheckWaypointFiles(dir / kWptDataFileName, tmp.id(), tmp.name());
+    // The data file's own problems are not the indexes'; only index findings stop us.
+    for (const CheckFinding& finding : findings) {
+      if (finding.file != kWptDataFileName) {
+        throw DataError("the rebuilt indexes fail their check (" + FindingText(finding) + "); nothing was changed");
+      }
+    }
+    Install(tmp.id(), dir / kWptIdFileName, present.id);
+    Install(tmp.name(), dir / kWptNameFileName, present.name);
+    SyncDirectory(dir);
+    CloseFile(f.WptFile);
+  });
+  if (progress) progress(1, 1);
+  return summary;
+}
+
+}  // namespace aero::tools

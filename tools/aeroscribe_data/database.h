@@ -1,0 +1,74 @@
+// The waypoint database of a data directory as the data tool changes it: the
+// lock that keeps the program out, the records in use, the merge of imported
+// records and the index rebuild. Every change is written into copies of the
+// files, checked, and only then put in place, the old files kept as NAME.BAK,
+// so that a killed command leaves the database as it was.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "waypoints/wpt_record.h"
+
+namespace aero::tools {
+
+// Called now and then with the work done and the work in all.
+using ProgressFn = std::function<void(std::size_t done, std::size_t total)>;
+
+// An exclusive lock on each waypoint file of `dir` that exists, held until the
+// object goes. The program holds the same locks while it runs, so this throws
+// DataError, naming the file, while the program has the directory open.
+class WaypointFilesLock {
+ public:
+  explicit WaypointFilesLock(const std::filesystem::path& dir);
+  ~WaypointFilesLock();
+  WaypointFilesLock(const WaypointFilesLock&) = delete;
+  WaypointFilesLock& operator=(const WaypointFilesLock&) = delete;
+
+ private:
+  std::vector<int> fds_;
+};
+
+// Which of the three waypoint files exist in `dir`.
+struct WaypointFilesPresent {
+  bool data = false, id = false, name = false;
+  bool All() const { return data && id && name; }
+  bool None() const { return !data && !id && !name; }
+};
+WaypointFilesPresent FindWaypointFiles(const std::filesystem::path& dir);
+
+// The records in use of WPTDATA.ASB by record number, read from its bytes.
+struct StoredWaypoints {
+  std::vector<std::pair<std::int32_t, WaypointRec>> records;  // in record order
+  std::unordered_map<std::string, std::size_t> by_ident;        // index into records
+};
+StoredWaypoints ReadStoredWaypoints(const std::filesystem::path& dir);
+
+struct MergePlan {
+  std::vector<WaypointRec> add;
+  std::vector<std::pair<std::int32_t, WaypointRec>> replace;  // record number, new record
+  std::vector<std::string> present;  // identifiers in the database, left alone
+  std::size_t unchanged = 0;         // with --replace: records that are the same already
+  bool Changes() const { return !add.empty() || !replace.empty(); }
+};
+// A waypoint of the database is replaced only when `replace` is true.
+MergePlan PlanMerge(const StoredWaypoints& stored, const std::vector<WaypointRec>& incoming, bool replace);
+
+// Writes the plan into `dir`: into copies that are checked and then renamed over
+// the files (WPTDATA.ASB first, then the two indexes, which are built anew from
+// it). Throws DataError, leaving the files as they were, on any failure.
+void ApplyMerge(const std::filesystem::path& dir, const MergePlan& plan, const ProgressFn& progress = {});
+
+struct RebuildSummary {
+  std::int32_t indexed = 0;
+  std::int32_t duplicate_idents = 0;
+};
+// Both indexes made anew from WPTDATA.ASB, into copies put in place when done.
+RebuildSummary RebuildDatabase(const std::filesystem::path& dir, const ProgressFn& progress = {});
+
+}  // namespace aero::tools

@@ -1,0 +1,230 @@
+#include "tools/aeroscribe_data/export.h"
+
+#include <pugixml.hpp>
+
+#include <cmath>
+#include <set>
+#include <sstream>
+
+#include "store/real48.h"
+#include "tools/aeroscribe_data/csv.h"
+#include "tools/aeroscribe_data/import.h"
+#include "tools/aeroscribe_data/text.h"
+#include "util/format.h"
+
+namespace aero::tools {
+
+namespace {
+
+double Degrees(int whole, double minutes) { return whole + minutes / 60; }
+
+// The degrees of a position with the fewest decimals from which the importer
+// gets the same whole degrees and the same stored minutes back.
+std::string DegreesText(int whole, double minutes, bool negative) {
+  const double value = (negative ? -1 : 1) * Degrees(whole, minutes);
+  const Real48 want = EncodeReal48(minutes);
+  for (int decimals = 4; decimals <= 12; ++decimals) {
+    const std::string text = FormatFixed(value, 0, decimals);
+    int w = 0;
+    double m = 0;
+    ToDegreesMinutes(*ParseNumber(text), w, m, 6);
+    if (w == whole && EncodeReal48(m) == want) return text;
+  }
+  return FormatFixed(value, 0, 12);
+}
+
+// The variation east positive with the fewest decimals that give back the stored one.
+std::string VariationText(double west) {
+  const Real48 want = EncodeReal48(west);
+  for (int decimals = 1; decimals <= 12; ++decimals) {
+    const std::string text = FormatFixed(-west, 0, decimals);
+    if (EncodeReal48(-*ParseNumber(text)) == want) return text;
+  }
+  return FormatFixed(-west, 0, 12);
+}
+
+const char* WaypointKind(const std::string& type) {
+  if (type == "I") return "fix";
+  if (type == "V") return "VOR";
+  if (type == "N") return "NDB";
+  return "airport";
+}
+
+// Record text as XML character data: UTF-8, with control bytes (which XML 1.0
+// cannot hold) as blanks.
+std::string XmlText(const std::string& cp437) {
+  std::string text = Cp437ToUtf8(cp437);
+  for (char& c : text) {
+    if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+  }
+  return text;
+}
+
+std::string Save(const pugi::xml_document& doc) {
+  std::ostringstream out;
+  doc.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
+  return out.str();
+}
+
+void Declaration(pugi::xml_document& doc) {
+  pugi::xml_node decl = doc.append_child(pugi::node_declaration);
+  decl.append_attribute("version") = "1.0";
+  decl.append_attribute("encoding") = "UTF-8";
+}
+
+void TextChild(pugi::xml_node parent, const char* name, const std::string& text) {
+  parent.append_child(name).text().set(text.c_str());
+}
+
+// Garmin's identifiers and comments are upper-case letters, digits, blanks and
+// slashes; a comment holds 25 characters.
+std::string GarminComment(const std::string& name) {
+  std::string text = UpperAscii(XmlText(name));
+  for (char& c : text) {
+    if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' || c == '/')) c = ' ';
+  }
+  return Trim(CutTo(text, 25));
+}
+
+const char* GarminType(const std::string& type) {
+  if (type == "I") return "INT";
+  if (type == "V") return "VOR";
+  if (type == "N") return "NDB";
+  return "AIRPORT";
+}
+
+std::string FileSafe(const std::string& id) {
+  std::string text = id;
+  for (char& c : text) {
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-')) c = '_';
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string WaypointsCsv(const StoredWaypoints& stored) {
+  std::string out;
+  for (std::size_t i = 0; i < kWaypointCsvColumns.size(); ++i) out += (i ? "," : "") + kWaypointCsvColumns[i];
+  out += "\n";
+  for (const auto& [ref, w] : stored.records) {
+    out += CsvField(Cp437ToUtf8(w.Ident)) + "," + WaypointKind(w.ComNavType) + "," + CsvField(Cp437ToUtf8(w.Name)) +
+           "," + DegreesText(w.LatDeg, w.LatMin, false) + "," + DegreesText(w.LonDeg, w.LonMin, true) + "," +
+           std::to_string(w.Elevation) + "," + VariationText(w.MagVar) + "," + CsvField(Cp437ToUtf8(w.PatternAlt)) +
+           "," + CsvField(Cp437ToUtf8(w.ComNavType)) + "," + CsvField(Cp437ToUtf8(w.Frequency)) + "\n";
+  }
+  return out;
+}
+
+std::string ExportRouting::Name() const {
+  std::string name;
+  for (const WaypointRec* w : points) name += (name.empty() ? "" : "-") + w->Ident;
+  return name;
+}
+
+std::vector<ExportRouting> ResolveRoutings(const StoredRoutings& table, const StoredWaypoints& stored,
+                                           std::vector<std::string>& problems) {
+  std::vector<ExportRouting> routings;
+  for (int p = 1; p <= table.StoredRoutingCount; ++p) {
+    const std::vector<std::string> ids = RoutingIds(table, p);
+    std::string joined;
+    for (const std::string& id : ids) joined += (joined.empty() ? "" : "-") + id;
+    ExportRouting routing;
+    routing.number = p;
+    std::string missing;
+    for (const std::string& id : ids) {
+      const auto it = stored.by_ident.find(id);
+      if (it == stored.by_ident.end()) {
+        missing += (missing.empty() ? "" : ", ") + id;
+        continue;
+      }
+      const WaypointRec& w = stored.records[it->second].second;
+      if (w.LatDeg < 0 || Degrees(w.LatDeg, w.LatMin) > 90 || w.LonDeg < 0 || Degrees(w.LonDeg, w.LonMin) > 180) {
+        problems.push_back("routing " + std::to_string(p) + " (" + joined + "): the position of " + id +
+                           " is out of range; the routing is left out");
+        missing = "-";
+        break;
+      }
+      routing.points.push_back(&w);
+    }
+    if (missing == "-") continue;
+    if (!missing.empty()) {
+      problems.push_back("routing " + std::to_string(p) + " (" + joined + "): the waypoint database holds no " +
+                         missing + "; the routing is left out");
+      continue;
+    }
+    routings.push_back(std::move(routing));
+  }
+  return routings;
+}
+
+std::string RoutingsGpx(const std::vector<ExportRouting>& routings) {
+  pugi::xml_document doc;
+  Declaration(doc);
+  pugi::xml_node gpx = doc.append_child("gpx");
+  gpx.append_attribute("version") = "1.1";
+  gpx.append_attribute("creator") = "Aeroscribe";
+  gpx.append_attribute("xmlns") = "http://www.topografix.com/GPX/1/1";
+  gpx.append_attribute("xmlns:xsi") = "http://www.w3.org/2001/XMLSchema-instance";
+  gpx.append_attribute("xsi:schemaLocation") =
+      "http://www.topografix.com/GPX/1/1 http://www.topografix.com/GPX/1/1/gpx.xsd";
+  TextChild(gpx.append_child("metadata"), "name", "Aeroscribe stored routings");
+  for (const ExportRouting& routing : routings) {
+    pugi::xml_node rte = gpx.append_child("rte");
+    TextChild(rte, "name", routing.Name());
+    TextChild(rte, "number", std::to_string(routing.number));
+    for (const WaypointRec* w : routing.points) {
+      pugi::xml_node pt = rte.append_child("rtept");
+      pt.append_attribute("lat") = FormatFixed(Degrees(w->LatDeg, w->LatMin), 0, 6).c_str();
+      pt.append_attribute("lon") = FormatFixed(-Degrees(w->LonDeg, w->LonMin), 0, 6).c_str();
+      // Elements in the order of the schema's wptType.
+      TextChild(pt, "ele", FormatFixed(w->Elevation * 0.3048, 0, 1));
+      TextChild(pt, "name", XmlText(w->Ident));
+      const std::string radio = Trim(ComNavLabel(w->ComNavType)) + (w->Frequency.empty() ? "" : " " + w->Frequency);
+      if (!Trim(radio).empty()) TextChild(pt, "cmt", XmlText(Trim(radio)));
+      if (!w->Name.empty()) TextChild(pt, "desc", XmlText(w->Name));
+      TextChild(pt, "type", WaypointKind(w->ComNavType));
+    }
+  }
+  return Save(doc);
+}
+
+std::string RoutingFpl(const ExportRouting& routing, const std::string& created) {
+  pugi::xml_document doc;
+  Declaration(doc);
+  pugi::xml_node plan = doc.append_child("flight-plan");
+  plan.append_attribute("xmlns") = "http://www8.garmin.com/xmlschemas/FlightPlan/v1";
+  TextChild(plan, "created", created);
+  pugi::xml_node table = plan.append_child("waypoint-table");
+  std::set<std::string> listed;
+  for (const WaypointRec* w : routing.points) {
+    if (!listed.insert(w->Ident).second) continue;  // each waypoint once in the table
+    pugi::xml_node wpt = table.append_child("waypoint");
+    TextChild(wpt, "identifier", XmlText(w->Ident));
+    TextChild(wpt, "type", GarminType(w->ComNavType));
+    TextChild(wpt, "country-code", "");
+    TextChild(wpt, "lat", FormatFixed(Degrees(w->LatDeg, w->LatMin), 0, 6));
+    TextChild(wpt, "lon", FormatFixed(-Degrees(w->LonDeg, w->LonMin), 0, 6));
+    TextChild(wpt, "comment", GarminComment(w->Name));
+  }
+  pugi::xml_node route = plan.append_child("route");
+  const std::string name = routing.points.front()->Ident + " TO " + routing.points.back()->Ident;
+  TextChild(route, "route-name", GarminComment(name));
+  TextChild(route, "flight-plan-index", "1");
+  for (const WaypointRec* w : routing.points) {
+    pugi::xml_node point = route.append_child("route-point");
+    TextChild(point, "waypoint-identifier", XmlText(w->Ident));
+    TextChild(point, "waypoint-type", GarminType(w->ComNavType));
+    TextChild(point, "waypoint-country-code", "");
+  }
+  return Save(doc);
+}
+
+std::string RoutingFileName(const ExportRouting& routing, const std::string& extension) {
+  std::string number = std::to_string(routing.number);
+  if (number.size() < 2) number = "0" + number;
+  return number + "_" + FileSafe(routing.points.front()->Ident) + "-" + FileSafe(routing.points.back()->Ident) + "." +
+         extension;
+}
+
+}  // namespace aero::tools

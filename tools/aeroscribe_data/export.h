@@ -1,0 +1,46 @@
+// `aeroscribe-data export`: the waypoints as CSV in the OurAirports columns (and
+// the few the record adds), the stored routings as GPX 1.1 routes or Garmin FPL
+// v1 flight plans with the positions of the waypoint database.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "routes/routings_file.h"
+#include "tools/aeroscribe_data/database.h"
+
+namespace aero::tools {
+
+// The columns of an exported waypoint file, in order. Positions are degrees,
+// north and east positive; the variation too is east positive, as OurAirports
+// gives it.
+inline const std::vector<std::string> kWaypointCsvColumns = {
+    "ident", "type", "name", "latitude_deg", "longitude_deg", "elevation_ft",
+    "magnetic_variation_deg", "pattern_altitude", "comnav_type", "frequency"};
+
+// The CSV text of the stored waypoints, in record order (so that an import into
+// an empty database gives them the same record numbers).
+std::string WaypointsCsv(const StoredWaypoints& stored);
+
+// A routing whose every waypoint the database holds.
+struct ExportRouting {
+  int number = 0;  // 1..StoredRoutingCount
+  std::vector<const WaypointRec*> points;
+  std::string Name() const;  // "KPHX-KSEZ-KFLG"
+};
+
+// The routings of `table` with their waypoints found in `stored`; a routing with
+// an identifier the database lacks is left out, with a message in `problems`.
+std::vector<ExportRouting> ResolveRoutings(const StoredRoutings& table, const StoredWaypoints& stored,
+                                           std::vector<std::string>& problems);
+
+// A GPX 1.1 document with one <rte> per routing.
+std::string RoutingsGpx(const std::vector<ExportRouting>& routings);
+// A Garmin FPL v1 flight plan of one routing; `created` is its UTC time stamp
+// (2026-12-23T14:30:05Z).
+std::string RoutingFpl(const ExportRouting& routing, const std::string& created);
+// The file name of one routing's own file: "01_KPHX-KFLG.fpl".
+std::string RoutingFileName(const ExportRouting& routing, const std::string& extension);
+
+}  // namespace aero::tools

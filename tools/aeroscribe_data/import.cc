@@ -1,0 +1,414 @@
+#include "tools/aeroscribe_data/import.h"
+
+#include <cmath>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+
+#include "tools/aeroscribe_data/csv.h"
+#include "tools/aeroscribe_data/text.h"
+#include "util/format.h"
+#include "util/textfile.h"
+
+namespace aero::tools {
+
+namespace {
+
+// A field as a message quotes it: at most 20 characters, control bytes as '?'.
+std::string Quoted(std::string_view field) {
+  std::string text;
+  for (char c : field.substr(0, 20)) text += static_cast<unsigned char>(c) < 0x20 ? '?' : c;
+  if (field.size() > 20) text += "...";
+  return "\"" + text + "\"";
+}
+
+// A source file read whole, with its header.
+struct Source {
+  Source(const std::filesystem::path& path, const std::vector<std::string>& required) {
+    name = path.string();
+    if (!ReadWholeFile(path, text)) throw DataError("cannot read " + name);
+    table.emplace(text, name);
+    const std::string missing = table->Require(required);
+    if (!missing.empty()) throw DataError(missing);
+  }
+  std::string name;
+  std::string text;
+  std::optional<CsvTable> table;
+};
+
+class Reader {
+ public:
+  Reader(const ImportSources& sources, const MagneticModel& model) : sources_(sources), model_(model) {}
+
+  ImportBatch Run() {
+    const Selection& sel = sources_.selection;
+    if (sources_.frequencies) ReadFrequencies(*sources_.frequencies);
+    if (sources_.airports) ReadAirports(*sources_.airports);
+    // Navaids and fixes carry no region: they are kept inside the box the user
+    // gave, or else inside the box around the airports of the regions, grown by
+    // half a degree.
+    if (sel.box) {
+      box_ = sel.box;
+    } else if (!sel.regions.empty() || !sel.countries.empty()) {
+      box_ = airports_box_;
+      if (box_) {
+        box_->south -= 0.5;
+        box_->west -= 0.5;
+        box_->north += 0.5;
+        box_->east += 0.5;
+      } else {
+        box_ = GeoBox{1, 1, 0, 0};  // no airport selected: an empty box
+      }
+    }
+    if (sources_.navaids) ReadNavaids(*sources_.navaids);
+    if (sources_.fixes) ReadFixes(*sources_.fixes);
+    return std::move(batch_);
+  }
+
+ private:
+  void Refuse(const Source& src, const CsvRow& row, std::string why) {
+    batch_.refused.push_back({src.name, row.line, std::move(why)});
+  }
+
+  // The position of a row, or false with the row refused.
+  bool Position(const Source& src, const CsvRow& row, double& lat, double& lon) {
+    const CsvTable& t = *src.table;
+    const std::string_view lat_text = t.Field(row, "latitude_deg"), lon_text = t.Field(row, "longitude_deg");
+    const auto la = ParseNumber(lat_text), lo = ParseNumber(lon_text);
+    if (!la) return Refuse(src, row, "latitude_deg " + Quoted(lat_text) + " is not a number"), false;
+    if (!lo) return Refuse(src, row, "longitude_deg " + Quoted(lon_text) + " is not a number"), false;
+    if (std::fabs(*la) > 90) return Refuse(src, row, "latitude_deg " + Quoted(lat_text) + " is out of range"), false;
+    if (std::fabs(*lo) > 180) return Refuse(src, row, "longitude_deg " + Quoted(lon_text) + " is out of range"), false;
+    lat = *la;
+    lon = *lo;
+    return true;
+  }
+
+  bool InHemisphere(const Source& src, const CsvRow& row, double lat, double lon) {
+    if (lat >= 0 && lon <= 0) return true;
+    Refuse(src, row, "outside the hemisphere the program serves (north latitudes, west longitudes)");
+    return false;
+  }
+
+  // An identifier as the database keeps it (upper case), or false with the reason.
+  static bool ValidIdent(std::string& id, std::string& why) {
+    if (id.empty()) return why = "no identifier", false;
+    if (id.size() > kIdentLen) return why = "identifier " + Quoted(id) + " is longer than 5 characters", false;
+    for (char c : id) {
+      const auto b = static_cast<unsigned char>(c);
+      if (b <= 0x20 || b >= 0x7F) return why = "identifier " + Quoted(id) + " holds a blank or an unusual character", false;
+    }
+    id = UpperAscii(id);
+    return true;
+  }
+
+  // Feet from an optional elevation field, clamped to the record's range.
+  bool Elevation(const Source& src, const CsvRow& row, int& feet) {
+    const std::string_view text = src.table->Field(row, "elevation_ft");
+    feet = 0;
+    if (Trim(text).empty()) return true;
+    const auto value = ParseNumber(text);
+    if (!value) return Refuse(src, row, "elevation_ft " + Quoted(text) + " is not a number"), false;
+    if (*value < -2000 || *value > 40000) return Refuse(src, row, "elevation_ft " + Quoted(text) + " is out of range"), false;
+    feet = static_cast<int>(std::lround(std::fmin(14000, std::fmax(-250, *value))));
+    return true;
+  }
+
+  void SetPosition(WaypointRec& rec, double lat, double lon, int decimals) {
+    ToDegreesMinutes(lat, rec.LatDeg, rec.LatMin, decimals);
+    ToDegreesMinutes(lon, rec.LonDeg, rec.LonMin, decimals);
+    // The database keeps variation west positive; the model gives declination east positive.
+    rec.MagVar = RoundHalfAway(-model_.Declination(lat, lon, 0, sources_.year), 1);
+  }
+
+  void Add(WaypointRec rec) {
+    if (!taken_.insert(rec.Ident).second) {
+      batch_.repeated.push_back(rec.Ident);
+      return;
+    }
+    batch_.records.push_back(std::move(rec));
+  }
+
+  void ReadFrequencies(const std::filesystem::path& path) {
+    Source src(path, {"airport_ident", "type", "frequency_mhz"});
+    CsvTable& t = *src.table;
+    CsvRow row;
+    while (t.Next(row)) {
+      if (!row.error.empty()) {
+        Refuse(src, row, row.error);
+        continue;
+      }
+      const std::string mhz = Trim(t.Field(row, "frequency_mhz"));
+      const auto value = ParseNumber(mhz);
+      if (!value) {
+        Refuse(src, row, "frequency_mhz " + Quoted(mhz) + " is not a number");
+        continue;
+      }
+      if (*value <= 0 || *value >= 10000) {
+        Refuse(src, row, "frequency_mhz " + Quoted(mhz) + " is out of range");
+        continue;
+      }
+      radios_[std::string(t.Field(row, "airport_ident"))].emplace_back(t.Field(row, "type"), mhz);
+    }
+  }
+
+  // The identifier of an airport: its own when it has 5 characters or fewer (the
+  // ICAO-style K-codes), else the FAA code.
+  static std::string AirportIdent(const CsvTable& t, const CsvRow& row) {
+    for (const char* column : {"ident", "local_code", "gps_code"}) {
+      const std::string id = Trim(t.Field(row, column));
+      if (!id.empty() && id.size() <= kIdentLen && id.rfind("US-", 0) != 0) return id;
+    }
+    return {};
+  }
+
+  // The one radio of an airport the record holds: tower before CTAF, Unicom, ATIS.
+  void SetAirportRadio(WaypointRec& rec, const std::string& airport) {
+    const auto it = radios_.find(airport);
+    if (it == radios_.end()) return;
+    static const std::pair<const char*, const char*> kPreference[] = {
+        {"TWR", "T"}, {"CTAF", "C"}, {"UNIC", "U"}, {"ATIS", "A"}};
+    for (const auto& [kind, letter] : kPreference) {
+      for (const auto& [type, mhz] : it->second) {
+        if (type == kind && mhz.size() <= kFrequencyLen) {
+          rec.ComNavType = letter;
+          rec.Frequency = mhz;
+          return;
+        }
+      }
+    }
+  }
+
+  static bool ListHas(const std::vector<std::string>& list, std::string_view value) {
+    for (const std::string& v : list) {
+      if (v == value) return true;
+    }
+    return false;
+  }
+
+  void ReadAirports(const std::filesystem::path& path) {
+    const Selection& sel = sources_.selection;
+    std::vector<std::string> required = {"ident", "name", "latitude_deg", "longitude_deg"};
+    if (!sel.regions.empty()) required.push_back("iso_region");
+    if (!sel.countries.empty()) required.push_back("iso_country");
+    Source src(path, required);
+    CsvTable& t = *src.table;
+    const bool own = t.Has("comnav_type");  // written by export
+    CsvRow row;
+    while (t.Next(row)) {
+      if (!row.error.empty()) {
+        Refuse(src, row, row.error);
+        continue;
+      }
+      if (!sel.regions.empty() && !ListHas(sel.regions, Trim(t.Field(row, "iso_region")))) {
+        ++batch_.outside_selection;
+        continue;
+      }
+      if (!sel.countries.empty() && !ListHas(sel.countries, Trim(t.Field(row, "iso_country")))) {
+        ++batch_.outside_selection;
+        continue;
+      }
+      double lat = 0, lon = 0;
+      if (!Position(src, row, lat, lon)) continue;
+      if (sel.box && !sel.box->Contains(lat, lon)) {
+        ++batch_.outside_selection;
+        continue;
+      }
+      if (!InHemisphere(src, row, lat, lon)) continue;
+      WaypointRec rec;
+      rec.Ident = own ? Trim(t.Field(row, "ident")) : AirportIdent(t, row);
+      std::string why;
+      if (rec.Ident.empty() && !own) {
+        Refuse(src, row, "no identifier of 5 characters or fewer");
+        continue;
+      }
+      if (!ValidIdent(rec.Ident, why)) {
+        Refuse(src, row, why);
+        continue;
+      }
+      if (!Elevation(src, row, rec.Elevation)) continue;
+      if (own && !ReadOwnFields(src, row, rec, lat, lon)) continue;
+      if (!own) {
+        rec.Name = ShortName(Utf8ToCp437(t.Field(row, "name")));
+        SetPosition(rec, lat, lon, 1);
+        SetAirportRadio(rec, std::string(t.Field(row, "ident")));
+      }
+      Add(std::move(rec));
+      GrowAirportsBox(lat, lon);
+    }
+  }
+
+  // The fields of a waypoint file written by export, taken as they stand.
+  bool ReadOwnFields(const Source& src, const CsvRow& row, WaypointRec& rec, double lat, double lon) {
+    const CsvTable& t = *src.table;
+    // Minutes to a millionth: the decimals the file was written with, without the
+    // noise of the conversion to degrees and back.
+    SetPosition(rec, lat, lon, 6);
+    const std::string_view var = t.Field(row, "magnetic_variation_deg");
+    if (!Trim(var).empty()) {
+      const auto east = ParseNumber(var);
+      if (!east || std::fabs(*east) > 90) {
+        Refuse(src, row, "magnetic_variation_deg " + Quoted(var) + " is not a variation");
+        return false;
+      }
+      rec.MagVar = -*east;
+    }
+    rec.Name = CutTo(Utf8ToCp437(t.Field(row, "name")), kWptNameLen);
+    rec.PatternAlt = CutTo(Utf8ToCp437(t.Field(row, "pattern_altitude")), kPatternAltLen);
+    rec.ComNavType = CutTo(Utf8ToCp437(t.Field(row, "comnav_type")), kComNavTypeLen);
+    rec.Frequency = CutTo(Utf8ToCp437(t.Field(row, "frequency")), kFrequencyLen);
+    return true;
+  }
+
+  void GrowAirportsBox(double lat, double lon) {
+    if (!airports_box_) {
+      airports_box_ = GeoBox{lat, lon, lat, lon};
+      return;
+    }
+    airports_box_->south = std::fmin(airports_box_->south, lat);
+    airports_box_->north = std::fmax(airports_box_->north, lat);
+    airports_box_->west = std::fmin(airports_box_->west, lon);
+    airports_box_->east = std::fmax(airports_box_->east, lon);
+  }
+
+  bool InBox(double lat, double lon) {
+    if (!box_ || box_->Contains(lat, lon)) return true;
+    ++batch_.outside_selection;
+    return false;
+  }
+
+  void ReadNavaids(const std::filesystem::path& path) {
+    Source src(path, {"ident", "name", "type", "frequency_khz", "latitude_deg", "longitude_deg"});
+    CsvTable& t = *src.table;
+    CsvRow row;
+    while (t.Next(row)) {
+      if (!row.error.empty()) {
+        Refuse(src, row, row.error);
+        continue;
+      }
+      double lat = 0, lon = 0;
+      if (!Position(src, row, lat, lon) || !InBox(lat, lon) || !InHemisphere(src, row, lat, lon)) continue;
+      WaypointRec rec;
+      rec.Ident = Trim(t.Field(row, "ident"));
+      std::string why;
+      if (!ValidIdent(rec.Ident, why)) {
+        Refuse(src, row, why);
+        continue;
+      }
+      if (!Elevation(src, row, rec.Elevation)) continue;
+      const std::string_view khz_text = t.Field(row, "frequency_khz");
+      const auto khz = ParseNumber(khz_text);
+      if (!khz || *khz <= 0 || *khz >= 1e6) {
+        Refuse(src, row, "frequency_khz " + Quoted(khz_text) + " is not a frequency");
+        continue;
+      }
+      rec.Name = ShortName(Utf8ToCp437(t.Field(row, "name")));
+      SetPosition(rec, lat, lon, 1);
+      const std::string type = Trim(t.Field(row, "type"));
+      if (type.rfind("NDB", 0) == 0) {
+        rec.ComNavType = "N";
+        rec.Frequency = FormatFixed(*khz, 0, 0);
+      } else {
+        // VOR, VOR-DME and VORTAC are the VORs; a DME or TACAN alone keeps its
+        // paired VHF frequency without the VOR letter.
+        if (type.rfind("VOR", 0) == 0) rec.ComNavType = "V";
+        rec.Frequency = FormatFixed(*khz / 1000, 0, 2);
+      }
+      rec.Frequency = CutTo(rec.Frequency, kFrequencyLen);
+      Add(std::move(rec));
+    }
+  }
+
+  void ReadFixes(const std::filesystem::path& path) {
+    Source src(path, {"ident", "latitude_deg", "longitude_deg"});
+    CsvTable& t = *src.table;
+    CsvRow row;
+    while (t.Next(row)) {
+      if (!row.error.empty()) {
+        Refuse(src, row, row.error);
+        continue;
+      }
+      double lat = 0, lon = 0;
+      if (!Position(src, row, lat, lon) || !InBox(lat, lon) || !InHemisphere(src, row, lat, lon)) continue;
+      WaypointRec rec;
+      rec.Ident = Trim(t.Field(row, "ident"));
+      std::string why;
+      if (!ValidIdent(rec.Ident, why)) {
+        Refuse(src, row, why);
+        continue;
+      }
+      rec.Name = rec.Ident;
+      SetPosition(rec, lat, lon, 1);
+      rec.ComNavType = "I";
+      Add(std::move(rec));
+    }
+  }
+
+  const ImportSources& sources_;
+  const MagneticModel& model_;
+  ImportBatch batch_;
+  std::unordered_set<std::string> taken_;
+  std::unordered_map<std::string, std::vector<std::pair<std::string, std::string>>> radios_;
+  std::optional<GeoBox> airports_box_;
+  std::optional<GeoBox> box_;
+};
+
+}  // namespace
+
+void ToDegreesMinutes(double degrees, int& whole, double& minutes, int decimals) {
+  const double magnitude = std::fabs(degrees);
+  whole = static_cast<int>(magnitude);
+  minutes = RoundHalfAway((magnitude - whole) * 60, decimals);
+  if (minutes >= 60) {
+    whole += 1;
+    minutes = 0;
+  }
+}
+
+std::string ShortName(std::string_view name) {
+  static const std::pair<const char*, const char*> kShorter[] = {
+      {" Airport", ""}, {" Airfield", ""}, {"International", "Intl"}, {"Regional", "Rgnl"},
+      {"Municipal", "Muni"}, {"County", "Co"}, {"Memorial", "Mem"}};
+  std::string text(name);
+  for (const auto& [word, shorter] : kShorter) {
+    for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word)) {
+      text.replace(at, std::string_view(word).size(), shorter);
+    }
+  }
+  return TrimRight(CutTo(text, kWptNameLen));
+}
+
+std::optional<GeoBox> ParseBox(std::string_view text, std::string& error) {
+  double v[4];
+  int n = 0;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t comma = text.find(',', start);
+    const std::string_view part = text.substr(start, comma == std::string_view::npos ? text.npos : comma - start);
+    const auto value = ParseNumber(part);
+    if (!value || n == 4) {
+      error = "--box wants four numbers S,W,N,E in degrees (north and east positive), e.g. 31,-115,37,-109";
+      return std::nullopt;
+    }
+    v[n++] = *value;
+    if (comma == std::string_view::npos) break;
+    start = comma + 1;
+  }
+  if (n != 4) {
+    error = "--box wants four numbers S,W,N,E, not " + std::to_string(n);
+    return std::nullopt;
+  }
+  const GeoBox box{v[0], v[1], v[2], v[3]};
+  if (box.south > box.north || box.west > box.east || std::fabs(box.south) > 90 || std::fabs(box.north) > 90 ||
+      std::fabs(box.west) > 180 || std::fabs(box.east) > 180) {
+    error = "--box " + std::string(text) + ": south must not be above north, west not east of east, within +-90 and +-180";
+    return std::nullopt;
+  }
+  return box;
+}
+
+ImportBatch ReadSources(const ImportSources& sources, const MagneticModel& model) {
+  return Reader(sources, model).Run();
+}
+
+}  // namespace aero::tools
