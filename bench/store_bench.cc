@@ -112,8 +112,8 @@ struct Ours {
       AddKey(id, n, rec.Ident);
       AddKey(name, n, rec.Name);
     }
-    store.cache.WriteBack(id.owner);
-    store.cache.WriteBack(name.owner);
+    store.cache.WriteBack(id.CacheOwner());
+    store.cache.WriteBack(name.CacheOwner());
   }
 
   Store store;

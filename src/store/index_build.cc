@@ -32,23 +32,22 @@ struct LevelItem {
 };
 
 void EncodeItem(std::uint8_t* out, int K, const LevelItem& item) {
-  PutI32(out, item.pair.ref);
-  PutI32(out + 4, item.right);
+  PutI32(out + item_layout::kDataRef, item.pair.ref);
+  PutI32(out + item_layout::kRightPage, item.right);
   const int length = PackedLength(item.pair.packed);
-  out[8] = static_cast<std::uint8_t>(length);
-  for (int i = 0; i < K; ++i) out[9 + i] = i < length ? PackedByte(item.pair.packed, i) : 0;
+  out[item_layout::kKeyLength] = static_cast<std::uint8_t>(length);
+  for (int i = 0; i < K; ++i) out[item_layout::kKeyChars + i] = i < length ? PackedByte(item.pair.packed, i) : 0;
 }
 
 // Writes one page (left page and items) at the end of the index file.
-std::int32_t AppendPage(KeyIndex& x, std::vector<std::uint8_t>& page, std::int32_t left,
+std::int32_t AppendPage(RecFile& file, int K, std::vector<std::uint8_t>& page, std::int32_t left,
                         const LevelItem* items, int count) {
   std::fill(page.begin(), page.end(), 0);
-  page[0] = static_cast<std::uint8_t>(count);
-  PutI32(&page[1], left);
-  const int item_size = x.KeyLen + 9;
-  for (int i = 0; i < count; ++i) EncodeItem(&page[5 + i * item_size], x.KeyLen, items[i]);
+  page[page_layout::kItemCount] = static_cast<std::uint8_t>(count);
+  PutI32(&page[page_layout::kLeftPage], left);
+  for (int i = 0; i < count; ++i) EncodeItem(&page[page_layout::kFirstItem + i * ItemSize(K)], K, items[i]);
   std::int32_t ref = 0;
-  AddRec(x.file, ref, page);
+  AddRec(file, ref, page);
   return ref;
 }
 
@@ -64,16 +63,16 @@ IndexPair MakeIndexPair(std::string_view key, std::int32_t ref) {
 }
 
 std::size_t BuildIndex(KeyIndex& x, std::vector<IndexPair>& pairs) {
-  if (!x.IsOpen() || x.Root != 0 || x.file.RecCount != 1 || x.file.FirstFree != -1) {
+  if (!x.IsOpen() || x.root_ != 0 || RecordCount(x.file_) != 1 || x.file_.FirstFree() != -1) {
     throw std::logic_error("BuildIndex needs an open, empty index");
   }
-  StoreOperation op(*x.file.store, "BuildIndex");
-  for (IndexPair& p : pairs) p.packed = CutPacked(p.packed, x.KeyLen);
+  StoreOperation op(*x.file_.OwningStore(), "BuildIndex");
+  for (IndexPair& p : pairs) p.packed = CutPacked(p.packed, x.key_len_);
   std::sort(pairs.begin(), pairs.end(), [](const IndexPair& a, const IndexPair& b) {
     return a.packed != b.packed ? a.packed < b.packed : a.ref < b.ref;
   });
   std::size_t dropped = 0;
-  if (!x.AllowDuplicates) {
+  if (!x.allow_duplicates_) {
     // Sorted by reference within a key, so the first of each key is the lowest.
     auto end = std::unique(pairs.begin(), pairs.end(),
                            [](const IndexPair& a, const IndexPair& b) { return a.packed == b.packed; });
@@ -87,10 +86,10 @@ std::size_t BuildIndex(KeyIndex& x, std::vector<IndexPair>& pairs) {
     dropped = static_cast<std::size_t>(pairs.end() - end);
     pairs.erase(end, pairs.end());
   }
-  x.depth = 0;
+  x.depth_ = 0;
   if (pairs.empty()) return dropped;
 
-  std::vector<std::uint8_t> page(static_cast<std::size_t>(x.file.RecLen));
+  std::vector<std::uint8_t> page(static_cast<std::size_t>(x.file_.RecordLength()));
   std::vector<LevelItem> items(pairs.size());
   for (std::size_t i = 0; i < pairs.size(); ++i) items[i].pair = pairs[i];
   // children[i] is the page left of items[i]; children[i + 1] the page right of it.
@@ -100,7 +99,7 @@ std::size_t BuildIndex(KeyIndex& x, std::vector<IndexPair>& pairs) {
     auto child = [&children](std::size_t i) { return children.empty() ? 0 : children[i]; };
     if (m <= static_cast<std::size_t>(kPageItems)) {
       for (std::size_t i = 0; i < m; ++i) items[i].right = child(i + 1);
-      x.Root = AppendPage(x, page, child(0), items.data(), static_cast<int>(m));
+      x.root_ = AppendPage(x.file_, x.key_len_, page, child(0), items.data(), static_cast<int>(m));
       return dropped;
     }
     // q pages of about kBuildPageFill items each, with one item between
@@ -119,7 +118,7 @@ std::size_t BuildIndex(KeyIndex& x, std::vector<IndexPair>& pairs) {
     for (std::size_t j = 0; j < q; ++j) {
       const std::size_t count = base + (j < extra ? 1 : 0);
       for (std::size_t i = at; i < at + count; ++i) items[i].right = child(i + 1);
-      pages.push_back(AppendPage(x, page, child(at), &items[at], static_cast<int>(count)));
+      pages.push_back(AppendPage(x.file_, x.key_len_, page, child(at), &items[at], static_cast<int>(count)));
       at += count;
       if (j + 1 < q) up.push_back({items[at++].pair, 0});
     }

@@ -11,9 +11,9 @@
 
 namespace aero {
 
-namespace {
+static_assert(kSlotBytes >= static_cast<std::size_t>(PageLength(kMaxKeyLen)), "a cache slot holds the largest page");
 
-constexpr int kMaxItemBytes = kMaxKeyLen + 9;
+namespace {
 
 // ---------------------------------------------------------------------------
 // Page and item layout
@@ -21,20 +21,26 @@ constexpr int kMaxItemBytes = kMaxKeyLen + 9;
 
 class Page {
  public:
-  Page(std::uint8_t* data, int key_length) : d_(data), item_size_(key_length + 9) {}
-  int Count() const { return d_[0]; }
-  void SetCount(int n) { d_[0] = static_cast<std::uint8_t>(n); }
-  std::uint8_t* Item(int i) const { return d_ + 5 + (i - 1) * item_size_; }
+  Page(std::uint8_t* data, int key_length) : d_(data), item_size_(ItemSize(key_length)) {}
+  int Count() const { return d_[page_layout::kItemCount]; }
+  void SetCount(int n) { d_[page_layout::kItemCount] = static_cast<std::uint8_t>(n); }
+  std::uint8_t* Item(int i) const { return d_ + page_layout::kFirstItem + (i - 1) * item_size_; }
   // Child 0 is the left page, child i the right page of item i.
-  std::int32_t Child(int i) const { return i == 0 ? GetI32(d_ + 1) : GetI32(Item(i) + 4); }
-  void SetChild(int i, std::int32_t page) { PutI32(i == 0 ? d_ + 1 : Item(i) + 4, page); }
-  std::int32_t Ref(int i) const { return GetI32(Item(i)); }
+  std::int32_t Child(int i) const { return GetI32(ChildField(i)); }
+  void SetChild(int i, std::int32_t page) { PutI32(ChildField(i), page); }
+  std::int32_t Ref(int i) const { return GetI32(Item(i) + item_layout::kDataRef); }
+  int KeyLengthOf(int i) const { return Item(i)[item_layout::kKeyLength]; }
   std::string_view Key(int i) const {
-    const std::uint8_t* k = Item(i) + 8;
-    return {reinterpret_cast<const char*>(k + 1), k[0]};
+    return {reinterpret_cast<const char*>(Item(i) + item_layout::kKeyChars), static_cast<std::size_t>(KeyLengthOf(i))};
   }
   bool IsLeaf() const { return Child(0) == 0; }
   int item_size() const { return item_size_; }
+  // Gives item i the reference and key of `other` (keeping its right page).
+  void TakeEntryOf(int i, const std::uint8_t* other) {
+    std::memcpy(Item(i) + item_layout::kDataRef, other + item_layout::kDataRef, kI32Bytes);
+    std::memcpy(Item(i) + item_layout::kKeyLength, other + item_layout::kKeyLength,
+                static_cast<std::size_t>(item_size_ - item_layout::kKeyLength));
+  }
 
   void Insert(int at, const std::uint8_t* item) {  // becomes item `at`
     std::memmove(Item(at + 1), Item(at), static_cast<std::size_t>(Count() - at + 1) * item_size_);
@@ -47,16 +53,23 @@ class Page {
   }
 
  private:
+  std::uint8_t* ChildField(int i) const {
+    return i == 0 ? d_ + page_layout::kLeftPage : Item(i) + item_layout::kRightPage;
+  }
+
   std::uint8_t* d_;
   int item_size_;
 };
 
+std::int32_t RightPageOf(const std::uint8_t* item) { return GetI32(item + item_layout::kRightPage); }
+void SetRightPageOf(std::uint8_t* item, std::int32_t page) { PutI32(item + item_layout::kRightPage, page); }
+
 void EncodeItem(std::uint8_t* out, int key_length, std::int32_t ref, std::int32_t right, std::string_view key) {
-  std::memset(out, 0, key_length + 9);
-  PutI32(out, ref);
-  PutI32(out + 4, right);
-  out[8] = static_cast<std::uint8_t>(key.size());
-  std::memcpy(out + 9, key.data(), key.size());
+  std::memset(out, 0, static_cast<std::size_t>(ItemSize(key_length)));
+  PutI32(out + item_layout::kDataRef, ref);
+  PutI32(out + item_layout::kRightPage, right);
+  out[item_layout::kKeyLength] = static_cast<std::uint8_t>(key.size());
+  std::memcpy(out + item_layout::kKeyChars, key.data(), key.size());
 }
 
 // Items gathered in order from pages and a separator, to be dealt out again: a
@@ -131,437 +144,451 @@ Hit SearchPage(const Page& page, const Probe& probe) {
   return {false, right};
 }
 
-// ---------------------------------------------------------------------------
-// Pages through the cache
-// ---------------------------------------------------------------------------
-
-Store& StoreOf(KeyIndex& x) {
-  if (x.file.store == nullptr) throw std::logic_error("index used before MakeIndex or OpenIndex");
-  return *x.file.store;
-}
-
-void RequireOpen(KeyIndex& x) {
-  if (!x.IsOpen()) StoreFatal(StoreOf(x), store_error::kFileNotOpen, x.file.name);
-}
-
-[[noreturn]] void Damaged(KeyIndex& x, std::int32_t page) {
-  StoreFatal(StoreOf(x), store_error::kIndexDamaged, x.file.name, page);
-}
-
-bool ValidChild(const KeyIndex& x, std::int32_t page) { return page >= 0 && page < x.file.RecCount; }
-
-// A page read from disk is checked before it is trusted: a crash or another tool
-// may have left anything there.
-bool PageLooksSound(const KeyIndex& x, const Page& page) {
-  if (page.Count() > kPageItems || !ValidChild(x, page.Child(0))) return false;
-  const bool leaf = page.IsLeaf();
-  for (int i = 1; i <= page.Count(); ++i) {
-    const std::int32_t child = page.Child(i);
-    if (!ValidChild(x, child) || (child == 0) != leaf) return false;
-    if (page.Item(i)[8] > x.KeyLen) return false;
-  }
-  return true;
-}
-
+// A page held in a cache slot.
 struct Held {
   Page page;
   int slot;
 };
 
-Held Load(KeyIndex& x, std::int32_t page_number) {
-  if (page_number < 1 || page_number >= x.file.RecCount) Damaged(x, page_number);
-  PageCache& cache = StoreOf(x).cache;
-  CachedPage cached = cache.Fetch(x.file, x.owner, page_number);
-  Page page(cached.data, x.KeyLen);
-  if (cached.fresh && !PageLooksSound(x, page)) {
-    cache.DropPage(x.owner, page_number);
-    Damaged(x, page_number);
-  }
-  return {page, cached.slot};
-}
-
-void Changed(KeyIndex& x, const Held& held) { StoreOf(x).cache.MarkChanged(held.slot); }
-
-Held NewPage(KeyIndex& x, std::int32_t& page_number) {
-  std::uint8_t zeros[kMaxPageBytes] = {};
-  page_number = TakeRecordForPage(x.file, std::span<const std::uint8_t>(zeros, x.file.RecLen));
-  CachedPage cached = StoreOf(x).cache.Create(x.file, x.owner, page_number);
-  return {Page(cached.data, x.KeyLen), cached.slot};
-}
-
-void FreePage(KeyIndex& x, std::int32_t page_number) {
-  StoreOf(x).cache.DropPage(x.owner, page_number);
-  DeleteRec(x.file, page_number);
-}
-
-void CheckKeyLength(Store& store, int K) {
-  if (K > kMaxKeyLen) StoreFatal(store, store_error::kKeyTooLong);
-  if (K < 1) throw std::invalid_argument("key length below 1");
-}
-
-void CutKey(const KeyIndex& x, std::string& key) {
-  if (key.size() > static_cast<std::size_t>(x.KeyLen)) key.resize(x.KeyLen);
-}
-
-bool Report(KeyIndex& x, bool ok) {
-  StoreOf(x).StoreOK = ok;
-  return ok;
-}
-
-void PushLevel(KeyIndex& x, KeyIndex::Level* levels, int& depth, std::int32_t page, int index) {
-  if (depth >= kMaxTreeDepth) Damaged(x, page);  // deeper than any sound tree: a loop
-  levels[depth++] = {page, index};
-}
-
-// ---------------------------------------------------------------------------
-// Moving the position
-// ---------------------------------------------------------------------------
-
-// Descends from the root as the search does. Found: the position is at the equal
-// item. Not found: it lies before where the probe would be, with the levels whose
-// recorded index is 0 left out, so that the next step gives the first greater item.
-bool Descend(KeyIndex& x, const Probe& probe) {
-  x.depth = 0;
-  std::int32_t p = x.Root;
-  while (p != 0) {
-    Held held = Load(x, p);
-    Hit hit = SearchPage(held.page, probe);
-    PushLevel(x, x.path.data(), x.depth, p, hit.index);
-    if (hit.found) return true;
-    p = held.page.Child(hit.index);
-  }
-  while (x.depth > 0 && x.path[x.depth - 1].index == 0) --x.depth;
-  return false;
-}
-
-void Deliver(KeyIndex& x, std::int32_t& ref, std::string& key) {
-  const KeyIndex::Level& level = x.path[x.depth - 1];
-  Held held = Load(x, level.page);
-  ref = held.page.Ref(level.index);
-  key.assign(held.page.Key(level.index));
-}
-
-bool StepNext(KeyIndex& x, std::int32_t& ref, std::string& key) {
-  if (x.Root == 0) {
-    x.depth = 0;
-    return false;
-  }
-  if (x.depth == 0) PushLevel(x, x.path.data(), x.depth, x.Root, 0);
-  for (;;) {  // down from the current item's right page by left pages
-    const KeyIndex::Level level = x.path[x.depth - 1];
-    const std::int32_t child = Load(x, level.page).page.Child(level.index);
-    if (child == 0) break;
-    PushLevel(x, x.path.data(), x.depth, child, 0);
-  }
-  for (;;) {  // up while the level is used up
-    KeyIndex::Level& level = x.path[x.depth - 1];
-    const int count = Load(x, level.page).page.Count();
-    if (level.index < count) {
-      ++level.index;
-      Deliver(x, ref, key);
-      return true;
-    }
-    if (x.depth == 1) {
-      x.depth = 0;
-      return false;
-    }
-    --x.depth;
-  }
-}
-
-bool StepPrev(KeyIndex& x, std::int32_t& ref, std::string& key) {
-  if (x.Root == 0) {
-    x.depth = 0;
-    return false;
-  }
-  if (x.depth == 0) {
-    PushLevel(x, x.path.data(), x.depth, x.Root, Load(x, x.Root).page.Count());
-  } else {
-    --x.path[x.depth - 1].index;
-  }
-  for (;;) {  // down into the left subtree of the current item by last right pages
-    const KeyIndex::Level level = x.path[x.depth - 1];
-    const std::int32_t child = Load(x, level.page).page.Child(level.index);
-    if (child == 0) break;
-    PushLevel(x, x.path.data(), x.depth, child, Load(x, child).page.Count());
-  }
-  for (;;) {
-    const KeyIndex::Level& level = x.path[x.depth - 1];
-    if (level.index > 0) {
-      Deliver(x, ref, key);
-      return true;
-    }
-    if (x.depth == 1) {
-      x.depth = 0;
-      return false;
-    }
-    --x.depth;
-  }
-}
-
-// ---------------------------------------------------------------------------
-// Changing the tree
-// ---------------------------------------------------------------------------
-
-// Inserts `carry` after position `levels[lev].index` of each level from the leaf
-// up, splitting full pages; a split root gets a new root above it.
-void InsertUpwards(KeyIndex& x, KeyIndex::Level* levels, int depth, std::uint8_t* carry) {
-  const int item_size = x.KeyLen + 9;
-  for (int lev = depth - 1; lev >= 0; --lev) {
-    Held held = Load(x, levels[lev].page);
-    const int pos = levels[lev].index;
-    if (held.page.Count() < kPageItems) {
-      held.page.Insert(pos + 1, carry);
-      Changed(x, held);
-      return;
-    }
-    // Of the 41 items in order, 1-20 stay, 21 moves up and 22-41 go to a new page.
-    Run run(item_size);
-    run.left = held.page.Child(0);
-    run.AppendItems(held.page, 1, pos);
-    run.Append(carry);
-    run.AppendItems(held.page, pos + 1, kPageItems);
-    std::int32_t fresh_number = 0;
-    Held fresh = NewPage(x, fresh_number);
-    held = Load(x, levels[lev].page);
-    FillPage(held.page, run.left, run, 1, kPageMinItems);
-    std::uint8_t* up = run.Item(kPageMinItems + 1);
-    FillPage(fresh.page, GetI32(up + 4), run, kPageMinItems + 2, run.count);
-    Changed(x, held);
-    Changed(x, fresh);
-    std::memcpy(carry, up, item_size);
-    PutI32(carry + 4, fresh_number);
-  }
-  std::int32_t root_number = 0;
-  Held root = NewPage(x, root_number);
-  root.page.SetChild(0, x.Root);
-  root.page.SetCount(0);
-  root.page.Insert(1, carry);
-  Changed(x, root);
-  x.Root = root_number;
-}
-
-// Mends pages left with fewer than 20 items, from the leaf up: a page borrows from
-// its neighbour under the same parent (the right one, the left one for the last
-// child) when the two cannot be one page, else the two and their separator merge.
-void RebalanceUpwards(KeyIndex& x, const KeyIndex::Level* levels, int depth) {
-  const int item_size = x.KeyLen + 9;
-  for (int lev = depth - 1; lev > 0; --lev) {
-    if (Load(x, levels[lev].page).page.Count() >= kPageMinItems) break;
-    Held parent = Load(x, levels[lev - 1].page);
-    const int c = levels[lev - 1].index;
-    const bool short_is_left = c < parent.page.Count();
-    const int sep = short_is_left ? c + 1 : c;
-    const std::int32_t left_number = parent.page.Child(sep - 1);
-    const std::int32_t right_number = parent.page.Child(sep);
-    Held left = Load(x, left_number);
-    Held right = Load(x, right_number);
-    parent = Load(x, levels[lev - 1].page);
-
-    Run run(item_size);
-    run.left = left.page.Child(0);
-    run.AppendItems(left.page, 1, left.page.Count());
-    run.Append(parent.page.Item(sep));
-    PutI32(run.Item(run.count) + 4, right.page.Child(0));
-    run.AppendItems(right.page, 1, right.page.Count());
-
-    if (run.count <= kPageItems) {
-      FillPage(left.page, run.left, run, 1, run.count);
-      parent.page.Remove(sep);
-      Changed(x, left);
-      Changed(x, parent);
-      FreePage(x, right_number);
-      continue;  // the parent may now be short in turn
-    }
-    const int n_left = left.page.Count(), n_right = right.page.Count();
-    const int keep_left = short_is_left ? n_left + (n_right - n_left) / 2 : n_left - (n_left - n_right) / 2;
-    std::uint8_t* separator = run.Item(keep_left + 1);
-    FillPage(left.page, run.left, run, 1, keep_left);
-    FillPage(right.page, GetI32(separator + 4), run, keep_left + 2, run.count);
-    PutI32(separator + 4, right_number);
-    std::memcpy(parent.page.Item(sep), separator, item_size);
-    Changed(x, left);
-    Changed(x, right);
-    Changed(x, parent);
-    break;
-  }
-  if (x.Root == 0) return;
-  Held root = Load(x, x.Root);
-  if (root.page.Count() == 0) {
-    const std::int32_t old_root = x.Root;
-    x.Root = root.page.Child(0);
-    FreePage(x, old_root);
-  }
-}
-
 }  // namespace
+
+// The steps of the tree, with the handle's bookkeeping in reach.
+struct KeyIndex::Ops {
+  // ---------------------------------------------------------------------------
+  // Pages through the cache
+  // ---------------------------------------------------------------------------
+
+  static Store& StoreOf(KeyIndex& x) {
+    if (x.file_.OwningStore() == nullptr) throw std::logic_error("index used before MakeIndex or OpenIndex");
+    return *x.file_.OwningStore();
+  }
+
+  static void RequireOpen(KeyIndex& x) {
+    if (!x.IsOpen()) StoreFatal(StoreOf(x), store_error::kFileNotOpen, x.file_.Name());
+  }
+
+  [[noreturn]] static void Damaged(KeyIndex& x, std::int32_t page) {
+    StoreFatal(StoreOf(x), store_error::kIndexDamaged, x.file_.Name(), page);
+  }
+
+  static bool ValidChild(const KeyIndex& x, std::int32_t page) { return page >= 0 && page < RecordCount(x.file_); }
+
+  // A page read from disk is checked before it is trusted: a crash or another tool
+  // may have left anything there.
+  static bool PageLooksSound(const KeyIndex& x, const Page& page) {
+    if (page.Count() > kPageItems || !ValidChild(x, page.Child(0))) return false;
+    const bool leaf = page.IsLeaf();
+    for (int i = 1; i <= page.Count(); ++i) {
+      const std::int32_t child = page.Child(i);
+      if (!ValidChild(x, child) || (child == 0) != leaf) return false;
+      if (page.KeyLengthOf(i) > x.key_len_) return false;
+    }
+    return true;
+  }
+
+  static Held Load(KeyIndex& x, std::int32_t page_number) {
+    if (page_number < 1 || page_number >= RecordCount(x.file_)) Damaged(x, page_number);
+    PageCache& cache = StoreOf(x).cache;
+    CachedPage cached = cache.Fetch(x.file_, x.owner_, page_number);
+    Page page(cached.data, x.key_len_);
+    if (cached.fresh && !PageLooksSound(x, page)) {
+      cache.DropPage(x.owner_, page_number);
+      Damaged(x, page_number);
+    }
+    return {page, cached.slot};
+  }
+
+  static void Changed(KeyIndex& x, const Held& held) { StoreOf(x).cache.MarkChanged(held.slot); }
+
+  static Held NewPage(KeyIndex& x, std::int32_t& page_number) {
+    std::uint8_t zeros[kMaxPageLength] = {};
+    page_number = TakeRecordForPage(x.file_, std::span<const std::uint8_t>(zeros, x.file_.RecordLength()));
+    CachedPage cached = StoreOf(x).cache.Create(x.file_, x.owner_, page_number);
+    return {Page(cached.data, x.key_len_), cached.slot};
+  }
+
+  static void FreePage(KeyIndex& x, std::int32_t page_number) {
+    StoreOf(x).cache.DropPage(x.owner_, page_number);
+    DeleteRec(x.file_, page_number);
+  }
+
+  static void CheckKeyLength(Store& store, int K) {
+    if (K > kMaxKeyLen) StoreFatal(store, store_error::kKeyTooLong);
+    if (K < 1) throw std::invalid_argument("key length below 1");
+  }
+
+  static void CutKey(const KeyIndex& x, std::string& key) {
+    if (key.size() > static_cast<std::size_t>(x.key_len_)) key.resize(x.key_len_);
+  }
+
+  static bool Report(KeyIndex& x, bool ok) {
+    StoreOf(x).StoreOK = ok;
+    return ok;
+  }
+
+  static void PushLevel(KeyIndex& x, KeyIndex::Level* levels, int& depth, std::int32_t page, int index) {
+    if (depth >= kMaxTreeDepth) Damaged(x, page);  // deeper than any sound tree: a loop
+    levels[depth++] = {page, index};
+  }
+
+  // ---------------------------------------------------------------------------
+  // Moving the position
+  // ---------------------------------------------------------------------------
+
+  // Descends from the root as the search does. Found: the position is at the equal
+  // item. Not found: it lies before where the probe would be, with the levels whose
+  // recorded index is 0 left out, so that the next step gives the first greater item.
+  static bool Descend(KeyIndex& x, const Probe& probe) {
+    x.depth_ = 0;
+    std::int32_t p = x.root_;
+    while (p != 0) {
+      Held held = Load(x, p);
+      Hit hit = SearchPage(held.page, probe);
+      PushLevel(x, x.path_.data(), x.depth_, p, hit.index);
+      if (hit.found) return true;
+      p = held.page.Child(hit.index);
+    }
+    while (x.depth_ > 0 && x.path_[x.depth_ - 1].index == 0) --x.depth_;
+    return false;
+  }
+
+  static void Deliver(KeyIndex& x, std::int32_t& ref, std::string& key) {
+    const KeyIndex::Level& level = x.path_[x.depth_ - 1];
+    Held held = Load(x, level.page);
+    ref = held.page.Ref(level.index);
+    key.assign(held.page.Key(level.index));
+  }
+
+  static bool StepNext(KeyIndex& x, std::int32_t& ref, std::string& key) {
+    if (x.root_ == 0) {
+      x.depth_ = 0;
+      return false;
+    }
+    if (x.depth_ == 0) PushLevel(x, x.path_.data(), x.depth_, x.root_, 0);
+    for (;;) {  // down from the current item's right page by left pages
+      const KeyIndex::Level level = x.path_[x.depth_ - 1];
+      const std::int32_t child = Load(x, level.page).page.Child(level.index);
+      if (child == 0) break;
+      PushLevel(x, x.path_.data(), x.depth_, child, 0);
+    }
+    for (;;) {  // up while the level is used up
+      KeyIndex::Level& level = x.path_[x.depth_ - 1];
+      const int count = Load(x, level.page).page.Count();
+      if (level.index < count) {
+        ++level.index;
+        Deliver(x, ref, key);
+        return true;
+      }
+      if (x.depth_ == 1) {
+        x.depth_ = 0;
+        return false;
+      }
+      --x.depth_;
+    }
+  }
+
+  static bool StepPrev(KeyIndex& x, std::int32_t& ref, std::string& key) {
+    if (x.root_ == 0) {
+      x.depth_ = 0;
+      return false;
+    }
+    if (x.depth_ == 0) {
+      PushLevel(x, x.path_.data(), x.depth_, x.root_, Load(x, x.root_).page.Count());
+    } else {
+      --x.path_[x.depth_ - 1].index;
+    }
+    for (;;) {  // down into the left subtree of the current item by last right pages
+      const KeyIndex::Level level = x.path_[x.depth_ - 1];
+      const std::int32_t child = Load(x, level.page).page.Child(level.index);
+      if (child == 0) break;
+      PushLevel(x, x.path_.data(), x.depth_, child, Load(x, child).page.Count());
+    }
+    for (;;) {
+      const KeyIndex::Level& level = x.path_[x.depth_ - 1];
+      if (level.index > 0) {
+        Deliver(x, ref, key);
+        return true;
+      }
+      if (x.depth_ == 1) {
+        x.depth_ = 0;
+        return false;
+      }
+      --x.depth_;
+    }
+  }
+
+  // ---------------------------------------------------------------------------
+  // Changing the tree
+  // ---------------------------------------------------------------------------
+
+  // Inserts `carry` after position `levels[lev].index` of each level from the leaf
+  // up, splitting full pages; a split root gets a new root above it.
+  static void InsertUpwards(KeyIndex& x, KeyIndex::Level* levels, int depth, std::uint8_t* carry) {
+    const int item_size = ItemSize(x.key_len_);
+    for (int lev = depth - 1; lev >= 0; --lev) {
+      Held held = Load(x, levels[lev].page);
+      const int pos = levels[lev].index;
+      if (held.page.Count() < kPageItems) {
+        held.page.Insert(pos + 1, carry);
+        Changed(x, held);
+        return;
+      }
+      // Of the 41 items in order, 1-20 stay, 21 moves up and 22-41 go to a new page.
+      Run run(item_size);
+      run.left = held.page.Child(0);
+      run.AppendItems(held.page, 1, pos);
+      run.Append(carry);
+      run.AppendItems(held.page, pos + 1, kPageItems);
+      std::int32_t fresh_number = 0;
+      Held fresh = NewPage(x, fresh_number);
+      held = Load(x, levels[lev].page);
+      FillPage(held.page, run.left, run, 1, kPageMinItems);
+      std::uint8_t* up = run.Item(kPageMinItems + 1);
+      FillPage(fresh.page, RightPageOf(up), run, kPageMinItems + 2, run.count);
+      Changed(x, held);
+      Changed(x, fresh);
+      std::memcpy(carry, up, item_size);
+      SetRightPageOf(carry, fresh_number);
+    }
+    std::int32_t root_number = 0;
+    Held root = NewPage(x, root_number);
+    root.page.SetChild(0, x.root_);
+    root.page.SetCount(0);
+    root.page.Insert(1, carry);
+    Changed(x, root);
+    x.root_ = root_number;
+  }
+
+  // Mends pages left with fewer than 20 items, from the leaf up: a page borrows from
+  // its neighbour under the same parent (the right one, the left one for the last
+  // child) when the two cannot be one page, else the two and their separator merge.
+  static void RebalanceUpwards(KeyIndex& x, const KeyIndex::Level* levels, int depth) {
+    const int item_size = ItemSize(x.key_len_);
+    for (int lev = depth - 1; lev > 0; --lev) {
+      if (Load(x, levels[lev].page).page.Count() >= kPageMinItems) break;
+      Held parent = Load(x, levels[lev - 1].page);
+      const int c = levels[lev - 1].index;
+      const bool short_is_left = c < parent.page.Count();
+      const int sep = short_is_left ? c + 1 : c;
+      const std::int32_t left_number = parent.page.Child(sep - 1);
+      const std::int32_t right_number = parent.page.Child(sep);
+      Held left = Load(x, left_number);
+      Held right = Load(x, right_number);
+      parent = Load(x, levels[lev - 1].page);
+
+      Run run(item_size);
+      run.left = left.page.Child(0);
+      run.AppendItems(left.page, 1, left.page.Count());
+      run.Append(parent.page.Item(sep));
+      SetRightPageOf(run.Item(run.count), right.page.Child(0));
+      run.AppendItems(right.page, 1, right.page.Count());
+
+      if (run.count <= kPageItems) {
+        FillPage(left.page, run.left, run, 1, run.count);
+        parent.page.Remove(sep);
+        Changed(x, left);
+        Changed(x, parent);
+        FreePage(x, right_number);
+        continue;  // the parent may now be short in turn
+      }
+      const int n_left = left.page.Count(), n_right = right.page.Count();
+      const int keep_left = short_is_left ? n_left + (n_right - n_left) / 2 : n_left - (n_left - n_right) / 2;
+      std::uint8_t* separator = run.Item(keep_left + 1);
+      FillPage(left.page, run.left, run, 1, keep_left);
+      FillPage(right.page, RightPageOf(separator), run, keep_left + 2, run.count);
+      SetRightPageOf(separator, right_number);
+      std::memcpy(parent.page.Item(sep), separator, item_size);
+      Changed(x, left);
+      Changed(x, right);
+      Changed(x, parent);
+      break;
+    }
+    if (x.root_ == 0) return;
+    Held root = Load(x, x.root_);
+    if (root.page.Count() == 0) {
+      const std::int32_t old_root = x.root_;
+      x.root_ = root.page.Child(0);
+      FreePage(x, old_root);
+    }
+  }
+
+};
 
 // ---------------------------------------------------------------------------
 // Operations
 // ---------------------------------------------------------------------------
 
 KeyIndex::~KeyIndex() {
-  if (file.IsOpen() && file.store != nullptr) file.store->cache.Drop(owner);
+  if (file_.IsOpen() && file_.OwningStore() != nullptr) file_.OwningStore()->cache.Drop(owner_);
 }
 
-void MakeIndex(Store& store, KeyIndex& x, const std::filesystem::path& name, int K, int dup) {
+void MakeIndex(Store& store, KeyIndex& x, const std::filesystem::path& name, int K, bool duplicates) {
+  using Ops = KeyIndex::Ops;
   StoreOperation op(store, "MakeIndex");
-  CheckKeyLength(store, K);
+  Ops::CheckKeyLength(store, K);
   CloseIndex(x);
-  MakeRecordFile(store, x.file, name, PageLength(K), true);
-  x.KeyLen = K;
-  x.AllowDuplicates = dup != 0;
-  x.Root = 0;
-  x.owner = store.next_owner_id++;
-  x.depth = 0;
+  MakeRecordFile(store, x.file_, name, PageLength(K), true);
+  x.key_len_ = K;
+  x.allow_duplicates_ = duplicates;
+  x.root_ = 0;
+  x.owner_ = store.next_owner_id++;
+  x.depth_ = 0;
   store.StoreOK = true;
 }
 
-void OpenIndex(Store& store, KeyIndex& x, const std::filesystem::path& name, int K, int dup) {
+void OpenIndex(Store& store, KeyIndex& x, const std::filesystem::path& name, int K, bool duplicates) {
+  using Ops = KeyIndex::Ops;
   StoreOperation op(store, "OpenIndex");
-  CheckKeyLength(store, K);
+  Ops::CheckKeyLength(store, K);
   CloseIndex(x);
-  if (!OpenRecordFile(store, x.file, name, PageLength(K), store_error::kWrongIndexSize)) return;
-  x.KeyLen = K;
-  x.AllowDuplicates = dup != 0;
+  if (!OpenRecordFile(store, x.file_, name, PageLength(K), store_error::kWrongIndexSize)) return;
+  x.key_len_ = K;
+  x.allow_duplicates_ = duplicates;
   // Not checked here: a damaged index must still open, so that it can be rebuilt.
-  x.Root = x.file.IndexRoot;
-  x.owner = store.next_owner_id++;
-  x.depth = 0;
+  x.root_ = x.file_.IndexRoot();
+  x.owner_ = store.next_owner_id++;
+  x.depth_ = 0;
   store.StoreOK = true;
 }
 
 void FlushIndex(KeyIndex& x) {
-  StoreOperation op(StoreOf(x), "FlushIndex");
-  RequireOpen(x);
-  StoreOf(x).cache.WriteBack(x.owner);
-  x.file.IndexRoot = x.Root;
-  FlushFile(x.file);
+  using Ops = KeyIndex::Ops;
+  StoreOperation op(Ops::StoreOf(x), "FlushIndex");
+  Ops::RequireOpen(x);
+  Ops::StoreOf(x).cache.WriteBack(x.owner_);
+  x.file_.SetIndexRoot(x.root_);
+  FlushFile(x.file_);
 }
 
 void CloseIndex(KeyIndex& x) {
+  using Ops = KeyIndex::Ops;
   if (!x.IsOpen()) return;
-  Store& store = StoreOf(x);
+  Store& store = Ops::StoreOf(x);
   StoreOperation op(store, "CloseIndex");
-  store.cache.WriteBack(x.owner);
-  store.cache.Drop(x.owner);
-  x.file.IndexRoot = x.Root;
-  x.depth = 0;
-  CloseFile(x.file);
+  store.cache.WriteBack(x.owner_);
+  store.cache.Drop(x.owner_);
+  x.file_.SetIndexRoot(x.root_);
+  x.depth_ = 0;
+  CloseFile(x.file_);
 }
 
-void ResetIndex(KeyIndex& x) { x.depth = 0; }
+void ResetIndex(KeyIndex& x) { x.depth_ = 0; }
 
 bool AddKey(KeyIndex& x, std::int32_t& ref, std::string& key) {
-  StoreOperation op(StoreOf(x), "AddKey");
-  RequireOpen(x);
-  CutKey(x, key);
-  x.depth = 0;
-  const Probe probe{key, ref, x.AllowDuplicates, true};
+  using Ops = KeyIndex::Ops;
+  StoreOperation op(Ops::StoreOf(x), "AddKey");
+  Ops::RequireOpen(x);
+  Ops::CutKey(x, key);
+  x.depth_ = 0;
+  const Probe probe{key, ref, x.allow_duplicates_, true};
   KeyIndex::Level levels[kMaxTreeDepth];
   int depth = 0;
-  for (std::int32_t p = x.Root; p != 0;) {
-    Held held = Load(x, p);
+  for (std::int32_t p = x.root_; p != 0;) {
+    Held held = Ops::Load(x, p);
     Hit hit = SearchPage(held.page, probe);
-    if (hit.found) return Report(x, false);
-    PushLevel(x, levels, depth, p, hit.index);
+    if (hit.found) return Ops::Report(x, false);
+    Ops::PushLevel(x, levels, depth, p, hit.index);
     p = held.page.Child(hit.index);
   }
   std::uint8_t carry[kMaxItemBytes];
-  EncodeItem(carry, x.KeyLen, ref, 0, key);
-  InsertUpwards(x, levels, depth, carry);
-  return Report(x, true);
+  EncodeItem(carry, x.key_len_, ref, 0, key);
+  Ops::InsertUpwards(x, levels, depth, carry);
+  return Ops::Report(x, true);
 }
 
 bool DeleteKey(KeyIndex& x, std::int32_t& ref, std::string& key) {
-  StoreOperation op(StoreOf(x), "DeleteKey");
-  RequireOpen(x);
-  CutKey(x, key);
-  x.depth = 0;
-  const Probe probe{key, ref, x.AllowDuplicates, true};
+  using Ops = KeyIndex::Ops;
+  StoreOperation op(Ops::StoreOf(x), "DeleteKey");
+  Ops::RequireOpen(x);
+  Ops::CutKey(x, key);
+  x.depth_ = 0;
+  const Probe probe{key, ref, x.allow_duplicates_, true};
   KeyIndex::Level levels[kMaxTreeDepth];
   int depth = 0;
   int found_level = -1;
-  for (std::int32_t p = x.Root; p != 0 && found_level < 0;) {
-    Held held = Load(x, p);
+  for (std::int32_t p = x.root_; p != 0 && found_level < 0;) {
+    Held held = Ops::Load(x, p);
     Hit hit = SearchPage(held.page, probe);
-    PushLevel(x, levels, depth, p, hit.index);
+    Ops::PushLevel(x, levels, depth, p, hit.index);
     if (hit.found) found_level = depth - 1;
     p = held.page.Child(hit.index);
   }
-  if (found_level < 0) return Report(x, false);
+  if (found_level < 0) return Ops::Report(x, false);
 
   const int k = levels[found_level].index;
-  Held holder = Load(x, levels[found_level].page);
+  Held holder = Ops::Load(x, levels[found_level].page);
   if (holder.page.IsLeaf()) {
     holder.page.Remove(k);
-    Changed(x, holder);
+    Ops::Changed(x, holder);
   } else {
     // An inner item gives way to the greatest item of its left subtree.
     levels[found_level].index = k - 1;
     for (std::int32_t p = holder.page.Child(k - 1);;) {
-      Held held = Load(x, p);
-      PushLevel(x, levels, depth, p, held.page.Count());
+      Held held = Ops::Load(x, p);
+      Ops::PushLevel(x, levels, depth, p, held.page.Count());
       if (held.page.IsLeaf()) break;
       p = held.page.Child(held.page.Count());
     }
-    Held leaf = Load(x, levels[depth - 1].page);
-    holder = Load(x, levels[found_level].page);
+    Held leaf = Ops::Load(x, levels[depth - 1].page);
+    holder = Ops::Load(x, levels[found_level].page);
     const int last = leaf.page.Count();
-    if (last == 0) Damaged(x, levels[depth - 1].page);
-    std::memcpy(holder.page.Item(k), leaf.page.Item(last), 4);                                // reference
-    std::memcpy(holder.page.Item(k) + 8, leaf.page.Item(last) + 8, x.KeyLen + 1);  // key
+    if (last == 0) Ops::Damaged(x, levels[depth - 1].page);
+    holder.page.TakeEntryOf(k, leaf.page.Item(last));
     leaf.page.Remove(last);
-    Changed(x, holder);
-    Changed(x, leaf);
+    Ops::Changed(x, holder);
+    Ops::Changed(x, leaf);
   }
-  RebalanceUpwards(x, levels, depth);
-  return Report(x, true);
+  Ops::RebalanceUpwards(x, levels, depth);
+  return Ops::Report(x, true);
 }
 
 bool FindKey(KeyIndex& x, std::int32_t& ref, std::string& key) {
-  StoreOperation op(StoreOf(x), "FindKey");
-  RequireOpen(x);
-  CutKey(x, key);
-  const Probe probe{key, 0, x.AllowDuplicates, false};
-  if (Descend(x, probe)) {
+  using Ops = KeyIndex::Ops;
+  StoreOperation op(Ops::StoreOf(x), "FindKey");
+  Ops::RequireOpen(x);
+  Ops::CutKey(x, key);
+  const Probe probe{key, 0, x.allow_duplicates_, false};
+  if (Ops::Descend(x, probe)) {
     std::string found_key;
-    Deliver(x, ref, found_key);
-    return Report(x, true);
+    Ops::Deliver(x, ref, found_key);
+    return Ops::Report(x, true);
   }
-  if (!x.AllowDuplicates) return Report(x, false);
+  if (!x.allow_duplicates_) return Ops::Report(x, false);
   // The search stops before the first of equal keys: the next item is that one.
   std::int32_t next_ref = 0;
   std::string next_key;
-  if (StepNext(x, next_ref, next_key) && next_key == key) {
+  if (Ops::StepNext(x, next_ref, next_key) && next_key == key) {
     ref = next_ref;
-    return Report(x, true);
+    return Ops::Report(x, true);
   }
-  return Report(x, false);
+  return Ops::Report(x, false);
 }
 
 bool SearchKey(KeyIndex& x, std::int32_t& ref, std::string& key) {
-  StoreOperation op(StoreOf(x), "SearchKey");
-  RequireOpen(x);
-  CutKey(x, key);
-  const Probe probe{key, 0, x.AllowDuplicates, false};
-  if (Descend(x, probe)) {
-    Deliver(x, ref, key);
-    return Report(x, true);
+  using Ops = KeyIndex::Ops;
+  StoreOperation op(Ops::StoreOf(x), "SearchKey");
+  Ops::RequireOpen(x);
+  Ops::CutKey(x, key);
+  const Probe probe{key, 0, x.allow_duplicates_, false};
+  if (Ops::Descend(x, probe)) {
+    Ops::Deliver(x, ref, key);
+    return Ops::Report(x, true);
   }
-  return Report(x, StepNext(x, ref, key));
+  return Ops::Report(x, Ops::StepNext(x, ref, key));
 }
 
 bool NextKey(KeyIndex& x, std::int32_t& ref, std::string& key) {
-  StoreOperation op(StoreOf(x), "NextKey");
-  RequireOpen(x);
-  return Report(x, StepNext(x, ref, key));
+  using Ops = KeyIndex::Ops;
+  StoreOperation op(Ops::StoreOf(x), "NextKey");
+  Ops::RequireOpen(x);
+  return Ops::Report(x, Ops::StepNext(x, ref, key));
 }
 
 bool PrevKey(KeyIndex& x, std::int32_t& ref, std::string& key) {
-  StoreOperation op(StoreOf(x), "PrevKey");
-  RequireOpen(x);
-  return Report(x, StepPrev(x, ref, key));
+  using Ops = KeyIndex::Ops;
+  StoreOperation op(Ops::StoreOf(x), "PrevKey");
+  Ops::RequireOpen(x);
+  return Ops::Report(x, Ops::StepPrev(x, ref, key));
 }
 
 }  // namespace aero

@@ -34,49 +34,79 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "store/coding.h"
 #include "store/recfile.h"
 
 namespace aero {
 
-inline constexpr int kMaxKeyLen = 5;
-inline constexpr int kPageItems = 40;
-inline constexpr int kPageMinItems = 20;
+struct IndexPair;
+
 inline constexpr int kMaxTreeDepth = 12;
 
-inline constexpr int PageLength(int key_length) { return (key_length + 9) * kPageItems + 5; }
+// Whether an index takes equal keys (with different data references).
+inline constexpr bool kUniqueKeys = false;
+inline constexpr bool kDuplicateKeys = true;
 
-// The handle of an open index; like RecFile it must not move while open.
-struct KeyIndex {
-  struct Level {
-    std::int32_t page = 0;
-    int index = 0;  // item 1..count reached on the deepest level; child 0..count above it
-  };
-
+// The handle of an open index; like RecFile it must not move while open. Its
+// bookkeeping (key length, root, current position) is changed only by the
+// operations below.
+class KeyIndex {
+ public:
   KeyIndex() = default;
   KeyIndex(const KeyIndex&) = delete;
   KeyIndex& operator=(const KeyIndex&) = delete;
   // Forgets its cached pages; an index not closed loses its changes, as in a crash.
   ~KeyIndex();
 
-  bool IsOpen() const { return file.IsOpen(); }
+  bool IsOpen() const { return file_.IsOpen(); }
+  const std::string& Name() const { return file_.Name(); }
+  int KeyLength() const { return key_len_; }
+  bool AllowsDuplicates() const { return allow_duplicates_; }
+  // The root page in memory (0 for an empty tree); on disk after a flush or close.
+  std::int32_t Root() const { return root_; }
+  // The index file, for the store's own readers of its records.
+  const RecFile& File() const { return file_; }
+  // Identifies its pages in the store's page cache.
+  std::uint32_t CacheOwner() const { return owner_; }
 
-  RecFile file;
-  bool AllowDuplicates = false;
-  int KeyLen = 0;
-  std::int32_t Root = 0;
-  std::uint32_t owner = 0;  // identifies its pages in the cache
+ private:
+  friend void MakeIndex(Store&, KeyIndex&, const std::filesystem::path&, int, bool);
+  friend void OpenIndex(Store&, KeyIndex&, const std::filesystem::path&, int, bool);
+  friend void FlushIndex(KeyIndex&);
+  friend void CloseIndex(KeyIndex&);
+  friend void ResetIndex(KeyIndex&);
+  friend bool AddKey(KeyIndex&, std::int32_t&, std::string&);
+  friend bool DeleteKey(KeyIndex&, std::int32_t&, std::string&);
+  friend bool FindKey(KeyIndex&, std::int32_t&, std::string&);
+  friend bool SearchKey(KeyIndex&, std::int32_t&, std::string&);
+  friend bool NextKey(KeyIndex&, std::int32_t&, std::string&);
+  friend bool PrevKey(KeyIndex&, std::int32_t&, std::string&);
+  friend std::size_t BuildIndex(KeyIndex&, std::vector<IndexPair>&);  // index_build.h
+  struct Ops;                  // the tree's steps (keyindex.cc)
+
+  struct Level {
+    std::int32_t page = 0;
+    int index = 0;  // item 1..count reached on the deepest level; child 0..count above it
+  };
+
+  RecFile file_;
+  bool allow_duplicates_ = false;
+  int key_len_ = 0;
+  std::int32_t root_ = 0;
+  std::uint32_t owner_ = 0;  // identifies its pages in the cache
   // The current position: depth 0 is reset; levels [0, depth) from the root down.
-  int depth = 0;
-  std::array<Level, kMaxTreeDepth> path{};
+  int depth_ = 0;
+  std::array<Level, kMaxTreeDepth> path_{};
 };
 
-// dup: 0 = keys unique, otherwise duplicates allowed. K above 5 is fatal (1002);
-// failure to create the file is fatal.
-void MakeIndex(Store& store, KeyIndex& x, const std::filesystem::path& name, int K, int dup);
+// duplicates: kUniqueKeys or kDuplicateKeys. K above 5 is fatal (1002); failure
+// to create the file is fatal.
+void MakeIndex(Store& store, KeyIndex& x, const std::filesystem::path& name, int K, bool duplicates);
 // StoreOK false only when the file does not exist; K above 5 (1002) and a page
 // size of another key length (1004) are fatal.
-void OpenIndex(Store& store, KeyIndex& x, const std::filesystem::path& name, int K, int dup);
+void OpenIndex(Store& store, KeyIndex& x, const std::filesystem::path& name, int K, bool duplicates);
 // Writes the changed pages and the root, then commits the file.
 void FlushIndex(KeyIndex& x);
 // Writes the changed pages and the root and closes the file; nothing when not open.

@@ -22,7 +22,7 @@ void PageCache::Resize(std::size_t slots) {
 
 std::uint8_t* PageCache::Data(int slot) {
   auto& bytes = bytes_[slot];
-  if (!bytes) bytes = std::make_unique<std::uint8_t[]>(kMaxPageBytes);
+  if (!bytes) bytes = std::make_unique<std::uint8_t[]>(kSlotBytes);
   return bytes.get();
 }
 
@@ -50,7 +50,7 @@ void PageCache::Touch(int slot) {
 
 void PageCache::WriteSlot(int slot) {
   Slot& s = slots_[slot];
-  PutRec(*s.file, s.page, std::span<const std::uint8_t>(Data(slot), s.file->RecLen));
+  PutRec(*s.file, s.page, std::span<const std::uint8_t>(Data(slot), static_cast<std::size_t>(s.file->RecordLength())));
   s.changed = false;
   ++disk_writes;
 }
@@ -95,7 +95,7 @@ CachedPage PageCache::Fetch(RecFile& file, std::uint32_t owner, std::int32_t pag
     return {Data(found), found, false};
   }
   int slot = TakeVictim();
-  GetRec(file, page, std::span<std::uint8_t>(Data(slot), file.RecLen));
+  GetRec(file, page, std::span<std::uint8_t>(Data(slot), static_cast<std::size_t>(file.RecordLength())));
   ++disk_reads;
   slots_[slot] = Slot{&file, owner, page, false, slots_[slot].prev, slots_[slot].next};
   where_[MapKey(owner, page)] = slot;
@@ -107,7 +107,7 @@ CachedPage PageCache::Fetch(RecFile& file, std::uint32_t owner, std::int32_t pag
 CachedPage PageCache::Create(RecFile& file, std::uint32_t owner, std::int32_t page) {
   DropPage(owner, page);
   int slot = TakeVictim();
-  std::memset(Data(slot), 0, kMaxPageBytes);
+  std::memset(Data(slot), 0, kSlotBytes);
   slots_[slot] = Slot{&file, owner, page, true, slots_[slot].prev, slots_[slot].next};
   where_[MapKey(owner, page)] = slot;
   hint_[HintOf(owner, page)] = slot;

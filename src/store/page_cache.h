@@ -14,20 +14,22 @@
 
 #include <cstdint>
 #include <memory>
+
+#include "store/coding.h"
 #include <unordered_map>
 #include <vector>
 
 namespace aero {
 
-struct RecFile;
+class RecFile;
 
 // Chosen by bench/store_bench (see bench/README.md): 8192 slots of 565 bytes
 // (4.6 MB at most, allocated as used) hold both indexes of a 100,000-waypoint
 // database, so that lookups and the index rebuild read no page twice.
 inline constexpr std::size_t kDefaultPageCacheSlots = 8192;
 inline constexpr std::size_t kMinPageCacheSlots = 20;
-// The largest page: key length 5, (5 + 9) * 40 + 5 bytes.
-inline constexpr std::size_t kMaxPageBytes = 565;
+// Every slot holds the largest page, of the longest key.
+inline constexpr std::size_t kSlotBytes = kMaxPageLength;
 
 struct CachedPage {
   std::uint8_t* data;

@@ -31,42 +31,72 @@
 #include <string>
 #include <vector>
 
+#include "store/coding.h"
+#include "util/fd.h"
+
 namespace aero {
 
 struct Store;
 
-inline constexpr int kMinRecordLength = 14;
-inline constexpr int kMaxDataRecSize = 64;
-inline constexpr int kHeaderFieldsLength = 14;
+// The header's fixed fields, by the name the checker of the waypoint files uses.
+inline constexpr int kHeaderFieldsLength = file_header::kFieldsLength;
 
-// The handle of an open record file. It refers to its Store and must not move
-// while open (the page cache keeps pointers to index files).
-struct RecFile {
+// The handle of an open record file. Its bookkeeping (the header fields held in
+// memory, the record count, the records freed since the header was written, the
+// read-ahead) is changed only by the operations below. It refers to its Store and
+// must not move while open (the page cache keeps pointers to index files).
+class RecFile {
+ public:
   RecFile() = default;
   RecFile(const RecFile&) = delete;
   RecFile& operator=(const RecFile&) = delete;
   // Closes the descriptor without writing anything (as a crash would).
-  ~RecFile();
+  ~RecFile() = default;
 
-  bool IsOpen() const { return fd >= 0; }
+  bool IsOpen() const { return fd_.IsOpen(); }
+  // The name it was opened under, for the error report.
+  const std::string& Name() const { return name_; }
+  // The store it belongs to; null before MakeFile or OpenFile.
+  Store* OwningStore() const { return store_; }
+  int RecordLength() const { return rec_len_; }
+  // The header's index root as last read or set; written by FlushFile and CloseFile.
+  std::int32_t IndexRoot() const { return index_root_; }
+  void SetIndexRoot(std::int32_t root) { index_root_ = root; }
+  std::int32_t FirstFree() const { return first_free_; }
 
-  Store* store = nullptr;
-  std::string name;  // as opened, for the error report
-  int fd = -1;
-  std::int32_t FirstFree = -1;
-  std::int32_t FreeCount = 0;
-  std::int32_t IndexRoot = 0;
-  int RecLen = 0;
-  std::int32_t RecCount = 0;  // records in the file, header included
-  bool new_directory_entry = false;  // created: the directory needs a commit too
-  std::int32_t header_first_free = -1;  // FirstFree as last written to the header
-  std::vector<std::int32_t> freed_since_header;  // on top of the chain, newest last
+ private:
+  friend void MakeFile(Store&, RecFile&, const std::filesystem::path&, int);
+  friend void OpenFile(Store&, RecFile&, const std::filesystem::path&, int);
+  friend void CloseFile(RecFile&);
+  friend void FlushFile(RecFile&);
+  friend void AddRec(RecFile&, std::int32_t&, std::span<const std::uint8_t>);
+  friend void DeleteRec(RecFile&, std::int32_t);
+  friend void GetRec(RecFile&, std::int32_t, std::span<std::uint8_t>);
+  friend void PutRec(RecFile&, std::int32_t, std::span<const std::uint8_t>);
+  friend std::int32_t RecordCount(const RecFile&);
+  friend std::int32_t RecordsInUse(const RecFile&);
+  friend std::int32_t TakeRecordForPage(RecFile&, std::span<const std::uint8_t>);
+  friend bool MakeRecordFile(Store&, RecFile&, const std::filesystem::path&, int, bool);
+  friend bool OpenRecordFile(Store&, RecFile&, const std::filesystem::path&, int, int);
+  struct Ops;  // the steps the operations share
+
+  Store* store_ = nullptr;
+  std::string name_;
+  UniqueFd fd_;
+  std::int32_t first_free_ = -1;
+  std::int32_t free_count_ = 0;
+  std::int32_t index_root_ = 0;
+  int rec_len_ = 0;
+  std::int32_t rec_count_ = 0;  // records in the file, header included
+  bool new_directory_entry_ = false;  // created: the directory needs a commit too
+  std::int32_t header_first_free_ = -1;  // first_free_ as last written to the header
+  std::vector<std::int32_t> freed_since_header_;  // on top of the chain, newest last
   // Records read ahead for a walk through the file in record order (the index
   // rebuild); any write to the file empties it.
-  std::vector<std::uint8_t> read_ahead;
-  std::int32_t read_ahead_first = 0;
-  std::int32_t read_ahead_count = 0;
-  std::int32_t last_read = -1;
+  std::vector<std::uint8_t> read_ahead_;
+  std::int32_t read_ahead_first_ = 0;
+  std::int32_t read_ahead_count_ = 0;
+  std::int32_t last_read_ = -1;
 };
 
 // Creates the file (an existing one is emptied) with its header; StoreOK false if

@@ -9,7 +9,7 @@ namespace aero {
 
 namespace {
 
-Store& StoreOf(WaypointFiles& wpt) { return *wpt.WptFile.store; }
+Store& StoreOf(WaypointFiles& wpt) { return *wpt.WptFile.OwningStore(); }
 
 // An index that refuses a change it must take is damaged: that is the store's
 // fatal path, never a half-stored waypoint.
@@ -17,7 +17,7 @@ Store& StoreOf(WaypointFiles& wpt) { return *wpt.WptFile.store; }
                                std::int32_t ref) {
   Store& store = StoreOf(wpt);
   StoreOperation op(store, operation);
-  StoreFatal(store, store_error::kIndexDamaged, index.file.name, ref);
+  StoreFatal(store, store_error::kIndexDamaged, index.Name(), ref);
 }
 
 // Name entries that name record `ref` under a key other than that of the

@@ -16,9 +16,9 @@ WptRebuildCounts RebuildWptIndexes(WaypointFiles& wpt, const std::function<void(
 }
 
 WptRebuildCounts BuildWptIndexes(WaypointFiles& wpt, const std::function<void(std::int32_t)>& progress) {
-  Store& store = *wpt.WptFile.store;
-  const std::string id_path = wpt.WptIdIndex.file.name;
-  const std::string name_path = wpt.WptNameIndex.file.name;
+  Store& store = *wpt.WptFile.OwningStore();
+  const std::string id_path = wpt.WptIdIndex.Name();
+  const std::string name_path = wpt.WptNameIndex.Name();
   CloseIndex(wpt.WptIdIndex);
   CloseIndex(wpt.WptNameIndex);
   MakeIndex(store, wpt.WptIdIndex, id_path, kWptKeyLen, 0);

@@ -197,7 +197,7 @@ struct ModelTest : StoreFixture {
       run.model.erase(run.model.begin());
     }
     run.CheckFile();
-    EXPECT_EQ(index.Root, 0);
+    EXPECT_EQ(index.Root(), 0);
   }
   KeyIndex index;
 };

@@ -319,7 +319,7 @@ TEST_F(IndexTest, DeletingEveryKeyFreesEveryPage) {
     std::int32_t ref = 0;
     ASSERT_TRUE(DeleteKey(index, ref, key)) << key;
   }
-  EXPECT_EQ(index.Root, 0);
+  EXPECT_EQ(index.Root(), 0);
   FlushIndex(index);
   RawIndex raw = ReadRawIndex(Path("INDEX.ASB"), 5, false);
   EXPECT_TRUE(raw.problems.empty()) << raw.problems.front();  // includes: every page on the free chain

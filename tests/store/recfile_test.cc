@@ -15,7 +15,7 @@ Bytes Record(int L, std::uint8_t fill) { return Bytes(L, fill); }
 
 std::int32_t Add(RecFile& f, std::uint8_t fill) {
   std::int32_t ref = 0;
-  AddRec(f, ref, Record(f.RecLen, fill));
+  AddRec(f, ref, Record(f.RecordLength(), fill));
   return ref;
 }
 
