@@ -150,22 +150,17 @@ CursesTerminal::CursesTerminal() {
   }
 #ifdef __linux__
   // The PC speaker answers through the Linux console; elsewhere we ring the bell.
-  int fd = open("/dev/tty", O_WRONLY | O_CLOEXEC);
-  if (fd >= 0 && ioctl(fd, KIOCSOUND, 0) == 0) {
-    speaker_fd_ = fd;
-  } else if (fd >= 0) {
-    close(fd);
-  }
+  UniqueFd tty(open("/dev/tty", O_WRONLY | O_CLOEXEC));
+  if (tty && ioctl(tty.Get(), KIOCSOUND, 0) == 0) speaker_ = std::move(tty);
 #endif
 }
 
 CursesTerminal::~CursesTerminal() { Restore(); }
 
 void CursesTerminal::Restore() {
-  if (speaker_fd_ >= 0) {
+  if (speaker_) {
     StopTone();
-    close(speaker_fd_);
-    speaker_fd_ = -1;
+    speaker_.Reset();
   }
   if (!active_) return;
   active_ = false;
@@ -341,8 +336,8 @@ int CursesTerminal::ReadKey() {
 // ---------------------------------------------------------------------------
 void CursesTerminal::StartTone(int hz) {
 #ifdef __linux__
-  if (speaker_fd_ >= 0 && hz > 0) {
-    ioctl(speaker_fd_, KIOCSOUND, 1193180 / hz);
+  if (speaker_ && hz > 0) {
+    ioctl(speaker_.Get(), KIOCSOUND, 1193180 / hz);
     return;
   }
 #endif
@@ -351,7 +346,7 @@ void CursesTerminal::StartTone(int hz) {
 
 void CursesTerminal::StopTone() {
 #ifdef __linux__
-  if (speaker_fd_ >= 0) ioctl(speaker_fd_, KIOCSOUND, 0);
+  if (speaker_) ioctl(speaker_.Get(), KIOCSOUND, 0);
 #endif
 }
 

@@ -17,6 +17,7 @@
 
 #include "console/screen.h"
 #include "console/terminal.h"
+#include "util/fd.h"
 
 namespace aero {
 
@@ -65,7 +66,7 @@ class CursesTerminal : public Terminal {
   static constexpr int kMaxPairs = 16 * 16;
   std::array<short, 16 * 16> pair_of_{};  // by fg * 16 + bg; 0 = not made yet
   int next_pair_ = 1;
-  int speaker_fd_ = -1;  // Linux console, when it accepts KIOCSOUND
+  UniqueFd speaker_;  // the Linux console, when it accepts KIOCSOUND
 };
 
 }  // namespace aero
