@@ -14,7 +14,9 @@ namespace aero {
 // navigation, performance, the running PlanDistance, PlanFuelUsed and PlanTime,
 // and raises WindsAlert (more than 29 kt) and OxygenAlert (12500 ft or more).
 // A leg that cannot be flown as planned gets LegValidity[i] != kOk, zero climb,
-// time and ground speed, only its fixed fuel, and adds no time to the plan.
+// time and ground speed, only its fixed fuel, and adds no time to the plan; one
+// that cannot be computed at all (kNoSolution) has every figure cleared, its
+// distance too, so no total ever holds an infinity or a NaN.
 void ComputeLeg(FlightPlanState& plan, const Route& route, int i);
 
 // The cruise speed penalty (kt) at density altitude hc (thousands of ft): 1 kt per
