@@ -43,6 +43,14 @@ enum class Step {
   kOptionsMenu,
 };
 
+bool SameRoute(const Route& a, const Route& b) {
+  if (a.RouteCount != b.RouteCount || a.RouteFromStore != b.RouteFromStore) return false;
+  for (int i = 1; i <= a.RouteCount; ++i) {
+    if (a.RouteId[i] != b.RouteId[i]) return false;
+  }
+  return true;
+}
+
 void ShowMomentPlease(Console& con) {
   con.ClearWindow();
   con.WriteAt(29, 12, kLightCyan, "One moment, please....");
@@ -100,6 +108,7 @@ void PlanFlight(Program& prog) {
   FlightPlanState& p = prog.plan;
   Route& route = prog.route;
   bool over_gross = false;
+  bool rechecking = false;  // the route check is reached again from the aircraft number
   Step step = Step::kEntry;
   for (;;) {
     switch (step) {
@@ -134,13 +143,23 @@ void PlanFlight(Program& prog) {
         step = Step::kRouteCheck;
         break;
 
-      case Step::kRouteCheck:
+      case Step::kRouteCheck: {
+        const Route before = route;
         CheckRouteWaypoints(prog);
         if (route.RouteCount < 2) return;  // abandoned on the Routing screen it went back to
-        p.DepartureTemp = 59 - (route.RouteElev[1] / 1000.0) * 3.5;
-        if (!route.RouteFromStore) p.LegAltitude[1] = 0;
+        // Back here from the aircraft number, the route may be the same one: then
+        // the temperature and altitudes typed for it stay, as options 3, 4 and 5
+        // promise. A changed route needs its own, so every input is asked again.
+        const bool same_route = rechecking && SameRoute(before, route);
+        rechecking = false;
+        if (!same_route) {
+          p.DepartureTemp = 59 - (route.RouteElev[1] / 1000.0) * 3.5;
+          if (!route.RouteFromStore) p.LegAltitude[1] = 0;
+          if (p.OptionChoice != '2') p.OptionChoice = '0';
+        }
         step = p.OptionChoice == '2' ? Step::kDataScreen : Step::kAircraftSelection;
         break;
+      }
 
       case Step::kAircraftSelection:
         ShowAircraftSelection(con, prog.aircraft);
@@ -151,6 +170,7 @@ void PlanFlight(Program& prog) {
         con.ShowFooter("Please select aircraft (or ENTER 0 to create your own): ");
         ReadIntField(con, 69, 25, 2, p.SelectedAircraft, 0, prog.aircraft.AircraftCount);
         if (con.EscPressed) {
+          rechecking = true;
           step = Step::kRouteCheck;
         } else if (p.SelectedAircraft == 0) {
           step = Step::kTypedAircraft;

@@ -21,6 +21,7 @@
 #include "routes/routings_file.h"
 #include "shell/startup.h"
 #include "support/screen_expect.h"
+#include "support/session.h"
 #include "support/temp_dir.h"
 #include "util/format.h"
 
@@ -400,6 +401,53 @@ TEST(PlanDialog, ARecalledRoutingKeepsItsLaterAltitudesWhileWindsAreCopied) {
   EXPECT_EQ(p.LegAltitude[2], 9500);
   EXPECT_EQ(p.LegWindDir[2], 300);
   EXPECT_EQ(p.LegWindSpeed[2], 20);
+}
+
+TEST(PlanDialog, NineLeavesForTheMainMenuWhichStartsTheNextPlanAfresh) {
+  testing::ProgramSession run;
+  for (const char* name : {"ACFTDATA.ASB", "ACWTBAL.ASB", "WPTDATA.ASB", "WPTID.ASB", "WPTNAME.ASB"}) {
+    fs::copy_file(fs::path(AERO_SOURCE_DIR) / "data/sample" / name, run.dir / name);
+  }
+  std::ofstream(run.dir / "FPDATA.ASB", std::ios::binary) << "0\r\n";
+  // The plan as each Routing screen began.
+  std::vector<FlightPlanState> at_routing;
+  bool on_routing = false;
+  run.term.on_key_wait = [&](const ScreenBuffer& screen) {
+    const bool routing = screen.TextAt(36, 1, 7) == "Routing";
+    if (routing && !on_routing) at_routing.push_back(run.prog->plan);
+    on_routing = routing;
+  };
+  run.term.Feed(std::string(testing::kToMainMenu) + "1" + kFirstPlan + "9" + "1" + "{Esc}" + "9" "y" "x");
+  EXPECT_EQ(run.Run(), 0);
+  ASSERT_EQ(at_routing.size(), 2u);
+  const FlightPlanState& again = at_routing[1];
+  EXPECT_EQ(again.TripHobbsTime, 0);
+  EXPECT_EQ(again.TripFuelUsed, 0);
+  EXPECT_EQ(again.CruisePower, 75);
+  EXPECT_EQ(again.DescentRate, 500);
+  EXPECT_EQ(again.HourlyRate, 0);
+  EXPECT_EQ(again.FuelPrice, 0);
+  EXPECT_FALSE(again.PlanInTrip);
+}
+
+TEST(PlanDialog, BackFromTheAircraftNumberTheSameRouteKeepsItsInputsAndAChangedOneAsksThemAgain) {
+  {
+    Dialog d;
+    d.Run(kFirstPlan + "3" "{Esc}" "x" "1\r" "n" "n" "\r\r\r\r" "x" "x" "9");
+    EXPECT_EQ(d.plan().LegAltitude[1], 7500);
+    EXPECT_EQ(d.plan().DepartureTemp, 80);
+  }
+  {
+    Dialog d;  // the listing left with Esc, and Sedona changed for Prescott on the Routing screen
+    d.Run(kFirstPlan + "3" "{Esc}" "{Esc}" "\r" "KPRC\r" " \r" "n" "x" "1\r" "n" "n" + "\r\r\r" +
+          "\r" "\r" "\r" "\r" "\r" "\r" "x" "x" "9");
+    const std::vector<std::string> asked = d.Between(kDataShown, 2, kPlanShown);
+    EXPECT_EQ(asked, (std::vector<std::string>{kAltitude, kWindDir, kWindSpeed, kTemp, kFuel, kPower, kDescent,
+                                               kHourly, kPrice}));
+    EXPECT_EQ(d.prog().route.RouteId[2], "KPRC");
+    EXPECT_EQ(d.plan().LegAltitude[1], 5045);  // Prescott's elevation, offered afresh
+    EXPECT_EQ(d.plan().DepartureTemp, 55);  // the standard day at Phoenix, as offered
+  }
 }
 
 }  // namespace
