@@ -1,5 +1,6 @@
 #include "output/flight_plan_print.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 #include <vector>
@@ -399,10 +400,13 @@ void PrintFlightPlan(Session& session, const FlightPlanState& plan, const Route&
 
   WriteFlightPlanForm(*job, plan, route, mode, date);
   const PrintResult result = job->Finish();
+  // Where the job went, or why it did not, one block centred on its longest line.
+  std::size_t widest = 0;
+  for (const std::string& line : result.lines) widest = std::max(widest, std::min<std::size_t>(line.size(), 78));
   int row = 16;
   for (const std::string& line : result.lines) {
-    const std::string shown = CutTo(line, 78);
-    con.WriteAt(static_cast<int>((80 - shown.size()) / 2), row++, result.ok ? kLightCyan : kLightRed, shown);
+    if (row > 23) break;
+    con.WriteAt(static_cast<int>((80 - widest) / 2), row++, result.ok ? kLightCyan : kLightRed, CutTo(line, 78));
   }
   con.PressAnyKey();
 }

@@ -4,13 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "console/colors.h"
 #include "console/scripted_terminal.h"
 #include "console/session.h"
+#include "output/print_files.h"
 #include "output/print_plans.h"
 #include "output/print_support.h"
 #include "support/screen_expect.h"
@@ -20,8 +24,6 @@ namespace aero {
 namespace {
 
 using testing::PlanOnPaper;
-
-constexpr int kYellow = 14;
 
 struct Printing {
   explicit Printing(const std::string& keys) : term(keys), session(term, dir.path()) {
@@ -207,6 +209,20 @@ TEST(PrintFlightPlan, HemisphericLegsGoSevenToALineWhenTheyFit) {
   ASSERT_NE(at, lines.end());
   EXPECT_EQ(*(at + 1), "          A-B, C-D, D-E, E-F, F-G, G-H, H-I");
   EXPECT_EQ(*(at + 2), "          , I-J");
+}
+
+TEST(PrintFlightPlan, AJobThatCannotBeKeptIsShownInRedAndTheDialogReturns) {
+  Printing run("n ");
+  std::ofstream(run.dir / "prints") << "in the way";
+  run.session.printer = std::make_unique<FilePrinter>(run.dir.path());
+  const PlanOnPaper t = testing::TwoPointPlan();
+  PrintFlightPlan(run.session, t.plan, t.route);
+  const ScreenBuffer& screen = run.term.screen();
+  const std::string failed = "PRINTING FAILED: the PLAN job was not kept.";
+  const std::string why = "Cannot make the folder prints: a file of that name is in the way";
+  testing::ExpectTextAt(screen, static_cast<int>((80 - why.size()) / 2), 16, failed, kLightRed);
+  testing::ExpectTextAt(screen, static_cast<int>((80 - why.size()) / 2), 17, why, kLightRed);
+  EXPECT_EQ(run.term.keys_left(), 0u) << "the pilot's key ends the screen";
 }
 
 TEST(FormDate, MonthAndDayRightAlignedYearInTwoDigits) {
