@@ -36,7 +36,7 @@ void ShowHeader(Console& con, FlightPlanState& plan, const Route& route) {
 }
 
 std::string WcaText(const FlightPlanState& p, int i) {
-  if (p.LegValidity[i] == LegStatus::kNoWindSolution) return "***";
+  if (p.LegValidity[i] == LegStatus::kNoWindSolution || p.LegValidity[i] == LegStatus::kNoSolution) return "***";
   if (p.LegWca[i] == 0) return " 0";
   return p.LegWcaSign[i] + FormatInt(p.LegWca[i]);
 }
@@ -46,7 +46,9 @@ void ShowLegRow(Console& con, FlightPlanState& plan, const Route& route, int i) 
   const Route& r = route;
   const int row = i + 6;
   const bool flyable = LegFlyable(p, i);
-  const bool has_course = p.LegValidity[i] != LegStatus::kZeroLength;
+  // A leg of no length has no course, and one that could not be computed has none
+  // worth showing.
+  const bool has_course = p.LegValidity[i] != LegStatus::kZeroLength && p.LegValidity[i] != LegStatus::kNoSolution;
   const bool has_speed = flyable && has_course;
   con.WriteAt(2, row, kWhite, r.RouteId[i] + "-" + r.RouteId[i + 1]);
   con.WriteAt(14, row, kWhite, has_course ? p.LegCourseText[i] : Unavailable(3));

@@ -1,4 +1,5 @@
 #include "app/program.h"
+#include "console/colors.h"
 #include "planning/plan_screen.h"
 
 #include <gtest/gtest.h>
@@ -262,6 +263,19 @@ TEST(ShowFlightPlan, LegThatCannotBeFlownShowsStarsAndItsBanner) {
   s.Expect(75, 12, "*****", kWhite);
   s.Expect(kNotFlyableColumn, 24, kNotFlyableBanner, 12 + 128);
   EXPECT_EQ(s.prog.con.TextAt(32, 24, 16), std::string(16, ' '));  // no fuel banner on made-up figures
+}
+
+// A point at the pole has no position to steer by: the leg shows stars for its
+// course and angle, never a made-up figure.
+TEST(ShowFlightPlan, LegThatCannotBeComputedShowsStarsForItsCourse) {
+  PlanScreen s(3);
+  s.prog.route.RouteLatDeg[3] = 90;
+  ShowFlightPlan(s.prog.con, s.prog.plan, s.prog.route);
+  ASSERT_EQ(s.plan().LegValidity[2], LegStatus::kNoSolution);
+  s.Expect(14, 8, "***", kWhite);
+  s.Expect(20, 8, "***", kWhite);
+  s.Expect(39, 8, "****", kWhite);
+  s.Expect(kNotFlyableColumn, 24, kNotFlyableBanner, kLightRed | kBlink);
 }
 
 // A wind stronger than the cruise airspeed leaves no correction angle; one that
