@@ -1,0 +1,92 @@
+// A pilot plans a flight in the real program, prints it in elite mode and finds
+// the two files the screen names: the printer file and its PDF.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+
+#include "e2e/tmux_session.h"
+#include "support/temp_dir.h"
+
+namespace aero {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempDir;
+using testing::TmuxSession;
+
+void Field(TmuxSession& tmux, const std::string& value = {}) {
+  if (!value.empty()) tmux.Type(value);
+  tmux.Key("Enter");
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST(PrintEndToEnd, APlanPrintedInEliteModeIsFoundWhereTheScreenSays) {
+  TempDir dir;
+  for (const char* name : {"ACFTDATA.ASB", "ACWTBAL.ASB", "WPTDATA.ASB", "WPTID.ASB", "WPTNAME.ASB"}) {
+    fs::copy_file(fs::path(AERO_SOURCE_DIR) / "data/sample" / name, dir / name);
+  }
+  std::ofstream(dir / "FPDATA.ASB", std::ios::binary) << "0\r\n";
+
+  TmuxSession tmux(dir.path());
+  testing::ReachMainMenu(tmux);
+  tmux.Type("1");
+  ASSERT_TRUE(tmux.WaitFor("Enter wpts or")) << tmux.Screen();
+  Field(tmux, "KPHX");
+  Field(tmux, "KSEZ");
+  Field(tmux);
+  ASSERT_TRUE(tmux.WaitFor("Any changes (Y/N)?"));
+  tmux.Type("n");
+  ASSERT_TRUE(tmux.WaitFor("Press any key to continue"));
+  tmux.Type("x");
+  ASSERT_TRUE(tmux.WaitFor("C172N"));
+  Field(tmux, "1");
+  ASSERT_TRUE(tmux.WaitFor("Select a different aircraft (Y/N)? N"));
+  tmux.Type("n");
+  ASSERT_TRUE(tmux.WaitFor("Calculate weight and balance (Y/N)? N"));
+  tmux.Type("n");
+  ASSERT_TRUE(tmux.WaitFor("Enter the cruising altitude")) << tmux.Screen();
+  Field(tmux, "7500");
+  Field(tmux, "270");
+  Field(tmux, "15");
+  ASSERT_TRUE(tmux.WaitFor("Enter the temperature of the departure airport")) << tmux.Screen();
+  for (int field = 0; field < 6; ++field) Field(tmux);  // temperature, fuel, power, descent, costs
+  ASSERT_TRUE(tmux.WaitFor("Remaining at destination:")) << tmux.Screen();
+  tmux.Type("x");
+  ASSERT_TRUE(tmux.WaitFor("TRIP TOTALS"));
+  tmux.Type("x");
+  ASSERT_TRUE(tmux.WaitFor("Flight Plan Options Menu"));
+
+  tmux.Type("7");
+  ASSERT_TRUE(tmux.WaitFor("Set emphasized print mode (Y/N)?  N"));
+  tmux.Type("e");
+  ASSERT_TRUE(tmux.WaitFor("(to view or print)", 15000)) << tmux.Screen();
+  const std::string screen = tmux.Screen();
+  EXPECT_NE(screen.find("...in elite print mode."), std::string::npos) << screen;
+  std::smatch prn, pdf;
+  ASSERT_TRUE(std::regex_search(screen, prn, std::regex(R"(Saved as (prints/PLAN-\d{8}-\d{6}\.PRN))"))) << screen;
+  ASSERT_TRUE(std::regex_search(screen, pdf, std::regex(R"(and (prints/PLAN-\d{8}-\d{6}\.PDF))"))) << screen;
+
+  const std::string job = ReadFile(dir / prn[1].str());
+  EXPECT_EQ(job.substr(0, 7), "\x1b" "F\x1b" "l\x07\x1b" "M") << "elite mode codes first";
+  EXPECT_NE(job.find("KPHX-KSEZ"), std::string::npos);
+  EXPECT_EQ(job.substr(job.size() - 8), std::string("\x0c\x1b" "F\x1b" "P\x1b" "l\x00", 8));
+  EXPECT_EQ(ReadFile(dir / pdf[1].str()).substr(0, 5), "%PDF-");
+
+  tmux.Type("x");
+  ASSERT_TRUE(tmux.WaitFor("Flight Plan Options Menu")) << "the options menu follows";
+  tmux.Type("9");
+  ASSERT_TRUE(tmux.WaitFor("Aeroscribe Main Menu"));
+  testing::QuitFromMainMenu(tmux);
+}
+
+}  // namespace
+}  // namespace aero
