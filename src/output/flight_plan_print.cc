@@ -19,6 +19,8 @@
 namespace aero {
 namespace {
 
+enum class PrintMode { kStandard, kEmphasized, kElite };
+
 // Epson ESC/P codes of the form.
 constexpr std::string_view kEmphasizedOn = "\x1b" "E";
 constexpr std::string_view kEmphasizedOff = "\x1b" "F";
@@ -344,6 +346,18 @@ class Form {
   const Route& r_;
 };
 
+// The form from its first empty line to the closing codes, in `mode`: the bytes
+// the printer receives after the dialog's ESC F.
+void WriteFlightPlanForm(PrintJob& job, const FlightPlanState& plan, const Route& route, PrintMode mode,
+                         const std::string& date) {
+  if (mode == PrintMode::kEmphasized) job.PrinterWrite(kEmphasizedOn);
+  if (mode == PrintMode::kElite) {
+    job.PrinterWrite(kEliteMargin);
+    job.PrinterWrite(kElite);
+  }
+  Form(job, plan, route).Write(date);
+}
+
 void ClearBelowTitle(Console& con) {
   con.SetWindow(1, 2, 80, 25);
   con.ClearWindow();
@@ -354,16 +368,6 @@ void ClearBelowTitle(Console& con) {
 
 std::string FormDate(int year, int month, int day) {
   return FormatInt(month, 2) + "/" + FormatInt(day, 2) + "/" + TwoDigits(year % 100);
-}
-
-void WriteFlightPlanForm(PrintJob& job, const FlightPlanState& plan, const Route& route, PrintMode mode,
-                         const std::string& date) {
-  if (mode == PrintMode::kEmphasized) job.PrinterWrite(kEmphasizedOn);
-  if (mode == PrintMode::kElite) {
-    job.PrinterWrite(kEliteMargin);
-    job.PrinterWrite(kElite);
-  }
-  Form(job, plan, route).Write(date);
 }
 
 void PrintFlightPlan(Session& session, const FlightPlanState& plan, const Route& route) {

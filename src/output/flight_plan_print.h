@@ -5,24 +5,16 @@
 
 #include <string>
 
-#include "console/printer.h"
 #include "console/session.h"
 #include "planning/state.h"
 #include "routes/route.h"
 
 namespace aero {
 
-enum class PrintMode { kStandard, kEmphasized, kElite };
-
 // The print dialog and the form; reads the plan and the route, changes neither.
 // Esc at the mode question prints nothing. Returns once the pilot has read where
 // the job went; the caller shows the options menu again.
 void PrintFlightPlan(Session& session, const FlightPlanState& plan, const Route& route);
-
-// The form itself, from its first empty line to the closing codes: the bytes the
-// printer receives after the dialog's ESC F. `date` is the 8-character " 1/ 5/89".
-void WriteFlightPlanForm(PrintJob& job, const FlightPlanState& plan, const Route& route, PrintMode mode,
-                         const std::string& date);
 
 // Today as the form prints it: month and day right-aligned in 2, year in 2 digits.
 std::string FormDate(int year, int month, int day);

@@ -18,6 +18,7 @@
 
 #include "console/cp437.h"
 #include "util/fd.h"
+#include "util/version.h"
 
 extern char** environ;
 
@@ -209,9 +210,12 @@ void ShowRun(cairo_t* cr, const PrintRun& run, double y) {
 
 }  // namespace
 
-bool RenderPdf(const std::vector<PrintedPage>& pages, std::string& pdf, std::string& error) {
+bool RenderPdf(const std::vector<PrintedPage>& pages, const std::string& title, std::string& pdf,
+               std::string& error) {
   pdf.clear();
   cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(AppendToString, &pdf, kPageWidthPt, kPageHeightPt);
+  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
+  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, (std::string("Aeroscribe ") + kVersion).c_str());
   cairo_t* cr = cairo_create(surface);
   cairo_font_options_t* options = cairo_font_options_create();
   cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
@@ -397,7 +401,7 @@ PrintResult FilePrinter::Keep(const std::string& kind, const std::string& bytes)
   std::string pdf;
   std::string pdf_error;
   std::optional<std::filesystem::path> pdf_temp;
-  if (RenderPdf(LayOutJob(bytes), pdf, pdf_error)) pdf_temp = WriteTemp(folder_, pdf, pdf_error);
+  if (RenderPdf(LayOutJob(bytes), stem, pdf, pdf_error)) pdf_temp = WriteTemp(folder_, pdf, pdf_error);
 
   // The first free name of the two files: STEM, STEM-2, STEM-3, ...
   std::string base;

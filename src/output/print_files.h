@@ -77,9 +77,10 @@ struct PrintedPage {
 // What an ESC/P printer puts on paper for the job's bytes.
 std::vector<PrintedPage> LayOutJob(std::string_view job);
 
-// The pages as a PDF (DejaVu Sans Mono, bold for emphasized print). False, with
-// the reason in `error`, when cairo cannot make it.
-bool RenderPdf(const std::vector<PrintedPage>& pages, std::string& pdf, std::string& error);
+// The pages as a PDF (DejaVu Sans Mono, bold for emphasized print) titled
+// `title`. False, with the reason in `error`, when cairo cannot make it.
+bool RenderPdf(const std::vector<PrintedPage>& pages, const std::string& title, std::string& pdf,
+               std::string& error);
 
 // --- The printer -------------------------------------------------------------
 
