@@ -348,9 +348,10 @@ void PlanFlight(Program& prog) {
             break;
           case '2':
             // The trip goes on: the plan just flown stays counted, its remaining
-            // fuel (none when it ran out) becomes the next fuel default.
+            // fuel becomes the next fuel default. None is offered when it ran out
+            // or is unknown (a leg that cannot be flown), so the pilot types it.
             p.LoadedGrossWeight = 0;
-            if (FuelRemainingKnown(p, route)) p.FuelOnBoard = std::max(0.0, p.FuelRemaining);
+            p.FuelOnBoard = FuelRemainingKnown(p, route) ? std::max(0.0, p.FuelRemaining) : 0;
             p.NewRouting = true;
             p.KeepFuelOnBoard = true;
             KeepPlanInTrip(p);
