@@ -1,15 +1,16 @@
 #!/bin/sh
 # Installs the Debian packages that building, running and testing Aeroscribe need,
-# when they are missing. Safe to run again: it installs nothing that is there.
+# when they are missing, and the packages named as arguments (the test command
+# names its own). Safe to run again: it installs nothing that is there.
 set -e
 
 PACKAGES="cmake g++ make pkg-config tmux python3
-libncurses-dev ncurses-base
+libncurses-dev ncurses-base libcli11-dev libpugixml-dev
 libgtest-dev libgmock-dev libbenchmark-dev
 libgeographiclib-dev libsqlite3-dev libcairo2-dev fonts-dejavu-core poppler-utils"
 
 missing=""
-for pkg in $PACKAGES; do
+for pkg in $PACKAGES "$@"; do
   if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
     missing="$missing $pkg"
   fi

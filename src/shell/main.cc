@@ -1,6 +1,8 @@
 // Aeroscribe: a flight planning program for pilots of light aircraft.
-// Runs in the current directory, where its data files live.
+// Runs in its data directory: the current directory, or the one --data-dir names.
 #include <unistd.h>
+
+#include <CLI/CLI.hpp>
 
 #include <cstdio>
 #include <exception>
@@ -12,15 +14,40 @@
 #include "output/print_files.h"
 #include "shell/startup.h"
 #include "util/program_exit.h"
+#include "util/version.h"
 #include "waypoints/wpt_files.h"
 
-int main() {
+int main(int argc, char** argv) {
+  std::string data_dir = ".";
+  CLI::App app{"Aeroscribe: flight planning for pilots of light aircraft, in an 80 x 25 text screen.", "aeroscribe"};
+  app.set_version_flag("--version", std::string("aeroscribe ") + aero::kVersion);
+  app.add_option("--data-dir", data_dir,
+                 "Directory of the data files (default: the current directory); aeroscribe-data works on the same");
+  app.footer("The waypoint database is filled, checked and exported with the companion command aeroscribe-data.");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    std::fputs(app.help().c_str(), stdout);
+    return 0;
+  } catch (const CLI::CallForVersion& version) {
+    std::printf("%s\n", version.what());
+    return 0;
+  } catch (const CLI::ParseError& error) {
+    std::fprintf(stderr, "aeroscribe: %s\nusage: aeroscribe [--help] [--version] [--data-dir DIR]\n", error.what());
+    return 2;
+  }
+  std::error_code ec;
+  if (!std::filesystem::is_directory(data_dir, ec)) {
+    std::fprintf(stderr, "aeroscribe: the data directory %s does not exist\nusage: aeroscribe [--help] [--version] [--data-dir DIR]\n",
+                 data_dir.c_str());
+    return 2;
+  }
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     std::fprintf(stderr, "aeroscribe: needs an interactive terminal of at least 80 x 25 characters\n");
     return 2;
   }
   aero::CursesTerminal terminal;
-  aero::Program prog(terminal, std::filesystem::current_path());
+  aero::Program prog(terminal, std::filesystem::canonical(data_dir));
   prog.printer = std::make_unique<aero::FilePrinter>(prog.data_dir, aero::PrinterSettingFromEnvironment());
   try {
     aero::Main(prog);

@@ -23,7 +23,7 @@ void ShowClosingNotice(Console& con) {
       "Please report mistakes and send suggestions to the maintainers:",
       "",
       "     The Aeroscribe developers",
-      "     https://aeroscribe.example.org/feedback",
+      "     see README.md, which comes with the program",
       "",
       "Fly safely!",
   };

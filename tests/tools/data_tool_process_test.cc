@@ -14,6 +14,7 @@
 
 #include "routes/routings_file.h"
 #include "store/store_fixture.h"
+#include "util/version.h"
 #include "waypoints/wpt_check.h"
 #include "waypoints/wpt_files.h"
 
@@ -105,6 +106,32 @@ TEST(DataToolProcess, ExitCodesAndHelp) {
       EXPECT_EQ(run.out, "") << joined << ": messages go to the error stream";
     }
   }
+}
+
+// The program's own command line: answered before any terminal is needed.
+TEST(ProgramCommandLine, HelpVersionDataDirAndUnknownArguments) {
+  TempDir dir;
+  const std::string version = std::string("aeroscribe ") + kVersion;
+  const struct {
+    std::vector<std::string> args;
+    int code;
+    const char* text;
+  } cases[] = {
+      {{"--help"}, 0, "--data-dir"},
+      {{"--version"}, 0, version.c_str()},
+      {{"--bogus"}, 2, "usage: aeroscribe [--help] [--version] [--data-dir DIR]"},
+      {{"flightplan.txt"}, 2, "usage: aeroscribe"},
+      {{"--data-dir", (dir / "nowhere").string()}, 2, "the data directory"},
+  };
+  for (const auto& c : cases) {
+    const Finished run = RunProgram(AERO_BINARY, c.args, dir.path());
+    EXPECT_EQ(run.code, c.code) << c.args[0] << "\n" << run.err;
+    EXPECT_NE((c.code == 0 ? run.out : run.err).find(c.text), std::string::npos) << c.args[0] << run.out << run.err;
+  }
+  // With its arguments right, and no terminal, it says what it needs.
+  const Finished run = RunProgram(AERO_BINARY, {"--data-dir", dir.path().string()}, dir.path());
+  EXPECT_EQ(run.code, 2);
+  EXPECT_NE(run.err.find("needs an interactive terminal"), std::string::npos) << run.err;
 }
 
 std::vector<std::string> ImportShipped(const fs::path& dir) {
