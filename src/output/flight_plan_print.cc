@@ -54,16 +54,13 @@ std::string RightAligned(const std::string& text, std::size_t width) {
 
 std::string Blanks(int count) { return std::string(static_cast<std::size_t>(count), ' '); }
 
-// What the screen prints for a figure that cannot be computed.
-std::string Stars(int width) { return Unavailable(width); }
-
 // A time of the ETE column: whole hours 3:0, "+", two-digit minutes; a negative
 // time (a reserve the fuel does not cover) carries its minus sign before the hours.
 std::string EteText(double hours, double minutes) {
   if (hours < 0 || RoundHalfAway(minutes, 0) < 0) return FormatPlanTime(hours, minutes);
   return FormatFixed(std::trunc(hours), 3, 0) + "+" + TwoDigitMinutes(minutes);
 }
-std::string StarredTime() { return PadLeft(Stars(4), 6); }
+std::string StarredTime() { return PadLeft(Unavailable(4), 6); }
 
 class Form {
  public:
@@ -143,7 +140,7 @@ class Form {
   }
 
   std::string WcaText(int i) const {
-    if (p_.LegValidity[i] == LegStatus::kNoWindSolution) return Stars(3);
+    if (p_.LegValidity[i] == LegStatus::kNoWindSolution) return Unavailable(3);
     if (p_.LegWca[i] == 0) return " 0 ";
     return PadRight(p_.LegWcaSign[i] + FormatInt(p_.LegWca[i]), 3);
   }
@@ -157,7 +154,7 @@ class Form {
     const bool has_flow = flyable && p_.LegEte[i] > 0;
     std::string row = PadRight(r_.RouteId[i] + "-" + r_.RouteId[i + 1], 11);
     row += " ";
-    row += has_course ? PadRight(p_.LegCourseText[i], 3) : Stars(3);
+    row += has_course ? PadRight(p_.LegCourseText[i], 3) : Unavailable(3);
     row += Blanks(3);
     row += WcaText(i);
     row += Blanks(2);
@@ -165,15 +162,15 @@ class Form {
     row += " ";
     row += FormatFixed(p_.LegDistance[i], 6, 1);
     row += " ";
-    row += has_speed ? FormatFixed(p_.LegGroundSpeed[i], 4, 0) : Stars(4);
+    row += has_speed ? FormatFixed(p_.LegGroundSpeed[i], 4, 0) : Unavailable(4);
     row += Blanks(3);
     row += ThreeDigitDirection(p_.LegWindDir[i]) + "/" + TwoDigitMinutes(p_.LegWindSpeed[i]);
     row += " ";
     row += flyable ? EteText(p_.LegEteHours[i], p_.LegEteMinutes[i]) : StarredTime();
     row += Blanks(9);
-    row += has_flow ? FormatFixed((p_.LegFuel[i] - p_.LegFixedFuel[i]) / p_.LegEte[i], 5, 1) : Stars(5);
+    row += has_flow ? FormatFixed((p_.LegFuel[i] - p_.LegFixedFuel[i]) / p_.LegEte[i], 5, 1) : Unavailable(5);
     row += Blanks(3);
-    row += flyable ? FormatFixed(p_.LegFuel[i], 5, 1) : Stars(5);
+    row += flyable ? FormatFixed(p_.LegFuel[i], 5, 1) : Unavailable(5);
     return row;
   }
 
@@ -181,14 +178,14 @@ class Form {
     const bool complete = PlanFlyable(p_, r_);
     return "Enroute totals:              " + FormatFixed(p_.PlanDistance, 6, 1) + Blanks(15) +
            (complete ? EteText(p_.PlanHours, p_.PlanMinutes) : StarredTime()) + Blanks(17) +
-           (complete ? FormatFixed(p_.PlanFuelUsed, 5, 1) : Stars(5));
+           (complete ? FormatFixed(p_.PlanFuelUsed, 5, 1) : Unavailable(5));
   }
 
   std::string RemainingRow() const {
     const bool reserve = ReserveKnown(p_, r_);
-    return "Remaining at destination:    " + (reserve ? FormatFixed(p_.ReserveRange, 6, 1) : Stars(6)) +
+    return "Remaining at destination:    " + (reserve ? FormatFixed(p_.ReserveRange, 6, 1) : Unavailable(6)) +
            Blanks(15) + (reserve ? EteText(p_.ReserveHours, p_.ReserveMinutes) : StarredTime()) + Blanks(17) +
-           (FuelRemainingKnown(p_, r_) ? FormatFixed(p_.FuelRemaining, 5, 1) : Stars(5));
+           (FuelRemainingKnown(p_, r_) ? FormatFixed(p_.FuelRemaining, 5, 1) : Unavailable(5));
   }
 
   std::string PatternAltitude() const {
@@ -201,7 +198,7 @@ class Form {
 
   std::string ArrivalLine() const {
     const std::string& dest = r_.RouteId[r_.RouteCount];
-    const std::string descent = DescentKnown(p_, r_) ? FormatFixed(p_.DescentDistance, 0, 1) : Stars(4);
+    const std::string descent = DescentKnown(p_, r_) ? FormatFixed(p_.DescentDistance, 0, 1) : Unavailable(4);
     return "Begin " + FormatFixed(p_.DescentRate, 0, 0) + " fpm descent at " + descent + " nm; " + dest +
            " tfc pat alt:" + PatternAltitude() + "'; " + dest + " elev: " + FormatInt(r_.RouteElev[r_.RouteCount]) +
            "'.";
@@ -236,7 +233,7 @@ class Form {
     const bool complete = PlanFlyable(p_, r_);
     const double hobbs = p_.PlanTime + 0.3;
     auto figure = [complete](double value, int decimals) {
-      return complete ? FormatFixed(value, 0, decimals) : Stars(4);
+      return complete ? FormatFixed(value, 0, decimals) : Unavailable(4);
     };
     if (p_.HourlyRate > 0) {
       Line("Acft rate: $" + FormatFixed(p_.HourlyRate, 0, 2) + "; Hobbs meter: " + figure(hobbs, 1) +
