@@ -227,7 +227,7 @@ TEST(PlanDialog, EveryPlanShownCountsOnceWhateverTheOptionsChosen) {
                            "{Esc}" "{Esc}" "x" "x" +                          // 6: Esc on the totals
                            "3" "{Esc}" "x" "1\r" "n" "n" "\r" "\r" "\r" "\r" "x" "x" +  // 7
                            "2" + RouteKeys({"KFLG", "KGCN"}) + "n" "9500\r\r\r" "\r" "\r" "\r" "x" "x" +
-                           "6" "x" "x" +                                      // 9: the trip of two
+                           "q" "x" "x" +                                      // 9: any other key shows it again
                            "1" "{Esc}";                                       // new routing, left
   d.Run(keys);
   const auto& at = d.at_options();
@@ -448,6 +448,16 @@ TEST(PlanDialog, BackFromTheAircraftNumberTheSameRouteKeepsItsInputsAndAChangedO
     EXPECT_EQ(d.plan().LegAltitude[1], 5045);  // Prescott's elevation, offered afresh
     EXPECT_EQ(d.plan().DepartureTemp, 55);  // the standard day at Phoenix, as offered
   }
+}
+
+TEST(PlanDialog, EscOnThePlanGoesBackToTheDataScreenWithTheFuelJustUsed) {
+  Dialog d;
+  d.Run(kFirstPlan + "3" "1\r" "n" "n" "30\r" "\r\r\r" + "{Esc}" + "n" + "\r\r\r\r\r\r" "\r" +
+        "\r" "\r" "\r" "\r" "\r" "x" "x" "9");
+  // The fuel field of the data screen shown again offers the 30 gallons, not the full 40.
+  EXPECT_EQ(d.ScreenAt(kFuel, 3).TextAt(67, 12, 4), "30.0");
+  EXPECT_EQ(d.plan().FuelOnBoard, 30);
+  ExpectTrip(d.at_options().back(), {&d.at_options().back()}, "after the plan shown again");
 }
 
 }  // namespace
