@@ -12,6 +12,7 @@
 #include "console/curses_terminal.h"
 #include "app/program.h"
 #include "output/print_files.h"
+#include "shell/data_dir.h"
 #include "shell/startup.h"
 #include "util/program_exit.h"
 #include "util/version.h"
@@ -45,6 +46,13 @@ int main(int argc, char** argv) {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     std::fprintf(stderr, "aeroscribe: needs an interactive terminal of at least 80 x 25 characters\n");
     return 2;
+  }
+  // Before the screen starts and before any data file is opened: a second copy
+  // on the same directory, or files that cannot be written, are told as such.
+  const aero::DataDirClaim claim = aero::ClaimDataDirectory(std::filesystem::canonical(data_dir));
+  if (!claim.problem.empty()) {
+    std::fprintf(stderr, "aeroscribe: %s\n", claim.problem.c_str());
+    return 1;
   }
   aero::CursesTerminal terminal;
   aero::Program prog(terminal, std::filesystem::canonical(data_dir));

@@ -1,5 +1,8 @@
 #include "shell/startup.h"
 
+#include <string>
+#include <vector>
+
 #include "aircraft/aircraft_load.h"
 #include "console/colors.h"
 #include "routes/routings_load.h"
@@ -82,7 +85,8 @@ void ShowSecondTitle(Program& prog) {
   con.WriteAt(29, 23, kYellow, "     Loading Data           ");
 }
 
-void ShowIndexesCreatedNotice(Console& con) {
+// `kept_aside`: the damaged index files moved out of the way, as now named.
+void ShowIndexesCreatedNotice(Console& con, const std::vector<std::string>& kept_aside) {
   con.ClearWindow();
   con.ShowTitle("PLEASE NOTE");
   con.MoveCursor(10, 10);
@@ -91,17 +95,27 @@ void ShowIndexesCreatedNotice(Console& con) {
   con.ConsoleWrite("Run the program and select the waypoint update menu.  Press the");
   con.MoveCursor(10, 12);
   con.ConsoleWrite("letter \"i\" (without the parenthesis) to start the rebuilding sequence.");
+  int row = 14;
+  for (const std::string& aside : kept_aside) {
+    const std::string original = aside.substr(0, aside.find(".DAMAGED"));
+    con.MoveCursor(10, row++);
+    con.ConsoleWrite("The damaged " + original + " was kept as " + aside + ".");
+  }
   con.WaitKey();
 }
 
 }  // namespace
 
 void OpenWptFiles(Program& prog) {
-  const bool indexes_made = OpenWaypointFiles(prog.store, prog.wpt, prog.data_dir, [&prog] {
-    prog.con.MoveCursor(27, 23);
-    prog.con.ConsoleWriteLn("Creating new WPTDATA.ASB file");
-  });
-  if (indexes_made) ShowIndexesCreatedNotice(prog.con);
+  std::vector<std::string> kept_aside;
+  const bool indexes_made = OpenWaypointFiles(
+      prog.store, prog.wpt, prog.data_dir,
+      [&prog] {
+        prog.con.MoveCursor(27, 23);
+        prog.con.ConsoleWriteLn("Creating new WPTDATA.ASB file");
+      },
+      &kept_aside);
+  if (indexes_made) ShowIndexesCreatedNotice(prog.con, kept_aside);
 }
 
 void ShowTitleAndLoad(Program& prog) {

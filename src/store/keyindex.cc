@@ -1,6 +1,11 @@
 #include "store/keyindex.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <span>
 #include <stdexcept>
@@ -449,6 +454,22 @@ void OpenIndex(Store& store, KeyIndex& x, const std::filesystem::path& name, int
   x.owner_ = store.next_owner_id++;
   x.depth_ = 0;
   store.StoreOK = true;
+}
+
+IndexHeader ProbeIndexHeader(const std::filesystem::path& name, int K) {
+  UniqueFd fd(::open(name.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd) return errno == ENOENT ? IndexHeader::kMissing : IndexHeader::kSound;  // OpenIndex reports the rest
+  struct stat st {};
+  std::uint8_t fields[file_header::kFieldsLength];
+  if (::fstat(fd.Get(), &st) != 0 || ReadFully(fd.Get(), fields, 0) != file_header::kFieldsLength) {
+    return IndexHeader::kDamaged;
+  }
+  const int page_length = PageLength(K);
+  if (GetU16(&fields[file_header::kRecordLength]) != page_length) return IndexHeader::kDamaged;
+  const std::int32_t root = GetI32(&fields[file_header::kIndexRoot]);
+  const auto pages = static_cast<std::int64_t>(st.st_size / page_length);
+  if (pages < 1 || root < 0 || root >= pages) return IndexHeader::kDamaged;
+  return IndexHeader::kSound;
 }
 
 void FlushIndex(KeyIndex& x) {

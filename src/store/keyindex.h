@@ -107,6 +107,15 @@ void MakeIndex(Store& store, KeyIndex& x, const std::filesystem::path& name, int
 // StoreOK false only when the file does not exist; K above 5 (1002) and a page
 // size of another key length (1004) are fatal.
 void OpenIndex(Store& store, KeyIndex& x, const std::filesystem::path& name, int K, bool duplicates);
+// What the header of an index file says before it is opened: OpenIndex of a
+// damaged one ends the program, so that a caller can keep it aside first.
+enum class IndexHeader {
+  kMissing,  // no such file
+  kSound,    // the page size of key length K, a root inside the file
+  kDamaged,  // shorter than the header, another page size, or a root outside the file
+};
+IndexHeader ProbeIndexHeader(const std::filesystem::path& name, int K);
+
 // Writes the changed pages and the root, then commits the file.
 void FlushIndex(KeyIndex& x);
 // Writes the changed pages and the root and closes the file; nothing when not open.

@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "store/keyindex.h"
 #include "store/recfile.h"
@@ -35,10 +37,15 @@ struct WaypointFiles {
 
 // Opens WPTDATA.ASB, WPTID.ASB and WPTNAME.ASB in `dir`, creating those that do
 // not exist; `creating_data_file` runs just before a new data file is made. A data
-// file that cannot be made is fatal. Returns true when an index had to be made
-// (it is empty and must be rebuilt from the data file).
+// file that cannot be made is fatal. An index whose header is damaged (or made for
+// another key or page size) is kept aside as NAME.DAMAGED (NAME.DAMAGED.2, ... when
+// that name is taken) and made anew, as a missing one is; its name as kept goes
+// to `kept_aside`. The data file is never set aside: a damaged one is fatal.
+// Returns true when an index had to be made (it is empty and must be rebuilt from
+// the data file).
 bool OpenWaypointFiles(Store& store, WaypointFiles& wpt, const std::filesystem::path& dir,
-                       const std::function<void()>& creating_data_file = {});
+                       const std::function<void()>& creating_data_file = {},
+                       std::vector<std::string>* kept_aside = nullptr);
 // Writes headers and changed index pages and commits the three files to disk.
 void FlushWptFiles(WaypointFiles& wpt);
 // Closes WptFile, WptIdIndex and WptNameIndex, in that order; files not open
