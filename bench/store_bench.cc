@@ -22,6 +22,9 @@
 #include "store/keyindex.h"
 #include "store/recfile.h"
 #include "store/store.h"
+#include "waypoints/wpt_files.h"
+#include "waypoints/wpt_lines.h"
+#include "waypoints/wpt_rebuild.h"
 #include "waypoints/wpt_record.h"
 
 namespace aero {
@@ -121,6 +124,26 @@ struct Ours {
   KeyIndex id, name;
 };
 
+// The program's own waypoint files (WPTDATA.ASB and its two indexes) holding the
+// same records, for the index rebuild and the list's walk.
+struct WptDatabase {
+  explicit WptDatabase(int n) : dir(BenchDir() / ("wpt" + std::to_string(n))), store(dir) {
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    OpenWaypointFiles(store, wpt, dir);
+    for (const WaypointRec& rec : Data(n).records) {
+      std::int32_t ref = 0;
+      AddWaypoint(wpt.WptFile, ref, rec);
+    }
+    RebuildWptIndexes(wpt);
+  }
+  ~WptDatabase() { CloseWptFiles(wpt); }
+
+  std::filesystem::path dir;
+  Store store;
+  WaypointFiles wpt;
+};
+
 // ---------------------------------------------------------------------------
 // SQLite
 // ---------------------------------------------------------------------------
@@ -195,6 +218,38 @@ void BM_BuildIndexes_Ours(benchmark::State& state) {
     ours.BuildIndexes();
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// The index rebuild: both waypoint indexes made anew from the data file, built
+// bottom-up (RebuildWptIndexes without its final flush, as SQLite's side runs with
+// synchronous off).
+void BM_Rebuild_Ours(benchmark::State& state) {
+  WptDatabase db(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    state.PauseTiming();
+    CloseIndex(db.wpt.WptIdIndex);  // commits the last round's indexes: not part of the build
+    CloseIndex(db.wpt.WptNameIndex);
+    state.ResumeTiming();
+    const WptRebuildCounts counts = BuildWptIndexes(db.wpt, [](std::int32_t n) { benchmark::DoNotOptimize(n); });
+    if (counts.indexed != state.range(0)) state.SkipWithError("rebuild incomplete");
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// One page of the waypoint list: 19 waypoints in use found through the
+// identifier index, read and formatted as their lines. Mode 0 pages forward
+// (wrapping at the end); mode 1 pages back, 38 entries back and one page on.
+void BM_ListPage_Ours(benchmark::State& state) {
+  WptDatabase db(static_cast<int>(state.range(0)));
+  WptListWalk walk;
+  StartWptList(db.wpt, walk, "K");
+  std::vector<WaypointRec> page;
+  for (auto _ : state) {
+    if (state.range(1) == 1) BackWptList(db.wpt, walk, 38);
+    if (!NextWptPage(db.wpt, walk, 19, page)) state.SkipWithError("no page");
+    for (const WaypointRec& rec : page) benchmark::DoNotOptimize(WptLineText(rec));
+  }
+  state.SetItemsProcessed(state.iterations() * 19);
 }
 
 void BM_BuildIndexes_SQLite(benchmark::State& state) {
@@ -346,6 +401,8 @@ void Sizes(benchmark::internal::Benchmark* b) { b->Arg(20000)->Arg(100000); }
 
 BENCHMARK(BM_BuildIndexes_Ours)->Args({20000, 0})->Args({100000, 0})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildIndexes_SQLite)->Apply(Sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Rebuild_Ours)->Apply(Sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListPage_Ours)->ArgsProduct({{100000}, {0, 1}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FindKey_Ours)->Args({20000, 0})->Args({100000, 0});
 BENCHMARK(BM_FindKey_SQLite)->Apply(Sizes);
 BENCHMARK(BM_OrderedWalk_Ours)->Apply(Sizes)->Unit(benchmark::kMillisecond);

@@ -51,6 +51,33 @@ std::int32_t AppendPage(RecFile& file, int K, std::vector<std::uint8_t>& page, s
   return ref;
 }
 
+// Sorts by key, then by reference: a least-significant-digit radix sort, one
+// stable pass per byte (the reference's four, then the packed key's six), a pass
+// left out when every pair has the same byte there. For the 100,000 pairs of a
+// large database it takes a fraction of a comparison sort's time.
+void SortPairs(std::vector<IndexPair>& pairs) {
+  std::vector<IndexPair> other(pairs.size());
+  auto pass = [&pairs, &other](auto digit) {
+    std::size_t count[257] = {};
+    for (const IndexPair& p : pairs) ++count[digit(p) + 1];
+    for (int b = 0; b < 256; ++b) {
+      if (count[b + 1] == pairs.size()) return;  // one value throughout: order unchanged
+    }
+    for (int b = 0; b < 256; ++b) count[b + 1] += count[b];
+    for (const IndexPair& p : pairs) other[count[digit(p)]++] = p;
+    pairs.swap(other);
+  };
+  for (int shift = 0; shift < 32; shift += 8) {
+    // The sign bit flipped, so that references compare as signed numbers.
+    pass([shift](const IndexPair& p) {
+      return ((static_cast<std::uint32_t>(p.ref) ^ 0x80000000u) >> shift) & 0xFF;
+    });
+  }
+  for (int shift = kLengthShift; shift < 64; shift += 8) {
+    pass([shift](const IndexPair& p) { return static_cast<std::size_t>((p.packed >> shift) & 0xFF); });
+  }
+}
+
 }  // namespace
 
 IndexPair MakeIndexPair(std::string_view key, std::int32_t ref) {
@@ -68,9 +95,7 @@ std::size_t BuildIndex(KeyIndex& x, std::vector<IndexPair>& pairs) {
   }
   StoreOperation op(*x.file_.OwningStore(), "BuildIndex");
   for (IndexPair& p : pairs) p.packed = CutPacked(p.packed, x.key_len_);
-  std::sort(pairs.begin(), pairs.end(), [](const IndexPair& a, const IndexPair& b) {
-    return a.packed != b.packed ? a.packed < b.packed : a.ref < b.ref;
-  });
+  SortPairs(pairs);
   std::size_t dropped = 0;
   if (!x.allow_duplicates_) {
     // Sorted by reference within a key, so the first of each key is the lowest.

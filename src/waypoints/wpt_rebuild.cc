@@ -1,6 +1,8 @@
 #include "waypoints/wpt_rebuild.h"
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "store/index_build.h"
@@ -8,6 +10,29 @@
 #include "waypoints/wpt_record.h"
 
 namespace aero {
+
+namespace {
+
+// What the rebuild reads of a record: the Status, and the identifier and name as
+// they lie in the 64 bytes (offset of the length byte, capacity), so that no
+// other field need be decoded.
+constexpr std::size_t kStatusBytes = 4;
+constexpr std::size_t kIdentAt = 4;
+constexpr std::size_t kNameAt = 34;
+
+std::string_view StoredText(const WaypointBytes& bytes, std::size_t at, std::size_t capacity) {
+  const std::size_t length = std::min<std::size_t>(bytes[at], capacity);  // a damaged length: the capacity
+  return {reinterpret_cast<const char*>(&bytes[at + 1]), length};
+}
+
+bool InUse(const WaypointBytes& bytes) {
+  for (std::size_t i = 0; i < kStatusBytes; ++i) {
+    if (bytes[i] != 0) return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 WptRebuildCounts RebuildWptIndexes(WaypointFiles& wpt, const std::function<void(std::int32_t)>& progress) {
   const WptRebuildCounts counts = BuildWptIndexes(wpt, progress);
@@ -32,10 +57,9 @@ WptRebuildCounts BuildWptIndexes(WaypointFiles& wpt, const std::function<void(st
   WaypointBytes bytes{};
   for (std::int32_t n = 1; n < records; ++n) {
     GetRec(wpt.WptFile, n, bytes);
-    const WaypointRec rec = DecodeWaypoint(bytes);
-    if (rec.Status != 0) continue;
-    ids.push_back(MakeIndexPair(rec.Ident, n));
-    names.push_back(MakeIndexPair(rec.Name, n));
+    if (!InUse(bytes)) continue;
+    ids.push_back(MakeIndexPair(StoredText(bytes, kIdentAt, kIdentLen), n));
+    names.push_back(MakeIndexPair(StoredText(bytes, kNameAt, kWptNameLen), n));
     ++counts.indexed;
     counts.last_record = n;
     if (progress) progress(n);
