@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!row.error.empty()) continue;
     std::string line;
     for (std::size_t i = 0; i < row.fields.size(); ++i) line += (i ? "," : "") + aero::tools::CsvField(row.fields[i]);
-    aero::tools::CsvParser again(line + "\n");
+    line += "\n";
+    aero::tools::CsvParser again(line);
     aero::tools::CsvRow back;
     // A record of one empty field is a blank line, which carries no record.
     if (row.fields.size() == 1 && row.fields[0].empty()) continue;
