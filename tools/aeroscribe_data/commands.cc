@@ -35,15 +35,17 @@ struct UsageError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// A bar on the terminal of the error stream, redrawn when the percentage moves.
+// A bar on the terminal of the error stream, redrawn when the percentage moves;
+// work done within half a second shows none.
 class ProgressBar {
  public:
   ProgressBar(std::ostream& err, bool enabled, std::string label)
-      : err_(err), enabled_(enabled), label_(std::move(label)) {}
+      : err_(err), enabled_(enabled), label_(std::move(label)), start_(std::chrono::steady_clock::now()) {}
   ~ProgressBar() { Done(); }
 
   void operator()(std::size_t done, std::size_t total) {
     if (!enabled_ || total == 0) return;
+    if (!drawn_ && std::chrono::steady_clock::now() - start_ < std::chrono::milliseconds(500)) return;
     const int percent = static_cast<int>(100.0 * static_cast<double>(std::min(done, total)) / static_cast<double>(total));
     if (percent == last_) return;
     last_ = percent;
@@ -64,6 +66,7 @@ class ProgressBar {
   std::ostream& err_;
   bool enabled_;
   std::string label_;
+  std::chrono::steady_clock::time_point start_;
   int last_ = -1;
   bool drawn_ = false;
 };
