@@ -94,8 +94,10 @@ void ShowWptOnEntryRow(Console& con, const WaypointRec& rec, bool with_ident, in
   con.WriteRealAt(31, 10, kWhite, 4, 1, rec.LatMin);
   con.WriteIntAt(37, 10, kWhite, 3, rec.LonDeg);
   con.WriteRealAt(42, 10, kWhite, 4, 1, rec.LonMin);
+  // The variation with its decimal, as its field edits it; the elevation where its
+  // field is, so that a five-digit elevation never runs into the variation.
   con.WriteRealAt(48, 10, kWhite, 5, 1, rec.MagVar);
-  con.WriteIntAt(53, 10, kWhite, 5, rec.Elevation);
+  con.WriteIntAt(54, 10, kWhite, 5, rec.Elevation);
   con.WriteAt(pattern_col, 10, kWhite, rec.PatternAlt);
   con.WriteAt(67, 10, kWhite, rec.ComNavType);
   con.WriteAt(70, 10, kWhite, rec.Frequency);

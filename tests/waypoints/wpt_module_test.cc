@@ -226,7 +226,7 @@ TEST_F(WptModuleTest, ChangeConfirmedFieldByFieldKeepsTheVariation) {
   Run("3" "KPHX\r" "y" "\r\r\r\r\r\r\r\r\r\r" "n" "9");
   const ScreenBuffer* shown = FirstWith(25, 25, "Change this waypoint (Y/N)?  N");
   ASSERT_NE(shown, nullptr);
-  EXPECT_EQ(shown->TextAt(48, 10, 5), " 12.5");
+  EXPECT_EQ(shown->TextAt(48, 10, 11), " 12.5  1135");  // the variation with its decimal
   EXPECT_EQ(shown->TextAt(5, 10, 16), "KPHX   Phoenix S");
   WaypointRec rec;
   std::int32_t ref = 0;
