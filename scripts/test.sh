@@ -8,3 +8,5 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 cmake -S "$root" -B "$root/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DAERO_WERROR=ON >/dev/null
 cmake --build "$root/build-test" -j"$(nproc)"
 ctest --test-dir "$root/build-test" --output-on-failure -j"$(nproc)"
+# The fuzzers, briefly (15 s each, a minute in all); fuzz/run_fuzzers.sh runs them longer.
+"$root/fuzz/run_fuzzers.sh" 15 "$root/build-fuzz"

@@ -1,0 +1,76 @@
+// A waypoint data file of arbitrary bytes (header and records), opened and walked
+// as the program does: the start-up open, the index rebuild over every record,
+// the list walk with each line drawn, an addition, a change and a deletion, the
+// close. Every damage must end in the store's fatal-error path (ProgramExit),
+// never in a crash, a hang or a read outside the file.
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "store/store.h"
+#include "util/program_exit.h"
+#include "waypoints/wpt_files.h"
+#include "waypoints/wpt_lines.h"
+#include "waypoints/wpt_rebuild.h"
+#include "waypoints/wpt_record.h"
+
+namespace {
+
+const std::filesystem::path& Dir() {
+  static const std::filesystem::path dir = [] {
+    auto d = std::filesystem::temp_directory_path() / ("aero-fuzz-wpt-" + std::to_string(getpid()));
+    std::filesystem::create_directories(d);
+    return d;
+  }();
+  return dir;
+}
+
+void Exercise(aero::Store& store) {
+  aero::WaypointFiles wpt;
+  aero::OpenWaypointFiles(store, wpt, Dir());
+  aero::RebuildWptIndexes(wpt);
+
+  aero::WptListWalk walk;
+  aero::StartWptList(wpt, walk, "");
+  std::vector<aero::WaypointRec> page;
+  for (int n = 0; n < 3 && aero::NextWptPage(wpt, walk, 19, page); ++n) {
+    for (const aero::WaypointRec& rec : page) (void)aero::WptLineText(rec, n == 1);
+  }
+  aero::BackWptList(wpt, walk, 38);
+
+  aero::WaypointRec rec;
+  rec.Ident = "ZZFZ";
+  rec.Name = "Fuzz Field";
+  std::int32_t ref = 0;
+  aero::AddWaypoint(wpt.WptFile, ref, rec);
+  std::string id_key = rec.Ident, name_key = rec.Name;  // the key operations cut what they are given
+  aero::AddKey(wpt.WptIdIndex, ref, id_key);
+  aero::AddKey(wpt.WptNameIndex, ref, name_key);
+  aero::GetWaypoint(wpt.WptFile, ref, rec);
+  rec.Name = "Fuzz Again";
+  aero::PutWaypoint(wpt.WptFile, ref, rec);
+  if (aero::RecordCount(wpt.WptFile) > 2) aero::DeleteRec(wpt.WptFile, 1);
+  aero::AddWaypoint(wpt.WptFile, ref, rec);
+  aero::CloseWptFiles(wpt);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  for (const char* name : {aero::kWptIdFileName, aero::kWptNameFileName}) std::filesystem::remove(Dir() / name);
+  {
+    std::ofstream out(Dir() / aero::kWptDataFileName, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  }
+  aero::Store store(Dir());
+  try {
+    Exercise(store);
+  } catch (const aero::ProgramExit&) {
+    // A damaged file, reported through the fatal-error path: the right answer.
+  }
+  return 0;
+}
