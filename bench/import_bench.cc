@@ -7,6 +7,10 @@
 //
 //   cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DAERO_BENCH=ON
 //   cmake --build build-bench --target import_bench aeroscribe-data && build-bench/bench/import_bench
+//
+// The goals: the import within twice sqlite3's time, the check within a second.
+// A Release build on an 8-core machine gave 1075 ms against 669 ms (1.6 times)
+// and 258 ms for the check.
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 #include <unistd.h>

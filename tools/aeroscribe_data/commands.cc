@@ -258,6 +258,9 @@ int RunImport(const ImportOptions& o, std::ostream& err, bool terminal, const st
       << " refused";
   if (batch.outside_selection) err << ", " << batch.outside_selection << " outside the selection";
   err << "\n";
+  std::vector<std::string> replaced;
+  for (const auto& [ref, rec] : plan.replace) replaced.push_back(rec.Ident);
+  PrintList(err, o.dry_run ? "would be replaced" : "replaced", replaced, o.verbose);
   PrintList(err, "skipped, already in the database (--replace replaces them)", plan.present, o.verbose);
   if (plan.unchanged) err << "  skipped " << plan.unchanged << " that the database holds alike already\n";
   PrintList(err, "skipped, repeated in the sources (the first one counts)", batch.repeated, o.verbose);
