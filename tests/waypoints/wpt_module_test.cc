@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sstream>
 
 #include "console/colors.h"
 #include "console/scripted_terminal.h"
@@ -296,6 +297,34 @@ TEST_F(WptModuleTest, PrintFromAToC) {
   const ScreenBuffer& after = waits[waits.size() - 2];
   EXPECT_EQ(after.TextAt(34, 15, 12), "Printing....");
   EXPECT_NE(after.RowText(17).find("The WPT job was kept in memory."), std::string::npos);
+}
+
+TEST_F(WptModuleTest, PrintRangeEnds) {
+  AddAll({"CDE", "9AB", "ABC", "C1", "BCD"});
+  struct Case {
+    const char* first;
+    const char* last;
+    std::vector<std::string> printed;
+  };
+  const Case cases[] = {
+      {"", "B", Ids({"9AB", "ABC"})},  // from the start of the list
+      {"", "", {}},                    // an empty last text: the heading only
+      {"D", "ZZZZZ", {}},              // nothing at or after the first text
+      {"C", "C1", Ids({"C1"})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.first) + " to " + c.last);
+    const std::size_t before = printer().jobs().size();
+    Run(std::string("5") + c.first + "\r" + c.last + "\r" + "x" + "9");
+    ASSERT_EQ(printer().jobs().size(), before + 1);
+    std::istringstream lines(printer().jobs().back().bytes);
+    std::vector<std::string> printed;
+    std::string line;
+    for (int i = 0; std::getline(lines, line); ++i) {
+      if (i >= 3) printed.push_back(TrimRight(line.substr(0, 5)));
+    }
+    EXPECT_EQ(printed, c.printed);
+  }
 }
 
 TEST_F(WptModuleTest, RebuildShowsTheRecordsInUseAndLeavesFreeOnesOut) {
