@@ -1,5 +1,9 @@
 // aeroscribe-data run in-process on temporary data directories and on the
 // shipped public data.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <pugixml.hpp>
@@ -286,6 +290,17 @@ TEST(DataToolDatabase, ImportAndRebuildRefuseWhileTheProgramHoldsTheFiles) {
   EXPECT_EQ(ReadBytes(dir / kWptDataFileName), before);
   EXPECT_EQ(Tool({"check", "--data-dir", dir.path().string()}).code, 0) << "check only reads";
   CloseFile(held.WptFile);
+
+  // The program claims the directory itself before it makes any file: an import
+  // into an empty directory waits for it too.
+  TempDir empty;
+  const int claim = ::open(empty.path().c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_EQ(::flock(claim, LOCK_EX | LOCK_NB), 0);
+  const ToolRun run = Tool(ImportShipped(empty.path()));
+  EXPECT_EQ(run.code, 1);
+  EXPECT_NE(run.err.find("the data directory " + empty.path().string() + " is in use"), std::string::npos) << run.err;
+  EXPECT_FALSE(fs::exists(empty / kWptDataFileName));
+  ::close(claim);
 }
 
 TEST(DataToolDatabase, CheckFindsDamageRebuildMendsIt) {

@@ -125,22 +125,30 @@ void InstallAll(const fs::path& dir, const TempFiles& tmp, const WaypointFilesPr
 
 }  // namespace
 
-WaypointFilesLock::WaypointFilesLock(const fs::path& dir) {
+WaypointFilesLock::WaypointFilesLock(const fs::path& dir, bool files) {
+  auto fail = [this](const std::string& message) {
+    for (int held : fds_) ::close(held);
+    fds_.clear();
+    throw DataError(message);
+  };
+  const std::string in_use = " is in use: Aeroscribe has the waypoint files open. Quit it, then try again.";
+  const int dir_fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir_fd < 0) fail("cannot open the data directory " + dir.string() + ": " + std::strerror(errno));
+  fds_.push_back(dir_fd);
+  if (::flock(dir_fd, LOCK_EX | LOCK_NB) != 0) fail("the data directory " + dir.string() + in_use);
   for (const char* name : kWaypointFileNames) {
     const fs::path path = dir / name;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
       if (errno == ENOENT) continue;
-      const std::string why = std::strerror(errno);
-      for (int held : fds_) ::close(held);
-      throw DataError("cannot open " + path.string() + ": " + why);
+      fail("cannot open " + path.string() + ": " + std::strerror(errno));
     }
     fds_.push_back(fd);
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-      for (int held : fds_) ::close(held);
-      throw DataError(std::string(name) + " in " + dir.string() +
-                      " is in use: Aeroscribe has the waypoint files open. Quit it, then try again.");
-    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) fail(std::string(name) + " in " + dir.string() + in_use);
+  }
+  if (!files) {
+    for (std::size_t i = 1; i < fds_.size(); ++i) ::close(fds_[i]);
+    fds_.resize(1);
   }
 }
 
@@ -248,14 +256,15 @@ void ApplyMerge(const fs::path& dir, const MergePlan& plan, const ProgressFn& pr
 RebuildSummary RebuildDatabase(const fs::path& dir, const ProgressFn& progress) {
   const WaypointFilesPresent present = FindWaypointFiles(dir);
   if (!present.data) throw DataError("there is no " + std::string(kWptDataFileName) + " in " + dir.string() + " to rebuild from");
-  { WaypointFilesLock check(dir); }  // refuses while the program runs
+  // Refuses while the program runs, and keeps it from starting until the new
+  // indexes are in place.
+  WaypointFilesLock lock(dir, false);
   TempFiles tmp(dir);
   RebuildSummary summary;
   Store store(dir);
   WithStore(store, [&] {
     WaypointFiles f;
-    // The data file is only read; the store's lock on it keeps the program out
-    // until the new indexes are in place.
+    // The data file is only read.
     OpenFile(store, f.WptFile, dir / kWptDataFileName, kWaypointRecSize);
     MakeIndex(store, f.WptIdIndex, tmp.id(), kWptKeyLen, 0);
     MakeIndex(store, f.WptNameIndex, tmp.name(), kWptKeyLen, 1);

@@ -20,12 +20,14 @@ namespace aero::tools {
 // Called now and then with the work done and the work in all.
 using ProgressFn = std::function<void(std::size_t done, std::size_t total)>;
 
-// An exclusive lock on each waypoint file of `dir` that exists, held until the
-// object goes. The program holds the same locks while it runs, so this throws
-// DataError, naming the file, while the program has the directory open.
+// An exclusive lock on `dir` itself and on each waypoint file in it that exists,
+// held until the object goes. The program holds the same locks while it runs, so
+// this throws DataError, naming the directory or file, while the program has the
+// directory open. With `files` false only the directory lock is kept (for a
+// caller that opens the files through the store, which locks them itself).
 class WaypointFilesLock {
  public:
-  explicit WaypointFilesLock(const std::filesystem::path& dir);
+  explicit WaypointFilesLock(const std::filesystem::path& dir, bool files = true);
   ~WaypointFilesLock();
   WaypointFilesLock(const WaypointFilesLock&) = delete;
   WaypointFilesLock& operator=(const WaypointFilesLock&) = delete;
