@@ -28,7 +28,7 @@ struct FieldForm {
 };
 constexpr std::array<FieldForm, kFieldCount> kForm = {{
     {14, "Enter waypoint name"},
-    {29, "Enter the latitude in degrees (between 0 and 90)"},
+    {29, "Enter the latitude in degrees (between 0 and 89)"},
     {33, "Enter the latitude in minutes (between 0 and 59.9)"},
     {39, "Enter the longitude in degrees (between 0 and 180)"},
     {44, "Enter the longitude in minutes (between 0 and 59.9)"},

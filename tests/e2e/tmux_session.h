@@ -49,8 +49,9 @@ class TmuxSession {
   TmuxSession(const TmuxSession&) = delete;
   TmuxSession& operator=(const TmuxSession&) = delete;
 
-  // Literal text, each character a key.
-  void Type(const std::string& text) { Tmux("send-keys -t aero -l '" + text + "'"); }
+  // Literal text, each character a key; "--" ends the options, so a text that
+  // starts with "-" (a negative number) is typed, not read as an option.
+  void Type(const std::string& text) { Tmux("send-keys -t aero -l -- '" + text + "'"); }
   // tmux key names: Enter, Escape, Up, F1, BSpace, C-c, ...
   void Key(const std::string& name) { Tmux("send-keys -t aero " + name); }
   void Resize(int cols, int rows) {
