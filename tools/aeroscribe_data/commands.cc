@@ -273,6 +273,11 @@ int RunImport(const ImportOptions& o, std::ostream& err, bool terminal, const st
 int RunCheck(const std::string& data_dir, std::ostream& err, bool verbose) {
   const fs::path dir = data_dir;
   RequireDirectory(dir);
+  try {
+    WaypointFilesLock probe(dir);
+  } catch (const DataError&) {
+    err << kName << " check: note: Aeroscribe has these files open; what it has not written to disk yet is not seen\n";
+  }
   const auto waypoint_findings = CheckWaypointDatabase(dir);
   const TableCheck tables = CheckTableFiles(dir);
   std::size_t shown = 0;
