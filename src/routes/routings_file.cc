@@ -90,6 +90,10 @@ TableReadReport ParseRoutingFile(std::string content, StoredRoutings& table) {
     for (long k = 1; k <= len && !in.AtEnd() && !in.OnlyBlankLinesLeft(); ++k) {
       ++lines_read;
       const int line = in.LineNumber();
+      if (problem.empty() && !in.LineHasEnd()) {
+        // Cut short: its altitude may be cut too (4500 read as 45).
+        problem = "line " + std::to_string(line) + ": the file ends inside this line";
+      }
       if (problem.empty()) {
         std::string wpt;
         double alt = 0;

@@ -10,6 +10,7 @@
 #include "app/program.h"
 #include "console/scripted_terminal.h"
 #include "fixtures/records.h"
+#include "routes/routings_load.h"
 #include "support/temp_dir.h"
 #include "util/textfile.h"
 #include "weightbalance/wb_load.h"
@@ -83,6 +84,34 @@ TEST(CutTableFiles, WeightAndBalanceFileLessItsLastFiveBytes) {
   EXPECT_NE(ScreenText(term.screen()).find("ACWTBAL.ASB is damaged..."), std::string::npos) << ScreenText(term.screen());
   EXPECT_EQ(prog.wb.WbCount, 1);
   fixtures::ExpectSameNumbers(prog.wb[1], fixtures::SkyhawkSheet());
+  EXPECT_EQ(FileText(file), cut);
+}
+
+TEST(CutTableFiles, RoutingsFileLessItsLastThreeBytes) {
+  testing::TempDir dir;
+  {
+    ScriptedTerminal term;
+    Program prog(term, dir.path());
+    StoredRoutings& table = prog.routings;
+    table.StoredRoutingCount = 2;
+    for (int p = 1; p <= 2; ++p) {
+      table.StoredRoutingLen[p] = 2;
+      table.StoredRoutingWpt[p][1] = "KPHX  ";
+      table.StoredRoutingWpt[p][2] = "KSEZ  ";
+      table.StoredRoutingAlt[p][1] = 6500;
+      table.StoredRoutingAlt[p][2] = 4500;
+    }
+    ASSERT_TRUE(SaveRoutingFile(prog, table));
+  }
+  const fs::path file = dir / "FPDATA.ASB";
+  CutEnd(file, 3);  // the last altitude, 4500, becomes 450
+  const std::string cut = FileText(file);
+
+  ScriptedTerminal term("x");
+  Program prog(term, dir.path());
+  LoadRoutingFile(prog, prog.routings);
+  EXPECT_NE(ScreenText(term.screen()).find("FPDATA.ASB is damaged..."), std::string::npos) << ScreenText(term.screen());
+  EXPECT_EQ(prog.routings.StoredRoutingCount, 1);
   EXPECT_EQ(FileText(file), cut);
 }
 
