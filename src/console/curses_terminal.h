@@ -4,11 +4,13 @@
 // where there is one (the terminal bell otherwise).
 //
 // The terminal is restored on every way out: the destructor, Restore(), and the
-// handlers of SIGINT, SIGQUIT, SIGTERM, SIGHUP and SIGPIPE. Flow control
-// (Ctrl-S, Ctrl-Q) is off while the program runs, and SIGXFSZ is ignored so that
-// a write beyond a file-size limit fails instead of ending the program. A signal is turned into a TerminalSignal
-// exception at the next key wait or pause, so that main() can close the data files
-// before the program ends; a second signal restores the terminal and exits at once.
+// handlers of SIGINT, SIGQUIT, SIGTERM, SIGHUP and SIGPIPE. A signal is turned
+// into a TerminalSignal exception at the next key wait or pause, so that main()
+// can close the data files before the program ends; a second signal restores the
+// terminal and exits at once. Flow control (Ctrl-S, Ctrl-Q) is off while the
+// program runs, and SIGXFSZ is ignored so that a write beyond a file-size limit
+// fails instead of ending the program. A TERM that is unknown or cannot move the
+// cursor ends the program at construction with one line on standard error.
 #pragma once
 
 #include <array>
