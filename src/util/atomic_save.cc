@@ -151,12 +151,13 @@ SaveResult PrepareBackup(const fs::path& target, const fs::path& bak, fs::path& 
   return CopyToTemporary(target, bak, made);
 }
 
-// A save killed after its backup step leaves NAME.BAK a link to NAME itself;
-// renaming another link of that file over it would do nothing.
-bool SameFile(const fs::path& a, const fs::path& b) {
-  struct stat sa {}, sb {};
-  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-         sa.st_ino == sb.st_ino;
+// A save killed after its backup step leaves NAME.BAK a hard link of NAME itself;
+// renaming another link of that file over it would do nothing. (A symbolic link
+// at NAME.BAK is never the backup: it is replaced.)
+bool IsHardLinkOf(const fs::path& bak, const fs::path& target) {
+  struct stat sb {}, st {};
+  return ::lstat(bak.c_str(), &sb) == 0 && S_ISREG(sb.st_mode) && ::stat(target.c_str(), &st) == 0 &&
+         sb.st_dev == st.st_dev && sb.st_ino == st.st_ino;
 }
 
 void SyncDirectory(const fs::path& path) {
@@ -206,7 +207,7 @@ SaveResult SaveFileAtomically(const fs::path& path, std::string_view content, co
   step(SaveStep::kTemporaryWritten);
 
   const fs::path bak = BackupPathFor(target);
-  if (id.exists && !SameFile(target, bak)) {
+  if (id.exists && !IsHardLinkOf(bak, target)) {
     if (SaveResult r = PrepareBackup(target, bak, temps.backup); !r.ok) return r;
     step(SaveStep::kBackupPrepared);
     if (::rename(temps.backup.c_str(), bak.c_str()) != 0) return {false, Failure("cannot replace", bak, errno)};

@@ -113,10 +113,10 @@ TEST(AtomicSave, PlantedLinksAtTheTemporaryNamesAreNeverFollowed) {
   fs::create_symlink(dir / "victim", dir / "ACFTDATA.ASB.tmp");
   fs::create_symlink(dir / "victim", dir / "ACFTDATA.ASB.tmp-AAAAAA");
   fs::create_symlink(dir / "victim", dir / "ACFTDATA.ASB.BAK.tmp-BBBBBB");
-  fs::create_symlink(dir / "victim", dir / "ACFTDATA.ASB.BAK");
+  fs::create_symlink("ACFTDATA.ASB", dir / "ACFTDATA.ASB.BAK");  // would make the backup the new file
 
   ASSERT_TRUE(SaveFileAtomically(file, "new\r\n").ok);
-  EXPECT_FALSE(fs::is_symlink(BackupPathFor(file))) << "the backup replaces the link, not what it names";
+  EXPECT_FALSE(fs::is_symlink(BackupPathFor(file))) << "a link at the backup's name is replaced";
   EXPECT_EQ(Contents(dir / "victim"), "precious");
   EXPECT_FALSE(fs::is_symlink(file));
   EXPECT_EQ(Contents(file), "new\r\n");
