@@ -107,8 +107,10 @@ SaveResult WriteTemporary(const fs::path& target, const FileIdentity& id, std::s
   if (!fd) return {false, Failure("cannot create a temporary file for", target, errno)};
   if (::fchmod(fd.Get(), id.mode) != 0) return {false, Failure("cannot write", target, errno)};
   if (id.exists && (id.uid != ::geteuid() || id.gid != ::getegid())) {
-    // Keeps the owner when the program may (run by root for another user).
-    if (::fchown(fd.Get(), id.uid, id.gid) != 0) { /* the save goes on under our own name */ }
+    // Keeps the owner where the program may (run by root for another user);
+    // where it may not, the file is saved under the program's own.
+    const int kept_owner = ::fchown(fd.Get(), id.uid, id.gid);
+    (void)kept_owner;
   }
   if (!WriteFully(fd.Get(), content) || ::fsync(fd.Get()) != 0) return {false, Failure("cannot write", target, errno)};
   if (int err = fd.Close(); err != 0) return {false, Failure("cannot write", target, err)};
