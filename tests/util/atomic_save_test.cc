@@ -135,6 +135,13 @@ TEST(AtomicSave, KeepsTheModeOfTheFileItReplaces) {
   fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
   ASSERT_TRUE(SaveFileAtomically(file, "1\r\n").ok);
   EXPECT_EQ(ModeOf(file), 0600u);
+  if (::geteuid() == 0) {  // root saving a pilot's file leaves it the pilot's
+    ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+    ASSERT_TRUE(SaveFileAtomically(file, "2\r\n").ok);
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u);
+  }
 }
 
 // A pilot keeping the tables elsewhere: the file the link names is saved (with
