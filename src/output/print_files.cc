@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -326,13 +327,11 @@ std::string RunProgram(const std::vector<std::string>& args) {
   write_end.Reset();
   if (spawned != 0) return "cannot start " + args[0] + ": " + Reason(spawned);
 
+  // Read to the end, so that lp never waits on a full pipe; keep what it said first.
   std::string said;
-  char buffer[512];
-  for (;;) {
-    const ssize_t n = ::read(read_end.Get(), buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    if (said.size() < 4096) said.append(buffer, static_cast<std::size_t>(n));
+  std::array<std::uint8_t, 512> buffer{};
+  for (long n; (n = ReadFully(read_end.Get(), buffer)) > 0;) {
+    if (said.size() < 4096) said.append(reinterpret_cast<const char*>(buffer.data()), static_cast<std::size_t>(n));
   }
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0) {

@@ -162,11 +162,9 @@ bool IsHardLinkOf(const fs::path& bak, const fs::path& target) {
          sb.st_dev == st.st_dev && sb.st_ino == st.st_ino;
 }
 
-void SyncDirectory(const fs::path& path) {
-  fs::path dir = path.parent_path();
-  if (dir.empty()) dir = ".";
-  UniqueFd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (fd) ::fsync(fd.Get());  // the rename is done; a directory that cannot be synced is no failure
+void SyncDirectoryOf(const fs::path& path) {
+  const fs::path dir = path.parent_path();
+  SyncDirectory(dir.empty() ? fs::path(".") : dir);
 }
 
 // Removes the temporary files of this save unless they have been renamed.
@@ -219,7 +217,7 @@ SaveResult SaveFileAtomically(const fs::path& path, std::string_view content, co
   if (::rename(temps.file.c_str(), target.c_str()) != 0) return {false, Failure("cannot replace", path, errno)};
   temps.file.clear();
   step(SaveStep::kFileReplaced);
-  SyncDirectory(target);
+  SyncDirectoryOf(target);
   return {};
 }
 

@@ -1,5 +1,6 @@
 #include "util/fd.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -57,6 +58,11 @@ bool WriteFully(int fd, std::span<const std::uint8_t> data, off_t offset) {
 bool WriteFully(int fd, std::string_view data, off_t offset) {
   return WriteFully(fd, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(data.data()), data.size()),
                     offset);
+}
+
+void SyncDirectory(const std::filesystem::path& dir) {
+  UniqueFd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd) ::fsync(fd.Get());
 }
 
 }  // namespace aero

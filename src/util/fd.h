@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <span>
 #include <string>
 #include <string_view>
@@ -57,5 +58,9 @@ long ReadFully(int fd, std::span<std::uint8_t> out, off_t offset = kAtCurrentPos
 // transfers nothing is never taken for done.
 bool WriteFully(int fd, std::span<const std::uint8_t> data, off_t offset = kAtCurrentPosition);
 bool WriteFully(int fd, std::string_view data, off_t offset = kAtCurrentPosition);
+
+// Commits the entries of directory `dir` (a rename done in it) to disk. A
+// directory that cannot be synced is no failure: the rename is done already.
+void SyncDirectory(const std::filesystem::path& dir);
 
 }  // namespace aero

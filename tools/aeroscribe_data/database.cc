@@ -72,14 +72,6 @@ void CheckCopies(const TempFiles& tmp) {
                   "); the database is unchanged");
 }
 
-void SyncDirectory(const fs::path& dir) {
-  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd >= 0) {
-    ::fsync(fd);
-    ::close(fd);
-  }
-}
-
 // Puts the copy `tmp` in place of `target`, keeping the old file as NAME.BAK.
 // Where the target did not exist it must still not: a file made meanwhile (the
 // program started on the directory) is never replaced.
@@ -127,34 +119,25 @@ void InstallAll(const fs::path& dir, const TempFiles& tmp, const WaypointFilesPr
 
 WaypointFilesLock::WaypointFilesLock(const fs::path& dir, bool files) {
   auto fail = [this](const std::string& message) {
-    for (int held : fds_) ::close(held);
     fds_.clear();
     throw DataError(message);
   };
   const std::string in_use = " is in use: Aeroscribe has the waypoint files open. Quit it, then try again.";
-  const int dir_fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir_fd < 0) fail("cannot open the data directory " + dir.string() + ": " + std::strerror(errno));
-  fds_.push_back(dir_fd);
-  if (::flock(dir_fd, LOCK_EX | LOCK_NB) != 0) fail("the data directory " + dir.string() + in_use);
+  UniqueFd dir_fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!dir_fd) fail("cannot open the data directory " + dir.string() + ": " + std::strerror(errno));
+  fds_.push_back(std::move(dir_fd));
+  if (::flock(fds_.back().Get(), LOCK_EX | LOCK_NB) != 0) fail("the data directory " + dir.string() + in_use);
   for (const char* name : kWaypointFileNames) {
     const fs::path path = dir / name;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd) {
       if (errno == ENOENT) continue;
       fail("cannot open " + path.string() + ": " + std::strerror(errno));
     }
-    fds_.push_back(fd);
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) fail(std::string(name) + " in " + dir.string() + in_use);
+    fds_.push_back(std::move(fd));
+    if (::flock(fds_.back().Get(), LOCK_EX | LOCK_NB) != 0) fail(std::string(name) + " in " + dir.string() + in_use);
   }
-  if (!files) {
-    for (std::size_t i = 1; i < fds_.size(); ++i) ::close(fds_[i]);
-    fds_.resize(1);
-  }
-}
-
-WaypointFilesLock::~WaypointFilesLock() {
-  for (int fd : fds_) ::close(fd);
-  fds_.clear();
+  if (!files) fds_.resize(1);  // the directory's lock only
 }
 
 WaypointFilesPresent FindWaypointFiles(const fs::path& dir) {

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "util/fd.h"
 #include "waypoints/wpt_record.h"
 
 namespace aero::tools {
@@ -28,12 +29,11 @@ using ProgressFn = std::function<void(std::size_t done, std::size_t total)>;
 class WaypointFilesLock {
  public:
   explicit WaypointFilesLock(const std::filesystem::path& dir, bool files = true);
-  ~WaypointFilesLock();
   WaypointFilesLock(const WaypointFilesLock&) = delete;
   WaypointFilesLock& operator=(const WaypointFilesLock&) = delete;
 
  private:
-  std::vector<int> fds_;
+  std::vector<UniqueFd> fds_;
 };
 
 // Which of the three waypoint files exist in `dir`.
