@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "tools/aeroscribe_data/csv.h"
-#include "tools/aeroscribe_data/text.h"
+#include "util/cp437.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -39,8 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   while (table.Next(row)) {
     (void)aero::tools::ParseNumber(table.Field(row, "latitude_deg"));
   }
-  const std::string cp437 = aero::tools::Utf8ToCp437(text);
+  const std::string cp437 = aero::Utf8ToCp437(text);
   if (cp437.size() > size) std::abort();
-  (void)aero::tools::Cp437ToUtf8(cp437);
+  (void)aero::Cp437ToUtf8(cp437);
   return 0;
 }

@@ -22,7 +22,7 @@
 
 #include <ncursesw/curses.h>
 
-#include "console/cp437.h"
+#include "util/cp437.h"
 
 namespace aero {
 

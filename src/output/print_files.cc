@@ -17,7 +17,7 @@
 #include <cstring>
 #include <optional>
 
-#include "console/cp437.h"
+#include "util/cp437.h"
 #include "util/fd.h"
 #include "util/version.h"
 

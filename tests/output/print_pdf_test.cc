@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "console/cp437.h"
+#include "util/cp437.h"
 #include "console/scripted_terminal.h"
 #include "console/session.h"
 #include "output/flight_plan_print.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tools/aeroscribe_data/text.h"
+#include "util/cp437.h"
 
 namespace aero::tools {
 namespace {

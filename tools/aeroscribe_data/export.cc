@@ -9,7 +9,7 @@
 #include "store/real48.h"
 #include "tools/aeroscribe_data/csv.h"
 #include "tools/aeroscribe_data/import.h"
-#include "tools/aeroscribe_data/text.h"
+#include "util/cp437.h"
 #include "util/format.h"
 
 namespace aero::tools {

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "tools/aeroscribe_data/csv.h"
-#include "tools/aeroscribe_data/text.h"
+#include "util/cp437.h"
 #include "util/format.h"
 #include "util/textfile.h"
 

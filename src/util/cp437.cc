@@ -1,15 +1,28 @@
-#include "tools/aeroscribe_data/text.h"
+#include "util/cp437.h"
 
 #include <array>
-#include <cstdint>
-#include <unordered_map>
 
-namespace aero::tools {
+namespace aero {
 
 namespace {
 
-// The characters of CP437 bytes 128..255.
-constexpr std::array<char32_t, 128> kHigh = {
+constexpr std::array<char32_t, 256> kTable = {
+    0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
+    0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,
+    0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,
+    0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,
+    0x0020, 0x0021, 0x0022, 0x0023, 0x0024, 0x0025, 0x0026, 0x0027,
+    0x0028, 0x0029, 0x002A, 0x002B, 0x002C, 0x002D, 0x002E, 0x002F,
+    0x0030, 0x0031, 0x0032, 0x0033, 0x0034, 0x0035, 0x0036, 0x0037,
+    0x0038, 0x0039, 0x003A, 0x003B, 0x003C, 0x003D, 0x003E, 0x003F,
+    0x0040, 0x0041, 0x0042, 0x0043, 0x0044, 0x0045, 0x0046, 0x0047,
+    0x0048, 0x0049, 0x004A, 0x004B, 0x004C, 0x004D, 0x004E, 0x004F,
+    0x0050, 0x0051, 0x0052, 0x0053, 0x0054, 0x0055, 0x0056, 0x0057,
+    0x0058, 0x0059, 0x005A, 0x005B, 0x005C, 0x005D, 0x005E, 0x005F,
+    0x0060, 0x0061, 0x0062, 0x0063, 0x0064, 0x0065, 0x0066, 0x0067,
+    0x0068, 0x0069, 0x006A, 0x006B, 0x006C, 0x006D, 0x006E, 0x006F,
+    0x0070, 0x0071, 0x0072, 0x0073, 0x0074, 0x0075, 0x0076, 0x0077,
+    0x0078, 0x0079, 0x007A, 0x007B, 0x007C, 0x007D, 0x007E, 0x2302,
     0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,
     0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,
     0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,
@@ -41,21 +54,21 @@ void AppendUtf8(std::string& out, char32_t c) {
   }
 }
 
-const std::unordered_map<char32_t, char>& ToCp437() {
-  static const std::unordered_map<char32_t, char> map = [] {
-    std::unordered_map<char32_t, char> m;
-    for (int i = 0; i < 128; ++i) m[kHigh[i]] = static_cast<char>(128 + i);
-    return m;
-  }();
-  return map;
-}
-
 }  // namespace
+
+char32_t Cp437ToUnicode(std::uint8_t ch) { return kTable[ch]; }
+
+int UnicodeToCp437(char32_t ch) {
+  if (ch >= 32 && ch < 127) return static_cast<int>(ch);
+  for (int code = 128; code < 256; ++code) {
+    if (kTable[code] == ch) return code;
+  }
+  return -1;
+}
 
 std::string Utf8ToCp437(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
-  const auto& map = ToCp437();
   for (std::size_t i = 0; i < utf8.size();) {
     const auto b = static_cast<std::uint8_t>(utf8[i]);
     if (b < 0x80) {
@@ -83,8 +96,8 @@ std::string Utf8ToCp437(std::string_view utf8) {
       ++i;
       continue;
     }
-    const auto it = map.find(c);
-    out += it == map.end() ? '?' : it->second;
+    const int code = c < 0x80 ? -1 : UnicodeToCp437(c);
+    out += code < 0 ? '?' : static_cast<char>(code);
     i += static_cast<std::size_t>(extra) + 1;
   }
   return out;
@@ -98,10 +111,10 @@ std::string Cp437ToUtf8(std::string_view cp437) {
     if (b < 0x80) {
       out += ch;
     } else {
-      AppendUtf8(out, kHigh[b - 128]);
+      AppendUtf8(out, kTable[b]);
     }
   }
   return out;
 }
 
-}  // namespace aero::tools
+}  // namespace aero
