@@ -21,16 +21,11 @@ void ShowMissingAircraftFile(Console& con) {
 
 void LoadAircraftFile(Session& session, AircraftTable& aircraft) {
   aircraft.AircraftCount = 0;
-  std::string content;
-  if (!ReadWholeFile(session.DataFile(kAircraftFileName), content)) {
-    ShowMissingAircraftFile(session.con);
-    return;
-  }
-  TableReadReport report = ParseAircraftFile(std::move(content), aircraft);
-  if (!report.problems.empty()) {
-    ShowDamagedFileBox(session.con, kAircraftFileName, report.problems, report.records, "aircraft profile",
-                       "aircraft profiles", "the aircraft table");
-  }
+  static constexpr TableNames kNames{kAircraftFileName, "aircraft profile", "aircraft profiles", "the aircraft table"};
+  const bool read = LoadTableFile(session, kNames, [&aircraft](std::string content) {
+    return ParseAircraftFile(std::move(content), aircraft);
+  });
+  if (!read) ShowMissingAircraftFile(session.con);
 }
 
 bool SaveAircraftFile(Session& session, AircraftTable& aircraft) {

@@ -6,6 +6,18 @@
 
 namespace aero {
 
+bool LoadTableFile(Session& session, const TableNames& names,
+                   const std::function<TableReadReport(std::string)>& parse) {
+  std::string content;
+  if (!ReadWholeFile(session.DataFile(names.file), content)) return false;
+  const TableReadReport report = parse(std::move(content));
+  if (!report.problems.empty()) {
+    ShowDamagedFileBox(session.con, names.file, report.problems, report.records, names.record, names.records,
+                       names.table);
+  }
+  return true;
+}
+
 bool AskToSaveChangedFile(Console& con) {
   con.SetTextAttr(kLightGray);
   con.ClearWindow();

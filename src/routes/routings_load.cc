@@ -5,6 +5,7 @@
 #include "app/program.h"
 #include "console/colors.h"
 #include "console/message_box.h"
+#include "console/save_dialogs.h"
 #include "util/atomic_save.h"
 
 namespace aero {
@@ -21,17 +22,11 @@ void ShowMissingRoutingFile(Console& con) {
 
 void LoadRoutingFile(Session& session, StoredRoutings& table) {
   table = StoredRoutings{};
-  std::string content;
-  session.FileMissing = !ReadWholeFile(session.DataFile(kRoutingFileName), content);
-  if (session.FileMissing) {
-    ShowMissingRoutingFile(session.con);
-    return;
-  }
-  TableReadReport report = ParseRoutingFile(std::move(content), table);
-  if (!report.problems.empty()) {
-    ShowDamagedFileBox(session.con, kRoutingFileName, report.problems, report.records, "stored routing",
-                       "stored routings", "the stored routings");
-  }
+  static constexpr TableNames kNames{kRoutingFileName, "stored routing", "stored routings", "the stored routings"};
+  session.FileMissing = !LoadTableFile(session, kNames, [&table](std::string content) {
+    return ParseRoutingFile(std::move(content), table);
+  });
+  if (session.FileMissing) ShowMissingRoutingFile(session.con);
 }
 
 void LoadRoutingFile(Program& prog) { LoadRoutingFile(prog, prog.routings); }

@@ -21,17 +21,12 @@ void ShowMissingWbFile(Console& con) {
 
 void LoadWbFile(Session& session, WbTable& wb) {
   for (int k = 1; k <= kMaxWbRecords; ++k) wb[k] = WbRecord{};
-  std::string content;
-  session.FileMissing = !ReadWholeFile(session.DataFile(kWbFileName), content);
-  if (session.FileMissing) {
-    ShowMissingWbFile(session.con);
-    return;
-  }
-  TableReadReport report = ParseWbFile(std::move(content), wb);
-  if (!report.problems.empty()) {
-    ShowDamagedFileBox(session.con, kWbFileName, report.problems, report.records, "weight and balance record",
-                       "weight and balance records", "the weight and balance data");
-  }
+  static constexpr TableNames kNames{kWbFileName, "weight and balance record", "weight and balance records",
+                                     "the weight and balance data"};
+  session.FileMissing = !LoadTableFile(session, kNames, [&wb](std::string content) {
+    return ParseWbFile(std::move(content), wb);
+  });
+  if (session.FileMissing) ShowMissingWbFile(session.con);
 }
 
 bool SaveWbFile(Session& session, WbTable& wb) {
