@@ -277,24 +277,32 @@ class Reader {
     return false;
   }
 
+  // What every row of the navaids and fixes files is checked for first: it reads,
+  // its position lies inside the selection and the hemisphere, and its identifier
+  // fits a record. False, the row refused or passed over, when it is not imported.
+  bool BeginPositionedRecord(const Source& src, const CsvRow& row, WaypointRec& rec, double& lat, double& lon) {
+    if (!row.error.empty()) {
+      Refuse(src, row, row.error);
+      return false;
+    }
+    if (!Position(src, row, lat, lon) || !InBox(lat, lon) || !InHemisphere(src, row, lat, lon)) return false;
+    rec.Ident = Trim(src.table->Field(row, "ident"));
+    std::string why;
+    if (!ValidIdent(rec.Ident, why)) {
+      Refuse(src, row, why);
+      return false;
+    }
+    return true;
+  }
+
   void ReadNavaids(const std::filesystem::path& path) {
     Source src(path, {"ident", "name", "type", "frequency_khz", "latitude_deg", "longitude_deg"});
     CsvTable& t = *src.table;
     CsvRow row;
     while (t.Next(row)) {
-      if (!row.error.empty()) {
-        Refuse(src, row, row.error);
-        continue;
-      }
       double lat = 0, lon = 0;
-      if (!Position(src, row, lat, lon) || !InBox(lat, lon) || !InHemisphere(src, row, lat, lon)) continue;
       WaypointRec rec;
-      rec.Ident = Trim(t.Field(row, "ident"));
-      std::string why;
-      if (!ValidIdent(rec.Ident, why)) {
-        Refuse(src, row, why);
-        continue;
-      }
+      if (!BeginPositionedRecord(src, row, rec, lat, lon)) continue;
       if (!Elevation(src, row, rec.Elevation)) continue;
       const std::string_view khz_text = t.Field(row, "frequency_khz");
       const auto khz = ParseNumber(khz_text);
@@ -324,19 +332,9 @@ class Reader {
     CsvTable& t = *src.table;
     CsvRow row;
     while (t.Next(row)) {
-      if (!row.error.empty()) {
-        Refuse(src, row, row.error);
-        continue;
-      }
       double lat = 0, lon = 0;
-      if (!Position(src, row, lat, lon) || !InBox(lat, lon) || !InHemisphere(src, row, lat, lon)) continue;
       WaypointRec rec;
-      rec.Ident = Trim(t.Field(row, "ident"));
-      std::string why;
-      if (!ValidIdent(rec.Ident, why)) {
-        Refuse(src, row, why);
-        continue;
-      }
+      if (!BeginPositionedRecord(src, row, rec, lat, lon)) continue;
       rec.Name = rec.Ident;
       SetPosition(rec, lat, lon, 1);
       rec.ComNavType = "I";
