@@ -3,8 +3,9 @@
 set -e
 root="$(cd "$(dirname "$0")/.." && pwd)"
 # Test-only packages: xmllint checks the GPX files against their schema, clang
-# builds the fuzzers, the benchmark library the benchmarks.
-"$root/scripts/setup.sh" libxml2-utils clang libbenchmark-dev
+# builds the fuzzers with the sanitizer and fuzzer runtimes of libclang-rt (only
+# recommended by clang, so named here), the benchmark library the benchmarks.
+"$root/scripts/setup.sh" libxml2-utils clang libclang-rt-14-dev libbenchmark-dev
 cmake -S "$root" -B "$root/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DAERO_WERROR=ON >/dev/null
 cmake --build "$root/build-test" -j"$(nproc)"
 ctest --test-dir "$root/build-test" --output-on-failure -j"$(nproc)"
