@@ -296,9 +296,14 @@ int Publish(const std::filesystem::path& temp, const std::filesystem::path& fina
   return ::rename(temp.c_str(), final_name.c_str()) == 0 ? 0 : errno;
 }
 
-void SyncFolder(const std::filesystem::path& folder) {
-  UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (fd) ::fsync(fd.Get());
+// Removes the hidden files of a job that was being kept when the program was
+// killed. Only one copy of the program works on a data directory, so every such
+// file found before a job is kept is left over.
+void ClearLeftoverJobs(const std::filesystem::path& folder) {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    if (entry.path().filename().string().rfind(".job-", 0) == 0) std::filesystem::remove(entry.path(), ec);
+  }
 }
 
 bool Exists(const std::filesystem::path& path) { return ::access(path.c_str(), F_OK) == 0; }
@@ -392,6 +397,7 @@ PrintResult FilePrinter::Keep(const std::string& kind, const std::string& bytes)
     return failed("Cannot make the folder " + std::string(kFolder) + ": a file of that name is in the way");
   }
 
+  ClearLeftoverJobs(folder_);
   const std::string stem = kind + "-" + Stamp(now_());
   std::string error;
   const std::optional<std::filesystem::path> raw_temp = WriteTemp(folder_, bytes, error);
@@ -429,7 +435,7 @@ PrintResult FilePrinter::Keep(const std::string& kind, const std::string& bytes)
     pdf_error = Reason(err);
     break;
   }
-  SyncFolder(folder_);
+  SyncDirectory(folder_);
 
   const std::string prn_shown = shown_folder + base + ".PRN";
   const std::string pdf_shown = shown_folder + base + ".PDF";

@@ -160,6 +160,17 @@ TEST(FilePrinter, AJobNeverFinishedLeavesNothing) {
   EXPECT_TRUE(FilesIn(dir / "prints").empty());
 }
 
+TEST(FilePrinter, TheHiddenFilesOfAJobKilledWhileKeptGoAtTheNextJob) {
+  TempDir dir;
+  std::filesystem::create_directory(dir / "prints");
+  std::ofstream(dir / "prints" / ".job-k1ll3d") << "half a job";
+  FilePrinter printer(dir.path(), {}, FixedTime);
+  auto printing = printer.StartJob("WPT");
+  printing->PrinterWrite("heading\r\n");
+  ASSERT_TRUE(printing->Finish().ok);
+  EXPECT_EQ(FilesIn(dir / "prints"), (std::vector<std::string>{"WPT-20261223-143005.PDF", "WPT-20261223-143005.PRN"}));
+}
+
 TEST(FilePrinter, AFolderThatCannotBeMadeIsReported) {
   TempDir dir;
   std::ofstream(dir / "prints") << "a file where the folder should be";
