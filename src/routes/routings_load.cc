@@ -14,7 +14,7 @@ namespace {
 
 void ShowMissingRoutingFile(Console& con) {
   ShowMissingFileBox(con, 61, kLightMagenta, "   Cannot find FPDATA.ASB...",
-                     {"If the file is not on the disk,", "a new file  may  be created by",
+                     {"If the file is not on the disk,", "a new file  may  be  created by",
                       "storing a  flightplan  when  in", "   flight plan options menu."});
 }
 

@@ -192,6 +192,9 @@ TEST_F(RoutingsMenuTest, LoaderReportsMissingAndDamagedFiles) {
   LoadRoutingFile(prog);
   EXPECT_TRUE(prog.FileMissing);
   ExpectTextAt(Screen(), 26, 10, "   Cannot find FPDATA.ASB...", kLightMagenta);
+  const char* advice[] = {"If the file is not on the disk,", "a new file  may  be  created by",
+                          "storing a  flightplan  when  in", "   flight plan options menu."};
+  for (int k = 0; k < 4; ++k) ExpectTextAt(Screen(), 26, 12 + k, advice[k], kLightGreen);
 
   const std::string damaged = "2\r\n2\r\nA       1000\r\nB       1000\r\n3\r\nC       1000\r\n";
   WriteFile(damaged);
