@@ -28,10 +28,13 @@ std::string CannotWrite(const std::string& what, int err) { return "cannot write
 // Another program holding the store's lock on a waypoint file (a copy of the
 // program that took no directory lock, or the data tool at work).
 bool HeldByAnother(const fs::path& file) {
-  UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+  UniqueFd fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (!fd) return false;
   return ::flock(fd.Get(), LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
 }
+
+const char* const kDataFiles[] = {kAircraftFileName, kWbFileName,    kRoutingFileName,
+                                 kWptDataFileName,  kWptIdFileName, kWptNameFileName};
 
 }  // namespace
 
@@ -47,6 +50,24 @@ DataDirClaim ClaimDataDirectory(const fs::path& dir) {
                                          : "cannot lock the data directory " + dir.string() + ": " + std::strerror(errno);
     return claim;
   }
+  // Only regular files are data files: a directory would end in the store's
+  // fatal window, a pipe would block the loader for ever and a device such as
+  // /dev/zero would be read without end.
+  for (const char* name : kDataFiles) {
+    const fs::path file = dir / name;
+    struct stat link {}, st {};
+    if (::lstat(file.c_str(), &link) != 0) continue;
+    if (::stat(file.c_str(), &st) != 0) {
+      claim.problem = "cannot follow the link " + file.string() + ": " + std::strerror(errno);
+      return claim;
+    }
+    if (!S_ISREG(st.st_mode)) {
+      claim.problem = "cannot use " + file.string() + ": " +
+                      (S_ISDIR(st.st_mode) ? "it is a directory" : "it is a device, a pipe or a socket") +
+                      ", not a file";
+      return claim;
+    }
+  }
   for (const char* name : {kWptDataFileName, kWptIdFileName, kWptNameFileName}) {
     if (HeldByAnother(dir / name)) {
       claim.problem = InUse(dir);
@@ -59,8 +80,7 @@ DataDirClaim ClaimDataDirectory(const fs::path& dir) {
     claim.problem = CannotWrite("in the data directory " + dir.string(), errno);
     return claim;
   }
-  for (const char* name : {kAircraftFileName, kWbFileName, kRoutingFileName, kWptDataFileName, kWptIdFileName,
-                           kWptNameFileName}) {
+  for (const char* name : kDataFiles) {
     const fs::path file = dir / name;
     std::error_code ec;
     if (!fs::exists(fs::symlink_status(file, ec))) continue;

@@ -39,8 +39,13 @@ int main(int argc, char** argv) {
   }
   std::error_code ec;
   if (!std::filesystem::is_directory(data_dir, ec)) {
-    std::fprintf(stderr, "aeroscribe: the data directory %s does not exist\nusage: aeroscribe [--help] [--version] [--data-dir DIR]\n",
-                 data_dir.c_str());
+    // Say which it is: a missing directory, a file given for one, or a path the
+    // user may not search.
+    const std::string why = !ec ? " is not a directory"
+                            : ec == std::errc::no_such_file_or_directory ? " does not exist"
+                                                                         : ": " + ec.message();
+    std::fprintf(stderr, "aeroscribe: the data directory %s%s\nusage: aeroscribe [--help] [--version] [--data-dir DIR]\n",
+                 data_dir.c_str(), why.c_str());
     return 2;
   }
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
