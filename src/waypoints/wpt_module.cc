@@ -86,8 +86,9 @@ bool EditWptFields(Console& con, const std::array<WptField, 10>& fields, int row
   return true;
 }
 
-// The record on row 10 of the change and delete screens.
-void ShowWptOnEntryRow(Console& con, const WaypointRec& rec, bool with_ident, int pattern_col) {
+// The record on row 10 of the change and delete screens, each value where its
+// field is on the change screen.
+void ShowWptOnEntryRow(Console& con, const WaypointRec& rec, bool with_ident) {
   if (with_ident) con.WriteAt(5, 10, kWhite, rec.Ident);
   con.WriteAt(12, 10, kWhite, rec.Name);
   con.WriteIntAt(27, 10, kWhite, 2, rec.LatDeg);
@@ -95,10 +96,12 @@ void ShowWptOnEntryRow(Console& con, const WaypointRec& rec, bool with_ident, in
   con.WriteIntAt(37, 10, kWhite, 3, rec.LonDeg);
   con.WriteRealAt(42, 10, kWhite, 4, 1, rec.LonMin);
   // The variation with its decimal, as its field edits it; the elevation where its
-  // field is, so that a five-digit elevation never runs into the variation.
+  // field is, so that a five-digit elevation never runs into the variation, and
+  // the pattern altitude one blank after it (at 59 it would join a four-digit
+  // elevation into one number).
   con.WriteRealAt(48, 10, kWhite, 5, 1, rec.MagVar);
   con.WriteIntAt(54, 10, kWhite, 5, rec.Elevation);
-  con.WriteAt(pattern_col, 10, kWhite, rec.PatternAlt);
+  con.WriteAt(60, 10, kWhite, rec.PatternAlt);
   con.WriteAt(67, 10, kWhite, rec.ComNavType);
   con.WriteAt(70, 10, kWhite, rec.Frequency);
 }
@@ -271,7 +274,7 @@ void ChangeWaypoint(Session& session, WaypointFiles& wpt) {
     WaypointRec rec;
     const bool found = FindWaypoint(wpt, entry.Ident, rec, ref);
     if (found) {
-      ShowWptOnEntryRow(con, rec, true, 60);
+      ShowWptOnEntryRow(con, rec, true);
       con.PromptForKey("Change this waypoint (Y/N)?  N");
       if (IsYes(con.LastKey)) {
         const std::string stored_name = rec.Name;
@@ -304,7 +307,7 @@ void DeleteWaypoint(Session& session, WaypointFiles& wpt) {
     std::int32_t ref = 0;
     WaypointRec rec;
     if (FindWaypoint(wpt, entry.Ident, rec, ref)) {
-      ShowWptOnEntryRow(con, rec, false, 59);
+      ShowWptOnEntryRow(con, rec, false);
       con.PromptForKey("Delete this waypoint (Y/N)?  N");
       if (IsYes(con.LastKey)) {
         DeleteWaypointRecord(wpt, ref, rec);

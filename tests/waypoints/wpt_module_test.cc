@@ -250,7 +250,12 @@ TEST_F(WptModuleTest, ChangeOfTheNameMovesItsKey) {
 
 TEST_F(WptModuleTest, DeleteThenAddAgainAtOnce) {
   AddAll({"KPHX", "KSDL"});
-  Run("4" "KPHX\r" "y" "n" "2" "KPHX\r" + FieldKeys("Phoenix Again") + "\r" "9");
+  Run("4" "kphx\r" "y" "n" "2" "KPHX\r" + FieldKeys("Phoenix Again") + "\r" "9");
+  // The waypoint as the pilot confirms it: the identifier as typed, each value apart.
+  const ScreenBuffer* asked = FirstWith(25, 25, "Delete this waypoint (Y/N)?  N");
+  ASSERT_NE(asked, nullptr);
+  EXPECT_EQ(TrimRight(asked->TextAt(3, 10, 75)),
+            "  KPHX   KPHX Field     33  25.5  112   0.5    0.0  1135 2100   T  118.7");
   const ScreenBuffer* deleted = nullptr;
   for (const ScreenBuffer& s : waits) {
     if (s.TextAt(24, 10, 32) == "* * *   Waypoint deleted   * * *") deleted = &s;
