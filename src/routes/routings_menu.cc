@@ -164,6 +164,17 @@ void StoreRouting(Program& prog) {
   }
   // Only a route that a plan can fly is kept: the file could not give back another.
   if (route.RouteCount < kMinRoutingPoints || route.RouteCount > kMaxRoutingPoints) return;
+  // A stored ID ends at its first blank, so an ID with a blank in it would come
+  // back cut (K X as K, a leading blank as nothing): such a routing is refused.
+  for (int k = 1; k <= route.RouteCount; ++k) {
+    if (route.RouteId[k].find(' ') == std::string::npos) continue;
+    con.ClearWindow();
+    con.TwoToneBeep();
+    con.DrawBox(14, 11, 66, 13);
+    con.WriteAt(16, 12, kWhite, "Waypoint IDs with blanks cannot be stored.");
+    con.PressAnyKey();
+    return;
+  }
   const int p = table.StoredRoutingCount + 1;
   table.StoredRoutingLen[p] = route.RouteCount;
   for (int k = 1; k <= route.RouteCount; ++k) {

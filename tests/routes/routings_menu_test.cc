@@ -100,6 +100,19 @@ TEST_F(RoutingsMenuTest, NoRouteIsNotStored) {
   EXPECT_FALSE(std::filesystem::exists(dir / kRoutingFileName));
 }
 
+// The file keeps an ID up to its first blank, so these could not come back as typed.
+TEST_F(RoutingsMenuTest, IdWithABlankIsNotStored) {
+  for (const char* id : {" XQ", "K X", "XQ "}) {
+    SCOPED_TRACE(id);
+    SetRoute({"KPHX", id, "KSEZ"});
+    RecordScreens();
+    Open("k9");
+    EXPECT_EQ(prog.routings.StoredRoutingCount, 0);
+    EXPECT_FALSE(std::filesystem::exists(dir / kRoutingFileName));
+    EXPECT_TRUE(SawText(16, 12, "Waypoint IDs with blanks cannot be stored."));
+  }
+}
+
 TEST_F(RoutingsMenuTest, OtherKeysListAndItemOneLists) {
   StoreTableRouting({"KPHX", "KSEZ"});
   SetRoute({"KPHX", "KSEZ"});
