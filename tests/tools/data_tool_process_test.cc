@@ -2,6 +2,7 @@
 // schema validator accepts, and an import killed half-way.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -225,6 +226,54 @@ TEST(DataToolProcess, AKilledImportLeavesTheDatabaseAsItWas) {
   EXPECT_EQ(again.code, 0) << again.err;
   EXPECT_NE(again.err.find("300000 added"), std::string::npos) << again.err;
   EXPECT_EQ(Tool({"check", "--data-dir", db}, dir.path()).code, 0);
+}
+
+// A pipe under a data file's name would block a command for ever and a link to
+// an endless device would be read for ever: each is refused by name. The child
+// is given ten seconds, so that a hang fails the test instead of stalling it.
+TEST(DataToolProcess, DataFilesThatAreNoFilesAreRefusedNotReadForEver) {
+  const struct {
+    const char* what;
+    const char* name;
+    void (*make)(const fs::path& at);
+    const char* says;
+  } cases[] = {
+      {"pipe as data file", kWptDataFileName, [](const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0644), 0); },
+       "it is a device, a pipe or a socket, not a file"},
+      {"pipe as table", "ACWTBAL.ASB", [](const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0644), 0); },
+       "it is a device, a pipe or a socket, not a file"},
+      {"link to an endless device", "ACFTDATA.ASB", [](const fs::path& at) { fs::create_symlink("/dev/zero", at); },
+       "it is a device, a pipe or a socket, not a file"},
+      {"directory as index", kWptIdFileName, [](const fs::path& at) { fs::create_directory(at); },
+       "it is a directory, not a file"},
+  };
+  for (const auto& c : cases) {
+    for (const char* command : {"check", "rebuild", "export"}) {
+      SCOPED_TRACE(std::string(c.what) + ", " + command);
+      TempDir dir;
+      fs::create_directory(dir / "db");
+      const fs::path db = dir / "db";
+      c.make(db / c.name);
+      std::vector<std::string> args{command, "--data-dir", db.string()};
+      if (std::string(command) == "export") args.insert(args.end(), {"--waypoints", (dir / "w.csv").string()});
+      const Child child = Start(AERO_DATA_BINARY, args, dir.path());
+      int status = 0;
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (::waitpid(child.pid, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      if (::waitpid(child.pid, &status, WNOHANG) == 0) {
+        ::kill(child.pid, SIGKILL);
+        ::waitpid(child.pid, &status, 0);
+        ADD_FAILURE() << "still running after ten seconds";
+        continue;
+      }
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+      EXPECT_NE(Text(child.err).find("cannot use " + (db / c.name).string() + ": " + c.says), std::string::npos)
+          << Text(child.err);
+      EXPECT_FALSE(fs::exists(dir / "w.csv"));
+    }
+  }
 }
 
 }  // namespace

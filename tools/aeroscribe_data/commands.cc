@@ -1,12 +1,18 @@
 #include "tools/aeroscribe_data/commands.h"
 
+#include <sys/stat.h>
+
 #include <CLI/CLI.hpp>
+
+#include <cerrno>
+#include <cstring>
 
 #include <chrono>
 #include <ctime>
 #include <map>
 #include <optional>
 
+#include "aircraft/aircraft_file.h"
 #include "routes/routings_file.h"
 #include "tools/aeroscribe_data/csv.h"
 #include "tools/aeroscribe_data/database.h"
@@ -20,6 +26,7 @@
 #include "util/version.h"
 #include "waypoints/wpt_check.h"
 #include "waypoints/wpt_files.h"
+#include "weightbalance/wb_file.h"
 
 namespace aero::tools {
 
@@ -71,9 +78,26 @@ class ProgressBar {
   bool drawn_ = false;
 };
 
+// The data directory, and in it only regular files under the data files' names:
+// a pipe there would block every command for ever, a device such as /dev/zero
+// would be read without end.
 void RequireDirectory(const fs::path& dir) {
   std::error_code ec;
   if (!fs::is_directory(dir, ec)) throw DataError("the data directory " + dir.string() + " does not exist");
+  for (const char* name : {kAircraftFileName, kWbFileName, kRoutingFileName, kWptDataFileName, kWptIdFileName,
+                           kWptNameFileName}) {
+    const fs::path file = dir / name;
+    struct stat link {}, st {};
+    if (::lstat(file.c_str(), &link) != 0) continue;
+    if (::stat(file.c_str(), &st) != 0) {
+      throw DataError("cannot follow the link " + file.string() + ": " + std::strerror(errno));
+    }
+    if (!S_ISREG(st.st_mode)) {
+      throw DataError("cannot use " + file.string() + ": " +
+                      (S_ISDIR(st.st_mode) ? "it is a directory" : "it is a device, a pipe or a socket") +
+                      ", not a file");
+    }
+  }
 }
 
 // A decimal year from YYYY-MM-DD or from a decimal year as it stands (2026.975).
