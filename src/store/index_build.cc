@@ -78,7 +78,25 @@ void SortPairs(std::vector<IndexPair>& pairs) {
   }
 }
 
+// Pages of a level of m items filled to about `fill`: one item between
+// neighbours goes up, so more than 40 items give at least 20 a page.
+std::size_t PagesOfLevel(std::size_t m, int fill) { return (m + 1 + fill) / (fill + 1); }
+
+// Levels of the tree the build makes of `keys` keys at `fill` items a page.
+int LevelsAtFill(std::size_t keys, int fill) {
+  int levels = 1;
+  for (std::size_t m = keys; m > static_cast<std::size_t>(kPageItems); m = PagesOfLevel(m, fill) - 1) ++levels;
+  return levels;
+}
+
 }  // namespace
+
+int BuildPageFill(std::size_t keys) {
+  const int shallowest = LevelsAtFill(keys, kPageItems);
+  int fill = kBuildPageFill;
+  while (fill < kPageItems && LevelsAtFill(keys, fill) > shallowest) ++fill;
+  return fill;
+}
 
 IndexPair MakeIndexPair(std::string_view key, std::int32_t ref) {
   const std::size_t length = std::min<std::size_t>(key.size(), kMaxKeyLen);
@@ -119,6 +137,7 @@ std::size_t BuildIndex(KeyIndex& x, std::vector<IndexPair>& pairs) {
   for (std::size_t i = 0; i < pairs.size(); ++i) items[i].pair = pairs[i];
   // children[i] is the page left of items[i]; children[i + 1] the page right of it.
   std::vector<std::int32_t> children;  // empty on the leaf level
+  const int fill = BuildPageFill(items.size());
   for (;;) {
     const std::size_t m = items.size();
     auto child = [&children](std::size_t i) { return children.empty() ? 0 : children[i]; };
@@ -127,9 +146,7 @@ std::size_t BuildIndex(KeyIndex& x, std::vector<IndexPair>& pairs) {
       x.root_ = AppendPage(x.file_, x.key_len_, page, child(0), items.data(), static_cast<int>(m));
       return dropped;
     }
-    // q pages of about kBuildPageFill items each, with one item between
-    // neighbours going up: more than 40 items give at least 20 a page.
-    const std::size_t q = (m + 1 + kBuildPageFill) / (kBuildPageFill + 1);
+    const std::size_t q = PagesOfLevel(m, fill);
     const std::size_t in_pages = m - (q - 1);
     const std::size_t base = in_pages / q, extra = in_pages % q;
     if (base < static_cast<std::size_t>(kPageMinItems) || base + (extra ? 1 : 0) > static_cast<std::size_t>(kPageItems)) {

@@ -6,7 +6,9 @@
 // 20 to 40 items, all leaves are at one depth, equal keys are in reference order.
 //
 // Pages are filled to about three quarters (kBuildPageFill), so that the first
-// additions after a rebuild split no page.
+// additions after a rebuild split no page, unless fuller pages make the tree
+// shallower: a reader of the format follows at most three levels, which full
+// pages give for up to 68,920 keys, and pages of 30 only for 39,400.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +28,10 @@ struct IndexPair {
   std::uint64_t packed = 0;
   std::int32_t ref = 0;
 };
+
+// The items a page of the build holds for `keys` keys: kBuildPageFill, or the
+// fewest above it (up to 40) that keep the tree as shallow as full pages would.
+int BuildPageFill(std::size_t keys);
 
 // The pair for `key` (cut to kMaxKeyLen characters) and `ref`.
 IndexPair MakeIndexPair(std::string_view key, std::int32_t ref);

@@ -33,8 +33,9 @@ struct IndexBuildTest : StoreFixture {
 
 TEST_F(IndexBuildTest, SameTreeContentsAsKeyByKeyAtEveryShape) {
   // 40 fill one root; 41 need two leaves; 1271 and 1301 the fewest and most
-  // leaves whose separators need two pages above them; 70,000 four levels.
-  for (const int n : {0, 1, 40, 41, 61, 62, 1271, 1301, 70000}) {
+  // leaves whose separators need two pages above them; 100,000 with duplicates
+  // four levels, the fewer distinct keys without them three of fuller pages.
+  for (const int n : {0, 1, 40, 41, 61, 62, 1271, 1301, 100000}) {
     for (const bool dups : {false, true}) {
       SCOPED_TRACE(::testing::Message() << n << " keys, duplicates " << dups);
       std::mt19937 rng(static_cast<unsigned>(n));
@@ -59,11 +60,42 @@ TEST_F(IndexBuildTest, SameTreeContentsAsKeyByKeyAtEveryShape) {
       CloseIndex(built);
       const Items expected = Raw("ADDED.ASB", dups);
       EXPECT_EQ(Raw("BUILT.ASB", dups), expected);
-      if (n == 70000) {
-        EXPECT_EQ(ReadRawIndex(Path("BUILT.ASB"), 5, dups).depth, 4);
+      if (n == 100000) {
+        EXPECT_EQ(ReadRawIndex(Path("BUILT.ASB"), 5, dups).depth, expected.size() <= 68920 ? 3 : 4);
       }
       EXPECT_EQ(expected.size(), static_cast<std::size_t>(n) - refused);
     }
+  }
+}
+
+// Three levels are all a reader of the format follows: up to the 68,920 keys that
+// full pages hold in three, the build fills its pages as far as it must to stay
+// there, and leaves room in them where it can.
+TEST_F(IndexBuildTest, FillsPagesFullerOnlyToStayAtThreeLevels) {
+  struct Case {
+    int keys;
+    int depth;
+    int fill;
+  } const cases[] = {
+      {39400, 3, 30},  // the most three levels of pages filled to 30 take
+      {39401, 3, 31},  // one more needs fuller pages
+      {68920, 3, 40},  // full pages: 40 + 41 * 40 + 41 * 41 * 40
+      {68921, 4, 30},  // four levels whatever the fill: room again
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    EXPECT_EQ(BuildPageFill(static_cast<std::size_t>(c.keys)), c.fill);
+    KeyIndex built;
+    Made(built, "BUILT.ASB", false);
+    std::vector<IndexPair> pairs;
+    for (int i = 1; i <= c.keys; ++i) pairs.push_back(MakeIndexPair(std::to_string(i), i));
+    BuildIndex(built, pairs);
+    CloseIndex(built);
+    RawIndex raw = ReadRawIndex(Path("BUILT.ASB"), 5, false);
+    EXPECT_TRUE(raw.problems.empty()) << ::testing::PrintToString(raw.problems);
+    EXPECT_EQ(raw.depth, c.depth);
+    EXPECT_EQ(raw.items.size(), static_cast<std::size_t>(c.keys));
+    std::filesystem::remove(Path("BUILT.ASB"));
   }
 }
 
