@@ -26,24 +26,6 @@ std::string Failure(std::string_view what, const fs::path& file, int err) {
   return std::string(what) + " " + file.filename().string() + ": " + std::strerror(err);
 }
 
-// The file that `path` names after every symbolic link is followed; it need not
-// exist yet. False (errno set) for a loop of links or an unreadable link.
-bool FollowLinks(const fs::path& path, fs::path& target) {
-  target = path;
-  for (int i = 0; i < kMaxLinks; ++i) {
-    struct stat st {};
-    if (::lstat(target.c_str(), &st) != 0) return errno == ENOENT;
-    if (!S_ISLNK(st.st_mode)) return true;
-    std::vector<char> buf(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1);
-    const ssize_t n = ::readlink(target.c_str(), buf.data(), buf.size());
-    if (n < 0) return false;
-    fs::path next(std::string(buf.data(), static_cast<std::size_t>(n)));
-    target = next.is_absolute() ? next : target.parent_path() / next;
-  }
-  errno = ELOOP;
-  return false;
-}
-
 // An unpredictable temporary name beside `base`, made exclusively: never a file
 // or link that is already there.
 UniqueFd MakeTemporary(const fs::path& base, fs::path& made) {
@@ -178,6 +160,22 @@ struct Temporaries {
 };
 
 }  // namespace
+
+bool FollowLinks(const fs::path& path, fs::path& target) {
+  target = path;
+  for (int i = 0; i < kMaxLinks; ++i) {
+    struct stat st {};
+    if (::lstat(target.c_str(), &st) != 0) return errno == ENOENT;
+    if (!S_ISLNK(st.st_mode)) return true;
+    std::vector<char> buf(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1);
+    const ssize_t n = ::readlink(target.c_str(), buf.data(), buf.size());
+    if (n < 0) return false;
+    fs::path next(std::string(buf.data(), static_cast<std::size_t>(n)));
+    target = next.is_absolute() ? next : target.parent_path() / next;
+  }
+  errno = ELOOP;
+  return false;
+}
 
 bool IsSaveTemporaryOf(std::string_view file_name, std::string_view name) {
   // NAME.tmp is the fixed name that saves of earlier versions used.

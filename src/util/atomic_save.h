@@ -46,6 +46,11 @@ using SaveStepObserver = std::function<void(SaveStep)>;
 SaveResult SaveFileAtomically(const std::filesystem::path& path, std::string_view content,
                               const SaveStepObserver& after_step = {});
 
+// The file that `path` names once every symbolic link is followed (it need not
+// exist yet), so that a program that replaces a file replaces that one and keeps
+// the links. False, errno set, for a loop of links or a link that cannot be read.
+bool FollowLinks(const std::filesystem::path& path, std::filesystem::path& target);
+
 // True for the name of a temporary file that a save of `name` makes.
 bool IsSaveTemporaryOf(std::string_view file_name, std::string_view name);
 

@@ -330,6 +330,39 @@ TEST(DataToolDatabase, CheckFindsDamageRebuildMendsIt) {
   EXPECT_EQ(run.code, 0) << run.err;
 }
 
+// A database kept elsewhere, the data directory holding links to its files: an
+// import and a rebuild replace the files the links lead to, with the backups
+// beside them, and the links stay links.
+TEST(DataToolDatabase, ImportAndRebuildWriteThroughLinksAndKeepThem) {
+  TempDir dir;
+  fs::create_directory(dir / "kept");
+  fs::create_directory(dir / "run");
+  MakeOwnWaypoints(dir / "kept");
+  for (const char* name : {kWptDataFileName, kWptIdFileName, kWptNameFileName}) {
+    fs::create_symlink(fs::path("..") / "kept" / name, dir / "run" / name);
+  }
+  const fs::path run_dir = dir / "run";
+  const Bytes before = ReadBytes(dir / "kept" / kWptDataFileName);
+  WriteText(dir / "fixes.csv", "ident,latitude_deg,longitude_deg\nZZFIX,34.5,-112.5\n");
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"import", "--data-dir", run_dir.string(), "--fixes", (dir / "fixes.csv").string()},
+        std::vector<std::string>{"rebuild", "--data-dir", run_dir.string()}}) {
+    SCOPED_TRACE(args[0]);
+    const ToolRun run = Tool(args);
+    ASSERT_EQ(run.code, 0) << run.err;
+    for (const char* name : {kWptDataFileName, kWptIdFileName, kWptNameFileName}) {
+      EXPECT_TRUE(fs::is_symlink(run_dir / name)) << name;
+      EXPECT_TRUE(fs::exists(dir / "kept" / (std::string(name) + ".BAK"))) << name;
+      EXPECT_FALSE(fs::exists(fs::symlink_status(run_dir / (std::string(name) + ".BAK")))) << name;
+    }
+    EXPECT_EQ(Findings(dir / "kept"), "");
+  }
+  EXPECT_EQ(ReadBytes(dir / "kept" / "WPTDATA.ASB.BAK"), before);
+  const StoredWaypoints stored = ReadStoredWaypoints(dir / "kept");
+  EXPECT_NE(Find(stored, "ZZFIX"), nullptr);
+  EXPECT_NE(Find(stored, "HOME"), nullptr);
+}
+
 TEST(DataToolDatabase, CheckPassesTheShippedSampleAndNamesTableProblems) {
   const ToolRun sample = Tool({"check", "--data-dir", (fs::path(AERO_SOURCE_DIR) / "data" / "sample").string()});
   EXPECT_EQ(sample.code, 0) << sample.err;

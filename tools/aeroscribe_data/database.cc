@@ -4,6 +4,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -41,11 +42,25 @@ void WithStore(Store& store, Body body) {
   }
 }
 
-// The copies being made, removed unless they were put in place.
+// Each waypoint file as it is replaced: the file its name leads to, so that a
+// database kept elsewhere through links is written there and the links stay.
+fs::path Behind(const fs::path& file) {
+  fs::path target;
+  if (!FollowLinks(file, target)) {
+    throw DataError("cannot follow the link " + file.string() + ": " + std::strerror(errno));
+  }
+  return target;
+}
+
+// The copies being made beside the files they replace (a rename does not cross
+// file systems), removed unless they were put in place.
 class TempFiles {
  public:
   explicit TempFiles(const fs::path& dir) {
-    for (const char* name : kWaypointFileNames) paths_.push_back(dir / (std::string(name) + ".new"));
+    for (const char* name : kWaypointFileNames) {
+      targets_.push_back(Behind(dir / name));
+      paths_.push_back(targets_.back().string() + ".new");
+    }
     for (const fs::path& p : paths_) {
       std::error_code ignored;
       fs::remove(p, ignored);
@@ -60,8 +75,23 @@ class TempFiles {
   const fs::path& data() const { return paths_[0]; }
   const fs::path& id() const { return paths_[1]; }
   const fs::path& name() const { return paths_[2]; }
+  // The files the copies replace.
+  const fs::path& data_target() const { return targets_[0]; }
+  const fs::path& id_target() const { return targets_[1]; }
+  const fs::path& name_target() const { return targets_[2]; }
+  // Flushes the directories of the files replaced.
+  void SyncTargetDirectories() const {
+    std::vector<fs::path> done;
+    for (const fs::path& t : targets_) {
+      const fs::path parent = t.parent_path().empty() ? fs::path(".") : t.parent_path();
+      if (std::find(done.begin(), done.end(), parent) != done.end()) continue;
+      SyncDirectory(parent);
+      done.push_back(parent);
+    }
+  }
 
  private:
+  std::vector<fs::path> targets_;
   std::vector<fs::path> paths_;
 };
 
@@ -108,11 +138,11 @@ void Install(const fs::path& tmp, const fs::path& target, bool existed) {
 
 // The data file first: until the new indexes follow, the old ones lack at worst
 // the new records, which check reports and rebuild mends, and lose nothing.
-void InstallAll(const fs::path& dir, const TempFiles& tmp, const WaypointFilesPresent& present) {
-  Install(tmp.data(), dir / kWptDataFileName, present.data);
-  Install(tmp.id(), dir / kWptIdFileName, present.id);
-  Install(tmp.name(), dir / kWptNameFileName, present.name);
-  SyncDirectory(dir);
+void InstallAll(const TempFiles& tmp, const WaypointFilesPresent& present) {
+  Install(tmp.data(), tmp.data_target(), present.data);
+  Install(tmp.id(), tmp.id_target(), present.id);
+  Install(tmp.name(), tmp.name_target(), present.name);
+  tmp.SyncTargetDirectories();
 }
 
 }  // namespace
@@ -233,7 +263,7 @@ void ApplyMerge(const fs::path& dir, const MergePlan& plan, const ProgressFn& pr
   });
   if (progress) progress(total, total);
   CheckCopies(tmp);
-  InstallAll(dir, tmp, present);
+  InstallAll(tmp, present);
 }
 
 RebuildSummary RebuildDatabase(const fs::path& dir, const ProgressFn& progress) {
@@ -266,9 +296,9 @@ RebuildSummary RebuildDatabase(const fs::path& dir, const ProgressFn& progress) 
         throw DataError("the rebuilt indexes fail their check (" + FindingText(finding) + "); nothing was changed");
       }
     }
-    Install(tmp.id(), dir / kWptIdFileName, present.id);
-    Install(tmp.name(), dir / kWptNameFileName, present.name);
-    SyncDirectory(dir);
+    Install(tmp.id(), tmp.id_target(), present.id);
+    Install(tmp.name(), tmp.name_target(), present.name);
+    tmp.SyncTargetDirectories();
     CloseFile(f.WptFile);
   });
   if (progress) progress(1, 1);
