@@ -330,6 +330,34 @@ TEST(DataToolDatabase, CheckFindsDamageRebuildMendsIt) {
   EXPECT_EQ(run.code, 0) << run.err;
 }
 
+// The advice at the end of a check: a rebuild for damaged indexes, never for a
+// data file whose own header is damaged, which a rebuild cannot read.
+TEST(DataToolDatabase, CheckAdvisesARebuildOnlyWhereARebuildMends) {
+  const std::string rebuild = "'aeroscribe-data rebuild' makes both waypoint indexes anew";
+  const std::string data_damaged = "WPTDATA.ASB itself is damaged, which a rebuild does not mend";
+  const struct {
+    const char* what;
+    const char* file;
+    std::uintmax_t size;
+    bool advises_rebuild;
+  } cases[] = {
+      {"index cut", kWptIdFileName, 100, true},
+      {"data file cut inside its header", kWptDataFileName, 7, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    MakeOwnWaypoints(dir.path());
+    fs::resize_file(dir / c.file, c.size);
+    const ToolRun check = Tool({"check", "--data-dir", dir.path().string()});
+    EXPECT_EQ(check.code, 1);
+    EXPECT_EQ(check.err.find(rebuild) != std::string::npos, c.advises_rebuild) << check.err;
+    EXPECT_EQ(check.err.find(data_damaged) != std::string::npos, !c.advises_rebuild) << check.err;
+    EXPECT_EQ(Tool({"rebuild", "--data-dir", dir.path().string()}).code, c.advises_rebuild ? 0 : 1)
+        << "the advice holds";
+  }
+}
+
 // A database kept elsewhere, the data directory holding links to its files: an
 // import and a rebuild replace the files the links lead to, with the backups
 // beside them, and the links stay links.

@@ -319,7 +319,19 @@ int RunCheck(const std::string& data_dir, std::ostream& err, bool verbose) {
   }
   if (total > 0) {
     err << kName << " check: " << total << " problem" << (total == 1 ? "" : "s") << " in " << dir.string();
-    if (!waypoint_findings.empty()) err << "; '" << kName << " rebuild' makes both waypoint indexes anew";
+    // A rebuild makes the indexes from the data file: it mends what is wrong in
+    // them (a record not reached counts), never the data file's own header, size
+    // or free chain.
+    bool indexes_damaged = false, data_damaged = false;
+    for (const CheckFinding& f : waypoint_findings) {
+      const bool own = f.file == kWptDataFileName && f.where.rfind("record ", 0) != 0;
+      (own ? data_damaged : indexes_damaged) = true;
+    }
+    if (indexes_damaged) err << "; '" << kName << " rebuild' makes both waypoint indexes anew";
+    if (data_damaged) {
+      err << "; " << kWptDataFileName << " itself is damaged, which a rebuild does not mend: put back a copy of it"
+          << " (an import keeps the one before as " << kWptDataFileName << ".BAK)";
+    }
     err << "\n";
     return kExitDataError;
   }
