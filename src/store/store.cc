@@ -71,7 +71,7 @@ std::string StoreCodeAndText(int code) {
 namespace {
 
 // KEYSTORE.ERR, created anew; false when it cannot be written.
-bool WriteReport(Store& store, int code, const std::string& file, std::int32_t record) {
+bool WriteReportLines(Store& store, int code, const std::string& file, std::int32_t record) {
   std::ofstream out(store.data_dir / kStoreReportFile, std::ios::binary | std::ios::trunc);
   if (!out) return false;
   const DateTime now = store.clock();
@@ -91,8 +91,17 @@ bool WriteReport(Store& store, int code, const std::string& file, std::int32_t r
   const std::string inner = store.operations.empty() ? std::string() : store.operations.back();
   line("Error occured in procedure/function " + inner);
   if (store.operations.size() > 1) line("As a result from a call to " + std::string(store.operations.front()));
-  out.flush();
-  return static_cast<bool>(out);
+  out.close();
+  return !out.fail();
+}
+
+// A report cut short (a full disk, a file-size limit) would name a wrong record
+// or none: it is removed, and the error window says the report could not be made.
+bool WriteReport(Store& store, int code, const std::string& file, std::int32_t record) {
+  if (WriteReportLines(store, code, file, record)) return true;
+  std::error_code ignored;
+  std::filesystem::remove(store.data_dir / kStoreReportFile, ignored);
+  return false;
 }
 
 }  // namespace

@@ -57,6 +57,31 @@ TEST_F(FatalTest, SaysSoWhenTheReportCannotBeWritten) {
   EXPECT_FALSE(told.report_written);
 }
 
+// A report cut short by a full disk would name a wrong record: none is left, and
+// the handler hears that it could not be written.
+TEST_F(FatalTest, AReportCutShortIsNotLeftBehind) {
+  StoreFatalError told;
+  told.report_written = true;
+  store.StoreFatalHandler = [&](const StoreFatalError& error) { told = error; };
+  struct rlimit old_limit {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+  struct sigaction ignore {}, old_action {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGXFSZ, &ignore, &old_action);
+  struct rlimit small = old_limit;
+  small.rlim_cur = 100;  // the header line and part of the next
+  setrlimit(RLIMIT_FSIZE, &small);
+  const int code = ExpectFatal([&] {
+    StoreOperation op(store, "AddRec");
+    StoreFatal(store, 101, "WPTDATA.ASB", 11974);
+  });
+  setrlimit(RLIMIT_FSIZE, &old_limit);
+  sigaction(SIGXFSZ, &old_action, nullptr);
+  EXPECT_EQ(code, 1);
+  EXPECT_FALSE(told.report_written);
+  EXPECT_FALSE(std::filesystem::exists(Path(kStoreReportFile))) << Report();
+}
+
 // A full disk while an index grows: writing back an evicted page fails inside
 // AddKey, and the report names both operations.
 TEST_F(FatalTest, FullDiskDuringAddKeyNamesTheNestedOperation) {
