@@ -2,6 +2,7 @@
 // schema validator accepts, and an import killed half-way.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <set>
 #include <thread>
 
 #include "routes/routings_file.h"
@@ -31,8 +33,10 @@ struct Child {
   fs::path out, err;
 };
 
-// Starts `program args...` with its output in files of `dir`.
-Child Start(const std::string& program, const std::vector<std::string>& args, const fs::path& dir) {
+// Starts `program args...` with its output in files of `dir`, under a file-size
+// limit of `max_file_bytes` when one is given.
+Child Start(const std::string& program, const std::vector<std::string>& args, const fs::path& dir,
+            rlim_t max_file_bytes = RLIM_INFINITY) {
   static int serial = 0;
   Child child;
   child.out = dir / ("out" + std::to_string(serial));
@@ -43,6 +47,10 @@ Child Start(const std::string& program, const std::vector<std::string>& args, co
     const int err = ::open(child.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ::dup2(out, 1);
     ::dup2(err, 2);
+    if (max_file_bytes != RLIM_INFINITY) {
+      struct rlimit limit {max_file_bytes, max_file_bytes};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -226,6 +234,45 @@ TEST(DataToolProcess, AKilledImportLeavesTheDatabaseAsItWas) {
   EXPECT_EQ(again.code, 0) << again.err;
   EXPECT_NE(again.err.find("300000 added"), std::string::npos) << again.err;
   EXPECT_EQ(Tool({"check", "--data-dir", db}, dir.path()).code, 0);
+}
+
+// An import under a file-size limit, cut at the copy of the data file and at the
+// new indexes: the command says why, with the exit code of a data error, and
+// leaves the database and nothing else (no copy, no backup) as it was.
+TEST(DataToolProcess, AnImportBeyondAFileSizeLimitIsRefusedAndLeavesTheDatabase) {
+  TempDir dir;
+  fs::create_directory(dir / "db");
+  const fs::path db = dir / "db";
+  ASSERT_EQ(Tool({"import", "--data-dir", db.string(), "--navaids", (kSources / "navaids.csv").string()}, dir.path()).code, 0);
+  {
+    std::ofstream fixes(dir / "fixes.csv");
+    fixes << "ident,latitude_deg,longitude_deg\n";
+    for (int i = 0; i < 3000; ++i) fixes << "Q" << i << "," << 30 + i * 0.001 << "," << -110 - i * 0.001 << "\n";
+  }
+  const std::uintmax_t data_size = fs::file_size(db / kWptDataFileName);
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(db)) names.insert(entry.path().filename().string());
+  const Bytes data = ReadBytes(db / kWptDataFileName), ids = ReadBytes(db / kWptIdFileName);
+  for (const rlim_t limit : {static_cast<rlim_t>(1000), static_cast<rlim_t>(data_size)}) {
+    SCOPED_TRACE(limit);
+    const Child child = Start(AERO_DATA_BINARY, {"import", "--data-dir", db.string(), "--fixes", (dir / "fixes.csv").string()},
+                              dir.path(), limit);
+    int status = 0;
+    ::waitpid(child.pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    const std::string err = Text(child.err);
+    EXPECT_TRUE(err.find("File too large") != std::string::npos || err.find("Disk write error") != std::string::npos)
+        << err;
+    EXPECT_NE(err.find("aeroscribe-data: "), std::string::npos) << err;
+    std::error_code ignored;
+    fs::remove(db / "KEYSTORE.ERR", ignored);  // the store's own report of the failed write
+    std::set<std::string> after;
+    for (const auto& entry : fs::directory_iterator(db)) after.insert(entry.path().filename().string());
+    EXPECT_EQ(after, names);
+    EXPECT_TRUE(ReadBytes(db / kWptDataFileName) == data);
+    EXPECT_TRUE(ReadBytes(db / kWptIdFileName) == ids);
+  }
 }
 
 // A pipe under a data file's name would block a command for ever and a link to

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -40,6 +41,28 @@ void WithStore(Store& store, Body body) {
     throw DataError("the keyed file store failed with error " + error +
                     " (KEYSTORE.ERR in the data directory says where); the database is unchanged");
   }
+}
+
+// `from` copied to a new file `to`; empty, or the reason it failed (with errno's
+// own text, so that a full disk or a size limit is named as such).
+std::string CopyBytes(const fs::path& from, const fs::path& to) {
+  UniqueFd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!in) return std::strerror(errno);
+  UniqueFd out(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+  if (!out) return std::strerror(errno);
+  struct stat st {};
+  if (::fstat(in.Get(), &st) != 0 || ::fchmod(out.Get(), st.st_mode & 07777) != 0) return std::strerror(errno);
+  std::vector<std::uint8_t> buf(1 << 16);
+  for (;;) {
+    const long n = ReadFully(in.Get(), buf);
+    if (n < 0) return std::strerror(errno);
+    if (n == 0) break;
+    if (!WriteFully(out.Get(), std::span<const std::uint8_t>(buf.data(), static_cast<std::size_t>(n)))) {
+      return std::strerror(errno);
+    }
+  }
+  if (const int err = out.Close(); err != 0) return std::strerror(err);
+  return {};
 }
 
 // Each waypoint file as it is replaced: the file its name leads to, so that a
@@ -114,8 +137,10 @@ void Install(const fs::path& tmp, const fs::path& target, bool existed) {
     std::error_code ec;
     fs::remove(bak_tmp, ec);
     if (::link(target.c_str(), bak_tmp.c_str()) != 0) {
-      fs::copy_file(target, bak_tmp, fs::copy_options::overwrite_existing, ec);
-      if (ec) throw DataError("cannot keep " + target.filename().string() + " as " + bak.filename().string() + ": " + ec.message());
+      if (const std::string failed = CopyBytes(target, bak_tmp); !failed.empty()) {
+        fs::remove(bak_tmp, ec);
+        throw DataError("cannot keep " + target.filename().string() + " as " + bak.filename().string() + ": " + failed);
+      }
     }
     if (::rename(bak_tmp.c_str(), bak.c_str()) != 0) {
       throw DataError("cannot keep " + target.filename().string() + " as " + bak.filename().string() + ": " +
@@ -230,9 +255,9 @@ void ApplyMerge(const fs::path& dir, const MergePlan& plan, const ProgressFn& pr
   const WaypointFilesPresent present = FindWaypointFiles(dir);
   TempFiles tmp(dir);
   if (present.data) {
-    std::error_code ec;
-    fs::copy_file(dir / kWptDataFileName, tmp.data(), fs::copy_options::overwrite_existing, ec);
-    if (ec) throw DataError("cannot copy " + std::string(kWptDataFileName) + ": " + ec.message());
+    if (const std::string failed = CopyBytes(tmp.data_target(), tmp.data()); !failed.empty()) {
+      throw DataError("cannot copy " + std::string(kWptDataFileName) + ": " + failed);
+    }
   }
   const std::size_t total = plan.add.size() + plan.replace.size();
   std::size_t done = 0;
