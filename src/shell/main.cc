@@ -41,7 +41,8 @@ int main(int argc, char** argv) {
   if (!std::filesystem::is_directory(data_dir, ec)) {
     // Say which it is: a missing directory, a file given for one, or a path the
     // user may not search.
-    const std::string why = !ec ? " is not a directory"
+    const std::string why = data_dir.empty() ? "is given as an empty name"
+                            : !ec              ? " is not a directory"
                             : ec == std::errc::no_such_file_or_directory ? " does not exist"
                                                                          : ": " + ec.message();
     std::fprintf(stderr, "aeroscribe: the data directory %s%s\nusage: aeroscribe [--help] [--version] [--data-dir DIR]\n",

@@ -45,6 +45,7 @@ TEST(HostileStartEndToEnd, DataDirectoryArgumentThatIsNoDirectoryIsNamedForWhatI
       {(dir / "missing").string(), " does not exist"},
       {file.string(), " is not a directory"},
       {(file / "below").string(), ": Not a directory"},
+      {"", "is given as an empty name"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);

@@ -84,10 +84,11 @@ Finished Tool(const std::vector<std::string>& args, const fs::path& dir) {
 TEST(DataToolProcess, ExitCodesAndHelp) {
   TempDir dir;
   const std::string d = dir.path().string();
+  std::ofstream(dir / "plain") << "not a directory";
   const struct {
     std::vector<std::string> args;
     int code;
-    const char* text;  // in the output (help) or the error stream
+    std::string text;  // in the output (help) or the error stream
   } cases[] = {
       {{"--help"}, 0, "import"},
       {{"--version"}, 0, "aeroscribe-data "},
@@ -102,6 +103,8 @@ TEST(DataToolProcess, ExitCodesAndHelp) {
       {{"import", "--data-dir", d, "--fixes", "f.csv", "--date", "2026-13-01"}, 2, "--date wants"},
       {{"export", "--data-dir", d, "--routes", "x", "--format", "kml"}, 2, "--format"},
       {{"check", "--data-dir", d + "/nowhere"}, 1, "does not exist"},
+      {{"check", "--data-dir", d + "/plain"}, 1, "the data directory " + d + "/plain is not a directory"},
+      {{"check", "--data-dir", ""}, 1, "the data directory is given as an empty name"},
       {{"check", "--data-dir", d}, 1, "WPTDATA.ASB, file: missing"},
       {{"rebuild", "--data-dir", d}, 1, "no WPTDATA.ASB"},
   };

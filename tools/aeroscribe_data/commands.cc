@@ -83,7 +83,13 @@ class ProgressBar {
 // would be read without end.
 void RequireDirectory(const fs::path& dir) {
   std::error_code ec;
-  if (!fs::is_directory(dir, ec)) throw DataError("the data directory " + dir.string() + " does not exist");
+  if (!fs::is_directory(dir, ec)) {
+    throw DataError(dir.empty() ? std::string("the data directory is given as an empty name")
+                    : !ec       ? "the data directory " + dir.string() + " is not a directory"
+                    : ec == std::errc::no_such_file_or_directory
+                        ? "the data directory " + dir.string() + " does not exist"
+                        : "the data directory " + dir.string() + ": " + ec.message());
+  }
   for (const char* name : {kAircraftFileName, kWbFileName, kRoutingFileName, kWptDataFileName, kWptIdFileName,
                            kWptNameFileName}) {
     const fs::path file = dir / name;
