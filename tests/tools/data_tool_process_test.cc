@@ -278,6 +278,45 @@ TEST(DataToolProcess, AnImportBeyondAFileSizeLimitIsRefusedAndLeavesTheDatabase)
   }
 }
 
+// A data directory the user may not write, as a user without write access (root
+// is made the unprivileged user "nobody", for whom the permission bits count):
+// check only reads and answers; an import and a rebuild name the directory
+// before they begin, and nothing is written there, no error report either.
+TEST(DataToolProcess, ADirectoryThatCannotBeWrittenIsNamedByImportAndRebuild) {
+  TempDir dir;
+  fs::permissions(dir.path(), fs::perms(0755));
+  const fs::path db = dir / "db";
+  fs::create_directory(db);
+  ASSERT_EQ(Tool({"import", "--data-dir", db.string(), "--navaids", (kSources / "navaids.csv").string()}, dir.path()).code, 0);
+  std::ofstream(dir / "fixes.csv") << "ident,latitude_deg,longitude_deg\nZZFIX,34.5,-112.5\n";
+  fs::permissions(db, fs::perms(0555));
+  const std::string as_user = ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups -- " : "";
+  const struct {
+    std::string args;
+    int code;
+    std::string says;
+  } cases[] = {
+      {"check", 0, "is sound"},
+      {"rebuild", 1, "cannot write in the data directory " + db.string() + ": Permission denied"},
+      {"import --fixes '" + (dir / "fixes.csv").string() + "'", 1,
+       "cannot write in the data directory " + db.string() + ": Permission denied"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    std::string out;
+    FILE* pipe = popen((as_user + "'" + AERO_DATA_BINARY + "' " + c.args + " --data-dir '" + db.string() + "' 2>&1").c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char buf[4096];
+    std::size_t n;
+    while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
+    const int status = pclose(pipe);
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, c.code) << out;
+    EXPECT_NE(out.find(c.says), std::string::npos) << out;
+    EXPECT_FALSE(fs::exists(db / "KEYSTORE.ERR"));
+  }
+  fs::permissions(db, fs::perms(0755));
+}
+
 // A pipe under a data file's name would block a command for ever and a link to
 // an endless device would be read for ever: each is refused by name. The child
 // is given ten seconds, so that a hang fails the test instead of stalling it.

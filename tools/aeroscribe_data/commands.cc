@@ -1,6 +1,7 @@
 #include "tools/aeroscribe_data/commands.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <CLI/CLI.hpp>
 
@@ -103,6 +104,13 @@ void RequireDirectory(const fs::path& dir) {
                       (S_ISDIR(st.st_mode) ? "it is a directory" : "it is a device, a pipe or a socket") +
                       ", not a file");
     }
+  }
+}
+
+// The copies of an import or a rebuild are made in the data directory.
+void RequireWritable(const fs::path& dir) {
+  if (::access(dir.c_str(), W_OK | X_OK) != 0) {
+    throw DataError("cannot write in the data directory " + dir.string() + ": " + std::strerror(errno));
   }
 }
 
@@ -260,6 +268,7 @@ int RunImport(const ImportOptions& o, std::ostream& err, bool terminal, const st
         << FormatFixed(model.epoch() + 5, 0, 1) << " that the magnetic model is made for\n";
   }
 
+  if (!o.dry_run) RequireWritable(dir);
   WaypointFilesLock lock(dir);
   const WaypointFilesPresent present = FindWaypointFiles(dir);
   if (!present.None()) {
@@ -353,6 +362,7 @@ int RunCheck(const std::string& data_dir, std::ostream& err, bool verbose) {
 int RunRebuild(const std::string& data_dir, std::ostream& err, bool terminal) {
   const fs::path dir = data_dir;
   RequireDirectory(dir);
+  RequireWritable(dir);
   ProgressBar bar(err, terminal, "rebuild");
   const RebuildSummary summary = RebuildDatabase(dir, bar.Fn());
   bar.Done();

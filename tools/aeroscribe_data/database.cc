@@ -34,12 +34,17 @@ const char* const kWaypointFileNames[] = {kWptDataFileName, kWptIdFileName, kWpt
 template <class Body>
 void WithStore(Store& store, Body body) {
   std::string error;
-  store.StoreFatalHandler = [&error](const StoreFatalError& e) { error = e.code_and_text; };
+  bool reported = false;
+  store.StoreFatalHandler = [&](const StoreFatalError& e) {
+    error = e.code_and_text;
+    reported = e.report_written;
+  };
   try {
     body();
   } catch (const ProgramExit&) {
     throw DataError("the keyed file store failed with error " + error +
-                    " (KEYSTORE.ERR in the data directory says where); the database is unchanged");
+                    (reported ? " (KEYSTORE.ERR in the data directory says where)" : "") +
+                    "; the database is unchanged");
   }
 }
 
