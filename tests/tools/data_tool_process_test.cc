@@ -239,6 +239,45 @@ TEST(DataToolProcess, AKilledImportLeavesTheDatabaseAsItWas) {
   EXPECT_EQ(Tool({"check", "--data-dir", db}, dir.path()).code, 0);
 }
 
+// An import ended by a signal that can be caught (Ctrl-C, kill, the terminal
+// closing) removes the copies it was making and ends as that signal ends it.
+TEST(DataToolProcess, AnImportEndedBySignalLeavesNoCopies) {
+  TempDir dir;
+  {
+    std::ofstream fixes(dir / "many.csv");
+    fixes << "ident,latitude_deg,longitude_deg\n";
+    for (int i = 0; i < 300000; ++i) {
+      std::string id;
+      for (int n = i, k = 0; k < 4; ++k, n /= 26) id += static_cast<char>('A' + n % 26);
+      fixes << "X" << id << "," << 30 + (i % 1000) * 0.01 << "," << -100 - (i / 1000) * 0.05 << "\n";
+    }
+  }
+  for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(sig);
+    const fs::path db = dir / ("db" + std::to_string(sig));
+    fs::create_directory(db);
+    ASSERT_EQ(Tool({"import", "--data-dir", db.string(), "--navaids", (kSources / "navaids.csv").string()}, dir.path()).code, 0);
+    const Bytes data = ReadBytes(db / kWptDataFileName);
+    const Child child = Start(AERO_DATA_BINARY, {"import", "--data-dir", db.string(), "--fixes", (dir / "many.csv").string()},
+                              dir.path());
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!fs::exists(db / "WPTDATA.ASB.new") && std::chrono::steady_clock::now() < until) {
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    ASSERT_TRUE(fs::exists(db / "WPTDATA.ASB.new")) << "the import never began to write";
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ::kill(child.pid, sig);
+    int status = 0;
+    ::waitpid(child.pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the import finished before the signal";
+    EXPECT_EQ(WTERMSIG(status), sig);
+    for (const auto& entry : fs::directory_iterator(db)) {
+      EXPECT_NE(entry.path().extension(), ".new") << "left behind: " << entry.path().filename();
+    }
+    EXPECT_TRUE(ReadBytes(db / kWptDataFileName) == data);
+  }
+}
+
 // An import under a file-size limit, cut at the copy of the data file and at the
 // new indexes: the command says why, with the exit code of a data error, and
 // leaves the database and nothing else (no copy, no backup) as it was.

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <system_error>
@@ -80,6 +82,19 @@ fs::path Behind(const fs::path& file) {
   return target;
 }
 
+// The copies of a command ended by a signal (Ctrl-C, kill, the terminal closing)
+// are removed by the handler before the command ends as the signal would end it;
+// the names are kept where a signal handler may read them.
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+char g_copies[3][PATH_MAX];
+volatile std::sig_atomic_t g_copy_count = 0;
+
+void RemoveCopiesAndEnd(int sig) {
+  for (int i = 0; i < g_copy_count; ++i) ::unlink(g_copies[i]);
+  ::signal(sig, SIG_DFL);
+  ::raise(sig);
+}
+
 // The copies being made beside the files they replace (a rename does not cross
 // file systems), removed unless they were put in place.
 class TempFiles {
@@ -93,13 +108,28 @@ class TempFiles {
       std::error_code ignored;
       fs::remove(p, ignored);
     }
+    g_copy_count = 0;
+    for (std::size_t i = 0; i < paths_.size() && paths_[i].native().size() < PATH_MAX; ++i) {
+      std::strcpy(g_copies[i], paths_[i].c_str());
+      g_copy_count = static_cast<int>(i + 1);
+    }
+    struct sigaction action {};
+    action.sa_handler = RemoveCopiesAndEnd;
+    sigemptyset(&action.sa_mask);
+    for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
+      sigaction(kEndingSignals[i], &action, &previous_[i]);
+    }
   }
   ~TempFiles() {
+    for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) sigaction(kEndingSignals[i], &previous_[i], nullptr);
+    g_copy_count = 0;
     for (const fs::path& p : paths_) {
       std::error_code ignored;
       fs::remove(p, ignored);
     }
   }
+  TempFiles(const TempFiles&) = delete;
+  TempFiles& operator=(const TempFiles&) = delete;
   const fs::path& data() const { return paths_[0]; }
   const fs::path& id() const { return paths_[1]; }
   const fs::path& name() const { return paths_[2]; }
@@ -121,6 +151,7 @@ class TempFiles {
  private:
   std::vector<fs::path> targets_;
   std::vector<fs::path> paths_;
+  struct sigaction previous_[std::size(kEndingSignals)] {};
 };
 
 void CheckCopies(const TempFiles& tmp) {
