@@ -9,6 +9,31 @@ namespace {
 
 using FatalTest = StoreFixture;
 
+// A limit on the size of the files this process writes, with SIGXFSZ ignored so
+// that a write past it fails instead of ending the test; both put back at the end.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &old_limit_);
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignore, &old_action_);
+    struct rlimit small = old_limit_;
+    small.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &small);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &old_limit_);
+    sigaction(SIGXFSZ, &old_action_, nullptr);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  struct rlimit old_limit_ {};
+  struct sigaction old_action_ {};
+};
+
 TEST_F(FatalTest, ReportsRunsTheHandlerOnceAndEndsWithFailure) {
   now = DateTime{2026, 3, 7, 9, 5, 2};
   int handler_calls = 0;
@@ -63,20 +88,14 @@ TEST_F(FatalTest, AReportCutShortIsNotLeftBehind) {
   StoreFatalError told;
   told.report_written = true;
   store.StoreFatalHandler = [&](const StoreFatalError& error) { told = error; };
-  struct rlimit old_limit {};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
-  struct sigaction ignore {}, old_action {};
-  ignore.sa_handler = SIG_IGN;
-  sigaction(SIGXFSZ, &ignore, &old_action);
-  struct rlimit small = old_limit;
-  small.rlim_cur = 100;  // the header line and part of the next
-  setrlimit(RLIMIT_FSIZE, &small);
-  const int code = ExpectFatal([&] {
-    StoreOperation op(store, "AddRec");
-    StoreFatal(store, 101, "WPTDATA.ASB", 11974);
-  });
-  setrlimit(RLIMIT_FSIZE, &old_limit);
-  sigaction(SIGXFSZ, &old_action, nullptr);
+  int code = 0;
+  {
+    FileSizeLimit limit(100);  // the header line and part of the next
+    code = ExpectFatal([&] {
+      StoreOperation op(store, "AddRec");
+      StoreFatal(store, 101, "WPTDATA.ASB", 11974);
+    });
+  }
   EXPECT_EQ(code, 1);
   EXPECT_FALSE(told.report_written);
   EXPECT_FALSE(std::filesystem::exists(Path(kStoreReportFile))) << Report();
@@ -88,23 +107,17 @@ TEST_F(FatalTest, FullDiskDuringAddKeyNamesTheNestedOperation) {
   store.cache.Resize(kMinPageCacheSlots);
   KeyIndex index;
   MakeIndex(store, index, Path("INDEX.ASB"), 5, 0);
-  struct rlimit old_limit {};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
-  struct sigaction ignore {}, old_action {};
-  ignore.sa_handler = SIG_IGN;
-  sigaction(SIGXFSZ, &ignore, &old_action);
-  struct rlimit small = old_limit;
-  small.rlim_cur = 3 * 565;  // room for the header and two pages
-  setrlimit(RLIMIT_FSIZE, &small);
-  int code = ExpectFatal([&] {
-    for (int i = 0; i < 2000; ++i) {
-      std::string key = std::to_string(10000 + i);
-      std::int32_t ref = i;
-      AddKey(index, ref, key);
-    }
-  });
-  setrlimit(RLIMIT_FSIZE, &old_limit);
-  sigaction(SIGXFSZ, &old_action, nullptr);
+  int code = 0;
+  {
+    FileSizeLimit limit(3 * 565);  // room for the header and two pages
+    code = ExpectFatal([&] {
+      for (int i = 0; i < 2000; ++i) {
+        std::string key = std::to_string(10000 + i);
+        std::int32_t ref = i;
+        AddKey(index, ref, key);
+      }
+    });
+  }
   EXPECT_EQ(code, 1);
   EXPECT_EQ(store.StoreError, 101);
   const std::string report = Report();
