@@ -81,6 +81,18 @@ Finished Tool(const std::vector<std::string>& args, const fs::path& dir) {
   return RunProgram(AERO_DATA_BINARY, args, dir);
 }
 
+// 300,000 fixes of distinct identifiers: an import long enough to be caught in
+// the middle.
+void WriteManyFixes(const fs::path& path) {
+  std::ofstream fixes(path);
+  fixes << "ident,latitude_deg,longitude_deg\n";
+  for (int i = 0; i < 300000; ++i) {
+    std::string id;
+    for (int n = i, k = 0; k < 4; ++k, n /= 26) id += static_cast<char>('A' + n % 26);
+    fixes << "X" << id << "," << 30 + (i % 1000) * 0.01 << "," << -100 - (i / 1000) * 0.05 << "\n";
+  }
+}
+
 TEST(DataToolProcess, ExitCodesAndHelp) {
   TempDir dir;
   const std::string d = dir.path().string();
@@ -203,16 +215,7 @@ TEST(DataToolProcess, AKilledImportLeavesTheDatabaseAsItWas) {
   ASSERT_EQ(Tool({"import", "--data-dir", db, "--navaids", (kSources / "navaids.csv").string()}, dir.path()).code, 0);
   const Bytes data = ReadBytes(dir / "db" / kWptDataFileName), ids = ReadBytes(dir / "db" / kWptIdFileName),
               names = ReadBytes(dir / "db" / kWptNameFileName);
-  {
-    // 300,000 fixes: long enough an import to be caught in the middle.
-    std::ofstream fixes(dir / "many.csv");
-    fixes << "ident,latitude_deg,longitude_deg\n";
-    for (int i = 0; i < 300000; ++i) {
-      std::string id;
-      for (int n = i, k = 0; k < 4; ++k, n /= 26) id += static_cast<char>('A' + n % 26);
-      fixes << "X" << id << "," << 30 + (i % 1000) * 0.01 << "," << -100 - (i / 1000) * 0.05 << "\n";
-    }
-  }
+  WriteManyFixes(dir / "many.csv");
   const Child child = Start(AERO_DATA_BINARY, {"import", "--data-dir", db, "--fixes", (dir / "many.csv").string()},
                             dir.path());
   // Killed once it has begun to write its copy of the data file.
@@ -243,15 +246,7 @@ TEST(DataToolProcess, AKilledImportLeavesTheDatabaseAsItWas) {
 // closing) removes the copies it was making and ends as that signal ends it.
 TEST(DataToolProcess, AnImportEndedBySignalLeavesNoCopies) {
   TempDir dir;
-  {
-    std::ofstream fixes(dir / "many.csv");
-    fixes << "ident,latitude_deg,longitude_deg\n";
-    for (int i = 0; i < 300000; ++i) {
-      std::string id;
-      for (int n = i, k = 0; k < 4; ++k, n /= 26) id += static_cast<char>('A' + n % 26);
-      fixes << "X" << id << "," << 30 + (i % 1000) * 0.01 << "," << -100 - (i / 1000) * 0.05 << "\n";
-    }
-  }
+  WriteManyFixes(dir / "many.csv");
   for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
     SCOPED_TRACE(sig);
     const fs::path db = dir / ("db" + std::to_string(sig));
