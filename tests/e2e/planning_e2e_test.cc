@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "e2e/plan_flow.h"
 #include "e2e/tmux_session.h"
 #include "support/temp_dir.h"
 
@@ -17,19 +18,8 @@ namespace fs = std::filesystem;
 using testing::TempDir;
 using testing::TmuxSession;
 
-// A data directory laid out as the run script lays it for a first start: the
-// sample files, no stored routings yet.
-void SeedSampleData(const fs::path& dir) {
-  for (const char* name : {"ACFTDATA.ASB", "ACWTBAL.ASB", "WPTDATA.ASB", "WPTID.ASB", "WPTNAME.ASB"}) {
-    fs::copy_file(fs::path(AERO_SOURCE_DIR) / "data/sample" / name, dir / name);
-  }
-}
-
-// A value typed into a field and ended with Enter (Enter alone keeps the default).
-void Field(TmuxSession& tmux, const std::string& value = {}) {
-  if (!value.empty()) tmux.Type(value);
-  tmux.Key("Enter");
-}
+using testing::Field;
+using testing::SeedSampleData;
 
 // Waits for the instruction of the next field on row 25.
 void Asked(TmuxSession& tmux, const std::string& footer) { ASSERT_TRUE(tmux.WaitFor(footer)) << tmux.Screen(); }

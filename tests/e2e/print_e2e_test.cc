@@ -9,6 +9,7 @@
 #include <regex>
 #include <string>
 
+#include "e2e/plan_flow.h"
 #include "e2e/tmux_session.h"
 #include "support/temp_dir.h"
 
@@ -19,11 +20,6 @@ namespace fs = std::filesystem;
 using testing::TempDir;
 using testing::TmuxSession;
 
-void Field(TmuxSession& tmux, const std::string& value = {}) {
-  if (!value.empty()) tmux.Type(value);
-  tmux.Key("Enter");
-}
-
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
@@ -31,39 +27,12 @@ std::string ReadFile(const fs::path& path) {
 
 TEST(PrintEndToEnd, APlanPrintedInEliteModeIsFoundWhereTheScreenSays) {
   TempDir dir;
-  for (const char* name : {"ACFTDATA.ASB", "ACWTBAL.ASB", "WPTDATA.ASB", "WPTID.ASB", "WPTNAME.ASB"}) {
-    fs::copy_file(fs::path(AERO_SOURCE_DIR) / "data/sample" / name, dir / name);
-  }
+  testing::SeedSampleData(dir.path());
   std::ofstream(dir / "FPDATA.ASB", std::ios::binary) << "0\r\n";
 
   TmuxSession tmux(dir.path());
   testing::ReachMainMenu(tmux);
-  tmux.Type("1");
-  ASSERT_TRUE(tmux.WaitFor("Enter wpts or")) << tmux.Screen();
-  Field(tmux, "KPHX");
-  Field(tmux, "KSEZ");
-  Field(tmux);
-  ASSERT_TRUE(tmux.WaitFor("Any changes (Y/N)?"));
-  tmux.Type("n");
-  ASSERT_TRUE(tmux.WaitFor("Press any key to continue"));
-  tmux.Type("x");
-  ASSERT_TRUE(tmux.WaitFor("C172N"));
-  Field(tmux, "1");
-  ASSERT_TRUE(tmux.WaitFor("Select a different aircraft (Y/N)? N"));
-  tmux.Type("n");
-  ASSERT_TRUE(tmux.WaitFor("Calculate weight and balance (Y/N)? N"));
-  tmux.Type("n");
-  ASSERT_TRUE(tmux.WaitFor("Enter the cruising altitude")) << tmux.Screen();
-  Field(tmux, "7500");
-  Field(tmux, "270");
-  Field(tmux, "15");
-  ASSERT_TRUE(tmux.WaitFor("Enter the temperature of the departure airport")) << tmux.Screen();
-  for (int field = 0; field < 6; ++field) Field(tmux);  // temperature, fuel, power, descent, costs
-  ASSERT_TRUE(tmux.WaitFor("Remaining at destination:")) << tmux.Screen();
-  tmux.Type("x");
-  ASSERT_TRUE(tmux.WaitFor("TRIP TOTALS"));
-  tmux.Type("x");
-  ASSERT_TRUE(tmux.WaitFor("Flight Plan Options Menu"));
+  ASSERT_NO_FATAL_FAILURE(testing::PlanToOptionsMenu(tmux, "7500", "270", "15"));
 
   tmux.Type("7");
   ASSERT_TRUE(tmux.WaitFor("Set emphasized print mode (Y/N)?  N"));
