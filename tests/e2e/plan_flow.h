@@ -26,6 +26,18 @@ inline void Field(TmuxSession& tmux, const std::string& value = {}) {
   tmux.Key("Enter");
 }
 
+// From the Aircraft Selection: the first sample aircraft kept, no weight and
+// balance calculation, on to the cruising altitude of the first leg.
+inline void ChooseFirstAircraft(TmuxSession& tmux) {
+  ASSERT_TRUE(tmux.WaitFor("Please select aircraft")) << tmux.Screen();
+  Field(tmux, "1");
+  ASSERT_TRUE(tmux.WaitFor("Select a different aircraft (Y/N)? N"));
+  tmux.Type("n");
+  ASSERT_TRUE(tmux.WaitFor("Calculate weight and balance (Y/N)? N"));
+  tmux.Type("n");
+  ASSERT_TRUE(tmux.WaitFor("Enter the cruising altitude")) << tmux.Screen();
+}
+
 // From the main menu: plans KPHX-KSEZ in the first sample aircraft at `altitude`
 // with the wind typed (empty keeps what is offered), every other value as offered,
 // and stops at the options menu.
@@ -40,13 +52,7 @@ inline void PlanToOptionsMenu(TmuxSession& tmux, const std::string& altitude, co
   tmux.Type("n");
   ASSERT_TRUE(tmux.WaitFor("Press any key to continue")) << tmux.Screen();
   tmux.Type("x");
-  ASSERT_TRUE(tmux.WaitFor("Please select aircraft")) << tmux.Screen();
-  Field(tmux, "1");
-  ASSERT_TRUE(tmux.WaitFor("Select a different aircraft (Y/N)? N"));
-  tmux.Type("n");
-  ASSERT_TRUE(tmux.WaitFor("Calculate weight and balance (Y/N)? N"));
-  tmux.Type("n");
-  ASSERT_TRUE(tmux.WaitFor("Enter the cruising altitude")) << tmux.Screen();
+  ASSERT_NO_FATAL_FAILURE(ChooseFirstAircraft(tmux));
   Field(tmux, altitude);
   Field(tmux, wind_dir);
   Field(tmux, wind_speed);

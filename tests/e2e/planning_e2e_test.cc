@@ -78,12 +78,7 @@ TEST(PlanningEndToEnd, APilotPlansATripStoresTheRoutingAndRecallsItAfterARestart
     tmux.Type("x");
     ASSERT_TRUE(tmux.WaitFor("Aircraft Selection"));
     ASSERT_TRUE(tmux.WaitFor("C172N"));
-    Field(tmux, "1");
-    ASSERT_TRUE(tmux.WaitFor("Select a different aircraft (Y/N)? N"));
-    tmux.Type("n");
-    ASSERT_TRUE(tmux.WaitFor("Calculate weight and balance (Y/N)? N"));
-    tmux.Type("n");
-    Asked(tmux, "Enter the cruising altitude");
+    ASSERT_NO_FATAL_FAILURE(testing::ChooseFirstAircraft(tmux));
     EXPECT_NE(tmux.Row(11).find("KPHX-KSEZ   7014"), std::string::npos) << "Flagstaff's elevation offered";
     Field(tmux, "7500");
     Field(tmux, "270");
@@ -177,22 +172,12 @@ TEST(PlanningEndToEnd, APilotPlansATripStoresTheRoutingAndRecallsItAfterARestart
     ASSERT_TRUE(tmux.WaitFor("Waypoint Listing"));
     tmux.Type("x");
     ASSERT_TRUE(tmux.WaitFor("Aircraft Selection"));
-    Field(tmux, "1");
-    ASSERT_TRUE(tmux.WaitFor("Select a different aircraft"));
-    tmux.Type("n");
-    ASSERT_TRUE(tmux.WaitFor("Calculate weight and balance (Y/N)? N"));
-    tmux.Type("n");
-    Asked(tmux, "Enter the cruising altitude");
+    ASSERT_NO_FATAL_FAILURE(testing::ChooseFirstAircraft(tmux));
     // The stored leg altitude comes back with the routing (the field shows it from its first column).
     EXPECT_NE(tmux.Row(11).find("KFLG-KGCN   9500"), std::string::npos) << tmux.Row(11);
     tmux.Key("Escape");
     ASSERT_TRUE(tmux.WaitFor("Aircraft Selection"));
-    Field(tmux, "1");
-    ASSERT_TRUE(tmux.WaitFor("Select a different aircraft"));
-    tmux.Type("n");
-    ASSERT_TRUE(tmux.WaitFor("Calculate weight and balance (Y/N)? N"));
-    tmux.Type("n");
-    Asked(tmux, "Enter the cruising altitude");
+    ASSERT_NO_FATAL_FAILURE(testing::ChooseFirstAircraft(tmux));
     for (int n = 0; n < 3; ++n) Field(tmux);
     for (const char* footer : {"Enter the temperature", "Enter the fuel on board", "Enter the cruise power",
                                "Enter the desired aircraft rate", "Enter the hourly rental", "Enter the cost of fuel"}) {
