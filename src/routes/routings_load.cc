@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "app/program.h"
 #include "console/colors.h"
 #include "console/message_box.h"
 #include "console/save_dialogs.h"
@@ -28,8 +27,6 @@ void LoadRoutingFile(Session& session, StoredRoutings& table) {
   });
   if (session.FileMissing) ShowMissingRoutingFile(session.con);
 }
-
-void LoadRoutingFile(Program& prog) { LoadRoutingFile(prog, prog.routings); }
 
 bool SaveRoutingFile(Session& session, const StoredRoutings& table) {
   Console& con = session.con;

@@ -7,14 +7,11 @@
 
 namespace aero {
 
-struct Program;
-
 // Start-up loader. Empties the table, then fills it from FPDATA.ASB. A missing
 // file sets FileMissing and shows the "Cannot find FPDATA.ASB..." box (no key
 // awaited); a damaged one loads what is valid and shows the damaged-file box
 // (with a key wait). The file itself is never touched. Always returns normally.
 void LoadRoutingFile(Session& session, StoredRoutings& table);
-void LoadRoutingFile(Program& prog);
 
 // Writes the whole table atomically ("Save Routing Data", "One moment, please....
 // storing data"). On success DataChanged is cleared and true is returned. On a

@@ -129,7 +129,7 @@ void ShowTitleAndLoad(Program& prog) {
 
   LoadAircraftFile(prog, prog.aircraft);
   LoadWbFile(prog, prog.wb);
-  LoadRoutingFile(prog);
+  LoadRoutingFile(prog, prog.routings);
   OpenWptFiles(prog);
 
   prog.con.MoveCursor(1, 23);

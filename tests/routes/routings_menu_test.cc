@@ -202,7 +202,7 @@ TEST(RoutingText, LongRoutingsKeepTheirEnds) {
 
 TEST_F(RoutingsMenuTest, LoaderReportsMissingAndDamagedFiles) {
   RecordScreens();
-  LoadRoutingFile(prog);
+  LoadRoutingFile(prog, prog.routings);
   EXPECT_TRUE(prog.FileMissing);
   ExpectTextAt(Screen(), 26, 10, "   Cannot find FPDATA.ASB...", kLightMagenta);
   const char* advice[] = {"If the file is not on the disk,", "a new file  may  be  created by",
@@ -212,7 +212,7 @@ TEST_F(RoutingsMenuTest, LoaderReportsMissingAndDamagedFiles) {
   const std::string damaged = "2\r\n2\r\nA       1000\r\nB       1000\r\n3\r\nC       1000\r\n";
   WriteFile(damaged);
   term.Feed("k");
-  LoadRoutingFile(prog);
+  LoadRoutingFile(prog, prog.routings);
   EXPECT_FALSE(prog.FileMissing);
   EXPECT_EQ(prog.routings.StoredRoutingCount, 1);
   EXPECT_TRUE(SawText(6, 9, "FPDATA.ASB is damaged..."));
