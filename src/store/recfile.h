@@ -38,9 +38,6 @@ namespace aero {
 
 struct Store;
 
-// The header's fixed fields, by the name the checker of the waypoint files uses.
-inline constexpr int kHeaderFieldsLength = file_header::kFieldsLength;
-
 // The handle of an open record file. Its bookkeeping (the header fields held in
 // memory, the record count, the records freed since the header was written, the
 // read-ahead) is changed only by the operations below. It refers to its Store and

@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <utility>
 
 #include "store/coding.h"
 #include "store/keyindex.h"
+#include "util/textfile.h"
 #include "waypoints/wpt_files.h"
 #include "waypoints/wpt_record.h"
 
@@ -19,15 +18,13 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr int kPageLen = PageLength(kWptKeyLen);
-constexpr int kItemLen = kWptKeyLen + 9;
+constexpr int kItemLen = ItemSize(kWptKeyLen);
 
 // The whole file, or nothing when it cannot be read.
 std::optional<Bytes> ReadFileBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return bytes;
+  std::string content;
+  if (!ReadWholeFile(path, content)) return std::nullopt;
+  return Bytes(content.begin(), content.end());
 }
 
 // Keys compare on their byte values, a prefix first.
@@ -97,7 +94,7 @@ std::int32_t WalkFreeChain(Checker& check, const std::string& file, const Bytes&
     state[p] = kFree;
     ++length;
     from = std::string(unit) + " " + Str(p);
-    p = GetI32(&bytes[static_cast<std::size_t>(p) * rec_len]);
+    p = GetI32(&bytes[static_cast<std::size_t>(p) * rec_len + kFreeLinkOffset]);
   }
   return length;
 }
@@ -116,14 +113,14 @@ bool CheckSizeAndHeader(Checker& check, const std::string& file, const Bytes& by
     check.Add(file, "size", Str(static_cast<std::int64_t>(bytes.size())) + " bytes is not a whole number of " + unit +
                                 " (" + Str(static_cast<std::int64_t>(bytes.size() % rec_len)) + " bytes left over)");
   }
-  const int stored_len = GetU16(&bytes[12]);
+  const int stored_len = GetU16(&bytes[file_header::kRecordLength]);
   if (stored_len != rec_len) {
     check.Add(file, "header", "record length " + Str(stored_len) + " (" + Str(rec_len) + " expected)");
   }
-  if (!is_index && GetI32(&bytes[8]) != 0) {
-    check.Add(file, "header", "index root " + Str(GetI32(&bytes[8])) + " in a data file (0 expected)");
+  if (const std::int32_t root = GetI32(&bytes[file_header::kIndexRoot]); !is_index && root != 0) {
+    check.Add(file, "header", "index root " + Str(root) + " in a data file (0 expected)");
   }
-  const auto pad = std::find_if(bytes.begin() + kHeaderFieldsLength, bytes.begin() + rec_len,
+  const auto pad = std::find_if(bytes.begin() + file_header::kFieldsLength, bytes.begin() + rec_len,
                                 [](std::uint8_t b) { return b != 0; });
   if (pad != bytes.begin() + rec_len) {
     check.Add(file, "header", "byte " + Str(pad - bytes.begin()) + " after the header fields is not zero");
@@ -132,7 +129,7 @@ bool CheckSizeAndHeader(Checker& check, const std::string& file, const Bytes& by
 }
 
 void CheckFreeCount(Checker& check, const std::string& file, const Bytes& bytes, std::int32_t chain_length) {
-  const std::int32_t count = GetI32(&bytes[4]);
+  const std::int32_t count = GetI32(&bytes[file_header::kFreeCount]);
   if (count != chain_length) {
     check.Add(file, "header", "free count " + Str(count) + ", but the free chain holds " + Str(chain_length));
   }
@@ -152,11 +149,11 @@ struct TextField {
   std::size_t capacity;
   const char* label;
 };
-constexpr TextField kTextFields[] = {{4, kIdentLen, "identifier"},
-                                     {34, kWptNameLen, "name"},
-                                     {48, kPatternAltLen, "pattern altitude"},
-                                     {54, kComNavTypeLen, "com/nav type"},
-                                     {56, kFrequencyLen, "frequency"}};
+constexpr TextField kTextFields[] = {{wpt_offset::kIdent, kIdentLen, "identifier"},
+                                     {wpt_offset::kName, kWptNameLen, "name"},
+                                     {wpt_offset::kPatternAlt, kPatternAltLen, "pattern altitude"},
+                                     {wpt_offset::kComNavType, kComNavTypeLen, "com/nav type"},
+                                     {wpt_offset::kFrequency, kFrequencyLen, "frequency"}};
 
 DataFile CheckDataFile(Checker& check, const std::filesystem::path& path) {
   const std::string file = path.filename().string();
@@ -171,7 +168,7 @@ DataFile CheckDataFile(Checker& check, const std::filesystem::path& path) {
   data.records = static_cast<std::int32_t>(bytes->size() / kWaypointRecSize);
   std::vector<std::uint8_t> state(data.records, 0);
   state[0] = 1;
-  const std::int32_t chain = WalkFreeChain(check, file, *bytes, kWaypointRecSize, data.records, GetI32(&(*bytes)[0]),
+  const std::int32_t chain = WalkFreeChain(check, file, *bytes, kWaypointRecSize, data.records, GetI32(&(*bytes)[file_header::kFirstFree]),
                                            state, "record");
   CheckFreeCount(check, file, *bytes, chain);
 
@@ -180,7 +177,7 @@ DataFile CheckDataFile(Checker& check, const std::filesystem::path& path) {
   data.name_key.resize(data.records);
   for (std::int32_t n = 1; n < data.records; ++n) {
     const std::uint8_t* rec = &(*bytes)[static_cast<std::size_t>(n) * kWaypointRecSize];
-    if (state[n] != 0 || GetI32(rec) != 0) continue;
+    if (state[n] != 0 || GetI32(rec + wpt_offset::kStatus) != 0) continue;
     data.in_use[n] = 1;
     for (const TextField& field : kTextFields) {
       if (rec[field.offset] > field.capacity) {
@@ -193,8 +190,8 @@ DataFile CheckDataFile(Checker& check, const std::filesystem::path& path) {
       const std::size_t len = std::min<std::size_t>(rec[offset], capacity);
       return std::string(reinterpret_cast<const char*>(rec + offset + 1), len);
     };
-    data.id_key[n] = text(4, kIdentLen).substr(0, kWptKeyLen);
-    data.name_key[n] = text(34, kWptNameLen).substr(0, kWptKeyLen);
+    data.id_key[n] = text(wpt_offset::kIdent, kIdentLen).substr(0, kWptKeyLen);
+    data.name_key[n] = text(wpt_offset::kName, kWptNameLen).substr(0, kWptKeyLen);
     if (data.id_key[n].empty()) check.Add(file, "record " + Str(n), "in use without an identifier");
   }
   return data;
@@ -223,13 +220,13 @@ class IndexWalk {
   }
 
   void Run() {
-    const std::int32_t root = GetI32(&bytes_[8]);
+    const std::int32_t root = GetI32(&bytes_[file_header::kIndexRoot]);
     if (root < 0 || root >= pages_) {
       check_.Add(file_, "header", "root page " + Str(root) + " is outside the file");
     } else if (root != 0) {
       Visit(root, 1, "header");
     }
-    const std::int32_t chain = WalkFreeChain(check_, file_, bytes_, kPageLen, pages_, GetI32(&bytes_[0]), state_, "page");
+    const std::int32_t chain = WalkFreeChain(check_, file_, bytes_, kPageLen, pages_, GetI32(&bytes_[file_header::kFirstFree]), state_, "page");
     CheckFreeCount(check_, file_, bytes_, chain);
     for (std::int32_t p = 1; p < pages_; ++p) {
       if (state_[p] == 0) check_.Add(file_, "page " + Str(p), "neither in the tree nor on the free chain");
@@ -255,14 +252,14 @@ class IndexWalk {
       return;
     }
     const std::uint8_t* p = &bytes_[static_cast<std::size_t>(page) * kPageLen];
-    int count = p[0];
+    int count = p[page_layout::kItemCount];
     if (level == 1 && count < 1) {
       check_.Add(file_, where, "the root holds 0 items (1 to 40 expected)");
     } else if (count > kPageItems || (level > 1 && count < kPageMinItems)) {
       check_.Add(file_, where, "holds " + Str(count) + " items (" + (level == 1 ? "1" : "20") + " to 40 expected)");
     }
     count = std::min(count, kPageItems);
-    const std::int32_t left = GetI32(p + 1);
+    const std::int32_t left = GetI32(p + page_layout::kLeftPage);
     const bool leaf = left == 0;
     if (leaf) {
       if (leaf_depth_ == 0) leaf_depth_ = level;
@@ -273,21 +270,21 @@ class IndexWalk {
       Visit(left, level + 1, where + " left page");
     }
     for (int i = 1; i <= count; ++i) {
-      const std::uint8_t* item = p + 5 + static_cast<std::size_t>(i - 1) * kItemLen;
+      const std::uint8_t* item = p + page_layout::kFirstItem + static_cast<std::size_t>(i - 1) * kItemLen;
       const std::string item_where = where + " item " + Str(i);
       IndexItem entry;
-      entry.ref = GetI32(item);
+      entry.ref = GetI32(item + item_layout::kDataRef);
       entry.page = page;
       entry.item = i;
-      int len = item[8];
+      int len = item[item_layout::kKeyLength];
       if (len > kWptKeyLen) {
         check_.Add(file_, item_where, "key length byte " + Str(len) + " (at most 5)");
         len = kWptKeyLen;
       }
-      entry.key.assign(reinterpret_cast<const char*>(item + 9), static_cast<std::size_t>(len));
+      entry.key.assign(reinterpret_cast<const char*>(item + item_layout::kKeyChars), static_cast<std::size_t>(len));
       CheckOrder(entry, item_where);
       out_.items.push_back(entry);
-      const std::int32_t right = GetI32(item + 4);
+      const std::int32_t right = GetI32(item + item_layout::kRightPage);
       if ((right == 0) != leaf) {
         check_.Add(file_, item_where, leaf ? "a child page in a leaf" : "no child page in an inner page");
       }

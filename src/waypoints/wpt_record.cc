@@ -10,11 +10,6 @@ namespace aero {
 
 namespace {
 
-namespace offset {
-constexpr int kStatus = 0, kIdent = 4, kLatDeg = 10, kLatMin = 12, kLonDeg = 18, kLonMin = 20;
-constexpr int kMagVar = 26, kElevation = 32, kName = 34, kPatternAlt = 48, kComNavType = 54;
-constexpr int kFrequency = 56;
-}  // namespace offset
 
 void PutText(std::uint8_t* out, std::string_view text, std::size_t capacity) {
   const std::size_t n = std::min(text.size(), capacity);
@@ -37,36 +32,36 @@ void PutReal(std::uint8_t* out, double value) {
 WaypointBytes EncodeWaypoint(const WaypointRec& rec) {
   WaypointBytes out{};
   std::uint8_t* b = out.data();
-  PutI32(b + offset::kStatus, rec.Status);
-  PutText(b + offset::kIdent, rec.Ident, kIdentLen);
-  PutI16(b + offset::kLatDeg, static_cast<std::int16_t>(rec.LatDeg));
-  PutReal(b + offset::kLatMin, rec.LatMin);
-  PutI16(b + offset::kLonDeg, static_cast<std::int16_t>(rec.LonDeg));
-  PutReal(b + offset::kLonMin, rec.LonMin);
-  PutReal(b + offset::kMagVar, rec.MagVar);
-  PutI16(b + offset::kElevation, static_cast<std::int16_t>(rec.Elevation));
-  PutText(b + offset::kName, rec.Name, kWptNameLen);
-  PutText(b + offset::kPatternAlt, rec.PatternAlt, kPatternAltLen);
-  PutText(b + offset::kComNavType, rec.ComNavType, kComNavTypeLen);
-  PutText(b + offset::kFrequency, rec.Frequency, kFrequencyLen);
+  PutI32(b + wpt_offset::kStatus, rec.Status);
+  PutText(b + wpt_offset::kIdent, rec.Ident, kIdentLen);
+  PutI16(b + wpt_offset::kLatDeg, static_cast<std::int16_t>(rec.LatDeg));
+  PutReal(b + wpt_offset::kLatMin, rec.LatMin);
+  PutI16(b + wpt_offset::kLonDeg, static_cast<std::int16_t>(rec.LonDeg));
+  PutReal(b + wpt_offset::kLonMin, rec.LonMin);
+  PutReal(b + wpt_offset::kMagVar, rec.MagVar);
+  PutI16(b + wpt_offset::kElevation, static_cast<std::int16_t>(rec.Elevation));
+  PutText(b + wpt_offset::kName, rec.Name, kWptNameLen);
+  PutText(b + wpt_offset::kPatternAlt, rec.PatternAlt, kPatternAltLen);
+  PutText(b + wpt_offset::kComNavType, rec.ComNavType, kComNavTypeLen);
+  PutText(b + wpt_offset::kFrequency, rec.Frequency, kFrequencyLen);
   return out;
 }
 
 WaypointRec DecodeWaypoint(std::span<const std::uint8_t, kWaypointRecSize> bytes) {
   const std::uint8_t* b = bytes.data();
   WaypointRec rec;
-  rec.Status = GetI32(b + offset::kStatus);
-  rec.Ident = GetText(b + offset::kIdent, kIdentLen);
-  rec.LatDeg = GetI16(b + offset::kLatDeg);
-  rec.LatMin = DecodeReal48(b + offset::kLatMin);
-  rec.LonDeg = GetI16(b + offset::kLonDeg);
-  rec.LonMin = DecodeReal48(b + offset::kLonMin);
-  rec.MagVar = DecodeReal48(b + offset::kMagVar);
-  rec.Elevation = GetI16(b + offset::kElevation);
-  rec.Name = GetText(b + offset::kName, kWptNameLen);
-  rec.PatternAlt = GetText(b + offset::kPatternAlt, kPatternAltLen);
-  rec.ComNavType = GetText(b + offset::kComNavType, kComNavTypeLen);
-  rec.Frequency = GetText(b + offset::kFrequency, kFrequencyLen);
+  rec.Status = GetI32(b + wpt_offset::kStatus);
+  rec.Ident = GetText(b + wpt_offset::kIdent, kIdentLen);
+  rec.LatDeg = GetI16(b + wpt_offset::kLatDeg);
+  rec.LatMin = DecodeReal48(b + wpt_offset::kLatMin);
+  rec.LonDeg = GetI16(b + wpt_offset::kLonDeg);
+  rec.LonMin = DecodeReal48(b + wpt_offset::kLonMin);
+  rec.MagVar = DecodeReal48(b + wpt_offset::kMagVar);
+  rec.Elevation = GetI16(b + wpt_offset::kElevation);
+  rec.Name = GetText(b + wpt_offset::kName, kWptNameLen);
+  rec.PatternAlt = GetText(b + wpt_offset::kPatternAlt, kPatternAltLen);
+  rec.ComNavType = GetText(b + wpt_offset::kComNavType, kComNavTypeLen);
+  rec.Frequency = GetText(b + wpt_offset::kFrequency, kFrequencyLen);
   return rec;
 }
 

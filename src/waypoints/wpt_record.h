@@ -27,6 +27,13 @@
 namespace aero {
 
 inline constexpr int kWaypointRecSize = 64;
+
+// Where each field of the record starts (the table above).
+namespace wpt_offset {
+inline constexpr int kStatus = 0, kIdent = 4, kLatDeg = 10, kLatMin = 12, kLonDeg = 18, kLonMin = 20;
+inline constexpr int kMagVar = 26, kElevation = 32, kName = 34, kPatternAlt = 48, kComNavType = 54;
+inline constexpr int kFrequency = 56;
+}  // namespace wpt_offset
 using WaypointBytes = std::array<std::uint8_t, kWaypointRecSize>;
 
 inline constexpr std::size_t kIdentLen = 5;
