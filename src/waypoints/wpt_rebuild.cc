@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "store/coding.h"
 #include "store/index_build.h"
 #include "store/store.h"
 #include "waypoints/wpt_record.h"
@@ -13,24 +14,14 @@ namespace aero {
 
 namespace {
 
-// What the rebuild reads of a record: the Status, and the identifier and name as
-// they lie in the 64 bytes (offset of the length byte, capacity), so that no
-// other field need be decoded.
-constexpr std::size_t kStatusBytes = 4;
-constexpr std::size_t kIdentAt = 4;
-constexpr std::size_t kNameAt = 34;
-
+// The rebuild reads of a record only its Status and the identifier and name as
+// they lie in the 64 bytes, so that no other field need be decoded.
 std::string_view StoredText(const WaypointBytes& bytes, std::size_t at, std::size_t capacity) {
   const std::size_t length = std::min<std::size_t>(bytes[at], capacity);  // a damaged length: the capacity
   return {reinterpret_cast<const char*>(&bytes[at + 1]), length};
 }
 
-bool InUse(const WaypointBytes& bytes) {
-  for (std::size_t i = 0; i < kStatusBytes; ++i) {
-    if (bytes[i] != 0) return false;
-  }
-  return true;
-}
+bool InUse(const WaypointBytes& bytes) { return GetI32(&bytes[wpt_offset::kStatus]) == 0; }
 
 }  // namespace
 
@@ -58,8 +49,8 @@ WptRebuildCounts BuildWptIndexes(WaypointFiles& wpt, const std::function<void(st
   for (std::int32_t n = 1; n < records; ++n) {
     GetRec(wpt.WptFile, n, bytes);
     if (!InUse(bytes)) continue;
-    ids.push_back(MakeIndexPair(StoredText(bytes, kIdentAt, kIdentLen), n));
-    names.push_back(MakeIndexPair(StoredText(bytes, kNameAt, kWptNameLen), n));
+    ids.push_back(MakeIndexPair(StoredText(bytes, wpt_offset::kIdent, kIdentLen), n));
+    names.push_back(MakeIndexPair(StoredText(bytes, wpt_offset::kName, kWptNameLen), n));
     ++counts.indexed;
     counts.last_record = n;
     if (progress) progress(n);
