@@ -9,7 +9,7 @@
 #include "console/terminal.h"
 #include "planning/navigation.h"
 #include "planning/performance.h"
-#include "planning/plan_screen.h"
+#include "plan_screen/plan_screen.h"
 #include "planning/plan_text.h"
 #include "planning/totals.h"
 #include "util/format.h"

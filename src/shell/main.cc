@@ -11,7 +11,7 @@
 
 #include "console/curses_terminal.h"
 #include "app/program.h"
-#include "output/print_files.h"
+#include "print/print_files.h"
 #include "shell/data_dir.h"
 #include "shell/startup.h"
 #include "util/program_exit.h"

@@ -1,13 +1,13 @@
 #include "shell/main_menu.h"
 
-#include "aircraft/aircraft_module.h"
+#include "aircraft_screens/aircraft_module.h"
 #include "console/colors.h"
 #include "shell/about.h"
 #include "app/program.h"
-#include "planning/plan_dialog.h"
+#include "planning_dialog/plan_dialog.h"
 #include "shell/shutdown.h"
-#include "waypoints/wpt_module.h"
-#include "weightbalance/wb_module.h"
+#include "waypoint_screens/wpt_module.h"
+#include "wb_screens/wb_module.h"
 
 namespace aero {
 

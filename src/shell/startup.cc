@@ -3,15 +3,15 @@
 #include <string>
 #include <vector>
 
-#include "aircraft/aircraft_load.h"
+#include "aircraft_screens/aircraft_load.h"
 #include "console/colors.h"
-#include "routes/routings_load.h"
+#include "route_screens/routings_load.h"
 #include "shell/fatal_screen.h"
 #include "shell/main_menu.h"
 #include "app/program.h"
 #include "shell/shutdown.h"
 #include "waypoints/wpt_files.h"
-#include "weightbalance/wb_load.h"
+#include "wb_screens/wb_load.h"
 
 namespace aero {
 

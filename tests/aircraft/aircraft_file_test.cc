@@ -1,5 +1,5 @@
 #include "aircraft/aircraft_file.h"
-#include "aircraft/aircraft_load.h"
+#include "aircraft_screens/aircraft_load.h"
 
 #include <gtest/gtest.h>
 

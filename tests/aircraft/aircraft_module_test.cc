@@ -1,4 +1,4 @@
-#include "aircraft/aircraft_module.h"
+#include "aircraft_screens/aircraft_module.h"
 
 #include <gtest/gtest.h>
 

@@ -6,14 +6,14 @@
 #include <filesystem>
 #include <string>
 
-#include "aircraft/aircraft_load.h"
+#include "aircraft_screens/aircraft_load.h"
 #include "app/program.h"
 #include "console/scripted_terminal.h"
 #include "fixtures/records.h"
-#include "routes/routings_load.h"
+#include "route_screens/routings_load.h"
 #include "support/temp_dir.h"
 #include "util/textfile.h"
-#include "weightbalance/wb_load.h"
+#include "wb_screens/wb_load.h"
 
 namespace aero {
 namespace {

@@ -14,7 +14,7 @@
 #include "console/colors.h"
 #include "console/scripted_terminal.h"
 #include "console/session.h"
-#include "output/print_files.h"
+#include "print/print_files.h"
 #include "output/print_plans.h"
 #include "output/print_support.h"
 #include "support/screen_expect.h"

@@ -17,7 +17,7 @@
 #include "console/scripted_terminal.h"
 #include "console/session.h"
 #include "output/flight_plan_print.h"
-#include "output/print_files.h"
+#include "print/print_files.h"
 #include "output/print_plans.h"
 #include "store/store.h"
 #include "support/temp_dir.h"

@@ -1,7 +1,7 @@
 // The planning dialog run in-process on the shipped sample data: each flow types
 // what a pilot types and checks what the dialog asked, what it showed and the trip
 // totals after every option.
-#include "planning/plan_dialog.h"
+#include "planning_dialog/plan_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@
 #include "console/scripted_terminal.h"
 #include "fixtures/plans.h"
 #include "planning/performance.h"
-#include "planning/plan_screen.h"
+#include "plan_screen/plan_screen.h"
 #include "routes/routings_file.h"
 #include "shell/startup.h"
 #include "support/screen_expect.h"

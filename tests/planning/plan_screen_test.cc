@@ -1,6 +1,6 @@
 #include "app/program.h"
 #include "console/colors.h"
-#include "planning/plan_screen.h"
+#include "plan_screen/plan_screen.h"
 
 #include <gtest/gtest.h>
 

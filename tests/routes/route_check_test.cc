@@ -1,6 +1,6 @@
 // The Waypoint Listing: data from the database, a missing waypoint typed in and
 // added for good, the ways back to the Routing screen.
-#include "routes/route_check.h"
+#include "route_screens/route_check.h"
 
 #include <gtest/gtest.h>
 

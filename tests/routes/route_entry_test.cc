@@ -1,5 +1,5 @@
 // The Routing screen: field rules, refusals, the recall of a stored routing.
-#include "routes/route_entry.h"
+#include "route_screens/route_entry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The routings menu: storing the current route, refusing a duplicate or a 21st,
 // deleting with the save question on leaving, and a save that cannot be written.
-#include "routes/routings_menu.h"
+#include "route_screens/routings_menu.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include "console/colors.h"
 #include "routes/route_fixture.h"
-#include "routes/routings_load.h"
+#include "route_screens/routings_load.h"
 #include "support/screen_expect.h"
 #include "util/textfile.h"
 

@@ -1,6 +1,6 @@
 // The List of Stored Waypoints: pages of 60 in name order, wrapping, paging
 // back, the search start, and an empty database.
-#include "routes/stored_waypoints.h"
+#include "route_screens/stored_waypoints.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 #include "util/format.h"
 #include "waypoints/wpt_db_fixture.h"
 #include "waypoints/wpt_entry.h"
-#include "waypoints/wpt_module.h"
+#include "waypoint_screens/wpt_module.h"
 
 namespace aero::testing {
 namespace {

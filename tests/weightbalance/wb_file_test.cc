@@ -1,5 +1,5 @@
 #include "weightbalance/wb_file.h"
-#include "weightbalance/wb_load.h"
+#include "wb_screens/wb_load.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include "fixtures/records.h"
 #include "support/temp_dir.h"
 #include "aircraft/aircraft_file.h"
-#include "aircraft/aircraft_load.h"
+#include "aircraft_screens/aircraft_load.h"
 
 namespace aero {
 namespace {

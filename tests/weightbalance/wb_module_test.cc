@@ -1,4 +1,4 @@
-#include "weightbalance/wb_module.h"
+#include "wb_screens/wb_module.h"
 
 #include <gtest/gtest.h>
 

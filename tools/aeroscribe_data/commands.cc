@@ -20,7 +20,7 @@
 #include "tools/aeroscribe_data/export.h"
 #include "tools/aeroscribe_data/import.h"
 #include "tools/aeroscribe_data/table_check.h"
-#include "tools/wmm.h"
+#include "tools/aeroscribe_data/wmm.h"
 #include "util/atomic_save.h"
 #include "util/format.h"
 #include "util/textfile.h"

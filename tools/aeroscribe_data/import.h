@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/wmm.h"
+#include "tools/aeroscribe_data/wmm.h"
 #include "waypoints/wpt_record.h"
 
 namespace aero::tools {

@@ -2,7 +2,7 @@
 // recalls a stored routing, and the List of Stored Waypoints it can show.
 #pragma once
 
-#include "routes/stored_waypoints.h"
+#include "route_screens/stored_waypoints.h"
 
 namespace aero {
 

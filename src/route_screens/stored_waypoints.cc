@@ -1,4 +1,4 @@
-#include "routes/stored_waypoints.h"
+#include "route_screens/stored_waypoints.h"
 
 #include <array>
 #include <string>

@@ -1,4 +1,4 @@
-#include "tools/wmm.h"
+#include "tools/aeroscribe_data/wmm.h"
 
 #include <cmath>
 #include <fstream>

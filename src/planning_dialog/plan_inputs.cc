@@ -1,4 +1,4 @@
-#include "planning/plan_inputs.h"
+#include "planning_dialog/plan_inputs.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "routes/route_check.h"
+#include "route_screens/route_check.h"
 
 #include <array>
 #include <string>
@@ -6,7 +6,7 @@
 #include "app/program.h"
 #include "console/colors.h"
 #include "console/fields.h"
-#include "routes/route_entry.h"
+#include "route_screens/route_entry.h"
 #include "util/format.h"
 #include "waypoints/wpt_entry.h"
 

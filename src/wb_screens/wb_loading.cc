@@ -1,4 +1,4 @@
-#include "weightbalance/wb_loading.h"
+#include "wb_screens/wb_loading.h"
 
 #include <algorithm>
 

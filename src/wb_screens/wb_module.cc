@@ -1,16 +1,16 @@
-#include "weightbalance/wb_module.h"
+#include "wb_screens/wb_module.h"
 
 #include <algorithm>
 #include <array>
 
 #include "console/colors.h"
 #include "console/fields.h"
-#include "weightbalance/wb_load.h"
+#include "wb_screens/wb_load.h"
 #include "console/menu.h"
 #include "console/save_dialogs.h"
 #include "util/format.h"
 #include "weightbalance/wb_file.h"
-#include "weightbalance/wb_loading.h"
+#include "wb_screens/wb_loading.h"
 
 namespace aero {
 

@@ -1,4 +1,4 @@
-#include "routes/routings_menu.h"
+#include "route_screens/routings_menu.h"
 
 #include <string>
 #include <vector>
@@ -6,7 +6,7 @@
 #include "app/program.h"
 #include "console/colors.h"
 #include "console/fields.h"
-#include "routes/routings_load.h"
+#include "route_screens/routings_load.h"
 #include "util/format.h"
 
 namespace aero {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "weightbalance/wb_loading.h"
+#include "wb_screens/wb_loading.h"
 
 namespace aero {
 

@@ -1,4 +1,4 @@
-#include "weightbalance/wb_load.h"
+#include "wb_screens/wb_load.h"
 
 #include <string>
 

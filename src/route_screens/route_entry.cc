@@ -1,12 +1,12 @@
-#include "routes/route_entry.h"
+#include "route_screens/route_entry.h"
 
 #include <string>
 
 #include "app/program.h"
 #include "console/colors.h"
 #include "console/fields.h"
-#include "routes/routings_menu.h"
-#include "routes/stored_waypoints.h"
+#include "route_screens/routings_menu.h"
+#include "route_screens/stored_waypoints.h"
 #include "util/format.h"
 
 namespace aero {

@@ -1,4 +1,4 @@
-#include "planning/plan_screen.h"
+#include "plan_screen/plan_screen.h"
 
 #include <string>
 

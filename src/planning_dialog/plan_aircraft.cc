@@ -1,4 +1,4 @@
-#include "planning/plan_aircraft.h"
+#include "planning_dialog/plan_aircraft.h"
 
 #include <string>
 

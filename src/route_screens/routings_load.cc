@@ -1,4 +1,4 @@
-#include "routes/routings_load.h"
+#include "route_screens/routings_load.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "aircraft/aircraft_module.h"
+#include "aircraft_screens/aircraft_module.h"
 
 #include <algorithm>
 #include <array>
@@ -8,7 +8,7 @@
 #include "console/fields.h"
 #include "console/menu.h"
 #include "console/save_dialogs.h"
-#include "aircraft/aircraft_load.h"
+#include "aircraft_screens/aircraft_load.h"
 #include "console/session.h"
 #include "util/format.h"
 

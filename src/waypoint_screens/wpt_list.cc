@@ -6,7 +6,7 @@
 #include "console/fields.h"
 #include "waypoints/wpt_entry.h"
 #include "waypoints/wpt_lines.h"
-#include "waypoints/wpt_module.h"
+#include "waypoint_screens/wpt_module.h"
 
 namespace aero {
 

@@ -1,4 +1,4 @@
-#include "waypoints/wpt_module.h"
+#include "waypoint_screens/wpt_module.h"
 
 #include <sys/statvfs.h>
 

@@ -1,4 +1,4 @@
-#include "planning/plan_dialog.h"
+#include "planning_dialog/plan_dialog.h"
 
 #include <algorithm>
 
@@ -7,15 +7,15 @@
 #include "console/fields.h"
 #include "output/flight_plan_print.h"
 #include "output/warnings.h"
-#include "planning/plan_aircraft.h"
-#include "planning/plan_inputs.h"
-#include "planning/plan_screen.h"
+#include "planning_dialog/plan_aircraft.h"
+#include "planning_dialog/plan_inputs.h"
+#include "plan_screen/plan_screen.h"
 #include "planning/totals.h"
 #include "planning/trip.h"
-#include "routes/route_check.h"
-#include "routes/route_entry.h"
-#include "routes/routings_menu.h"
-#include "weightbalance/wb_module.h"
+#include "route_screens/route_check.h"
+#include "route_screens/route_entry.h"
+#include "route_screens/routings_menu.h"
+#include "wb_screens/wb_module.h"
 
 namespace aero {
 namespace {

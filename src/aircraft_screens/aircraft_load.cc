@@ -1,4 +1,4 @@
-#include "aircraft/aircraft_load.h"
+#include "aircraft_screens/aircraft_load.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "output/print_files.h"
+#include "print/print_files.h"
 
 #include <cairo-pdf.h>
 #include <cairo.h>
