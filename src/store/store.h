@@ -36,6 +36,10 @@ inline constexpr int kNoPageMemory = 1005;
 // Our own addition: a page whose counts, page numbers or key lengths cannot be
 // right. The remedy is the index rebuild, which the program's handler names.
 inline constexpr int kIndexDamaged = 1006;
+// Also ours: a file whose records already take every 32-bit record number, so
+// that another record would overflow the numbering. Refused before anything is
+// written: the file stays as it was.
+inline constexpr int kFileFull = 1007;
 }  // namespace store_error
 
 // The text shown with an error code; empty for a code without one.
