@@ -60,7 +60,10 @@ struct StoreFatalError {
 };
 
 struct Store {
-  explicit Store(std::filesystem::path dir) : data_dir(std::move(dir)) {}
+  // `cache_slots`: the page cache's size (a fuzzer, which makes a store for every
+  // input, takes the smallest).
+  explicit Store(std::filesystem::path dir, std::size_t cache_slots = kDefaultPageCacheSlots)
+      : data_dir(std::move(dir)), cache(cache_slots) {}
   Store(const Store&) = delete;
   Store& operator=(const Store&) = delete;
 
