@@ -2,6 +2,7 @@
 // a real database in a temporary directory. Every flow that changes the
 // database ends with the check of its three files from their raw bytes.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <map>
@@ -183,6 +184,30 @@ TEST_F(WptModuleTest, TwentyAdditionsFlushAndTheTwentyFirstIsAskedOnRowFour) {
   EXPECT_EQ(rec.MagVar, 12.5);
   EXPECT_EQ(rec.ComNavType, "T");
   ExpectSound();
+}
+
+// A data file whose records take every record number (a sparse file here): the
+// add screen says so before the fields are asked, and no file changes.
+TEST_F(WptModuleTest, FullDataFileRefusesTheAddOnTheScreen) {
+  AddAll({"KPHX"});
+  CloseWptFiles(wpt);
+  const auto data = dir / kWptDataFileName;
+  if (::truncate(data.c_str(), static_cast<off_t>(kMaxRecordCount) * kWaypointRecSize) != 0) {
+    GTEST_SKIP() << "no sparse file of 2^31 - 1 records here";
+  }
+  Open();
+  const auto size = std::filesystem::file_size(data);
+  const Bytes id_before = ReadBytes(dir / kWptIdFileName);
+  Run("2" "NEW\r" "x" "\r" "9");
+  bool told = false;
+  for (const ScreenBuffer& s : waits) {
+    told = told || s.RowText(4).find("* * * Database full - no waypoint can be added * * *") != std::string::npos;
+  }
+  EXPECT_TRUE(told);
+  CloseWptFiles(wpt);
+  EXPECT_EQ(std::filesystem::file_size(data), size);
+  EXPECT_EQ(ReadBytes(dir / kWptIdFileName), id_before);
+  std::filesystem::remove(data);
 }
 
 TEST_F(WptModuleTest, DuplicateIdentifierIsAskedAgainOnTheSameRow) {
