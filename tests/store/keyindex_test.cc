@@ -433,8 +433,10 @@ TEST_F(IndexTest, DeletionMeetingADamagedNeighbourChangesNothing) {
 }
 
 // The inputs the index fuzzer found past the page checks, replayed as it runs
-// them: each ends in the fatal path as damage, never reads outside a page (the
-// sanitizer run of the tests sees that) and never runs to the end.
+// them: each ends in the fatal path as damage found when the damaged page is
+// first read (the one kept got as far as a deletion that rebalanced through an
+// inner page of no item and read outside the page: the sanitizer run of the
+// tests sees such a read).
 TEST_F(IndexTest, FuzzerFindingsEndAsDamage) {
   const std::filesystem::path kept = std::filesystem::path(AERO_SOURCE_DIR) / "fuzz/corpus/index_file_fuzz";
   int replayed = 0;
@@ -446,6 +448,10 @@ TEST_F(IndexTest, FuzzerFindingsEndAsDamage) {
     EXPECT_EQ(ExpectFatal([&] { fuzzing::ExerciseIndexFile(fresh, Path("INDEX.ASB"), input[0] & 1); }), 1)
         << entry.path().filename();
     EXPECT_EQ(fresh.StoreError, 1006) << entry.path().filename();
+    // Found as the walk reads the page, before any key is added or deleted.
+    const std::string report = Report();
+    EXPECT_EQ(report.find("AddKey"), std::string::npos) << report;
+    EXPECT_EQ(report.find("DeleteKey"), std::string::npos) << report;
     ++replayed;
   }
   EXPECT_GT(replayed, 0);
