@@ -188,7 +188,7 @@ class Form {
 
   std::string ArrivalLine() const {
     const std::string& dest = p_.Destination().RouteId;
-    const std::string descent = p_.DescentKnown ? FormatFixed(p_.DescentDistance, 0, 1) : Unavailable(4);
+    const std::string descent = p_.DescentKnown ? FormatFixed(p_.DescentDistance, 0, 1) : Unavailable(5);
     return "Begin " + FormatFixed(p_.DescentRate, 0, 0) + " fpm descent at " + descent + " nm; " + dest +
            " tfc pat alt:" + PatternAltitude() + "'; " + dest + " elev: " + FormatInt(p_.Destination().RouteElev) +
            "'.";
