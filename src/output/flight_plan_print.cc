@@ -64,6 +64,17 @@ class Form {
     job_.PrinterWriteLn();
   }
   void Rule(char ch) { Line(std::string(kFormWidth, ch)); }
+  // A line of figures that would run past the form's width goes on on a second
+  // line after its last ";  " that leaves the first part within the width.
+  void FittedLine(const std::string& text) {
+    const std::size_t cut = text.size() > kFormWidth ? text.rfind(";  ", kFormWidth - 1) : std::string::npos;
+    if (cut == std::string::npos) {
+      Line(text);
+      return;
+    }
+    Line(text.substr(0, cut + 1));
+    Line(text.substr(cut + 3));
+  }
 
   void Write(const std::string& date) {
     Line();
@@ -71,8 +82,8 @@ class Form {
     Line(std::string("AEROSCRIBE ") + kVersion + Blanks(56) + date);
     Rule('=');
     Line("DEPARTURE");
-    Line(DepartureLine());
-    Line(ClimbLine());
+    FittedLine(DepartureLine());
+    FittedLine(ClimbLine());
     Rule('=');
     Line("ENROUTE                                      Flight plan opened at:");
     Line("            Mag        Cruise  Dist  GSpd   Winds                         Gals");
@@ -208,12 +219,12 @@ class Form {
   }
 
   std::string PerformanceRow() const {
-    return FormatFixed(p_.FuelOnBoard, 5, 1) + Blanks(6) + FormatFixed(p_.CruisePower, 2, 0) + Blanks(4) +
-           FormatFixed(p_.PlanClimbRate, 4, 0) + Blanks(2) + FormatInt(p_.PlanClimbSpeed, 3) + Blanks(2) +
-           FormatFixed(p_.PlanClimbGph, 5, 1) + Blanks(2) + FormatInt(p_.PlanCruiseSpeed, 3) + Blanks(2) +
-           FormatFixed(p_.PlanCruiseGph, 5, 1) + Blanks(3) + FormatFixed(p_.PlanCeiling, 5, 0) + " " +
-           p_.PlanEngineKind + Blanks(2) + FormatFixed(p_.PlanMaxFuel, 5, 1) + " " +
-           FormatFixed(p_.PlanGroundRun, 5, 0) + " " + FormatFixed(p_.PlanFiftyFoot, 5, 0);
+    return FormatFitted(p_.FuelOnBoard, 5, 1) + Blanks(6) + FormatFitted(p_.CruisePower, 2, 0) + Blanks(4) +
+           FormatFitted(p_.PlanClimbRate, 4, 0) + Blanks(2) + FormatFitted(p_.PlanClimbSpeed, 3, 0) + Blanks(2) +
+           FormatFitted(p_.PlanClimbGph, 5, 1) + Blanks(2) + FormatFitted(p_.PlanCruiseSpeed, 3, 0) + Blanks(2) +
+           FormatFitted(p_.PlanCruiseGph, 5, 1) + Blanks(3) + FormatFitted(p_.PlanCeiling, 5, 0) + " " +
+           p_.PlanEngineKind + Blanks(2) + FormatFitted(p_.PlanMaxFuel, 5, 1) + " " +
+           FormatFitted(p_.PlanGroundRun, 5, 0) + " " + FormatFitted(p_.PlanFiftyFoot, 5, 0);
   }
 
   // The plan's time and fuel are sums over its legs: with a leg that cannot be

@@ -155,6 +155,36 @@ TEST(PlanRendering, FiguresWiderThanTheirFieldsKeepTheRowsLayout) {
   EXPECT_EQ(r.Line("Remaining at destination:").substr(73), "-1419");
 }
 
+// The printed form keeps to its 78 columns with the widest figures the fields
+// allow: a departure or climb line that would run past them goes on on a second
+// line after its last ";  ".
+TEST(PlanRendering, ThePrintedFormKeepsTo78ColumnsWithTheWidestFigures) {
+  testing::PlanOnPaper t = testing::TwoPointPlan();
+  Plan& p = t.plan;
+  t.route.RouteId[1] = "KPHXA";
+  t.route.RouteElev[1] = 29999;
+  p.DepartureTemp = -60;
+  p.DepartureDensityAlt = -12345;
+  p.TakeoffRoll = 123456;
+  p.TakeoffFiftyFoot = 234567;
+  p.Leg(1).LegAltitude = 60000;
+  p.TakeoffClimbRate = -9999;
+  p.FirstLegClimbRate = -12345;
+  p.ClimbMinutes = 1234.5;
+  p.ClimbDistance = 2345.6;
+  p.FuelOnBoard = 5000;
+  p.PlanMaxFuel = 3000;
+  p.PlanClimbRate = 12345;
+  testing::Finish(t);
+  const Rendered r(p);
+  for (const std::string& line : r.printed) EXPECT_LE(line.size(), 78u) << line;
+  EXPECT_EQ(r.Line("KPHXA temp/elev/denalt:"), "KPHXA temp/elev/denalt: -60F/29999'/-12345';");
+  EXPECT_EQ(r.Line("Takeoff roll/50':"), "Takeoff roll/50': 123456'/234567';");
+  EXPECT_EQ(r.Line("Climb rate initial/"), "Climb rate initial/60000': -9999/-12345 fpm;");
+  EXPECT_EQ(r.Line("Climb time/dist:"), "Climb time/dist: 1234.5 mins/2345.6 nm");
+  EXPECT_EQ(r.Line(" 5000").substr(0, 23), " 5000      65    ****  ");
+}
+
 // The departure ID stands right-aligned before "elevation:", so IDs of one to
 // five characters all leave the label and the "ft" of row 2 whole.
 TEST(PlanRendering, DepartureIdOfAnyLengthLeavesTheElevationLabelWhole) {
