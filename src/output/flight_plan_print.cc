@@ -51,10 +51,6 @@ std::string RightAligned(const std::string& text, std::size_t width) {
 
 std::string Blanks(int count) { return std::string(static_cast<std::size_t>(count), ' '); }
 
-// A time of the ETE column: whole hours 3:0, "+", two-digit minutes; a negative
-// time (a reserve the fuel does not cover) carries its minus sign before the hours.
-std::string EteText(double hours, double minutes, bool known) { return FittedPlanTime(hours, minutes, known); }
-
 class Form {
  public:
   Form(PrintJob& job, const Plan& plan, const TripTotals* trip) : job_(job), p_(plan), trip_(trip) {}
@@ -168,7 +164,7 @@ class Form {
     row += Blanks(3);
     row += ThreeDigitDirection(leg.LegWindDir) + "/" + TwoDigitMinutes(leg.LegWindSpeed);
     row += " ";
-    row += EteText(leg.LegEteHours, leg.LegEteMinutes, leg.Flyable);
+    row += FittedPlanTime(leg.LegEteHours, leg.LegEteMinutes, leg.Flyable);
     row += Blanks(9);
     row += leg.HasFuelFlow ? FormatFitted(leg.LegFuelFlow, 5, 1) : Unavailable(5);
     row += Blanks(3);
@@ -178,14 +174,14 @@ class Form {
 
   std::string TotalsRow() const {
     return "Enroute totals:              " + FormatFitted(p_.PlanDistance, 6, 1) + Blanks(15) +
-           EteText(p_.PlanHours, p_.PlanMinutes, p_.TotalsKnown) + Blanks(17) +
+           FittedPlanTime(p_.PlanHours, p_.PlanMinutes, p_.TotalsKnown) + Blanks(17) +
            (p_.TotalsKnown ? FormatFitted(p_.PlanFuelUsed, 5, 1) : Unavailable(5));
   }
 
   std::string RemainingRow() const {
     return "Remaining at destination:    " +
            (p_.ReserveKnown ? FormatFitted(p_.ReserveRange, 6, 1) : Unavailable(6)) + Blanks(15) +
-           EteText(p_.ReserveHours, p_.ReserveMinutes, p_.ReserveKnown) + Blanks(17) +
+           FittedPlanTime(p_.ReserveHours, p_.ReserveMinutes, p_.ReserveKnown) + Blanks(17) +
            (p_.FuelRemainingKnown ? FormatFitted(p_.FuelRemaining, 5, 1) : Unavailable(5));
   }
 

@@ -287,7 +287,8 @@ class PlanDialog {
   // The fuel on board, asked once more after an empty or excessive load; the plan
   // then goes on with whatever was typed, the caution box staying on the screen.
   Step Fuel() {
-    const std::optional<double> typed = AskReal(con_, kFuelField, p_.FuelLoad);
+    p_.FuelOnBoard = p_.FuelLoad;  // the default offered, kept on Esc
+    const std::optional<double> typed = AskReal(con_, kFuelField, p_.FuelOnBoard);
     if (!typed) return Step::kTemperature;
     p_.FuelOnBoard = *typed;
     if (p_.FuelOnBoard <= 0) AskFuelAgain(" Fuel tanks", "    are ", "   EMPTY ");
