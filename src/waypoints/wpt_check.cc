@@ -7,6 +7,7 @@
 
 #include "store/coding.h"
 #include "store/keyindex.h"
+#include "util/cp437.h"
 #include "util/textfile.h"
 #include "waypoints/wpt_files.h"
 #include "waypoints/wpt_record.h"
@@ -38,19 +39,15 @@ int CompareKeys(const std::string& a, const std::string& b) {
   return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
-// A key as a message shows it: quoted, with control bytes as \xNN.
-std::string Shown(const std::string& key) {
+std::string Escaped(unsigned char c) {
   static const char kHex[] = "0123456789ABCDEF";
+  return std::string("\\x") + kHex[c >> 4] + kHex[c & 15];
+}
+
+// A key as a message shows it: quoted, its quotes and backslashes escaped too.
+std::string Shown(const std::string& key) {
   std::string out = "\"";
-  for (unsigned char c : key) {
-    if (c < 0x20 || c == 0x7F || c == '"' || c == '\\') {
-      out += "\\x";
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
+  for (unsigned char c : key) out += c == '"' || c == '\\' ? Escaped(c) : TerminalText(std::string(1, static_cast<char>(c)));
   return out + "\"";
 }
 
@@ -60,8 +57,9 @@ class Checker {
  public:
   explicit Checker(std::vector<CheckFinding>& findings) : findings_(findings) {}
 
-  void Add(const std::string& file, const std::string& where, const std::string& problem) {
-    findings_.push_back({file, where, problem});
+  void Add(const std::string& file, const std::string& where, const std::string& problem,
+           std::int32_t shares_ident_with = 0) {
+    findings_.push_back({file, where, problem, shares_ident_with});
   }
 
  private:
@@ -142,6 +140,8 @@ struct DataFile {
   std::int32_t records = 0;  // header included
   std::vector<std::uint8_t> in_use;  // per record number
   std::vector<std::string> id_key, name_key;  // of the records in use
+  // Of a record whose identifier several records in use hold: the first of them.
+  std::vector<std::int32_t> shared_ident;
 };
 
 struct TextField {
@@ -154,6 +154,35 @@ constexpr TextField kTextFields[] = {{wpt_offset::kIdent, kIdentLen, "identifier
                                      {wpt_offset::kPatternAlt, kPatternAltLen, "pattern altitude"},
                                      {wpt_offset::kComNavType, kComNavTypeLen, "com/nav type"},
                                      {wpt_offset::kFrequency, kFrequencyLen, "frequency"}};
+
+// Each record in use whose identifier a lower record in use holds as well.
+// Record numbers (4 bytes each) sorted by identifier, so that a database of
+// millions needs no map of its identifiers.
+void NameSharedIdentifiers(Checker& check, const std::string& file, DataFile& data) {
+  std::vector<std::int32_t> by_ident;
+  for (std::int32_t n = 1; n < data.records; ++n) {
+    if (data.in_use[n] && !data.id_key[n].empty()) by_ident.push_back(n);
+  }
+  // Stable: the records of one identifier stay in record order.
+  std::stable_sort(by_ident.begin(), by_ident.end(),
+                   [&data](std::int32_t a, std::int32_t b) { return CompareKeys(data.id_key[a], data.id_key[b]) < 0; });
+  std::vector<std::pair<std::int32_t, std::int32_t>> shared;  // record, the first with its identifier
+  for (std::size_t i = 1; i < by_ident.size(); ++i) {
+    const std::int32_t n = by_ident[i], before = by_ident[i - 1];
+    if (data.id_key[n] != data.id_key[before]) continue;
+    const std::int32_t first = data.shared_ident[before] != 0 ? data.shared_ident[before] : before;
+    data.shared_ident[before] = first;
+    data.shared_ident[n] = first;
+    shared.emplace_back(n, first);
+  }
+  std::sort(shared.begin(), shared.end());
+  for (const auto& [n, first] : shared) {
+    check.Add(file, "record " + Str(n),
+              "has the identifier " + Shown(data.id_key[n]) + " of record " + Str(first) +
+                  " too; an identifier reaches one record only",
+              first);
+  }
+}
 
 DataFile CheckDataFile(Checker& check, const std::filesystem::path& path) {
   const std::string file = path.filename().string();
@@ -175,6 +204,7 @@ DataFile CheckDataFile(Checker& check, const std::filesystem::path& path) {
   data.in_use.assign(data.records, 0);
   data.id_key.resize(data.records);
   data.name_key.resize(data.records);
+  data.shared_ident.assign(data.records, 0);
   for (std::int32_t n = 1; n < data.records; ++n) {
     const std::uint8_t* rec = &(*bytes)[static_cast<std::size_t>(n) * kWaypointRecSize];
     if (state[n] != 0 || GetI32(rec + wpt_offset::kStatus) != 0) continue;
@@ -194,6 +224,7 @@ DataFile CheckDataFile(Checker& check, const std::filesystem::path& path) {
     data.name_key[n] = text(wpt_offset::kName, kWptNameLen).substr(0, kWptKeyLen);
     if (data.id_key[n].empty()) check.Add(file, "record " + Str(n), "in use without an identifier");
   }
+  NameSharedIdentifiers(check, file, data);
   return data;
 }
 
@@ -359,10 +390,16 @@ void CrossCheck(Checker& check, const DataFile& data, const std::string& data_fi
     entries.emplace_back(item.key, item.ref);
   }
   std::sort(entries.begin(), entries.end());
+  // Of records sharing an identifier the index can reach one only: any one will do.
+  auto shared_key_reached = [&](std::int32_t n, const std::string& key) {
+    if (by_name || data.shared_ident[n] == 0) return false;
+    const auto at = std::lower_bound(entries.begin(), entries.end(), std::make_pair(key, std::int32_t{0}));
+    return at != entries.end() && at->first == key;
+  };
   for (std::int32_t n = 1; n < data.records; ++n) {
     if (!data.in_use[n]) continue;
     const std::string& key = by_name ? data.name_key[n] : data.id_key[n];
-    if (!std::binary_search(entries.begin(), entries.end(), std::make_pair(key, n))) {
+    if (!std::binary_search(entries.begin(), entries.end(), std::make_pair(key, n)) && !shared_key_reached(n, key)) {
       check.Add(data_file, "record " + Str(n),
                 std::string("not reachable by its ") + what + " " + Shown(key) + " in " + file);
     }
@@ -393,6 +430,21 @@ std::vector<CheckFinding> CheckWaypointDatabase(const std::filesystem::path& dir
 
 std::string FindingText(const CheckFinding& finding) {
   return finding.file + ", " + finding.where + ": " + finding.problem;
+}
+
+std::string TerminalText(std::string_view cp437) {
+  std::string out;
+  out.reserve(cp437.size());
+  for (unsigned char c : cp437) {
+    if (c < 0x20 || c == 0x7F || c == 0xFF) {
+      out += Escaped(c);
+    } else if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else {
+      out += Cp437ToUtf8(std::string(1, static_cast<char>(c)));
+    }
+  }
+  return out;
 }
 
 }  // namespace aero
