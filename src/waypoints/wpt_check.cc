@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <utility>
 
@@ -140,8 +141,6 @@ struct DataFile {
   std::int32_t records = 0;  // header included
   std::vector<std::uint8_t> in_use;  // per record number
   std::vector<std::string> id_key, name_key;  // of the records in use
-  // Of a record whose identifier several records in use hold: the first of them.
-  std::vector<std::int32_t> shared_ident;
 };
 
 struct TextField {
@@ -156,34 +155,6 @@ constexpr TextField kTextFields[] = {{wpt_offset::kIdent, kIdentLen, "identifier
                                      {wpt_offset::kFrequency, kFrequencyLen, "frequency"}};
 
 // Each record in use whose identifier a lower record in use holds as well.
-// Record numbers (4 bytes each) sorted by identifier, so that a database of
-// millions needs no map of its identifiers.
-void NameSharedIdentifiers(Checker& check, const std::string& file, DataFile& data) {
-  std::vector<std::int32_t> by_ident;
-  for (std::int32_t n = 1; n < data.records; ++n) {
-    if (data.in_use[n] && !data.id_key[n].empty()) by_ident.push_back(n);
-  }
-  // Stable: the records of one identifier stay in record order.
-  std::stable_sort(by_ident.begin(), by_ident.end(),
-                   [&data](std::int32_t a, std::int32_t b) { return CompareKeys(data.id_key[a], data.id_key[b]) < 0; });
-  std::vector<std::pair<std::int32_t, std::int32_t>> shared;  // record, the first with its identifier
-  for (std::size_t i = 1; i < by_ident.size(); ++i) {
-    const std::int32_t n = by_ident[i], before = by_ident[i - 1];
-    if (data.id_key[n] != data.id_key[before]) continue;
-    const std::int32_t first = data.shared_ident[before] != 0 ? data.shared_ident[before] : before;
-    data.shared_ident[before] = first;
-    data.shared_ident[n] = first;
-    shared.emplace_back(n, first);
-  }
-  std::sort(shared.begin(), shared.end());
-  for (const auto& [n, first] : shared) {
-    check.Add(file, "record " + Str(n),
-              "has the identifier " + Shown(data.id_key[n]) + " of record " + Str(first) +
-                  " too; an identifier reaches one record only",
-              first);
-  }
-}
-
 DataFile CheckDataFile(Checker& check, const std::filesystem::path& path) {
   const std::string file = path.filename().string();
   DataFile data;
@@ -204,7 +175,6 @@ DataFile CheckDataFile(Checker& check, const std::filesystem::path& path) {
   data.in_use.assign(data.records, 0);
   data.id_key.resize(data.records);
   data.name_key.resize(data.records);
-  data.shared_ident.assign(data.records, 0);
   for (std::int32_t n = 1; n < data.records; ++n) {
     const std::uint8_t* rec = &(*bytes)[static_cast<std::size_t>(n) * kWaypointRecSize];
     if (state[n] != 0 || GetI32(rec + wpt_offset::kStatus) != 0) continue;
@@ -224,7 +194,6 @@ DataFile CheckDataFile(Checker& check, const std::filesystem::path& path) {
     data.name_key[n] = text(wpt_offset::kName, kWptNameLen).substr(0, kWptKeyLen);
     if (data.id_key[n].empty()) check.Add(file, "record " + Str(n), "in use without an identifier");
   }
-  NameSharedIdentifiers(check, file, data);
   return data;
 }
 
@@ -364,6 +333,15 @@ IndexFile CheckIndex(Checker& check, const std::filesystem::path& path, bool dup
 
 // ---- the three together ----
 
+// Record `n` holds the identifier `key` of record `other` as well: no rebuild
+// mends that, one of the two must go.
+void SharedIdentifier(Checker& check, const std::string& data_file, std::int32_t n, const std::string& key,
+                      std::int32_t other) {
+  check.Add(data_file, "record " + Str(n),
+            "has the identifier " + Shown(key) + " of record " + Str(other) + " too; an identifier reaches one record only",
+            other);
+}
+
 // Every entry names a record in use with the entry's key; every record in use has
 // its entry.
 void CrossCheck(Checker& check, const DataFile& data, const std::string& data_file, const IndexFile& index,
@@ -390,19 +368,29 @@ void CrossCheck(Checker& check, const DataFile& data, const std::string& data_fi
     entries.emplace_back(item.key, item.ref);
   }
   std::sort(entries.begin(), entries.end());
-  // Of records sharing an identifier the index can reach one only: any one will do.
-  auto shared_key_reached = [&](std::int32_t n, const std::string& key) {
-    if (by_name || data.shared_ident[n] == 0) return false;
+  // The record another record's identifier entry already reaches by `key`, 0 for none.
+  auto reached_by = [&entries](const std::string& key) {
     const auto at = std::lower_bound(entries.begin(), entries.end(), std::make_pair(key, std::int32_t{0}));
-    return at != entries.end() && at->first == key;
+    return at != entries.end() && at->first == key ? at->second : 0;
   };
+  // Records not reached by an identifier no entry has: the first of each, to name
+  // the later ones as sharing it. Looked at only for records not reached, so a
+  // sound database costs nothing here.
+  std::map<std::string, std::int32_t> first_unreached;
   for (std::int32_t n = 1; n < data.records; ++n) {
     if (!data.in_use[n]) continue;
     const std::string& key = by_name ? data.name_key[n] : data.id_key[n];
-    if (!std::binary_search(entries.begin(), entries.end(), std::make_pair(key, n)) && !shared_key_reached(n, key)) {
-      check.Add(data_file, "record " + Str(n),
-                std::string("not reachable by its ") + what + " " + Shown(key) + " in " + file);
+    if (std::binary_search(entries.begin(), entries.end(), std::make_pair(key, n))) continue;
+    if (!by_name && !key.empty()) {
+      // An identifier reaches one record only: any one of those sharing it will do.
+      if (const std::int32_t other = reached_by(key); other != 0) {
+        SharedIdentifier(check, data_file, n, key, other);
+        continue;
+      }
+      const auto [first, is_first] = first_unreached.emplace(key, n);
+      if (!is_first) SharedIdentifier(check, data_file, n, key, first->second);
     }
+    check.Add(data_file, "record " + Str(n), std::string("not reachable by its ") + what + " " + Shown(key) + " in " + file);
   }
 }
 
