@@ -48,7 +48,7 @@ std::string Escaped(unsigned char c) {
 // A key as a message shows it: quoted, its quotes and backslashes escaped too.
 std::string Shown(const std::string& key) {
   std::string out = "\"";
-  for (unsigned char c : key) out += c == '"' || c == '\\' ? Escaped(c) : TerminalText(std::string(1, static_cast<char>(c)));
+  for (char c : key) out += c == '"' || c == '\\' ? Escaped(static_cast<unsigned char>(c)) : TerminalText({&c, 1});
   return out + "\"";
 }
 
@@ -154,7 +154,6 @@ constexpr TextField kTextFields[] = {{wpt_offset::kIdent, kIdentLen, "identifier
                                      {wpt_offset::kComNavType, kComNavTypeLen, "com/nav type"},
                                      {wpt_offset::kFrequency, kFrequencyLen, "frequency"}};
 
-// Each record in use whose identifier a lower record in use holds as well.
 DataFile CheckDataFile(Checker& check, const std::filesystem::path& path) {
   const std::string file = path.filename().string();
   DataFile data;
@@ -429,7 +428,7 @@ std::string TerminalText(std::string_view cp437) {
     } else if (c < 0x80) {
       out += static_cast<char>(c);
     } else {
-      out += Cp437ToUtf8(std::string(1, static_cast<char>(c)));
+      out += Cp437ToUtf8(std::string_view(reinterpret_cast<const char*>(&c), 1));
     }
   }
   return out;
