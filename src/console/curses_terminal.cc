@@ -228,10 +228,6 @@ std::vector<std::string> WrapWords(const std::string& text, int width) {
   return lines;
 }
 
-}  // namespace
-
-namespace {
-
 // Whether the terminal description's acsc pairs hold `letter` (curses itself
 // maps every letter, putting an ASCII stand-in in place only as it writes).
 bool TerminalHasLineDrawing(char letter) {
