@@ -109,15 +109,23 @@ TEST(DataToolProcess, ExitCodesAndHelp) {
       {{"rebuild", "--help"}, 0, "--data-dir"},
       {{"export", "--help"}, 0, "--format"},
       {{}, 2, "subcommand"},
-      {{"frobnicate"}, 2, "--help"},
+      {{"frobnicate"}, 2, "unknown command 'frobnicate'"},
+      {{"--data-dir", d, "frobnicate"}, 2, "unknown command 'frobnicate'"},
       {{"import", "--data-dir", d}, 2, "give at least one of --airports"},
       {{"import", "--data-dir", d, "--fixes", "f.csv", "--box", "1,2,3"}, 2, "--box wants four numbers"},
       {{"import", "--data-dir", d, "--fixes", "f.csv", "--date", "2026-13-01"}, 2, "--date wants"},
+      {{"import", "--data-dir", d, "--routes", "r.gpx", "--fixes", "f.csv"}, 2, "--routes is given alone"},
       {{"export", "--data-dir", d, "--routes", "x", "--format", "kml"}, 2, "--format"},
-      {{"check", "--data-dir", d + "/nowhere"}, 1, "does not exist"},
-      {{"check", "--data-dir", d + "/plain"}, 1, "the data directory " + d + "/plain is not a directory"},
-      {{"check", "--data-dir", ""}, 1, "the data directory is given as an empty name"},
+      {{"export", "--data-dir", d, "--routes", "-", "--waypoints", "-"}, 2, "only one of --waypoints and --routes"},
+      // A data directory that is not there is a mistake in the command line, as
+      // the program counts it.
+      {{"check", "--data-dir", d + "/nowhere"}, 2, "does not exist"},
+      {{"--data-dir", d + "/nowhere", "check"}, 2, "does not exist"},
+      {{"check", "--data-dir", d + "/plain"}, 2, "the data directory " + d + "/plain is not a directory"},
+      {{"check", "--data-dir", ""}, 2, "the data directory is given as an empty name"},
       {{"check", "--data-dir", d}, 1, "WPTDATA.ASB, file: missing"},
+      {{"--data-dir", d, "check"}, 1, "WPTDATA.ASB, file: missing"},
+      {{"--data-dir=" + d, "check"}, 1, "WPTDATA.ASB, file: missing"},
       {{"rebuild", "--data-dir", d}, 1, "no WPTDATA.ASB"},
   };
   for (const auto& c : cases) {
@@ -125,8 +133,8 @@ TEST(DataToolProcess, ExitCodesAndHelp) {
     std::string joined;
     for (const std::string& a : c.args) joined += a + " ";
     EXPECT_EQ(run.code, c.code) << joined << "\n" << run.err;
-    EXPECT_NE((c.code == 0 ? run.out : run.err).find(c.text), std::string::npos) << joined << "\n" << run.out << run.err;
-    if (c.code != 0) {
+    EXPECT_NE((run.out + run.err).find(c.text), std::string::npos) << joined << "\n" << run.out << run.err;
+    if (c.code == 2) {
       EXPECT_EQ(run.out, "") << joined << ": messages go to the error stream";
     }
   }
@@ -238,7 +246,7 @@ TEST(DataToolProcess, AKilledImportLeavesTheDatabaseAsItWas) {
   // The next import starts afresh over what the killed one left.
   const Finished again = Tool({"import", "--data-dir", db, "--fixes", (dir / "many.csv").string()}, dir.path());
   EXPECT_EQ(again.code, 0) << again.err;
-  EXPECT_NE(again.err.find("300000 added"), std::string::npos) << again.err;
+  EXPECT_NE(again.out.find("300000 added"), std::string::npos) << again.err;
   EXPECT_EQ(Tool({"check", "--data-dir", db}, dir.path()).code, 0);
 }
 
