@@ -20,7 +20,7 @@ case "${1:-}" in
   *) data_dir="$1"; shift ;;
 esac
 mkdir -p "$data_dir"
-for sample in "$root"/data/sample/*.ASB; do
+for sample in "$root"/data/sample/*.ASB "$root"/data/sample/IMPORTED.CSV; do
   [ -f "$sample" ] || continue
   name="$(basename "$sample")"
   [ -e "$data_dir/$name" ] || cp "$sample" "$data_dir/$name"

@@ -172,13 +172,18 @@ std::vector<std::string> ImportShipped(const fs::path& dir) {
           (kSources / "navaids.csv").string(), "--fixes", (kSources / "fixes.csv").string(), "--date", "2026.975"};
 }
 
-// The sample database is made by this command from the shipped sources.
+// The sample database and its stored routings are made by this command from
+// the shipped sources, as scripts/build_sample.sh makes them.
 TEST(DataToolProcess, RebuildingTheSampleGivesTheCommittedFilesByteForByte) {
   TempDir dir;
   fs::create_directory(dir / "db");
   const Finished run = Tool(ImportShipped(dir / "db"), dir.path());
   ASSERT_EQ(run.code, 0) << run.err;
-  for (const char* name : {kWptDataFileName, kWptIdFileName, kWptNameFileName}) {
+  const Finished routes = Tool({"import", "--data-dir", (dir / "db").string(), "--routes",
+                                (kSources / "sample-routes.gpx").string(), "--date", "2026.975"},
+                               dir.path());
+  ASSERT_EQ(routes.code, 0) << routes.err;
+  for (const char* name : {kWptDataFileName, kWptIdFileName, kWptNameFileName, kRoutingFileName, "IMPORTED.CSV"}) {
     EXPECT_TRUE(ReadBytes(dir / "db" / name) == ReadBytes(fs::path(AERO_SOURCE_DIR) / "data" / "sample" / name))
         << name;
   }
