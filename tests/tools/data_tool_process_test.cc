@@ -218,6 +218,40 @@ TEST(DataToolProcess, GpxIsValidAgainstTheGpx11Schema) {
   EXPECT_NE(text.find("<rtept lat=\"33.435000\" lon=\"-112.006667\">"), std::string::npos) << text.substr(0, 800);
   EXPECT_NE(text.find("<name>KPHX-PXR-KSEZ-KFLG</name>"), std::string::npos);
 }
+
+// The flight plans that EFBs load: valid against Garmin's FlightPlan v1 schema,
+// the pilot's own point a USER WAYPOINT, the sample's airports and navaids as such.
+TEST(DataToolProcess, FplIsValidAgainstTheFlightPlanSchemaAndTypesThePilotsPoint) {
+  TempDir dir;
+  const fs::path db = dir / "db";
+  fs::create_directory(db);
+  for (const char* name : {"WPTDATA.ASB", "WPTID.ASB", "WPTNAME.ASB", "IMPORTED.CSV", "FPDATA.ASB"}) {
+    fs::copy_file(fs::path(AERO_SOURCE_DIR) / "data" / "sample" / name, db / name);
+  }
+  std::ofstream(dir / "own.gpx") << "<gpx version=\"1.1\"><rte><name>Own</name>"
+                                    "<rtept lat=\"33.4353\" lon=\"-112.0059\"><name>KPHX</name></rtept>"
+                                    "<rtept lat=\"34.7905\" lon=\"-111.7601\"><name>BELRK</name></rtept>"
+                                    "<rtept lat=\"34.8486\" lon=\"-111.7884\"><name>KSEZ</name></rtept></rte></gpx>";
+  const Finished imported = Tool({"import", "--data-dir", db.string(), "--routes", (dir / "own.gpx").string()}, dir.path());
+  ASSERT_EQ(imported.code, 0) << imported.err;
+  const Finished run = Tool({"export", "--data-dir", db.string(), "--routes", (dir / "plans").string(), "--format", "fpl"},
+                            dir.path());
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_NE(run.out.find("6 of 6 routings written"), std::string::npos) << run.out;
+  const std::string schema = (fs::path(AERO_SOURCE_DIR) / "tests" / "tools" / "fixtures" / "flightplan-v1.xsd").string();
+  int plans = 0;
+  for (const auto& entry : fs::directory_iterator(dir / "plans")) {
+    const Finished lint = RunProgram(AERO_XMLLINT, {"--noout", "--schema", schema, entry.path().string()}, dir.path());
+    EXPECT_EQ(lint.code, 0) << entry.path() << "\n" << lint.err;
+    ++plans;
+  }
+  EXPECT_EQ(plans, 6);
+  const std::string own = Text(dir / "plans" / "06_KPHX-KSEZ.fpl");
+  EXPECT_NE(own.find("<identifier>BELRK</identifier>\n      <type>USER WAYPOINT</type>"), std::string::npos) << own;
+  EXPECT_NE(own.find("<identifier>KSEZ</identifier>\n      <type>AIRPORT</type>"), std::string::npos) << own;
+  const std::string sedona = Text(dir / "plans" / "01_KPHX-KFLG.fpl");
+  EXPECT_NE(sedona.find("<identifier>PXR</identifier>\n      <type>VOR</type>"), std::string::npos) << sedona;
+}
 #endif
 
 // An import killed while it writes leaves the database as it was, and clean.
