@@ -685,12 +685,17 @@ int RunDataTool(const std::vector<std::string>& args, std::ostream& out, std::os
                "checks and repairs the data files, and exports waypoints and stored routings.",
                kName};
   app.set_version_flag("--version", std::string(kName) + " " + kVersion);
+  app.set_help_all_flag("--help-all", "Print the help of every subcommand and exit");
   app.require_subcommand(1);
   app.footer("Every subcommand works on the data directory (--data-dir, default: the current directory) and takes --help.\n"
-             "Exit codes: 0 success, 1 a data error, 2 a usage error.");
+             "Summaries go to the standard output, problems to the standard error.\n"
+             "Exit codes: 0 success, 1 a data error (or nothing matched), 2 a usage error (a data directory that does not "
+             "exist included).");
 
   ImportOptions imp;
-  CLI::App* import = app.add_subcommand("import", "Import OurAirports-layout CSV files into the waypoint database");
+  CLI::App* import = app.add_subcommand("import",
+                                         "Import OurAirports-layout CSV files into the waypoint database, or GPX and "
+                                         "FPL routes (--routes) into the stored routings");
   import->add_option("--data-dir", imp.data_dir, "Data directory (default: the current directory)");
   import->add_option("--airports", imp.airports, "airports.csv (OurAirports layout), or a file written by export");
   import->add_option("--frequencies", imp.frequencies, "airport-frequencies.csv (OurAirports layout)");
