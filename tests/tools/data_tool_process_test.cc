@@ -13,10 +13,12 @@
 #include <cstdio>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <thread>
 
 #include "routes/routings_file.h"
 #include "store/store_fixture.h"
+#include "util/textfile.h"
 #include "util/version.h"
 #include "waypoints/wpt_check.h"
 #include "waypoints/wpt_files.h"
@@ -170,6 +172,52 @@ std::vector<std::string> ImportShipped(const fs::path& dir) {
   return {"import", "--data-dir", dir.string(), "--airports", (kSources / "airports.csv").string(),
           "--frequencies", (kSources / "airport-frequencies.csv").string(), "--navaids",
           (kSources / "navaids.csv").string(), "--fixes", (kSources / "fixes.csv").string(), "--date", "2026.975"};
+}
+
+// The README's own example, as it stands there, works with the files the
+// project ships: the dry run, then the import, then the check.
+TEST(DataToolProcess, TheReadmeExampleWorksWithTheShippedFiles) {
+  std::string readme;
+  ASSERT_TRUE(ReadWholeFile(fs::path(AERO_SOURCE_DIR) / "README.md", readme));
+  const auto start = readme.find("build/aeroscribe-data import --data-dir run --region");
+  ASSERT_NE(start, std::string::npos);
+  std::string command = readme.substr(start, readme.find("--dry-run", start) + 9 - start);
+  std::string joined;
+  for (std::size_t i = 0; i < command.size(); ++i) {
+    if (command[i] == '\\' && i + 1 < command.size() && command[i + 1] == '\n') {
+      ++i;
+      continue;
+    }
+    joined += command[i];
+  }
+  std::vector<std::string> args;
+  std::istringstream words(joined);
+  for (std::string w; words >> w;) args.push_back(w);
+  TempDir dir;
+  fs::create_directory(dir / "run");
+  for (std::string& a : args) {
+    if (a.rfind("tools/", 0) == 0) a = (fs::path(AERO_SOURCE_DIR) / a).string();
+    if (a == "run") a = (dir / "run").string();
+  }
+  ASSERT_EQ(args.front(), "build/aeroscribe-data");
+  args.erase(args.begin());
+  const Finished dry = Tool(args, dir.path());
+  EXPECT_EQ(dry.code, 0) << joined << "\n" << dry.err;
+  EXPECT_NE(dry.out.find("would be added"), std::string::npos) << dry.out;
+  args.pop_back();  // without --dry-run
+  const Finished run = Tool(args, dir.path());
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(Tool({"check", "--data-dir", (dir / "run").string()}, dir.path()).code, 0);
+  // A region that matches nothing is named and writes nothing.
+  TempDir empty;
+  for (std::string& a : args) {
+    if (a == "US-AZ,US-NM") a = "XX-YY";
+    if (a == (dir / "run").string()) a = empty.path().string();
+  }
+  const Finished none = Tool(args, empty.path());
+  EXPECT_EQ(none.code, 1);
+  EXPECT_NE(none.err.find("nothing in the sources lies in the selection --region XX-YY"), std::string::npos) << none.err;
+  EXPECT_FALSE(fs::exists(empty / kWptDataFileName));
 }
 
 // The sample database and its stored routings are made by this command from
