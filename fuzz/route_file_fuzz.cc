@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -27,14 +28,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   static const aero::tools::MagneticModel model{};
   static const aero::tools::StoredWaypoints stored{};
-  static const aero::StoredRoutings table{};
+  static const auto table = std::make_unique<aero::StoredRoutings>();
   const aero::tools::RouteImportPlan plan =
-      aero::tools::PlanRouteImport({file}, stored, table, aero::tools::WaypointOrigins{}, model, 2026.975);
-  if (plan.table.StoredRoutingCount > aero::kMaxStoredRoutings) std::abort();
-  for (int p = 1; p <= plan.table.StoredRoutingCount; ++p) {
-    const int len = plan.table.StoredRoutingLen[p];
+      aero::tools::PlanRouteImport({file}, stored, *table, aero::tools::WaypointOrigins{}, model, 2026.975);
+  if (plan.table->StoredRoutingCount > aero::kMaxStoredRoutings) std::abort();
+  for (int p = 1; p <= plan.table->StoredRoutingCount; ++p) {
+    const int len = plan.table->StoredRoutingLen[p];
     if (len < aero::kMinRoutingPoints || len > aero::kMaxRoutingPoints) std::abort();
-    for (const std::string& id : aero::RoutingIds(plan.table, p)) {
+    for (const std::string& id : aero::RoutingIds(*plan.table, p)) {
       if (!aero::tools::IdentProblem(id).empty()) std::abort();
     }
   }

@@ -354,11 +354,11 @@ int RunImport(const ImportOptions& o, std::ostream& out, std::ostream& err, bool
 
 // The stored routings of `dir`; an absent file is an empty table, a damaged one
 // is refused, since saving over it would lose the routings it could not read.
-StoredRoutings ReadRoutingTable(const fs::path& dir) {
-  StoredRoutings table;
+std::unique_ptr<StoredRoutings> ReadRoutingTable(const fs::path& dir) {
+  auto table = std::make_unique<StoredRoutings>();
   std::string content;
   if (!ReadWholeFile(dir / kRoutingFileName, content)) return table;
-  const TableReadReport report = ParseRoutingFile(std::move(content), table);
+  const TableReadReport report = ParseRoutingFile(std::move(content), *table);
   if (!report.problems.empty()) {
     throw DataError(std::string(kRoutingFileName) + " in " + dir.string() + " is damaged (" +
                     EscapedText(report.problems.front()) + "); '" + kName +
@@ -385,7 +385,7 @@ void WriteRouteImport(const fs::path& dir, const RouteImportPlan& plan, bool ter
     ProgressBar bar(err, terminal, "import");
     ApplyMerge(dir, merge, bar.Fn());
   }
-  const SaveResult saved = SaveFileAtomically(dir / kRoutingFileName, FormatRoutingFile(plan.table));
+  const SaveResult saved = SaveFileAtomically(dir / kRoutingFileName, FormatRoutingFile(*plan.table));
   if (!saved.ok) {
     throw DataError("cannot write " + (dir / kRoutingFileName).string() + ": " + saved.reason +
                     (plan.new_waypoints.empty() ? "" : " (the new waypoints are in the database; run the import again)"));
@@ -407,7 +407,7 @@ int RunRouteImport(const ImportOptions& o, std::ostream& out, std::ostream& err,
   if (!o.dry_run) RequireWritable(dir);
   WaypointFilesLock lock(dir);
   RequireSoundDatabase(dir);
-  const StoredRoutings table = ReadRoutingTable(dir);
+  const std::unique_ptr<StoredRoutings> table = ReadRoutingTable(dir);
 
   std::vector<NamedRouteFile> files;
   for (const std::string& name : o.routes) {
@@ -424,7 +424,7 @@ int RunRouteImport(const ImportOptions& o, std::ostream& out, std::ostream& err,
     for (const auto& [ref, rec] : stored.records) origins.by_ident.emplace(rec.Ident, WaypointOrigin{PublicFplType(rec), ""});
     origins.present = true;
   }
-  RouteImportPlan plan = PlanRouteImport(files, stored, table, origins, model, year);
+  RouteImportPlan plan = PlanRouteImport(files, stored, *table, origins, model, year);
   if (first_list && !plan.new_waypoints.empty()) plan.origins_changed = true;
   if (!o.dry_run && plan.Changes()) WriteRouteImport(dir, plan, terminal, err);
 

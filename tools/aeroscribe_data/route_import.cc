@@ -41,7 +41,7 @@ class Planner {
   Planner(const StoredWaypoints& stored, const StoredRoutings& table, const WaypointOrigins& origins,
           const MagneticModel& model, double year)
       : stored_(stored), model_(model), year_(year) {
-    plan_.table = table;
+    plan_.table = std::make_unique<StoredRoutings>(table);
     plan_.origins = origins;
   }
 
@@ -83,7 +83,7 @@ class Planner {
       plan_.skipped.push_back(label + " (" + joined + "): the same routing is stored already");
       return;
     }
-    if (plan_.table.StoredRoutingCount >= kMaxStoredRoutings) {
+    if (plan_.table->StoredRoutingCount >= kMaxStoredRoutings) {
       return refuse("the table holds " + std::to_string(kMaxStoredRoutings) + " routings already, the most it can");
     }
     Store(ids);
@@ -147,18 +147,18 @@ class Planner {
   }
 
   bool AlreadyStored(const std::vector<std::string>& ids) const {
-    for (int p = 1; p <= plan_.table.StoredRoutingCount; ++p) {
-      if (RoutingIds(plan_.table, p) == ids) return true;
+    for (int p = 1; p <= plan_.table->StoredRoutingCount; ++p) {
+      if (RoutingIds(*plan_.table, p) == ids) return true;
     }
     return false;
   }
 
   void Store(const std::vector<std::string>& ids) {
-    const int p = ++plan_.table.StoredRoutingCount;
-    plan_.table.StoredRoutingLen[p] = static_cast<int>(ids.size());
+    const int p = ++plan_.table->StoredRoutingCount;
+    plan_.table->StoredRoutingLen[p] = static_cast<int>(ids.size());
     for (std::size_t k = 0; k < ids.size(); ++k) {
-      plan_.table.StoredRoutingWpt[p][k + 1] = StoredWptText(ids[k]);
-      plan_.table.StoredRoutingAlt[p][k + 1] = 0;
+      plan_.table->StoredRoutingWpt[p][k + 1] = StoredWptText(ids[k]);
+      plan_.table->StoredRoutingAlt[p][k + 1] = 0;
     }
   }
 

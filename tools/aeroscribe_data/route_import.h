@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,7 @@ struct NamedRouteFile {
 };
 
 struct RouteImportPlan {
-  StoredRoutings table;                 // the stored routings after the import
+  std::unique_ptr<StoredRoutings> table;  // the stored routings after the import
   std::vector<WaypointRec> new_waypoints;  // in the order they are first met
   WaypointOrigins origins;              // with the entries of FPL points added
   bool origins_changed = false;
