@@ -265,6 +265,14 @@ TEST(DataToolProcess, GpxIsValidAgainstTheGpx11Schema) {
   const std::string text = Text(dir / "all.gpx");
   EXPECT_NE(text.find("<rtept lat=\"33.435000\" lon=\"-112.006667\">"), std::string::npos) << text.substr(0, 800);
   EXPECT_NE(text.find("<name>KPHX-PXR-KSEZ-KFLG</name>"), std::string::npos);
+  // gpsbabel, reading it as other tools do, names each point by its identifier
+  // and labels it by its name.
+  const Finished csv = RunProgram(AERO_GPSBABEL, {"-i", "gpx", "-f", (dir / "all.gpx").string(), "-x",
+                                                        "transform,wpt=rte", "-o", "unicsv", "-F", "-"},
+                                  dir.path());
+  ASSERT_EQ(csv.code, 0) << csv.err;
+  EXPECT_NE(csv.out.find("Name,Altitude,Description,Notes"), std::string::npos) << csv.out;
+  EXPECT_NE(csv.out.find(",\"KPHX\",345.9,\"Phoenix Sky H\",\"Tower 118.7\""), std::string::npos) << csv.out;
 }
 
 // The flight plans that EFBs load: valid against Garmin's FlightPlan v1 schema,

@@ -175,9 +175,11 @@ std::string RoutingsGpx(const std::vector<ExportRouting>& routings) {
       // Elements in the order of the schema's wptType.
       TextChild(pt, "ele", FormatFixed(w->Elevation * 0.3048, 0, 1));
       TextChild(pt, "name", XmlText(w->Ident));
+      // Other tools label a point by its comment (gpsbabel's "Description"):
+      // the comment is the waypoint's name, the radio goes in the description.
+      if (!w->Name.empty()) TextChild(pt, "cmt", XmlText(w->Name));
       const std::string radio = Trim(ComNavLabel(w->ComNavType)) + (w->Frequency.empty() ? "" : " " + w->Frequency);
-      if (!Trim(radio).empty()) TextChild(pt, "cmt", XmlText(Trim(radio)));
-      if (!w->Name.empty()) TextChild(pt, "desc", XmlText(w->Name));
+      if (!Trim(radio).empty()) TextChild(pt, "desc", XmlText(Trim(radio)));
       TextChild(pt, "type", WaypointKind(w->ComNavType));
     }
   }

@@ -94,8 +94,10 @@ RouteFileRoute GpxRoute(const pugi::xml_node& rte) {
   for (const pugi::xml_node& pt : Children(rte, "rtept")) {
     RouteFilePoint point;
     point.ident = ChildText(pt, "name");
-    point.name = ChildText(pt, "desc");
-    if (point.name.empty()) point.name = ChildText(pt, "cmt");
+    // The comment is what tools show as a point's label; the description may
+    // be anything (our own export puts the radio there).
+    point.name = ChildText(pt, "cmt");
+    if (point.name.empty()) point.name = ChildText(pt, "desc");
     if (point.name.empty()) point.name = point.ident;
     if (route.problem.empty() && Coordinate(pt.attribute("lat").value(), "latitude", 90, point.lat, route.problem)) {
       Coordinate(pt.attribute("lon").value(), "longitude", 180, point.lon, route.problem);
