@@ -212,6 +212,16 @@ TEST(RouteImport, DryRunWritesNothingADamagedTableIsNotWrittenOver) {
   EXPECT_FALSE(fs::exists(dir / kOriginsFileName));
   EXPECT_TRUE(ReadBytes(dir / kWptDataFileName) == data);
 
+  // While another program holds the directory, not even a dry run reads on.
+  {
+    const int claim = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_EQ(::flock(claim, LOCK_EX), 0);
+    const ToolResult held = Tool({"import", "--data-dir", dir.path().string(), "--routes", (dir / "r.gpx").string(), "--dry-run"});
+    EXPECT_EQ(held.code, 1);
+    EXPECT_NE(held.err.find("is in use"), std::string::npos) << held.err;
+    ::close(claim);
+  }
+
   Write(dir / kRoutingFileName, "2\r\n3\r\nKPHX       0\r\n");  // cut short
   const ToolResult damaged = Tool({"import", "--data-dir", dir.path().string(), "--routes", (dir / "r.gpx").string()});
   EXPECT_EQ(damaged.code, 1);
@@ -301,6 +311,24 @@ TEST(RouteExport, FplNamesEachRouteAndSkipsIdentifiersItCannotHold) {
   const ToolResult gpx = Tool({"export", "--data-dir", dir.path().string(), "--routes", "-"});
   EXPECT_EQ(gpx.code, 0) << gpx.err;
   EXPECT_NE(gpx.out.find("<name>K-1</name>"), std::string::npos);
+}
+
+// An escape sequence stored in FPDATA.ASB (the screen would obey it) reaches
+// the terminal escaped from check and export alike.
+TEST(RouteExport, ControlBytesOfTheTablesAreShownEscaped) {
+  TempDir dir;
+  SampleDatabase(dir.path());
+  Write(dir / kRoutingFileName, "2\r\n2\r\nKPHX       0\r\n\x1b[2J       0\r\n1\r\n\x1b]0;x     0\r\n");  // and a damaged one
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"check", "--data-dir", dir.path().string()},
+        std::vector<std::string>{"export", "--data-dir", dir.path().string(), "--routes", "-"}}) {
+    const ToolResult run = Tool(args);
+    EXPECT_EQ(run.code, 1) << args[0];
+    EXPECT_EQ((run.out + run.err).find('\x1b'), std::string::npos) << args[0] << ": " << run.out << run.err;
+  }
+  const ToolResult run = Tool({"export", "--data-dir", dir.path().string(), "--routes", "-"});
+  EXPECT_NE(run.err.find("routing 1 (KPHX-\\x1B[2J): the waypoint database holds no \\x1B[2J"), std::string::npos)
+      << run.err;
 }
 
 TEST(TerminalText, ControlBytesAreShownEscaped) {
