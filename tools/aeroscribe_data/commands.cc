@@ -669,6 +669,37 @@ std::string PlaceDataDir(const CLI::App& app, const std::vector<std::string>& ar
   return "";
 }
 
+
+// Parses `args` into `app`; an exit code when the command line is answered
+// already (help, version, a mistake in it), nullopt when a subcommand is to run.
+std::optional<int> ParseCommandLine(CLI::App& app, const std::vector<std::string>& args, std::ostream& out,
+                                    std::ostream& err) {
+  std::vector<std::string> words;
+  if (const std::string unknown = PlaceDataDir(app, args, words); !unknown.empty()) {
+    err << kName << ": unknown command '" << EscapedText(unknown) << "'\nRun '" << kName
+        << " --help' for the commands.\n";
+    return kExitUsage;
+  }
+  std::vector<const char*> argv{kName};
+  for (const std::string& a : words) argv.push_back(a.c_str());
+  try {
+    app.parse(static_cast<int>(argv.size()), argv.data());
+  } catch (const CLI::CallForHelp&) {
+    out << app.help();
+    return kExitOk;
+  } catch (const CLI::CallForAllHelp&) {
+    out << app.help("", CLI::AppFormatMode::All);
+    return kExitOk;
+  } catch (const CLI::CallForVersion& e) {
+    out << e.what() << "\n";
+    return kExitOk;
+  } catch (const CLI::ParseError& e) {
+    err << kName << ": " << EscapedText(e.what()) << "\nRun '" << kName << " --help' for more information.\n";
+    return kExitUsage;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::vector<std::string> WmmSearchPaths(const std::string& program_path) {
@@ -736,29 +767,7 @@ int RunDataTool(const std::vector<std::string>& args, std::ostream& out, std::os
   std::string top_data_dir;
   app.add_option("--data-dir", top_data_dir, "Data directory, before or after the subcommand (default: the current directory)");
 
-  std::vector<std::string> words;
-  if (const std::string unknown = PlaceDataDir(app, args, words); !unknown.empty()) {
-    err << kName << ": unknown command '" << EscapedText(unknown) << "'\nRun '" << kName
-        << " --help' for the commands.\n";
-    return kExitUsage;
-  }
-  std::vector<const char*> argv{kName};
-  for (const std::string& a : words) argv.push_back(a.c_str());
-  try {
-    app.parse(static_cast<int>(argv.size()), argv.data());
-  } catch (const CLI::CallForHelp&) {
-    out << app.help();
-    return kExitOk;
-  } catch (const CLI::CallForAllHelp&) {
-    out << app.help("", CLI::AppFormatMode::All);
-    return kExitOk;
-  } catch (const CLI::CallForVersion& e) {
-    out << e.what() << "\n";
-    return kExitOk;
-  } catch (const CLI::ParseError& e) {
-    err << kName << ": " << e.what() << "\nRun '" << kName << " --help' for more information.\n";
-    return kExitUsage;
-  }
+  if (const std::optional<int> done = ParseCommandLine(app, args, out, err)) return *done;
 
   try {
     if (*import) return RunImport(imp, out, err, err_is_terminal, program_path);
