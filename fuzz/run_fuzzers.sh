@@ -9,6 +9,7 @@ set -e
 root="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-15}"
 build="${2:-$root/build-fuzz}"
+mkdir -p "$build" && build="$(cd "$build" && pwd)"  # the runs below work from inside it
 CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DAERO_FUZZ=ON >/dev/null
 cmake --build "$build" --target fuzzers -j"$(nproc)" >/dev/null
 

@@ -109,6 +109,7 @@ TEST(RouteImport, RefusedFilesAndRoutesWriteNothing) {
       {"identifier lower case", Gpx(Rte("R", kPhx + Point("belrk", 34.8, -111.8))), "other than A-Z and 0-9"},
       {"identifier empty", Gpx(Rte("R", kPhx + Point("", 34.8, -111.8))), "a point has no identifier"},
       {"one point", Gpx(Rte("R", kPhx)), "it has 1 point; a routing has 2 to 13"},
+      {"a point twice in a row", Gpx(Rte("R", kPhx + kPhx + kFlg)), "KPHX follows itself"},
       {"fourteen points", Gpx(Rte("R", fourteen)), "it has 14 points"},
       {"southern point", Gpx(Rte("R", kPhx + Point("SOUTH", -10, -111))), "outside the north-western hemisphere"},
       {"FPL point not in the table",

@@ -75,6 +75,8 @@ class Planner {
     for (const RouteFilePoint& point : route.points) {
       std::string why = Point(point, pending);
       if (!why.empty()) return refuse(why);
+      // Route entry refuses the same waypoint twice in a row: a leg of no length.
+      if (!ids.empty() && ids.back() == point.ident) return refuse(point.ident + " follows itself");
       ids.push_back(point.ident);
     }
     std::string joined;
@@ -177,6 +179,8 @@ class Planner {
 
 }  // namespace
 
+// The haversine formula on a sphere of the Earth's mean radius: within a few
+// tenths of a percent of the ellipsoid, plenty for telling 1 nm apart.
 double DistanceNm(double lat1, double lon1, double lat2, double lon2) {
   const double p1 = lat1 * kRadPerDeg, p2 = lat2 * kRadPerDeg;
   const double dp = p2 - p1, dl = (lon2 - lon1) * kRadPerDeg;
