@@ -393,6 +393,22 @@ void WriteRouteImport(const fs::path& dir, const RouteImportPlan& plan, bool ter
   if (plan.origins_changed) SaveOrigins(dir, plan.origins);
 }
 
+// What a route import did (or would do): the routings and waypoints added and
+// skipped on `out`, the refusals on `err`.
+void PrintRouteImport(const RouteImportPlan& plan, bool dry_run, std::ostream& out, std::ostream& err) {
+  const char* would = dry_run ? " would be" : "";
+  out << kName << " import" << (dry_run ? " (dry run: nothing written)" : "") << ": " << plan.added.size()
+      << " routing" << (plan.added.size() == 1 ? "" : "s") << would << " added, " << plan.new_waypoints.size()
+      << " new waypoint" << (plan.new_waypoints.size() == 1 ? "" : "s") << would << " added, " << plan.skipped.size()
+      << " skipped, " << plan.refused.size() << " refused\n";
+  for (const std::string& line : plan.added) out << "  " << (dry_run ? "would add " : "added ") << EscapedText(line) << "\n";
+  for (const WaypointRec& w : plan.new_waypoints) {
+    out << "  new waypoint " << EscapedText(w.Ident) << " " << EscapedText(Cp437ToUtf8(w.Name)) << "\n";
+  }
+  for (const std::string& line : plan.skipped) out << "  skipped " << EscapedText(line) << "\n";
+  for (const std::string& line : plan.refused) err << kName << " import: refused " << EscapedText(line) << "\n";
+}
+
 int RunRouteImport(const ImportOptions& o, std::ostream& out, std::ostream& err, bool terminal,
                    const std::string& program_path) {
   if (!o.airports.empty() || !o.navaids.empty() || !o.fixes.empty() || !o.frequencies.empty() || o.replace ||
@@ -428,17 +444,7 @@ int RunRouteImport(const ImportOptions& o, std::ostream& out, std::ostream& err,
   if (first_list && !plan.new_waypoints.empty()) plan.origins_changed = true;
   if (!o.dry_run && plan.Changes()) WriteRouteImport(dir, plan, terminal, err);
 
-  const char* would = o.dry_run ? " would be" : "";
-  out << kName << " import" << (o.dry_run ? " (dry run: nothing written)" : "") << ": " << plan.added.size()
-      << " routing" << (plan.added.size() == 1 ? "" : "s") << would << " added, " << plan.new_waypoints.size()
-      << " new waypoint" << (plan.new_waypoints.size() == 1 ? "" : "s") << would << " added, " << plan.skipped.size()
-      << " skipped, " << plan.refused.size() << " refused\n";
-  for (const std::string& line : plan.added) out << "  " << (o.dry_run ? "would add " : "added ") << EscapedText(line) << "\n";
-  for (const WaypointRec& w : plan.new_waypoints) {
-    out << "  new waypoint " << EscapedText(w.Ident) << " " << EscapedText(Cp437ToUtf8(w.Name)) << "\n";
-  }
-  for (const std::string& line : plan.skipped) out << "  skipped " << EscapedText(line) << "\n";
-  for (const std::string& line : plan.refused) err << kName << " import: refused " << EscapedText(line) << "\n";
+  PrintRouteImport(plan, o.dry_run, out, err);
   if (!plan.refused.empty()) return kExitDataError;
   if (plan.added.empty() && plan.skipped.empty()) return kExitDataError;
   return kExitOk;
