@@ -24,7 +24,7 @@ using aero::testing::WriteBytes;
 
 struct ToolRun {
   int code = -1;
-  std::string err;
+  std::string text;  // both streams: the summaries and the problems
 };
 
 ToolRun Tool(std::vector<std::string> args, const fs::path& dir) {
@@ -33,7 +33,7 @@ ToolRun Tool(std::vector<std::string> args, const fs::path& dir) {
   std::ostringstream out, err;
   ToolRun run;
   run.code = RunDataTool(args, out, err, false, AERO_DATA_BINARY);
-  run.err = err.str();
+  run.text = out.str() + err.str();
   return run;
 }
 
@@ -88,13 +88,13 @@ TEST(DataToolSharedIdent, CheckAndRebuildNameTheRecordsAndAdviseDeletingOne) {
   for (const char* command : {"check", "rebuild", "check"}) {
     SCOPED_TRACE(command);
     const ToolRun run = Tool({command}, dir.path());
-    EXPECT_EQ(run.code, std::string(command) == "check" ? 1 : 0) << run.err;
-    EXPECT_TRUE(Has(run.err, "records 1 and 3 share the identifier \"KPHX\"")) << run.err;
-    EXPECT_TRUE(Has(run.err, "record 1  KPHX   Phoenix Sky    33  25.5  112   0.5")) << run.err;
-    EXPECT_TRUE(Has(run.err, "record 3  KPHX   Old Phoenix")) << run.err;
-    EXPECT_TRUE(Has(run.err, "'aeroscribe-data delete --record N'")) << run.err;
-    EXPECT_FALSE(Has(run.err, "rebuild' makes both waypoint indexes anew")) << "a rebuild does not mend it";
-    EXPECT_FALSE(Has(run.err, "waypoint menu")) << "whose change and delete reach record 1 only";
+    EXPECT_EQ(run.code, std::string(command) == "check" ? 1 : 0) << run.text;
+    EXPECT_TRUE(Has(run.text, "records 1 and 3 share the identifier \"KPHX\"")) << run.text;
+    EXPECT_TRUE(Has(run.text, "record 1  KPHX   Phoenix Sky    33  25.5  112   0.5")) << run.text;
+    EXPECT_TRUE(Has(run.text, "record 3  KPHX   Old Phoenix")) << run.text;
+    EXPECT_TRUE(Has(run.text, "'aeroscribe-data delete --record N'")) << run.text;
+    EXPECT_FALSE(Has(run.text, "rebuild' makes both waypoint indexes anew")) << "a rebuild does not mend it";
+    EXPECT_FALSE(Has(run.text, "waypoint menu")) << "whose change and delete reach record 1 only";
   }
 }
 
@@ -116,17 +116,17 @@ TEST(DataToolSharedIdent, DeleteByNumberKeepsTheOtherReachable) {
     const Bytes data = ReadBytes(dir / kWptDataFileName), id = ReadBytes(dir / kWptIdFileName);
     const std::string number = std::to_string(c.record);
     ToolRun run = Tool({"delete", "--record", number, "--dry-run"}, dir.path());
-    EXPECT_EQ(run.code, 0) << run.err;
-    EXPECT_TRUE(Has(run.err, "dry run: nothing written): would delete record " + number + "  KPHX")) << run.err;
+    EXPECT_EQ(run.code, 0) << run.text;
+    EXPECT_TRUE(Has(run.text, "dry run: nothing written): would delete record " + number + "  KPHX")) << run.text;
     EXPECT_EQ(ReadBytes(dir / kWptDataFileName), data);
     EXPECT_EQ(ReadBytes(dir / kWptIdFileName), id);
 
     run = Tool({"delete", "--record", number}, dir.path());
-    ASSERT_EQ(run.code, 0) << run.err;
-    EXPECT_TRUE(Has(run.err, c.told)) << run.err;
+    ASSERT_EQ(run.code, 0) << run.text;
+    EXPECT_TRUE(Has(run.text, c.told)) << run.text;
     EXPECT_TRUE(fs::exists(dir / "WPTDATA.ASB.BAK"));
     const ToolRun check = Tool({"check"}, dir.path());
-    EXPECT_EQ(check.code, 0) << check.err;
+    EXPECT_EQ(check.code, 0) << check.text;
     EXPECT_EQ(NameOf(dir.path(), "KPHX"), c.kept);
     EXPECT_EQ(NameOf(dir.path(), "HOME"), "Home strip");
   }
@@ -152,8 +152,8 @@ TEST(DataToolSharedIdent, DeleteOfWhatIsNoWaypointChangesNothing) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args.back());
     const ToolRun run = Tool(c.args, dir.path());
-    EXPECT_EQ(run.code, c.code) << run.err;
-    EXPECT_TRUE(Has(run.err, c.said)) << run.err;
+    EXPECT_EQ(run.code, c.code) << run.text;
+    EXPECT_TRUE(Has(run.text, c.said)) << run.text;
     EXPECT_EQ(ReadBytes(dir / kWptDataFileName), data);
   }
 
@@ -162,7 +162,7 @@ TEST(DataToolSharedIdent, DeleteOfWhatIsNoWaypointChangesNothing) {
   OpenFile(store, held, dir / kWptDataFileName, kWaypointRecSize);  // as the program holds it
   const ToolRun run = Tool({"delete", "--record", "3"}, dir.path());
   EXPECT_EQ(run.code, 1);
-  EXPECT_TRUE(Has(run.err, "is in use")) << run.err;
+  EXPECT_TRUE(Has(run.text, "is in use")) << run.text;
   CloseFile(held);
   EXPECT_EQ(ReadBytes(dir / kWptDataFileName), data);
 }
@@ -182,14 +182,14 @@ TEST(DataToolCheck, ADamagedKeyReachesTheTerminalEscaped) {
   WriteBytes(dir / kWptIdFileName, index);
   const ToolRun run = Tool({"check"}, dir.path());
   EXPECT_EQ(run.code, 1);
-  EXPECT_TRUE(Has(run.err, "key \"H\\x1B\\x07\\xFF\"")) << run.err;
-  for (unsigned char c : run.err) {
+  EXPECT_TRUE(Has(run.text, "key \"H\\x1B\\x07\\xFF\"")) << run.text;
+  for (unsigned char c : run.text) {
     EXPECT_TRUE(c == '\n' || (c >= 0x20 && c != 0x7F && c != 0xFF)) << "raw byte " << static_cast<int>(c);
   }
 
   at[1] = 0x81;  // the PC's u-umlaut
   WriteBytes(dir / kWptIdFileName, index);
-  EXPECT_TRUE(Has(Tool({"check"}, dir.path()).err, "key \"H\u00FC\\x07\\xFF\""));
+  EXPECT_TRUE(Has(Tool({"check"}, dir.path()).text, "key \"H\u00FC\\x07\\xFF\""));
 }
 
 }  // namespace

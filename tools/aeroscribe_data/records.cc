@@ -61,14 +61,14 @@ std::vector<SharedIdent> FindSharedIdents(const StoredWaypoints& stored) {
   return shared;
 }
 
-void PrintSharedIdents(std::ostream& err, const std::vector<SharedIdent>& shared) {
+void PrintSharedIdents(std::ostream& out, const std::vector<SharedIdent>& shared) {
   if (shared.empty()) return;
   for (const SharedIdent& s : shared) {
-    err << "  records " << Numbers(s) << " share the identifier \"" << TerminalText(s.ident)
+    out << "  records " << Numbers(s) << " share the identifier \"" << TerminalText(s.ident)
         << "\"; an identifier reaches one record only:\n";
-    for (const auto& [ref, rec] : s.records) err << "    " << RecordLine(ref, rec) << "\n";
+    for (const auto& [ref, rec] : s.records) out << "    " << RecordLine(ref, rec) << "\n";
   }
-  err << "  keep the one you want and delete the other with '" << kTool
+  out << "  keep the one you want and delete the other with '" << kTool
       << " delete --record N' (--dry-run first shows what would go)\n";
 }
 
@@ -81,7 +81,7 @@ CLI::App* AddDeleteCommand(CLI::App& app, DeleteOptions& o) {
   return command;
 }
 
-int RunDelete(const DeleteOptions& o, std::ostream& err) {
+int RunDelete(const DeleteOptions& o, std::ostream& out) {
   const fs::path dir = o.data_dir;
   if (!FindWaypointFiles(dir).data) throw DataError("there is no " + std::string(kWptDataFileName) + " in " + dir.string());
   // The program must not have the files open while they are replaced; a dry run
@@ -101,15 +101,15 @@ int RunDelete(const DeleteOptions& o, std::ostream& err) {
   }
   const WaypointRec& rec = it->second;
   if (o.dry_run) {
-    err << kTool << " delete (dry run: nothing written): would delete " << RecordLine(o.record, rec) << "\n";
+    out << kTool << " delete (dry run: nothing written): would delete " << RecordLine(o.record, rec) << "\n";
     return kExitOk;
   }
   DeleteStoredRecord(dir, o.record);
-  err << kTool << " delete: deleted " << RecordLine(o.record, rec) << "\n"
+  out << kTool << " delete: deleted " << RecordLine(o.record, rec) << "\n"
       << "  both indexes made anew; the files as they were are kept with .BAK added to their names\n";
   for (const auto& [ref, other] : stored.records) {
     if (ref != o.record && other.Ident == rec.Ident) {
-      err << "  \"" << TerminalText(rec.Ident) << "\" reaches record " << ref << "\n";
+      out << "  \"" << TerminalText(rec.Ident) << "\" reaches record " << ref << "\n";
       break;
     }
   }

@@ -30,7 +30,7 @@ struct SharedIdent {
 std::vector<SharedIdent> FindSharedIdents(const StoredWaypoints& stored);
 
 // The records of each shared identifier by number, and how to keep one of them.
-void PrintSharedIdents(std::ostream& err, const std::vector<SharedIdent>& shared);
+void PrintSharedIdents(std::ostream& out, const std::vector<SharedIdent>& shared);
 
 struct DeleteOptions {
   std::string data_dir = ".";
@@ -39,8 +39,8 @@ struct DeleteOptions {
 };
 // The subcommand `delete --record N [--dry-run] [--data-dir DIR]`.
 CLI::App* AddDeleteCommand(CLI::App& app, DeleteOptions& options);
-// Deletes the record (or, with --dry-run, says which it would delete); the
-// directory is checked to be one by the caller. Throws DataError.
-int RunDelete(const DeleteOptions& options, std::ostream& err);
+// Deletes the record (or, with --dry-run, says which it would delete) and says so
+// on `out`; the directory is checked to be one by the caller. Throws DataError.
+int RunDelete(const DeleteOptions& options, std::ostream& out);
 
 }  // namespace aero::tools
