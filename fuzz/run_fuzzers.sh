@@ -8,7 +8,8 @@
 #   -n EXECUTIONS  stop each fuzzer after about this many executions in all (shared
 #                  among its workers) instead of after SECONDS
 #   -f FUZZER      run only this one (table_files_fuzz, index_file_fuzz,
-#                  wptdata_fuzz, csv_fuzz); may be given more than once
+#                  wptdata_fuzz, csv_fuzz, route_file_fuzz); may be given more
+#                  than once
 #   -p             run the fuzzers side by side instead of one after the other
 # Each fuzzer's executions in all are printed when it ends. A finding stops the
 # run with the crashing input saved in BUILD_DIR/fuzz-out/FUZZER.
@@ -24,19 +25,20 @@ while getopts "j:n:f:p" opt; do
     n) executions="$OPTARG" ;;
     f) only="$only $OPTARG" ;;
     p) parallel=1 ;;
-    *) sed -n '2,16p' "$0" >&2; exit 2 ;;
+    *) sed -n '2,17p' "$0" >&2; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
 seconds="${1:-15}"
 build="${2:-$root/build-fuzz}"
-case "$build" in /*) ;; *) build="$PWD/$build" ;; esac
+mkdir -p "$build" && build="$(cd "$build" && pwd)"  # the runs below work from inside it
 CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DAERO_FUZZ=ON >/dev/null
 cmake --build "$build" --target fuzzers -j"$(nproc)" >/dev/null
 
 corpus="$build/corpus"
 sample="$root/data/sample"
-mkdir -p "$corpus/table_files_fuzz" "$corpus/index_file_fuzz" "$corpus/wptdata_fuzz" "$corpus/csv_fuzz"
+mkdir -p "$corpus/table_files_fuzz" "$corpus/index_file_fuzz" "$corpus/wptdata_fuzz" "$corpus/csv_fuzz" \
+  "$corpus/route_file_fuzz"
 cp "$sample/ACFTDATA.ASB" "$sample/ACWTBAL.ASB" "$corpus/table_files_fuzz/"
 # The index fuzzer's first byte chooses unique (even) or duplicate keys (odd).
 { printf '\000'; cat "$sample/WPTID.ASB"; } >"$corpus/index_file_fuzz/sample-WPTID"
@@ -46,6 +48,16 @@ head -c $((64 * 25)) "$sample/WPTDATA.ASB" >"$corpus/wptdata_fuzz/sample-WPTDATA
 for csv in airports navaids; do
   head -n 50 "$root/tools/data/$csv.csv" >"$corpus/csv_fuzz/$csv.csv"
 done
+# Route files as real clients write them: gpsbabel's GPX 1.1 and 1.0 of the
+# sample routes and of a CSV of points, and an FPL in the form EFBs write.
+routes="$corpus/route_file_fuzz"
+gpsbabel -i gpx -f "$root/tools/data/sample-routes.gpx" -o gpx,gpxver=1.1 -F "$routes/sample-1.1.gpx"
+gpsbabel -i gpx -f "$root/tools/data/sample-routes.gpx" -o gpx,gpxver=1.0 -F "$routes/sample-1.0.gpx"
+printf 'name,lat,lon,ele,desc\nKPHX,33.4343,-112.0116,,Phoenix\nBELRK,34.7905,-111.7601,1500,Bell Rock\n' \
+  >"$build/route-points.csv"
+gpsbabel -i unicsv -f "$build/route-points.csv" -x transform,rte=wpt -o gpx,gpxver=1.1 -F "$routes/csv-route.gpx"
+cp "$root/fuzz/seeds/route_file_fuzz/"* "$routes/"
+# And the inputs kept from earlier findings.
 for kept in "$root"/fuzz/corpus/*/*; do
   [ -f "$kept" ] && cp "$kept" "$corpus/$(basename "$(dirname "$kept")")/"
 done
@@ -94,7 +106,7 @@ run_one() {
   echo "$fuzzer: $(executed "$out"/fuzz-*.log) executions"
 }
 
-fuzzers="${only:-table_files_fuzz index_file_fuzz wptdata_fuzz csv_fuzz}"
+fuzzers="${only:-table_files_fuzz index_file_fuzz wptdata_fuzz csv_fuzz route_file_fuzz}"
 if [ -z "$parallel" ]; then
   for fuzzer in $fuzzers; do run_one "$fuzzer" || exit 1; done
   exit 0
