@@ -20,6 +20,7 @@
 #include "tools/aeroscribe_data/export.h"
 #include "tools/aeroscribe_data/import.h"
 #include "tools/aeroscribe_data/table_check.h"
+#include "tools/aeroscribe_data/winds_command.h"
 #include "tools/aeroscribe_data/wmm.h"
 #include "util/atomic_save.h"
 #include "util/format.h"
@@ -491,6 +492,9 @@ int RunDataTool(const std::vector<std::string>& args, std::ostream& out, std::os
   exporter->add_option("--format", exp.format, "gpx (default) or fpl (Garmin flight plan, one file per routing)")
       ->check(CLI::IsMember({"gpx", "fpl"}));
 
+  WindsOptions winds_options;
+  CLI::App* winds = AddWindsCommand(app, winds_options);
+
   std::vector<const char*> argv{kName};
   for (const std::string& a : args) argv.push_back(a.c_str());
   try {
@@ -514,6 +518,7 @@ int RunDataTool(const std::vector<std::string>& args, std::ostream& out, std::os
     if (*check) return RunCheck(check_dir, err, check_verbose);
     if (*rebuild) return RunRebuild(rebuild_dir, err, err_is_terminal);
     if (*exporter) return RunExport(exp, err);
+    if (*winds) return RunWinds(winds_options, out, err, std::time(nullptr));
   } catch (const UsageError& e) {
     err << kName << " " << e.what() << "\nRun '" << kName << " --help' for more information.\n";
     return kExitUsage;
