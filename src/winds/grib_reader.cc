@@ -9,11 +9,13 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <thread>
 
 namespace aero {
 namespace {
 
 constexpr double kLowestPressureKept = 50;  // hPa, about 67500 ft: above the highest altitude a leg can have
+constexpr std::size_t kMaxThreads = 8;      // messages unpacked at once
 
 // ecCodes writes its own complaints to stderr; ours name the file and message.
 void Quiet(const codes_context*, int, const char*) {}
@@ -167,13 +169,15 @@ struct Collected {
   std::vector<std::string> notes;
 };
 
-void TakeMessage(const Message& m, const GeoBox& box, const std::string& file, Collected& c) {
+// The field a message holds, if it is one to keep: checked against the
+// messages before it. Its values are decoded later (Decode), several at a time.
+Field* Register(const Message& m, const GeoBox& box, const std::string& file, Collected& c) {
   if (m.Long("edition") != 2) throw WindsError(m.where() + " is GRIB edition 1; only GRIB2 is read");
   const std::string name = m.String("shortName");
-  if (name != "u" && name != "v" && name != "t") return;
-  if (m.String("typeOfLevel") != "isobaricInhPa") return;
+  if (name != "u" && name != "v" && name != "t") return nullptr;
+  if (m.String("typeOfLevel") != "isobaricInhPa") return nullptr;
   const long hpa = m.Long("level");
-  if (hpa < kLowestPressureKept) return;
+  if (hpa < kLowestPressureKept) return nullptr;
   const std::string grid_type = m.String("gridType");
   if (grid_type != "regular_ll") {
     throw WindsError(m.where() + ": a grid of type " + grid_type + "; only regular latitude-longitude grids are read");
@@ -193,8 +197,13 @@ void TakeMessage(const Message& m, const GeoBox& box, const std::string& file, C
   auto& fields = c.by_level[hpa];
   if (fields.count(name)) {
     c.notes.push_back(m.where() + ": " + name + " at " + std::to_string(hpa) + " hPa again, passed over");
-    return;
+    return nullptr;
   }
+  return &fields[name];
+}
+
+// The values of the kept part of the grid.
+void Decode(const Message& m, const Geometry& g, const Cut& cut, Field& f) {
   const std::vector<double> values = m.Values();
   if (values.size() != static_cast<std::size_t>(g.ni * g.nj)) {
     throw WindsError(m.where() + ": " + std::to_string(values.size()) + " values for a grid of " +
@@ -202,32 +211,73 @@ void TakeMessage(const Message& m, const GeoBox& box, const std::string& file, C
   }
   const bool bitmap = m.Long("bitmapPresent") != 0;
   const double missing = bitmap ? m.Double("missingValue") : 0;
-  Field f;
-  f.values.reserve(c.cut.rows.size() * c.cut.cols.size());
-  for (long j : c.cut.rows) {
-    for (long i : c.cut.cols) {
+  f.values.reserve(cut.rows.size() * cut.cols.size());
+  for (long j : cut.rows) {
+    for (long i : cut.cols) {
       const double v = g.j_consecutive ? values[i * g.nj + j] : values[j * g.ni + i];
       f.values.push_back(bitmap && v == missing ? NAN : static_cast<float>(v));
     }
   }
-  fields[name] = std::move(f);
 }
+
+struct Pending {
+  Handle handle;
+  Message message;
+  Field* field;
+};
+
+// Unpacking a global field is most of the work: the messages of a batch are
+// unpacked side by side (ecCodes is safe for one handle a thread). The first
+// failure, in message order, is the one reported.
+void DecodeBatch(std::vector<Pending>& batch, const Collected& c) {
+  std::vector<std::exception_ptr> failures(batch.size());
+  std::vector<std::thread> threads;
+  for (std::size_t k = 0; k < batch.size(); ++k) {
+    threads.emplace_back([&, k] {
+      try {
+        Decode(batch[k].message, *c.geometry, c.cut, *batch[k].field);
+      } catch (...) {
+        failures[k] = std::current_exception();
+      }
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  batch.clear();
+  for (const auto& failure : failures) {
+    if (failure) std::rethrow_exception(failure);
+  }
+}
+
+std::size_t BatchSize() { return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMaxThreads); }
 
 void ReadFile(const std::filesystem::path& path, const GeoBox& box, Collected& c) {
   const std::string file = path.filename().string();
   std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path.c_str(), "rb"));
   if (!f) throw WindsError("cannot open " + path.string());
   int number = 0;
+  std::vector<Pending> batch;
   for (;;) {
     int err = CODES_SUCCESS;
     Handle h(codes_handle_new_from_file(nullptr, f.get(), PRODUCT_GRIB, &err));
     if (!h) {
       if (err == CODES_SUCCESS) break;  // the end of the file
+      DecodeBatch(batch, c);
       throw WindsError(file + " message " + std::to_string(number + 1) + ": " + codes_get_error_message(err));
     }
     ++number;
-    TakeMessage(Message(h.get(), file + " message " + std::to_string(number)), box, file, c);
+    Message m(h.get(), file + " message " + std::to_string(number));
+    Field* field = nullptr;
+    try {
+      field = Register(m, box, file, c);
+    } catch (const WindsError&) {
+      DecodeBatch(batch, c);  // an earlier message's fault comes first
+      throw;
+    }
+    if (!field) continue;
+    batch.push_back({std::move(h), m, field});
+    if (batch.size() == BatchSize()) DecodeBatch(batch, c);
   }
+  DecodeBatch(batch, c);
   if (number == 0) throw WindsError(file + " is not a GRIB2 file: no GRIB message in it");
 }
 

@@ -4,6 +4,7 @@
 
 #include <eccodes.h>
 
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
@@ -31,9 +32,12 @@ inline void Check(int err, const char* what) {
   if (err != CODES_SUCCESS) throw std::runtime_error(std::string(what) + ": " + codes_get_error_message(err));
 }
 
-// Appends one message per field to `path`; `sample` is the ecCodes sample to start from.
+// Appends one message per field to `path`; `sample` is the ecCodes sample to
+// start from, `bits_per_value` the precision of the packing, `packing` its kind
+// (ecCodes' packingType; the sample's simple packing when null).
 inline void WriteGrib(const std::filesystem::path& path, const GribGridSpec& g, const std::vector<GribField>& fields,
-                      const char* sample = "regular_ll_pl_grib2") {
+                      const char* sample = "regular_ll_pl_grib2", long bits_per_value = 24,
+                      const char* packing = nullptr) {
   for (const GribField& f : fields) {
     codes_handle* h = codes_grib_handle_new_from_samples(nullptr, sample);
     if (!h) throw std::runtime_error(std::string("no ecCodes sample ") + sample);
@@ -54,7 +58,11 @@ inline void WriteGrib(const std::filesystem::path& path, const GribGridSpec& g, 
     std::size_t len = f.name.size();
     Check(codes_set_string(h, "shortName", f.name.c_str(), &len), "shortName");
     Check(codes_set_long(h, "level", f.hpa), "level");
-    Check(codes_set_long(h, "bitsPerValue", 24), "bitsPerValue");
+    Check(codes_set_long(h, "bitsPerValue", bits_per_value), "bitsPerValue");
+    if (packing) {
+      std::size_t plen = std::strlen(packing);
+      Check(codes_set_string(h, "packingType", packing, &plen), "packingType");
+    }
     std::vector<double> values;
     for (long j = 0; j < g.nj; ++j) {
       for (long i = 0; i < g.ni; ++i) {
