@@ -227,7 +227,7 @@ void PlanFlight(Program& prog) {
         } else if (p.OptionChoice == '4') {
           step = Step::kTemperature;
         } else {
-          switch (AskLegInputs(con, p, route)) {
+          switch (AskLegInputs(con, p, route, prog.data_dir)) {
             case LegAnswer::kBack:
               step = Step::kAircraftSelection;
               break;

@@ -4,6 +4,7 @@
 
 #include "console/colors.h"
 #include "console/fields.h"
+#include "planning_dialog/leg_forecast.h"
 #include "util/format.h"
 
 namespace aero {
@@ -20,6 +21,18 @@ void ShowLegWindDir(Console& con, const FlightPlanState& p, int i) {
 }
 void ShowLegWindSpeed(Console& con, const FlightPlanState& p, int i) {
   con.WriteAt(kSpeedCol, LegRow(i), kWhite, FormatInt(p.LegWindSpeed[i], 2));
+}
+
+// The forecast key in leg i's wind-direction field: the figures it filled are
+// shown in their fields and the footer says where they come from, or why none.
+void FillFromForecast(Console& con, const std::filesystem::path& data_dir, FlightPlanState& p, const Route& route,
+                      int i) {
+  const ForecastFill fill = FillLegFromForecast(data_dir, LocalSeconds(con.Today()), p, route, i);
+  ShowLegWindDir(con, p, i);
+  ShowLegWindSpeed(con, p, i);
+  con.WriteAt(70, 11, kWhite, FormatFixed(p.DepartureTemp, 3, 0));
+  con.ShowFooter(fill.message);
+  if (fill.refused || !fill.filled_speed) con.ErrorBeep();
 }
 
 // Waits for the one key of a (Y/N) question written on the screen.
@@ -107,7 +120,8 @@ WbAnswer ShowWbStatus(Console& con, const FlightPlanState& plan, bool ask, bool&
   return WbAnswer::kGoOn;
 }
 
-LegAnswer AskLegInputs(Console& con, FlightPlanState& plan, const Route& route) {
+LegAnswer AskLegInputs(Console& con, FlightPlanState& plan, const Route& route,
+                       const std::filesystem::path& data_dir) {
   FlightPlanState& p = plan;
   const int last = route.RouteCount - 1;
   for (int i = 1; i <= last; ++i) {
@@ -120,8 +134,10 @@ LegAnswer AskLegInputs(Console& con, FlightPlanState& plan, const Route& route) 
         ShowLegAltitude(con, p, j);
       }
     }
-    con.ShowFooter("Enter the true bearing of the winds aloft for the cruising altitude selected");
-    ReadIntField(con, kDirCol, LegRow(i), 3, p.LegWindDir[i], 0, 360);
+    con.ShowFooter(kWindDirWithForecast);
+    while (ReadIntField(con, kDirCol, LegRow(i), 3, p.LegWindDir[i], 0, 360, kForecastScan)) {
+      FillFromForecast(con, data_dir, p, route, i);
+    }
     if (con.EscPressed) return LegAnswer::kRestart;
     if (p.NewRouting) {
       for (int j = i + 1; j <= last; ++j) {

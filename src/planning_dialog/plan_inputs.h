@@ -4,6 +4,8 @@
 // balance status, and the fuel caution box.
 #pragma once
 
+#include <filesystem>
+
 #include "console/console.h"
 #include "planning/state.h"
 #include "routes/route.h"
@@ -36,8 +38,10 @@ enum class LegAnswer { kDone, kBack, kRestart };
 
 // Leg i's altitude (Esc: kBack), wind direction and speed (Esc: kRestart from leg
 // 1), copying to later legs while plan.NewRouting (altitudes only for a route
-// that did not come from the store).
-LegAnswer AskLegInputs(Console& con, FlightPlanState& plan, const Route& route);
+// that did not come from the store). F2 in the wind direction fills the leg's
+// wind and the departure temperature from the forecast kept in `data_dir`.
+LegAnswer AskLegInputs(Console& con, FlightPlanState& plan, const Route& route,
+                       const std::filesystem::path& data_dir);
 
 // Clears the fuel caution box (columns 53 to 66, rows 17 to 22).
 void ClearCautionBox(Console& con);

@@ -103,7 +103,7 @@ std::string BoxText(const GribGrid& g) {
   const double north = g.lat0 + (g.nlat - 1) * g.dlat;
   double east = g.lon0 + (g.nlon - 1) * g.dlon;
   if (east > 180) east -= 360;
-  return GridPointText(g.lat0, g.lon0) + " to " + GridPointText(north, east);
+  return GridPointText(g.lat0, g.lon0) + "-" + GridPointText(north, east);
 }
 
 std::vector<ColumnPoint> GridColumn(const GribGrid& g, double lat, double lon_w, std::string& place) {
@@ -114,7 +114,7 @@ std::vector<ColumnPoint> GridColumn(const GribGrid& g, double lat, double lon_w,
   x /= g.dlon;
   const double eps = 1e-9;
   if (y < -eps || y > g.nlat - 1 + eps || x > g.nlon - 1 + eps) {
-    throw WindsError(GridPointText(lat, lon_e) + " lies outside the forecast's grid (" + BoxText(g) + ")");
+    throw WindsError(GridPointText(lat, lon_e) + " is outside the forecast grid " + BoxText(g));
   }
   const int r = std::clamp(static_cast<int>(std::floor(y)), 0, g.nlat - 2);
   const int c = std::clamp(static_cast<int>(std::floor(x)), 0, g.nlon - 2);
