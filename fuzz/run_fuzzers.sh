@@ -14,7 +14,8 @@ cmake --build "$build" --target fuzzers -j"$(nproc)" >/dev/null
 
 corpus="$build/corpus"
 sample="$root/data/sample"
-mkdir -p "$corpus/table_files_fuzz" "$corpus/index_file_fuzz" "$corpus/wptdata_fuzz" "$corpus/csv_fuzz"
+mkdir -p "$corpus/table_files_fuzz" "$corpus/index_file_fuzz" "$corpus/wptdata_fuzz" "$corpus/csv_fuzz" \
+  "$corpus/winds_fuzz"
 cp "$sample/ACFTDATA.ASB" "$sample/ACWTBAL.ASB" "$corpus/table_files_fuzz/"
 # The index fuzzer's first byte chooses unique (even) or duplicate keys (odd).
 { printf '\000'; cat "$sample/WPTID.ASB"; } >"$corpus/index_file_fuzz/sample-WPTID"
@@ -25,7 +26,9 @@ for csv in airports navaids; do
   head -n 50 "$root/tools/data/$csv.csv" >"$corpus/csv_fuzz/$csv.csv"
 done
 
-for fuzzer in table_files_fuzz index_file_fuzz wptdata_fuzz csv_fuzz; do
+cp "$root"/fuzz/winds_seeds/* "$corpus/winds_fuzz/"
+
+for fuzzer in table_files_fuzz index_file_fuzz wptdata_fuzz csv_fuzz winds_fuzz; do
   echo "$fuzzer: ${seconds}s"
   (cd "$build" && "./fuzz/$fuzzer" -max_total_time="$seconds" -max_len=262144 -print_final_stats=0 \
     "$corpus/$fuzzer" 2>"$build/$fuzzer.log") || {

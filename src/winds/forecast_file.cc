@@ -1,11 +1,11 @@
 #include "winds/forecast_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <sstream>
 
 #include "util/format.h"
 #include "util/textfile.h"
@@ -15,6 +15,8 @@ namespace {
 
 constexpr const char* kMagic = "AEROSCRIBE WINDS 1";
 constexpr const char* kEol = "\r\n";
+constexpr double kMostWind = 300;                  // m/s
+constexpr double kColdest = 100, kHottest = 400;  // K
 
 std::string IsoTime(std::time_t t) {
   std::string text = UtcText(t);  // "2026-12-25 18:00Z"
@@ -34,9 +36,9 @@ void AppendValue(std::string& out, float v) {
     out += " *";
     return;
   }
-  char text[32];
+  char text[64];
   const int n = std::snprintf(text, sizeof text, " %.2f", static_cast<double>(v));
-  out.append(text, n);
+  out.append(text, std::min<std::size_t>(n, sizeof text - 1));
 }
 
 // Reads the file line by line, each split into blank-separated words.
@@ -74,6 +76,7 @@ class Lines {
     throw WindsError(std::string(kWindsFileName) + " line " + std::to_string(number_) + ": " + why);
   }
   std::string_view Peek() const {
+    if (pos_ >= text_.size()) return {};
     std::size_t end = text_.find_first_of(" \r\n", pos_);
     return text_.substr(pos_, end == std::string_view::npos ? std::string_view::npos : end - pos_);
   }
@@ -136,6 +139,7 @@ void ParseStations(Lines& in, Forecast& f) {
     st.placed_by = std::string(w[1]);
     st.lat = in.Number(w[2]);
     st.lon = in.Number(w[3]);
+    if (std::fabs(st.lat) > 90 || std::fabs(st.lon) > 180) in.Fail("a station's position is damaged");
     st.elevation = static_cast<int>(in.Whole(w[4], -2000, 30000));
     for (std::size_t k = 0; k < kFbLevels.size(); ++k) st.groups[k] = ParseGroup(in, w[5 + k]);
     f.stations.push_back(std::move(st));
@@ -151,14 +155,13 @@ void ParseGrid(Lines& in, Forecast& f) {
   g.lon0 = in.Number(grid[4]);
   g.dlat = in.Number(grid[5]);
   g.dlon = in.Number(grid[6]);
-  if (!(g.dlat > 0) || !(g.dlon > 0)) in.Fail("the grid steps are not positive");
+  if (!(g.dlat > 0) || !(g.dlon > 0) || g.dlat > 90 || g.dlon > 180) in.Fail("the grid steps are damaged");
+  if (std::fabs(g.lat0) > 90 || std::fabs(g.lon0) > 360) in.Fail("the grid's corner is damaged");
   const auto levels = in.Expect("LEVELS");
   if (levels.size() < 2) in.Fail("no levels");
   const long count = in.Whole(levels[1], 1, 100);
   if (static_cast<long>(levels.size()) != count + 2) in.Fail("the LEVELS line is damaged");
   for (long k = 0; k < count; ++k) g.levels_hpa.push_back(in.Number(levels[2 + k]));
-  const std::size_t layer = static_cast<std::size_t>(g.nlat) * g.nlon;
-  for (auto* dest : {&g.u, &g.v, &g.t}) dest->reserve(layer * count);
   for (long k = 0; k < count; ++k) {
     for (int r = 0; r < g.nlat; ++r) {
       const auto w = in.Next();
@@ -167,6 +170,10 @@ void ParseGrid(Lines& in, Forecast& f) {
         for (int q = 0; q < 3; ++q) {
           const std::string_view word = w[c * 3 + q];
           const float value = word == "*" ? NAN : static_cast<float>(in.Number(word));
+          // Winds of m/s and temperatures of kelvin that no atmosphere has: a damaged file.
+          const bool plausible = std::isnan(value) || (q < 2 ? std::fabs(value) <= kMostWind
+                                                             : value >= kColdest && value <= kHottest);
+          if (!plausible) in.Fail("'" + std::string(word) + "' is no " + (q < 2 ? "wind" : "temperature"));
           (q == 0 ? g.u : q == 1 ? g.v : g.t).push_back(value);
         }
       }

@@ -87,6 +87,7 @@ TEST(ForecastFile, NoFileIsNoForecastAndADamagedOneIsRefusedWithItsLine) {
       {whole.substr(0, whole.find("LEVELS")), "WINDS.ASB ends too soon, after line 8"},
       {"AEROSCRIBE WINDS 2\r\n", "WINDS.ASB line 1: not a forecast kept by aeroscribe-data winds"},
       {std::string(whole).replace(whole.find("1.25"), 4, "1.2x"), "WINDS.ASB line 10: '1.2x' is not a number"},
+      {std::string(whole).replace(whole.find("1.25"), 4, "1e30"), "WINDS.ASB line 10: '1e30' is no wind"},
   };
   for (const auto& c : cases) {
     std::ofstream(dir / "WINDS.ASB", std::ios::binary | std::ios::trunc) << c.text;
