@@ -1,5 +1,6 @@
 #include "planning_dialog/plan_inputs.h"
 
+#include <optional>
 #include <string>
 
 #include "console/colors.h"
@@ -10,26 +11,65 @@
 namespace aero {
 namespace {
 
-constexpr int kAltCol = 16, kDirCol = 25, kSpeedCol = 32;
 int LegRow(int i) { return i + 10; }
 
-void ShowLegAltitude(Console& con, const FlightPlanState& p, int i) {
-  con.WriteAt(kAltCol, LegRow(i), kWhite, FormatFixed(p.LegAltitude[i], 5, 0));
-}
-void ShowLegWindDir(Console& con, const FlightPlanState& p, int i) {
-  con.WriteAt(kDirCol, LegRow(i), kWhite, FormatInt(p.LegWindDir[i], 3));
-}
-void ShowLegWindSpeed(Console& con, const FlightPlanState& p, int i) {
-  con.WriteAt(kSpeedCol, LegRow(i), kWhite, FormatInt(p.LegWindSpeed[i], 2));
+// One of the fields typed for every leg, in the order they are asked.
+struct LegField {
+  FieldSpec field;  // its row is the leg's
+  bool integer;
+  double (*get)(const FlightPlanState&, int leg);
+  void (*set)(FlightPlanState&, int leg, double value);
+  bool copied_for_stored_route;  // a recalled routing keeps its own altitudes
+  LegAnswer on_esc;
+  bool forecast_key = false;  // F2 fills the leg from the kept forecast
+};
+
+const LegField kLegFields[] = {
+    {{"Enter the cruising altitude (between -200 and 60000 feet MSL)", 16, 0, 5, 0, -200, 60000}, false,
+     [](const FlightPlanState& p, int i) { return p.LegAltitude[i]; },
+     [](FlightPlanState& p, int i, double v) { p.LegAltitude[i] = v; }, false, LegAnswer::kBack},
+    {{kWindDirWithForecast, 25, 0, 3, 0, 0, 360}, true,
+     [](const FlightPlanState& p, int i) { return double(p.LegWindDir[i]); },
+     [](FlightPlanState& p, int i, double v) { p.LegWindDir[i] = static_cast<int>(v); }, true, LegAnswer::kRestart,
+     true},
+    {{"Enter the speed of the winds aloft in knots", 32, 0, 2, 0, 0, 80}, true,
+     [](const FlightPlanState& p, int i) { return double(p.LegWindSpeed[i]); },
+     [](FlightPlanState& p, int i, double v) { p.LegWindSpeed[i] = static_cast<int>(v); }, true, LegAnswer::kRestart},
+};
+
+void ShowLegValue(Console& con, const FlightPlanState& p, const LegField& f, int i) {
+  const double value = f.get(p, i);
+  con.WriteAt(f.field.col, LegRow(i), kWhite,
+              f.integer ? FormatInt(static_cast<long>(value), f.field.width) : FormatFixed(value, f.field.width, 0));
 }
 
-// The forecast key in leg i's wind-direction field: the figures it filled are
-// shown in their fields and the footer says where they come from, or why none.
+// What a field of leg i gave: the value typed, nothing on Esc, or the forecast key.
+struct LegEntry {
+  std::optional<double> value;
+  bool forecast_key = false;
+};
+
+// The field of leg i; its instruction is shown first unless `instruct` is false
+// (the footer then keeps what the forecast key said).
+LegEntry AskLegValue(Console& con, const FlightPlanState& p, const LegField& f, int i, bool instruct) {
+  FieldSpec field = f.field;
+  field.row = LegRow(i);
+  if (!f.integer) return {AskReal(con, field, f.get(p, i))};
+  if (instruct) con.ShowFooter(field.instruction);
+  int value = static_cast<int>(f.get(p, i));
+  const bool key = ReadIntField(con, field.col, field.row, field.width, value, static_cast<int>(field.lo),
+                                static_cast<int>(field.hi), f.forecast_key ? kForecastScan : 0);
+  if (key) return {std::nullopt, true};
+  if (con.EscPressed) return {};
+  return {value};
+}
+
+// The forecast key in leg i: the figures it filled are shown in their fields and
+// the footer says where they come from, or why there are none.
 void FillFromForecast(Console& con, const std::filesystem::path& data_dir, FlightPlanState& p, const Route& route,
                       int i) {
   const ForecastFill fill = FillLegFromForecast(data_dir, LocalSeconds(con.Today()), p, route, i);
-  ShowLegWindDir(con, p, i);
-  ShowLegWindSpeed(con, p, i);
+  for (const LegField& f : kLegFields) ShowLegValue(con, p, f, i);
   con.WriteAt(70, 11, kWhite, FormatFixed(p.DepartureTemp, 3, 0));
   con.ShowFooter(fill.message);
   if (fill.refused || !fill.filled_speed) con.ErrorBeep();
@@ -43,6 +83,20 @@ char WaitAnswer(Console& con) {
 }
 
 }  // namespace
+
+std::optional<double> AskReal(Console& con, const FieldSpec& f, double value) {
+  con.ShowFooter(f.instruction);
+  ReadRealField(con, f.col, f.row, f.width, value, f.decimals, f.lo, f.hi);
+  if (con.EscPressed) return std::nullopt;
+  return value;
+}
+
+std::optional<int> AskInt(Console& con, const FieldSpec& f, int value) {
+  con.ShowFooter(f.instruction);
+  ReadIntField(con, f.col, f.row, f.width, value, static_cast<int>(f.lo), static_cast<int>(f.hi));
+  if (con.EscPressed) return std::nullopt;
+  return value;
+}
 
 void RaiseFirstLegAltitude(FlightPlanState& plan, const Route& route) {
   int before = 0;  // point 0 is no airport
@@ -63,9 +117,7 @@ void ShowDataScreen(Console& con, FlightPlanState& plan, const Route& route) {
   con.WriteAt(3, 10, kLightCyan, "  Route       Alt     Dir    Spd");
   for (int i = 1; i < route.RouteCount; ++i) {
     con.WriteAt(4, LegRow(i), kWhite, route.RouteId[i] + "-" + route.RouteId[i + 1]);
-    ShowLegAltitude(con, p, i);
-    ShowLegWindDir(con, p, i);
-    ShowLegWindSpeed(con, p, i);
+    for (const LegField& f : kLegFields) ShowLegValue(con, p, f, i);
   }
   con.WriteAt(43, 11, kLightCyan, PadLeft(route.RouteId[1], 5) + " temperature (F):");
   con.WriteAt(42, 12, kLightCyan, " Fuel (" + FormatFixed(p.PlanMaxFuel, 6, 1) + " gals max):");
@@ -83,9 +135,8 @@ void ShowDataScreen(Console& con, FlightPlanState& plan, const Route& route) {
   con.WriteAt(69, 14, kWhite, FormatFixed(p.DescentRate, 4, 0));
 }
 
-WbAnswer ShowWbStatus(Console& con, const FlightPlanState& plan, bool ask, bool& over_gross) {
+WbAnswer ShowWbStatus(Console& con, const FlightPlanState& plan, bool ask) {
   const FlightPlanState& p = plan;
-  over_gross = false;
   if (p.LoadedGrossWeight == 0) {
     con.WriteAt(16, 3, kYellow, "CAUTION:  Gross weight not calculated, but");
     con.WriteAt(16, 4, kYellow, "          assumed to be maximum allowable.");
@@ -107,10 +158,7 @@ WbAnswer ShowWbStatus(Console& con, const FlightPlanState& plan, bool ask, bool&
     const std::string question = "          Recalculate wt & bal (Y/N)? N";
     con.WriteAt(16, 5, kYellow, question);
     con.MoveCursor(54, 5);
-    if (IsYes(WaitAnswer(con))) {
-      over_gross = true;
-      return WbAnswer::kCalculate;
-    }
+    if (IsYes(WaitAnswer(con))) return WbAnswer::kRecalculate;
     con.WriteAt(16, 5, kYellow, std::string(question.size(), ' '));
     return WbAnswer::kGoOn;
   }
@@ -125,33 +173,19 @@ LegAnswer AskLegInputs(Console& con, FlightPlanState& plan, const Route& route,
   FlightPlanState& p = plan;
   const int last = route.RouteCount - 1;
   for (int i = 1; i <= last; ++i) {
-    con.ShowFooter("Enter the cruising altitude (between -200 and 60000 feet MSL)");
-    ReadRealField(con, kAltCol, LegRow(i), 5, p.LegAltitude[i], 0, -200, 60000);
-    if (con.EscPressed) return LegAnswer::kBack;
-    if (p.NewRouting && !route.RouteFromStore) {
-      for (int j = i + 1; j <= last; ++j) {
-        p.LegAltitude[j] = p.LegAltitude[i];
-        ShowLegAltitude(con, p, j);
+    for (const LegField& f : kLegFields) {
+      LegEntry entry = AskLegValue(con, p, f, i, true);
+      while (entry.forecast_key) {
+        FillFromForecast(con, data_dir, p, route, i);
+        entry = AskLegValue(con, p, f, i, false);
       }
-    }
-    con.ShowFooter(kWindDirWithForecast);
-    while (ReadIntField(con, kDirCol, LegRow(i), 3, p.LegWindDir[i], 0, 360, kForecastScan)) {
-      FillFromForecast(con, data_dir, p, route, i);
-    }
-    if (con.EscPressed) return LegAnswer::kRestart;
-    if (p.NewRouting) {
+      const std::optional<double> typed = entry.value;
+      if (!typed) return f.on_esc;
+      f.set(p, i, *typed);
+      if (!p.NewRouting || (route.RouteFromStore && !f.copied_for_stored_route)) continue;
       for (int j = i + 1; j <= last; ++j) {
-        p.LegWindDir[j] = p.LegWindDir[i];
-        ShowLegWindDir(con, p, j);
-      }
-    }
-    con.ShowFooter("Enter the speed of the winds aloft in knots");
-    ReadIntField(con, kSpeedCol, LegRow(i), 2, p.LegWindSpeed[i], 0, 80);
-    if (con.EscPressed) return LegAnswer::kRestart;
-    if (p.NewRouting) {
-      for (int j = i + 1; j <= last; ++j) {
-        p.LegWindSpeed[j] = p.LegWindSpeed[i];
-        ShowLegWindSpeed(con, p, j);
+        f.set(p, j, *typed);
+        ShowLegValue(con, p, f, j);
       }
     }
   }

@@ -9,6 +9,7 @@
 #include "app/program.h"
 #include "console/scripted_terminal.h"
 #include "planning_dialog/leg_forecast.h"
+#include "planning/performance.h"
 #include "planning_dialog/plan_dialog.h"
 #include "shell/startup.h"
 #include "support/temp_dir.h"
@@ -65,6 +66,7 @@ class ForecastDialog {
     EXPECT_EQ(term_.keys_left(), 0u);
   }
   const FlightPlanState& plan() const { return prog_->plan; }
+  const Route& route() const { return prog_->route; }
   const std::vector<std::string>& footers() const { return footers_; }
   const ScreenBuffer& plan_screen() const { return plan_screen_; }
   bool Showed(const std::string& footer) const {
@@ -100,15 +102,17 @@ TEST(PlanForecast, AFilledPlanHasTheFiguresOfTheSamePlanTyped) {
 
   ForecastDialog typed;
   typed.Run(kRoute + "7500\r" "270\r" "15\r" + "9500\r" "300\r" "32\r" + "75\r" + kAfterLegs);
-  const FlightPlanState& b = typed.plan();
+  const Plan pa = ComputePlan(a, filled.route()), pb = ComputePlan(typed.plan(), typed.route());
+  ASSERT_EQ(pa.LegCount(), 2);
+  ASSERT_EQ(pb.LegCount(), 2);
   for (int leg = 1; leg <= 2; ++leg) {
-    EXPECT_EQ(a.LegCruiseGs[leg], b.LegCruiseGs[leg]);
-    EXPECT_EQ(a.LegWca[leg], b.LegWca[leg]);
-    EXPECT_EQ(a.LegEte[leg], b.LegEte[leg]);
-    EXPECT_EQ(a.LegFuel[leg], b.LegFuel[leg]);
+    EXPECT_EQ(pa.Leg(leg).LegCruiseGs, pb.Leg(leg).LegCruiseGs);
+    EXPECT_EQ(pa.Leg(leg).LegWca, pb.Leg(leg).LegWca);
+    EXPECT_EQ(pa.Leg(leg).LegEte, pb.Leg(leg).LegEte);
+    EXPECT_EQ(pa.Leg(leg).LegFuel, pb.Leg(leg).LegFuel);
   }
-  EXPECT_EQ(a.FuelRemaining, b.FuelRemaining);
-  EXPECT_EQ(a.TakeoffRoll, b.TakeoffRoll);
+  EXPECT_EQ(pa.FuelRemaining, pb.FuelRemaining);
+  EXPECT_EQ(pa.TakeoffRoll, pb.TakeoffRoll);
   for (int row = 1; row <= 25; ++row) EXPECT_EQ(filled.plan_screen().RowText(row), typed.plan_screen().RowText(row));
 }
 
