@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 
 #include "tools/aeroscribe_data/commands.h"
 #include "tools/aeroscribe_data/database.h"
@@ -42,9 +43,11 @@ bool IsGribFile(const fs::path& file) {
   std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
   if (ext == ".grb" || ext == ".grb2" || ext == ".grib" || ext == ".grib2") return true;
   if (LooksLikeGrib(file)) return true;
-  std::string text;
-  if (!ReadWholeFile(file, text)) return false;
-  return text.substr(0, 4096).find('\0') != std::string::npos;  // binary: not a bulletin
+  std::ifstream in(file, std::ios::binary);
+  std::string head(4096, ' ');
+  in.read(head.data(), static_cast<std::streamsize>(head.size()));
+  head.resize(static_cast<std::size_t>(in.gcount()));
+  return head.find('\0') != std::string::npos;  // binary: not a bulletin
 }
 
 WaypointLookup LookupIn(const StoredWaypoints& stored) {
@@ -220,6 +223,7 @@ int RunWinds(const WindsOptions& o, std::ostream& out, std::ostream& err, std::t
     err << "\n";
   }
   for (const std::string& n : notes) err << "  " << n << "\n";
+  if (now > f.to) err << "  note: its period of use has ended; the flight plans will not fill from it\n";
   return kExitOk;
 }
 
