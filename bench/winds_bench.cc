@@ -41,15 +41,15 @@ const fs::path& GlobalGrib(bool complex_packing = false) {
   fs::path& file = files[complex_packing ? 1 : 0];
   if (file.empty()) {
     const fs::path f = Dir() / (complex_packing ? "global-complex.grib2" : "global.grib2");
-    test::GribGridSpec spec;
-    spec.lat_first = 90, spec.lon_first = 0, spec.step = 0.25, spec.ni = 1440, spec.nj = 721;
+    test::GribLayout layout;
+    layout.lat_first = 90, layout.lon_first = 0, layout.step = 0.25, layout.ni = 1440, layout.nj = 721;
     std::vector<test::GribField> fields;
     for (long p : kLevels) {
       fields.push_back({"u", p, [p](double lat, double lon) { return 10 * std::cos(lat / 57.3) + p / 100.0 + lon / 90; }});
       fields.push_back({"v", p, [](double lat, double lon) { return 5 * std::sin(lon / 57.3) - lat / 30; }});
       fields.push_back({"t", p, [p](double lat, double) { return 200 + p / 10.0 - std::fabs(lat) / 3; }});
     }
-    test::WriteGrib(f, spec, fields, "regular_ll_pl_grib2", 16,
+    test::WriteGrib(f, layout, fields, "regular_ll_pl_grib2", 16,
                     complex_packing ? "grid_complex_spatial_differencing" : nullptr);
     file = f;
   }

@@ -111,14 +111,14 @@ TEST_F(WindsCommand, BadFilesAreRefusedAndNothingIsKept) {
     std::ifstream in(dir_ / kWindsFileName, std::ios::binary);
     before.assign(std::istreambuf_iterator<char>(in), {});
   }
-  test::GribGridSpec spec;
-  spec.lat_first = 36, spec.lon_first = 248;
+  test::GribLayout layout;
+  layout.lat_first = 36, layout.lon_first = 248;
   const fs::path no_v = dir_ / "no_v.grib2";
-  test::WriteGrib(no_v, spec, {test::PlaneFields({850})[0], test::PlaneFields({850})[2]});
+  test::WriteGrib(no_v, layout, {test::PlaneFields({850})[0], test::PlaneFields({850})[2]});
   const fs::path far = dir_ / "far.grib2";
-  test::GribGridSpec far_spec = spec;
-  far_spec.lon_first = 10;  // over Europe
-  test::WriteGrib(far, far_spec, test::PlaneFields({850}));
+  test::GribLayout far_layout = layout;
+  far_layout.lon_first = 10;  // over Europe
+  test::WriteGrib(far, far_layout, test::PlaneFields({850}));
   const std::string head = kBulletin.substr(0, kBulletin.find("ABQ"));
   const struct {
     fs::path file;
@@ -153,12 +153,12 @@ TEST_F(WindsCommand, BadFilesAreRefusedAndNothingIsKept) {
 }
 
 TEST_F(WindsCommand, AGribForecastIsCutToTheDatabaseArea) {
-  test::GribGridSpec spec;  // 0.5 degree from 45N 130W to 20N 90W, rows from the north
-  spec.lat_first = 45, spec.lon_first = 230, spec.step = 0.5, spec.ni = 81, spec.nj = 51;
+  test::GribLayout layout;  // 0.5 degree from 45N 130W to 20N 90W, rows from the north
+  layout.lat_first = 45, layout.lon_first = 230, layout.step = 0.5, layout.ni = 81, layout.nj = 51;
   const fs::path file = dir_ / "gfs.grib2";
-  test::WriteGrib(file, spec, test::PlaneFields({1000, 850, 700, 500, 300}));
+  test::WriteGrib(file, layout, test::PlaneFields({1000, 850, 700, 500, 300}));
   // A temperature field at 2 m of the surface and a level without v, both passed over.
-  test::WriteGrib(file, spec, {{"t", 200, [](double, double) { return 220; }}});
+  test::WriteGrib(file, layout, {{"t", 200, [](double, double) { return 220; }}});
   const WindsRun run = Winds(dir_.path(), {file.string()});
   ASSERT_EQ(run.code, kExitOk) << run.err;
   EXPECT_NE(run.err.find("200 hPa left out: it lacks u"), std::string::npos) << run.err;

@@ -13,7 +13,7 @@
 
 namespace aero::test {
 
-struct GribGridSpec {
+struct GribLayout {
   double lat_first = 40, lon_first = 240;  // the first point in the file, degrees east
   long ni = 5, nj = 5;                    // columns, rows
   double step = 1;
@@ -35,7 +35,7 @@ inline void Check(int err, const char* what) {
 // Appends one message per field to `path`; `sample` is the ecCodes sample to
 // start from, `bits_per_value` the precision of the packing, `packing` its kind
 // (ecCodes' packingType; the sample's simple packing when null).
-inline void WriteGrib(const std::filesystem::path& path, const GribGridSpec& g, const std::vector<GribField>& fields,
+inline void WriteGrib(const std::filesystem::path& path, const GribLayout& g, const std::vector<GribField>& fields,
                       const char* sample = "regular_ll_pl_grib2", long bits_per_value = 24,
                       const char* packing = nullptr) {
   for (const GribField& f : fields) {

@@ -13,7 +13,7 @@ namespace aero {
 namespace {
 
 using test::GribField;
-using test::GribGridSpec;
+using test::GribLayout;
 using test::PlaneFields;
 using test::WriteGrib;
 
@@ -50,12 +50,12 @@ TEST(GribForecast, ValuesBetweenGridPointsAndLevelsComeFromTheFourPointsAndTwoLe
   testing::TempDir dir;
   for (bool south_first : {false, true}) {
     SCOPED_TRACE(south_first ? "rows from the south" : "rows from the north, as GFS writes them");
-    GribGridSpec spec;
-    spec.j_positive = south_first;
-    spec.lat_first = south_first ? 32 : 36;
-    spec.lon_first = 240;  // 120 W
+    GribLayout layout;
+    layout.j_positive = south_first;
+    layout.lat_first = south_first ? 32 : 36;
+    layout.lon_first = 240;  // 120 W
     const auto file = dir / (south_first ? "s.grib2" : "n.grib2");
-    WriteGrib(file, spec, PlaneFields({850, 700, 500}));
+    WriteGrib(file, layout, PlaneFields({850, 700, 500}));
     const Forecast f = GribForecastOf(file);
     EXPECT_EQ(UtcText(f.valid), "2026-12-25 18:00Z");
     ASSERT_EQ(f.grid.levels_hpa, (std::vector<double>{850, 700, 500}));
@@ -78,14 +78,14 @@ TEST(GribForecast, ValuesBetweenGridPointsAndLevelsComeFromTheFourPointsAndTwoLe
 
 TEST(GribForecast, OnlyTheAreaAskedForIsKeptAcrossTheGreenwichMeridian) {
   testing::TempDir dir;
-  GribGridSpec spec;
-  spec.lat_first = 90;
-  spec.lon_first = 0;
-  spec.ni = 360;
-  spec.nj = 181;
+  GribLayout layout;
+  layout.lat_first = 90;
+  layout.lon_first = 0;
+  layout.ni = 360;
+  layout.nj = 181;
   const auto file = dir / "global.grib2";
   auto cosine = [](double, double lon) { return 10 * std::cos(lon * M_PI / 180); };
-  WriteGrib(file, spec,
+  WriteGrib(file, layout,
             {{"u", 850, cosine}, {"v", 850, [](double lat, double) { return lat; }}, {"t", 850, [](double, double) { return 280; }}});
   const Forecast f = GribForecastOf(file, GeoBox{50, -2.5, 52.5, 1.5});
   EXPECT_EQ(f.grid.nlat, 4);  // 50..53
@@ -100,16 +100,16 @@ TEST(GribForecast, OnlyTheAreaAskedForIsKeptAcrossTheGreenwichMeridian) {
 
 TEST(GribForecast, BadFilesAreRefusedWithTheirMessageAndNothingRead) {
   testing::TempDir dir;
-  GribGridSpec spec;
+  GribLayout layout;
   auto write_text = [&](const char* name, const std::string& text) {
     std::ofstream(dir / name, std::ios::binary) << text;
     return dir / name;
   };
   // A GRIB2 without temperature; one whose second message is cut; one of GRIB1.
   const auto no_t = dir / "no_t.grib2";
-  WriteGrib(no_t, spec, {PlaneFields({850})[0], PlaneFields({850})[1]});
+  WriteGrib(no_t, layout, {PlaneFields({850})[0], PlaneFields({850})[1]});
   const auto whole = dir / "whole.grib2";
-  WriteGrib(whole, spec, PlaneFields({850}));
+  WriteGrib(whole, layout, PlaneFields({850}));
   std::string bytes;
   {
     std::ifstream in(whole, std::ios::binary);
@@ -117,11 +117,11 @@ TEST(GribForecast, BadFilesAreRefusedWithTheirMessageAndNothingRead) {
   }
   const auto cut = write_text("cut.grib2", bytes.substr(0, bytes.size() - 40));
   const auto grib1 = dir / "one.grib";
-  WriteGrib(grib1, spec, PlaneFields({850}), "regular_ll_pl_grib1");
-  GribGridSpec other = spec;
+  WriteGrib(grib1, layout, PlaneFields({850}), "regular_ll_pl_grib1");
+  GribLayout other = layout;
   other.forecast_hours = 12;
   const auto two_times = dir / "times.grib2";
-  WriteGrib(two_times, spec, PlaneFields({850}));
+  WriteGrib(two_times, layout, PlaneFields({850}));
   WriteGrib(two_times, other, PlaneFields({700}));
 
   const struct {
