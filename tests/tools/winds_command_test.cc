@@ -87,9 +87,9 @@ const std::string kBulletin =
 TEST_F(WindsCommand, ABulletinIsKeptWithItsStationsPlacedAndShown) {
   const WindsRun run = Winds(dir_.path(), {Write("fb.txt", kBulletin).string()});
   ASSERT_EQ(run.code, kExitOk) << run.err;
-  EXPECT_NE(run.err.find("valid 2026-03-03 12:00Z, for use 3 Mar 0800Z to 3 Mar 1500Z: 2 stations"), std::string::npos)
-      << run.err;
-  EXPECT_NE(run.err.find("skipped, not in the waypoint database: ZZZ"), std::string::npos) << run.err;
+  EXPECT_NE(run.out.find("valid 2026-03-03 12:00Z, for use 3 Mar 0800Z to 3 Mar 1500Z: 2 stations"), std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("skipped, not in the waypoint database: ZZZ"), std::string::npos) << run.out;
   const auto kept = LoadForecast(dir_.path());
   ASSERT_TRUE(kept);
   ASSERT_EQ(kept->stations.size(), 2u);
@@ -161,7 +161,7 @@ TEST_F(WindsCommand, AGribForecastIsCutToTheDatabaseArea) {
   test::WriteGrib(file, layout, {{"t", 200, [](double, double) { return 220; }}});
   const WindsRun run = Winds(dir_.path(), {file.string()});
   ASSERT_EQ(run.code, kExitOk) << run.err;
-  EXPECT_NE(run.err.find("200 hPa left out: it lacks u"), std::string::npos) << run.err;
+  EXPECT_NE(run.out.find("200 hPa left out: it lacks u"), std::string::npos) << run.out;
   const auto kept = LoadForecast(dir_.path());
   ASSERT_TRUE(kept);
   EXPECT_EQ(kept->grid.levels_hpa, (std::vector<double>{1000, 850, 700, 500, 300}));

@@ -6,10 +6,12 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "tools/aeroscribe_data/commands.h"
 #include "tools/aeroscribe_data/database.h"
 #include "tools/aeroscribe_data/import.h"
+#include "tools/aeroscribe_data/terminal_text.h"
 #include "util/format.h"
 #include "util/textfile.h"
 #include "waypoints/wpt_files.h"
@@ -30,12 +32,12 @@ constexpr const char* kName = "aeroscribe-data winds";
 constexpr std::time_t kGribHalfPeriod = 90 * 60;
 constexpr double kBoxMargin = 1;  // degrees of grid kept around the waypoints
 
-void RequireDataDirectory(const fs::path& dir) {
+// What is wrong with the data directory, or nothing.
+std::optional<std::string> DataDirectoryProblem(const fs::path& dir) {
   std::error_code ec;
-  if (!fs::is_directory(dir, ec)) {
-    throw DataError(dir.empty() ? std::string("the data directory is given as an empty name")
-                                : "the data directory " + dir.string() + " is not a directory");
-  }
+  if (dir.empty()) return "the data directory is given as an empty name";
+  if (fs::is_directory(dir, ec)) return std::nullopt;
+  return "the data directory " + EscapedText(dir.string()) + (fs::exists(dir, ec) ? " is not a directory" : " does not exist");
 }
 
 bool IsGribFile(const fs::path& file) {
@@ -167,14 +169,14 @@ int Show(const fs::path& dir, std::ostream& out) {
     throw DataError(e.what());
   }
   if (!f) {
-    out << "No forecast is kept in " << dir.string() << " ('" << kName << " FILE...' keeps one)\n";
+    out << "No forecast is kept in " << EscapedText(dir.string()) << " ('" << kName << " FILE...' keeps one)\n";
     return kExitOk;
   }
-  out << "Kept: " << Summary(*f) << "\n";
+  out << "Kept: " << EscapedText(Summary(*f)) << "\n";
   out << "Read " << UtcText(f->read_at) << "\n";
   for (const FbStation& s : f->stations) {
-    out << "  " << PadRight(s.ident, 4) << LatText(s.lat) << " " << FormatFixed(s.lon, 0, 2) << "W " << FormatInt(s.elevation, 5)
-        << " ft  placed by " << s.placed_by << "\n";
+    out << "  " << EscapedText(PadRight(s.ident, 4)) << LatText(s.lat) << " " << FormatFixed(s.lon, 0, 2) << "W " << FormatInt(s.elevation, 5)
+        << " ft  placed by " << EscapedText(s.placed_by) << "\n";
   }
   return kExitOk;
 }
@@ -195,7 +197,10 @@ CLI::App* AddWindsCommand(CLI::App& app, WindsOptions& o) {
 
 int RunWinds(const WindsOptions& o, std::ostream& out, std::ostream& err, std::time_t now) {
   const fs::path dir = o.data_dir;
-  RequireDataDirectory(dir);
+  if (const auto problem = DataDirectoryProblem(dir)) {
+    err << kName << ": " << *problem << "\n";
+    return kExitUsage;
+  }
   if (o.show != o.files.empty()) {
     err << kName << ": give the FB bulletin or GRIB2 files to read, or --show alone\nRun '" << kName
         << " --help' for more information.\n";
@@ -216,14 +221,14 @@ int RunWinds(const WindsOptions& o, std::ostream& out, std::ostream& err, std::t
   f.read_at = now;
   const SaveResult saved = SaveForecast(dir, f);
   if (!saved.ok) throw DataError("cannot keep the forecast: " + saved.reason);
-  err << kName << ": kept as " << kWindsFileName << " the " << Summary(f) << "\n";
+  out << kName << ": kept as " << kWindsFileName << " the " << EscapedText(Summary(f)) << "\n";
   if (!skipped.empty()) {
-    err << "  skipped, not in the waypoint database:";
-    for (const std::string& s : skipped) err << " " << s;
-    err << "\n";
+    out << "  skipped, not in the waypoint database:";
+    for (const std::string& s : skipped) out << " " << EscapedText(s);
+    out << "\n";
   }
-  for (const std::string& n : notes) err << "  " << n << "\n";
-  if (now > f.to) err << "  note: its period of use has ended; the flight plans will not fill from it\n";
+  for (const std::string& n : notes) out << "  " << EscapedText(n) << "\n";
+  if (now > f.to) err << kName << ": note: its period of use has ended; the flight plans will not fill from it\n";
   return kExitOk;
 }
 

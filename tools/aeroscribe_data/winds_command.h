@@ -25,9 +25,10 @@ struct WindsOptions {
 CLI::App* AddWindsCommand(CLI::App& app, WindsOptions& o);
 
 // Runs it; `now` is the time the files are read (an FB bulletin's day and hour
-// take its month and year). The listing of --show goes to `out`, every other
-// message to `err`. Throws DataError on a file or forecast that cannot be
-// used: nothing is kept then.
+// take its month and year). What was kept and the listing of --show go to
+// `out`, problems to `err`; a data directory that is none is a usage error.
+// Throws DataError on a file or forecast that cannot be used: nothing is kept
+// then.
 int RunWinds(const WindsOptions& o, std::ostream& out, std::ostream& err, std::time_t now);
 
 }  // namespace aero::tools
