@@ -147,3 +147,55 @@ TEST(PlanForecast, TheKeyRefusesAnOutOfDateOrMissingForecastAndAStrongWind) {
 
 }  // namespace
 }  // namespace aero
+
+namespace aero {
+namespace {
+
+// A GRIB2 forecast kept over central Arizona: a wind of 10 m/s from the west
+// (u = 10, v = 0) and 280 K at every point of 850 and 700 hPa.
+Forecast ArizonaGrid(std::time_t now, double south, double west_e) {
+  Forecast f;
+  f.source = ForecastSource::kGrib;
+  f.valid = now;
+  f.from = now - 5400;
+  f.to = now + 5400;
+  GribGrid& g = f.grid;
+  g.lat0 = south, g.lon0 = west_e, g.dlat = g.dlon = 0.25, g.nlat = 9, g.nlon = 9;
+  g.levels_hpa = {850, 700};
+  const std::size_t n = 2 * 9 * 9;
+  g.u.assign(n, 10.0f);
+  g.v.assign(n, 0.0f);
+  g.t.assign(n, 280.0f);
+  return f;
+}
+
+TEST(PlanForecast, AGridFillsTheLegAndAPointOffItIsRefused) {
+  testing::TempDir dir;
+  Route route;
+  route.RouteCount = 3;
+  route.RouteLatDeg[1] = 33, route.RouteLatMin[1] = 26.1, route.RouteLonDeg[1] = 112, route.RouteLonMin[1] = 0.4;
+  route.RouteLatDeg[2] = 34, route.RouteLatMin[2] = 50.9, route.RouteLonDeg[2] = 111, route.RouteLonMin[2] = 47.3;
+  route.RouteLatDeg[3] = 36, route.RouteLatMin[3] = 30, route.RouteLonDeg[3] = 111, route.RouteLonMin[3] = 47.3;
+  route.RouteElev[1] = 1135;
+  const std::time_t now = UtcSeconds(2026, 12, 23, 14, 30);
+  const Forecast f = ArizonaGrid(now, 33, -113);  // 33 to 35 N, 113 to 111 W
+  ASSERT_TRUE(SaveForecast(dir.path(), f).ok);
+  FlightPlanState plan;
+  plan.LegAltitude[1] = 7500;
+  plan.LegAltitude[2] = 7500;
+  const ForecastFill leg1 = FillLegFromForecast(dir.path(), now, plan, route, 1);
+  EXPECT_FALSE(leg1.refused);
+  EXPECT_EQ(plan.LegWindDir[1], 270);
+  EXPECT_EQ(plan.LegWindSpeed[1], 19);  // 10 m/s
+  // 280 K = 6.85 C at 850 hPa (4781 ft), 6.85 + 2 x 3.646 = 14.14 C at 1135 ft: 57.5 F.
+  EXPECT_EQ(plan.DepartureTemp, 57);
+  EXPECT_EQ(leg1.message, SourceText(f, "34.25N 112.00W") + ": 270/19 kt, 57 F");
+  // Leg 2's halfway point, 35.67 N, lies north of the grid.
+  const ForecastFill leg2 = FillLegFromForecast(dir.path(), now, plan, route, 2);
+  EXPECT_TRUE(leg2.refused);
+  EXPECT_EQ(plan.LegWindDir[2], 0);
+  EXPECT_EQ(leg2.message, "35.67N 111.79W is outside the forecast grid 33.00N 113.00W-35.00N 111.00W");
+}
+
+}  // namespace
+}  // namespace aero
