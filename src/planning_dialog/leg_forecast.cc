@@ -48,10 +48,8 @@ ForecastFill FillLegFromForecast(const std::filesystem::path& data_dir, std::tim
     return out;
   }
   LegWindFill wind;
-  TempFill temp;
   try {
     wind = FillLegWind(*f, route, plan, leg);
-    temp = FillDepartureTemp(*f, route);
   } catch (const WindsError& e) {
     out.message = e.what();
     return out;
@@ -63,15 +61,22 @@ ForecastFill FillLegFromForecast(const std::filesystem::path& data_dir, std::tim
     plan.LegWindSpeed[leg] = wind.speed;
     out.filled_speed = true;
   }
-  if (temp.temp_f >= kLowestTemp && temp.temp_f <= kHighestTemp) {
-    plan.DepartureTemp = temp.temp_f;
-    out.filled_temp = true;
+  // The departure may lie where the forecast has no temperature (off the grid)
+  // while the leg's halfway point does not: the wind is filled all the same.
+  TempFill temp;
+  try {
+    temp = FillDepartureTemp(*f, route);
+    if (temp.temp_f >= kLowestTemp && temp.temp_f <= kHighestTemp) {
+      plan.DepartureTemp = temp.temp_f;
+      out.filled_temp = true;
+    }
+  } catch (const WindsError&) {
   }
   out.message = SourceText(*f, wind.place) + ": " + WindText(wind);
   if (wind.too_strong) {
     out.message += ": speed over 80 cannot be entered";  // the temperature field shows what was filled
   } else {
-    out.message += out.filled_temp ? ", " + std::to_string(temp.temp_f) + " F" : ", temperature out of range";
+    out.message += out.filled_temp ? ", " + std::to_string(temp.temp_f) + " F" : ", no departure temperature";
   }
   return out;
 }

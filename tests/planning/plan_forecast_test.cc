@@ -195,6 +195,14 @@ TEST(PlanForecast, AGridFillsTheLegAndAPointOffItIsRefused) {
   EXPECT_TRUE(leg2.refused);
   EXPECT_EQ(plan.LegWindDir[2], 0);
   EXPECT_EQ(leg2.message, "35.67N 111.79W is outside the forecast grid 33.00N 113.00W-35.00N 111.00W");
+  // A departure south of the grid with the leg's halfway point on it: the wind only.
+  route.RouteLatDeg[1] = 32, route.RouteLatMin[1] = 30;
+  plan.DepartureTemp = 80;
+  const ForecastFill off = FillLegFromForecast(dir.path(), now, plan, route, 1);
+  EXPECT_FALSE(off.refused);
+  EXPECT_FALSE(off.filled_temp);
+  EXPECT_EQ(plan.DepartureTemp, 80);
+  EXPECT_EQ(off.message, SourceText(f, "33.75N 112.00W") + ": 270/19 kt, no departure temperature");
 }
 
 }  // namespace
