@@ -260,6 +260,17 @@ TEST(DataToolImport, AFileThatCannotBeUsedWritesNothing) {
   EXPECT_FALSE(fs::exists(dir / "WPTDATA.ASB.BAK"));
 }
 
+// A CSV saved with CR line ends is read line by line, not taken for one line.
+TEST(DataToolImport, ACsvWithCarriageReturnLineEndsIsRead) {
+  TempDir dir;
+  WriteText(dir / "fixes.csv", "ident,latitude_deg,longitude_deg\rZZONE,34.5,-112.5\rZZTWO,34.6,-112.6\r");
+  const ToolRun run = Tool({"import", "--data-dir", dir.path().string(), "--fixes", (dir / "fixes.csv").string()});
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_NE(run.err.find(": 2 added"), std::string::npos) << run.err;
+  const StoredWaypoints stored = ReadStoredWaypoints(dir.path());
+  EXPECT_NE(Find(stored, "ZZTWO"), nullptr);
+}
+
 TEST(DataToolImport, ADamagedDatabaseIsNotImportedInto) {
   TempDir dir;
   MakeOwnWaypoints(dir.path());

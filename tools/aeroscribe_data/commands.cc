@@ -37,7 +37,8 @@ namespace {
 
 constexpr const char* kName = "aeroscribe-data";
 constexpr const char* kWmmFile = "WMM2025.COF";
-constexpr std::size_t kListed = 10;  // entries of one kind a summary lists without --verbose
+constexpr std::size_t kListed = 10;
+constexpr const char* kInstallCompleted = "an install of new waypoint files had been stopped half-way; it is completed";  // entries of one kind a summary lists without --verbose
 
 struct UsageError : std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -270,6 +271,7 @@ int RunImport(const ImportOptions& o, std::ostream& err, bool terminal, const st
 
   if (!o.dry_run) RequireWritable(dir);
   WaypointFilesLock lock(dir);
+  if (FinishInstall(dir)) err << kName << " import: note: " << kInstallCompleted << "\n";
   const WaypointFilesPresent present = FindWaypointFiles(dir);
   if (!present.None()) {
     const auto findings = CheckWaypointDatabase(dir);
@@ -312,9 +314,13 @@ int RunImport(const ImportOptions& o, std::ostream& err, bool terminal, const st
 int RunCheck(const std::string& data_dir, std::ostream& err, bool verbose) {
   const fs::path dir = data_dir;
   RequireDirectory(dir);
+  bool locked = false;
   try {
     WaypointFilesLock probe(dir);
+    locked = true;
+    if (FinishInstall(dir)) err << kName << " check: note: " << kInstallCompleted << "\n";
   } catch (const DataError&) {
+    if (locked) throw;
     err << kName << " check: note: Aeroscribe has these files open; what it has not written to disk yet is not seen\n";
   }
   const auto waypoint_findings = CheckWaypointDatabase(dir);

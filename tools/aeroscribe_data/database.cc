@@ -21,6 +21,7 @@
 #include "util/textfile.h"
 #include "waypoints/wpt_check.h"
 #include "waypoints/wpt_files.h"
+#include "waypoints/wpt_install.h"
 #include "waypoints/wpt_rebuild.h"
 
 namespace aero::tools {
@@ -123,6 +124,7 @@ class TempFiles {
   ~TempFiles() {
     for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) sigaction(kEndingSignals[i], &previous_[i], nullptr);
     g_copy_count = 0;
+    if (kept_) return;
     for (const fs::path& p : paths_) {
       std::error_code ignored;
       fs::remove(p, ignored);
@@ -137,21 +139,18 @@ class TempFiles {
   const fs::path& data_target() const { return targets_[0]; }
   const fs::path& id_target() const { return targets_[1]; }
   const fs::path& name_target() const { return targets_[2]; }
-  // Flushes the directories of the files replaced.
-  void SyncTargetDirectories() const {
-    std::vector<fs::path> done;
-    for (const fs::path& t : targets_) {
-      const fs::path parent = t.parent_path().empty() ? fs::path(".") : t.parent_path();
-      if (std::find(done.begin(), done.end(), parent) != done.end()) continue;
-      SyncDirectory(parent);
-      done.push_back(parent);
-    }
+  // The copies belong to an install from now on: neither the signal handler nor
+  // the destructor removes them.
+  void Keep() {
+    g_copy_count = 0;
+    kept_ = true;
   }
 
  private:
   std::vector<fs::path> targets_;
   std::vector<fs::path> paths_;
   struct sigaction previous_[std::size(kEndingSignals)] {};
+  bool kept_ = false;
 };
 
 void CheckCopies(const TempFiles& tmp) {
@@ -161,49 +160,21 @@ void CheckCopies(const TempFiles& tmp) {
                   "); the database is unchanged");
 }
 
-// Puts the copy `tmp` in place of `target`, keeping the old file as NAME.BAK.
-// Where the target did not exist it must still not: a file made meanwhile (the
-// program started on the directory) is never replaced.
-void Install(const fs::path& tmp, const fs::path& target, bool existed) {
-  if (existed) {
-    // The backup is made under a name of its own and then renamed, so that an
-    // older NAME.BAK stays until the new one is whole.
-    const fs::path bak = BackupPathFor(target);
-    const fs::path bak_tmp = bak.string() + ".new";
-    std::error_code ec;
-    fs::remove(bak_tmp, ec);
-    if (::link(target.c_str(), bak_tmp.c_str()) != 0) {
-      if (const std::string failed = CopyBytes(target, bak_tmp); !failed.empty()) {
-        fs::remove(bak_tmp, ec);
-        throw DataError("cannot keep " + target.filename().string() + " as " + bak.filename().string() + ": " + failed);
-      }
-    }
-    if (::rename(bak_tmp.c_str(), bak.c_str()) != 0) {
-      throw DataError("cannot keep " + target.filename().string() + " as " + bak.filename().string() + ": " +
-                      std::strerror(errno));
-    }
-    if (::rename(tmp.c_str(), target.c_str()) != 0) {
-      throw DataError("cannot put the new " + target.filename().string() + " in place: " + std::strerror(errno));
-    }
-    return;
-  }
-  if (::renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0) {
-    const int err = errno;
-    if (err == EEXIST) {
-      throw DataError(target.filename().string() +
-                      " was made by another program while the import ran (is Aeroscribe running here?)");
-    }
-    throw DataError("cannot put the new " + target.filename().string() + " in place: " + std::strerror(err));
-  }
-}
-
-// The data file first: until the new indexes follow, the old ones lack at worst
-// the new records, which check reports and rebuild mends, and lose nothing.
-void InstallAll(const TempFiles& tmp, const WaypointFilesPresent& present) {
-  Install(tmp.data(), tmp.data_target(), present.data);
-  Install(tmp.id(), tmp.id_target(), present.id);
-  Install(tmp.name(), tmp.name_target(), present.name);
-  tmp.SyncTargetDirectories();
+// Puts the copies in place through the install that a stop at any moment leaves
+// recoverable. The ending signals wait meanwhile: their handler would remove
+// copies that the install's marker names.
+void InstallCopies(const fs::path& dir, TempFiles& tmp, std::vector<WptInstallStep> steps) {
+  sigset_t ending, previous;
+  sigemptyset(&ending);
+  for (const int sig : kEndingSignals) sigaddset(&ending, sig);
+  sigprocmask(SIG_BLOCK, &ending, &previous);
+  const WptInstallResult result = InstallWptFiles(dir, steps);
+  if (result.marker_written) tmp.Keep();
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
+  if (result.problem.empty()) return;
+  if (!result.marker_written) throw DataError(result.problem + "; the database is unchanged");
+  throw DataError(result.problem + "; the install stopped half-way and is completed the next time Aeroscribe or " +
+                  "aeroscribe-data starts on " + dir.string());
 }
 
 }  // namespace
@@ -229,6 +200,15 @@ WaypointFilesLock::WaypointFilesLock(const fs::path& dir, bool files) {
     if (::flock(fds_.back().Get(), LOCK_EX | LOCK_NB) != 0) fail(std::string(name) + " in " + dir.string() + in_use);
   }
   if (!files) fds_.resize(1);  // the directory's lock only
+}
+
+bool FinishInstall(const fs::path& dir) {
+  const WptInstallRecovery recovery = FinishWptInstall(dir);
+  if (!recovery.problem.empty()) {
+    throw DataError("an install of new waypoint files in " + dir.string() + " was stopped half-way and cannot be " +
+                    "completed: " + recovery.problem);
+  }
+  return recovery.found;
 }
 
 WaypointFilesPresent FindWaypointFiles(const fs::path& dir) {
@@ -324,7 +304,9 @@ void ApplyMerge(const fs::path& dir, const MergePlan& plan, const ProgressFn& pr
   });
   if (progress) progress(total, total);
   CheckCopies(tmp);
-  InstallAll(tmp, present);
+  // The data file first, so that the order of the renames matches the marker's.
+  InstallCopies(dir, tmp, {{tmp.data(), tmp.data_target(), present.data}, {tmp.id(), tmp.id_target(), present.id},
+                           {tmp.name(), tmp.name_target(), present.name}});
 }
 
 RebuildSummary RebuildDatabase(const fs::path& dir, const ProgressFn& progress) {
@@ -333,6 +315,7 @@ RebuildSummary RebuildDatabase(const fs::path& dir, const ProgressFn& progress) 
   // Refuses while the program runs, and keeps it from starting until the new
   // indexes are in place.
   WaypointFilesLock lock(dir, false);
+  FinishInstall(dir);
   TempFiles tmp(dir);
   RebuildSummary summary;
   Store store(dir);
@@ -357,10 +340,8 @@ RebuildSummary RebuildDatabase(const fs::path& dir, const ProgressFn& progress) 
         throw DataError("the rebuilt indexes fail their check (" + FindingText(finding) + "); nothing was changed");
       }
     }
-    Install(tmp.id(), tmp.id_target(), present.id);
-    Install(tmp.name(), tmp.name_target(), present.name);
-    tmp.SyncTargetDirectories();
     CloseFile(f.WptFile);
+    InstallCopies(dir, tmp, {{tmp.id(), tmp.id_target(), present.id}, {tmp.name(), tmp.name_target(), present.name}});
   });
   if (progress) progress(1, 1);
   return summary;

@@ -36,6 +36,11 @@ class WaypointFilesLock {
   std::vector<UniqueFd> fds_;
 };
 
+// Completes an install of new waypoint files that was stopped half-way (see
+// waypoints/wpt_install.h); true when there was one. The caller holds the
+// directory's lock. Throws DataError when it cannot be completed.
+bool FinishInstall(const std::filesystem::path& dir);
+
 // Which of the three waypoint files exist in `dir`.
 struct WaypointFilesPresent {
   bool data = false, id = false, name = false;

@@ -26,7 +26,9 @@ std::string Quoted(std::string_view field) {
 struct Source {
   Source(const std::filesystem::path& path, const std::vector<std::string>& required) {
     name = path.string();
-    if (!ReadWholeFile(path, text)) throw DataError("cannot read " + name);
+    if (const std::string why = ReadRegularFile(path, text); !why.empty()) {
+      throw DataError("cannot read " + name + ": " + why);
+    }
     table.emplace(text, name);
     const std::string missing = table->Require(required);
     if (!missing.empty()) throw DataError(missing);
