@@ -283,13 +283,13 @@ int RunImport(const ImportOptions& o, std::ostream& err, bool terminal, const st
     }
   }
 
-  const ImportBatch batch = ReadSources(sources, model);
-  const StoredWaypoints stored = ReadStoredWaypoints(dir);
-  const MergePlan plan = PlanMerge(stored, batch.records, o.replace);
+  ImportBatch batch = ReadSources(sources, model);
+  std::vector<std::uint8_t> data_file = ReadDataFileBytes(dir);
+  const MergePlan plan = PlanMerge(data_file, batch.records, o.replace);
 
   if (!o.dry_run && plan.Changes()) {
     ProgressBar bar(err, terminal, "import");
-    ApplyMerge(dir, plan, bar.Fn());
+    ApplyMerge(dir, std::move(data_file), plan, std::move(batch.records), bar.Fn());
   }
 
   const std::size_t skipped = plan.present.size() + batch.repeated.size() + plan.unchanged;
@@ -299,9 +299,7 @@ int RunImport(const ImportOptions& o, std::ostream& err, bool terminal, const st
       << " refused";
   if (batch.outside_selection) err << ", " << batch.outside_selection << " outside the selection";
   err << "\n";
-  std::vector<std::string> replaced;
-  for (const auto& [ref, rec] : plan.replace) replaced.push_back(rec.Ident);
-  PrintList(err, o.dry_run ? "would be replaced" : "replaced", replaced, o.verbose);
+  PrintList(err, o.dry_run ? "would be replaced" : "replaced", plan.replaced, o.verbose);
   PrintList(err, "skipped, already in the database (--replace replaces them)", plan.present, o.verbose);
   if (plan.unchanged) err << "  skipped " << plan.unchanged << " that the database holds alike already\n";
   PrintList(err, "skipped, repeated in the sources (the first one counts)", batch.repeated, o.verbose);

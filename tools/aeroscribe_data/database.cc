@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "store/coding.h"
+#include "store/index_build.h"
 #include "store/store.h"
 #include "tools/aeroscribe_data/import.h"
 #include "util/atomic_save.h"
@@ -49,28 +50,6 @@ void WithStore(Store& store, Body body) {
                     (reported ? " (KEYSTORE.ERR in the data directory says where)" : "") +
                     "; the database is unchanged");
   }
-}
-
-// `from` copied to a new file `to`; empty, or the reason it failed (with errno's
-// own text, so that a full disk or a size limit is named as such).
-std::string CopyBytes(const fs::path& from, const fs::path& to) {
-  UniqueFd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!in) return std::strerror(errno);
-  UniqueFd out(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
-  if (!out) return std::strerror(errno);
-  struct stat st {};
-  if (::fstat(in.Get(), &st) != 0 || ::fchmod(out.Get(), st.st_mode & 07777) != 0) return std::strerror(errno);
-  std::vector<std::uint8_t> buf(1 << 16);
-  for (;;) {
-    const long n = ReadFully(in.Get(), buf);
-    if (n < 0) return std::strerror(errno);
-    if (n == 0) break;
-    if (!WriteFully(out.Get(), std::span<const std::uint8_t>(buf.data(), static_cast<std::size_t>(n)))) {
-      return std::strerror(errno);
-    }
-  }
-  if (const int err = out.Close(); err != 0) return std::strerror(err);
-  return {};
 }
 
 // Each waypoint file as it is replaced: the file its name leads to, so that a
@@ -241,69 +220,168 @@ StoredWaypoints ReadStoredWaypoints(const fs::path& dir) {
   return stored;
 }
 
-MergePlan PlanMerge(const StoredWaypoints& stored, const std::vector<WaypointRec>& incoming, bool replace) {
+std::vector<std::uint8_t> ReadDataFileBytes(const fs::path& dir) {
+  std::string bytes;
+  if (!ReadWholeFile(dir / kWptDataFileName, bytes)) return {};
+  return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+}
+
+namespace {
+
+// An identifier (at most five characters) as one integer, for lookups that need
+// no string per record.
+std::uint64_t PackedIdent(const std::uint8_t* record) {
+  const std::size_t length = std::min<std::size_t>(record[wpt_offset::kIdent], kIdentLen);
+  std::uint64_t packed = length;
+  for (std::size_t i = 0; i < length; ++i) packed |= std::uint64_t{record[wpt_offset::kIdent + 1 + i]} << (8 * (i + 1));
+  return packed;
+}
+
+std::string IdentText(const std::uint8_t* record) {
+  const std::size_t length = std::min<std::size_t>(record[wpt_offset::kIdent], kIdentLen);
+  return std::string(reinterpret_cast<const char*>(record + wpt_offset::kIdent + 1), length);
+}
+
+// The records in use of a data file's bytes (off the free chain, Status 0) as
+// (identifier, record number), sorted; the lowest number first for an identifier.
+std::vector<std::pair<std::uint64_t, std::int32_t>> IdentsInUse(const std::vector<std::uint8_t>& bytes) {
+  std::vector<std::pair<std::uint64_t, std::int32_t>> idents;
+  const std::int32_t records = static_cast<std::int32_t>(bytes.size() / kWaypointRecSize);
+  if (records < 1) return idents;
+  const auto record = [&bytes](std::int32_t n) { return bytes.data() + static_cast<std::size_t>(n) * kWaypointRecSize; };
+  std::vector<bool> free(static_cast<std::size_t>(records), false);
+  for (std::int32_t p = GetI32(record(0)); p >= 1 && p < records && !free[p]; p = GetI32(record(p))) free[p] = true;
+  for (std::int32_t n = 1; n < records; ++n) {
+    if (!free[n] && GetI32(record(n)) == 0) idents.emplace_back(PackedIdent(record(n)), n);
+  }
+  std::sort(idents.begin(), idents.end());
+  return idents;
+}
+
+// The records placed as AddRec places them on a freshly opened file: the head of
+// a sound free chain first, else at the end; the header written back as the
+// store writes it.
+void PlaceRecords(std::vector<std::uint8_t>& bytes, const MergePlan& plan, const std::vector<WaypointBytes>& incoming) {
+  if (bytes.empty()) {
+    bytes.assign(kWaypointRecSize, 0);
+    PutI32(&bytes[file_header::kFirstFree], -1);
+  }
+  auto record = [&bytes](std::int32_t n) { return bytes.data() + static_cast<std::size_t>(n) * kWaypointRecSize; };
+  for (const auto& [ref, at] : plan.replace) std::copy(incoming[at].begin(), incoming[at].end(), record(ref));
+  std::int32_t first_free = GetI32(&bytes[file_header::kFirstFree]);
+  std::int32_t free_count = GetI32(&bytes[file_header::kFreeCount]);
+  const std::int32_t root = GetI32(&bytes[file_header::kIndexRoot]);
+  bytes.reserve(bytes.size() + plan.add.size() * kWaypointRecSize);
+  for (const std::size_t at : plan.add) {
+    const std::int32_t count = static_cast<std::int32_t>(bytes.size() / kWaypointRecSize);
+    if (first_free != -1) {
+      const std::int32_t link = GetI32(record(first_free));
+      if (link == -1 || (link >= 1 && link < count)) {
+        std::copy(incoming[at].begin(), incoming[at].end(), record(first_free));
+        first_free = link;
+        free_count = link == -1 ? 0 : std::max(0, free_count - 1);
+        continue;
+      }
+      first_free = -1;
+      free_count = 0;
+    }
+    bytes.insert(bytes.end(), incoming[at].begin(), incoming[at].end());
+  }
+  std::fill(bytes.begin(), bytes.begin() + kWaypointRecSize, 0);
+  PutI32(&bytes[file_header::kFirstFree], first_free);
+  PutI32(&bytes[file_header::kFreeCount], free_count);
+  PutI32(&bytes[file_header::kIndexRoot], root);
+  PutU16(&bytes[file_header::kRecordLength], static_cast<std::uint16_t>(kWaypointRecSize));
+}
+
+// `bytes` as the new file `path` (with the mode of `like`, when it exists), in one
+// write, committed to disk.
+void WriteNewFile(const fs::path& path, const fs::path& like, const std::vector<std::uint8_t>& bytes) {
+  UniqueFd out(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+  struct stat st {};
+  const bool ok = out && (::stat(like.c_str(), &st) != 0 || ::fchmod(out.Get(), st.st_mode & 07777) == 0) &&
+                  WriteFully(out.Get(), bytes) && ::fsync(out.Get()) == 0;
+  const int err = ok ? out.Close() : errno;
+  if (!ok || err != 0) {
+    throw DataError("cannot write " + path.filename().string() + ": " + std::strerror(err) + "; the database is unchanged");
+  }
+}
+
+// The pairs of both indexes from the records in use, in record order, as the
+// index rebuild takes them.
+void IndexPairs(const std::vector<std::uint8_t>& bytes, std::vector<IndexPair>& ids, std::vector<IndexPair>& names) {
+  const std::int32_t records = static_cast<std::int32_t>(bytes.size() / kWaypointRecSize);
+  ids.reserve(static_cast<std::size_t>(records));
+  names.reserve(static_cast<std::size_t>(records));
+  for (std::int32_t n = 1; n < records; ++n) {
+    const std::uint8_t* rec = bytes.data() + static_cast<std::size_t>(n) * kWaypointRecSize;
+    if (GetI32(rec + wpt_offset::kStatus) != 0) continue;
+    auto text = [rec](int at, std::size_t capacity) {
+      return std::string_view(reinterpret_cast<const char*>(rec + at + 1), std::min<std::size_t>(rec[at], capacity));
+    };
+    ids.push_back(MakeIndexPair(text(wpt_offset::kIdent, kIdentLen), n));
+    names.push_back(MakeIndexPair(text(wpt_offset::kName, kWptNameLen), n));
+  }
+}
+
+}  // namespace
+
+MergePlan PlanMerge(const std::vector<std::uint8_t>& data_file, const std::vector<WaypointBytes>& incoming,
+                    bool replace) {
   MergePlan plan;
-  for (const WaypointRec& in : incoming) {
-    const auto it = stored.by_ident.find(in.Ident);
-    if (it == stored.by_ident.end()) {
-      plan.add.push_back(in);
-      plan.add.back().Status = 0;
+  const auto stored = IdentsInUse(data_file);
+  for (std::size_t i = 0; i < incoming.size(); ++i) {
+    const std::uint64_t ident = PackedIdent(incoming[i].data());
+    const auto it = std::lower_bound(stored.begin(), stored.end(), std::make_pair(ident, std::int32_t{0}));
+    if (it == stored.end() || it->first != ident) {
+      plan.add.push_back(i);
       continue;
     }
     if (!replace) {
-      plan.present.push_back(in.Ident);
+      plan.present.push_back(IdentText(incoming[i].data()));
       continue;
     }
-    const auto& [ref, old] = stored.records[it->second];
-    WaypointRec rec = in;
-    rec.Status = 0;
-    // Compared as stored, so that a value and its 6-byte real count as the same.
-    if (EncodeWaypoint(old) == EncodeWaypoint(rec)) {
+    const std::uint8_t* old = data_file.data() + static_cast<std::size_t>(it->second) * kWaypointRecSize;
+    // Compared as stored, the old record written anew, so that bytes after a
+    // text's length do not count.
+    if (EncodeWaypoint(DecodeWaypoint(std::span<const std::uint8_t, kWaypointRecSize>(old, kWaypointRecSize))) ==
+        incoming[i]) {
       ++plan.unchanged;
     } else {
-      plan.replace.emplace_back(ref, std::move(rec));
+      plan.replace.emplace_back(it->second, i);
+      plan.replaced.push_back(IdentText(incoming[i].data()));
     }
   }
   return plan;
 }
 
-void ApplyMerge(const fs::path& dir, const MergePlan& plan, const ProgressFn& progress) {
+void ApplyMerge(const fs::path& dir, std::vector<std::uint8_t>&& data_file, const MergePlan& plan,
+                std::vector<WaypointBytes>&& incoming, const ProgressFn& progress) {
   const WaypointFilesPresent present = FindWaypointFiles(dir);
   TempFiles tmp(dir);
-  if (present.data) {
-    if (const std::string failed = CopyBytes(tmp.data_target(), tmp.data()); !failed.empty()) {
-      throw DataError("cannot copy " + std::string(kWptDataFileName) + ": " + failed);
-    }
+  {
+    std::vector<std::uint8_t> bytes = std::move(data_file);
+    PlaceRecords(bytes, plan, incoming);
+    std::vector<WaypointBytes>().swap(incoming);
+    WriteNewFile(tmp.data(), tmp.data_target(), bytes);
+    if (progress) progress(1, 3);
+    std::vector<IndexPair> ids, names;
+    IndexPairs(bytes, ids, names);
+    std::vector<std::uint8_t>().swap(bytes);
+    Store store(dir);
+    WithStore(store, [&] {
+      KeyIndex id_index, name_index;
+      MakeIndex(store, id_index, tmp.id(), kWptKeyLen, kUniqueKeys);
+      MakeIndex(store, name_index, tmp.name(), kWptKeyLen, kDuplicateKeys);
+      BuildIndex(id_index, ids);
+      BuildIndex(name_index, names);
+      CloseIndex(id_index);
+      CloseIndex(name_index);
+    });
   }
-  const std::size_t total = plan.add.size() + plan.replace.size();
-  std::size_t done = 0;
-  Store store(dir);
-  WithStore(store, [&] {
-    WaypointFiles f;
-    if (present.data) {
-      OpenFile(store, f.WptFile, tmp.data(), kWaypointRecSize);
-    } else {
-      MakeFile(store, f.WptFile, tmp.data(), kWaypointRecSize);
-    }
-    if (!store.StoreOK) throw DataError("cannot create " + tmp.data().string());
-    MakeIndex(store, f.WptIdIndex, tmp.id(), kWptKeyLen, 0);
-    MakeIndex(store, f.WptNameIndex, tmp.name(), kWptKeyLen, 1);
-    for (const auto& [ref, rec] : plan.replace) {
-      PutWaypoint(f.WptFile, ref, rec);
-      if (progress && (++done & 1023) == 0) progress(done, total);
-    }
-    for (const WaypointRec& rec : plan.add) {
-      std::int32_t ref = 0;
-      AddWaypoint(f.WptFile, ref, rec);
-      if (progress && (++done & 1023) == 0) progress(done, total);
-    }
-    RebuildWptIndexes(f);
-    CloseFile(f.WptFile);
-    CloseIndex(f.WptIdIndex);
-    CloseIndex(f.WptNameIndex);
-  });
-  if (progress) progress(total, total);
+  if (progress) progress(2, 3);
   CheckCopies(tmp);
+  if (progress) progress(3, 3);
   // The data file first, so that the order of the renames matches the marker's.
   InstallCopies(dir, tmp, {{tmp.data(), tmp.data_target(), present.data}, {tmp.id(), tmp.id_target(), present.id},
                            {tmp.name(), tmp.name_target(), present.name}});

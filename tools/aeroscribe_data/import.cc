@@ -124,11 +124,17 @@ class Reader {
   }
 
   void Add(WaypointRec rec) {
-    if (!taken_.insert(rec.Ident).second) {
+    // An identifier of at most five characters packed into an integer.
+    std::uint64_t packed = rec.Ident.size();
+    for (std::size_t i = 0; i < rec.Ident.size(); ++i) {
+      packed |= std::uint64_t{static_cast<unsigned char>(rec.Ident[i])} << (8 * (i + 1));
+    }
+    if (!taken_.insert(packed).second) {
       batch_.repeated.push_back(rec.Ident);
       return;
     }
-    batch_.records.push_back(std::move(rec));
+    rec.Status = 0;
+    batch_.records.push_back(EncodeWaypoint(rec));
   }
 
   void ReadFrequencies(const std::filesystem::path& path) {
@@ -347,7 +353,7 @@ class Reader {
   const ImportSources& sources_;
   const MagneticModel& model_;
   ImportBatch batch_;
-  std::unordered_set<std::string> taken_;
+  std::unordered_set<std::uint64_t> taken_;
   std::unordered_map<std::string, std::vector<std::pair<std::string, std::string>>> radios_;
   std::optional<GeoBox> airports_box_;
   std::optional<GeoBox> box_;
