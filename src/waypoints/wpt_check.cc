@@ -308,13 +308,13 @@ class IndexWalk {
   void CheckOrder(const IndexItem& entry, const Where& where) {
     if (out_.items.empty()) return;
     const IndexItem& prev = out_.items.back();
-    if (prev.key < entry.key) return;
+    if (prev.key < entry.key || (duplicates_ && prev.key == entry.key && prev.ref < entry.ref)) return;
     const std::string key = Shown(Unpack(entry.key));
     if (prev.key > entry.key) {
       check_.Add(file_, where(), "key " + key + " comes after " + Shown(Unpack(prev.key)) + ": out of order");
     } else if (!duplicates_) {
       check_.Add(file_, where(), "key " + key + " appears twice in an index of unique keys");
-    } else if (entry.ref <= prev.ref) {
+    } else {
       check_.Add(file_, where(), "equal keys " + key + " of records " + Str(prev.ref) + " and " + Str(entry.ref) +
                                    " are not in record order");
     }

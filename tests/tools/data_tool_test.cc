@@ -20,6 +20,7 @@
 #include "waypoints/wpt_check.h"
 #include "waypoints/wpt_entry.h"
 #include "waypoints/wpt_files.h"
+#include "waypoints/wpt_rebuild.h"
 
 namespace aero::tools {
 namespace {
@@ -184,6 +185,59 @@ TEST(DataToolImport, MergeKeepsThePilotsWaypointsDryRunWritesNothingReplaceRepla
   EXPECT_EQ(Find(stored, "KSEZ")->Name, "Sedona");
   EXPECT_EQ(Find(stored, "KSEZ")->Frequency, "123.0");
   EXPECT_EQ(Find(stored, "HOME")->Name, "Home strip") << "a waypoint no source holds stays";
+  EXPECT_EQ(Findings(dir.path()), "");
+}
+
+// The merge into a database with free records writes what the store itself
+// writes when the same records are added one by one and the indexes rebuilt:
+// the free chain's records are taken first (last freed first), the rest appended.
+TEST(DataToolImport, MergeWritesWhatAddingRecordByRecordAndARebuildWrite) {
+  TempDir dir, fresh, reference;
+  MakeOwnWaypoints(dir.path());
+  {
+    Store store(dir.path());
+    WaypointFiles f;
+    ASSERT_FALSE(OpenWaypointFiles(store, f, dir.path()));
+    WaypointRec rec;
+    std::int32_t ref = 0;
+    for (const char* id : {"GONE1", "GONE2"}) {
+      ASSERT_TRUE(FindWaypoint(f, "HOME", rec, ref));
+      rec.Ident = id;
+      ASSERT_TRUE(AddWaypointRecord(f, rec, ref));
+    }
+    for (const char* id : {"GONE1", "GONE2"}) {
+      ASSERT_TRUE(FindWaypoint(f, id, rec, ref));
+      DeleteWaypointRecord(f, ref, rec);
+    }
+    CloseWptFiles(f);
+  }
+  for (const char* name : {kWptDataFileName, kWptIdFileName, kWptNameFileName}) {
+    fs::copy_file(dir / name, reference / name);
+  }
+  WriteText(dir / "fixes.csv", "ident,latitude_deg,longitude_deg\nZZONE,34.5,-112.5\nZZTWO,34.6,-112.6\n"
+                               "ZZTRE,34.7,-112.7\n");
+  for (const fs::path& d : {dir.path(), fresh.path()}) {
+    const ToolRun run = Tool({"import", "--data-dir", d.string(), "--fixes", (dir / "fixes.csv").string(), "--date",
+                              "2026.975"});
+    ASSERT_EQ(run.code, 0) << run.err;
+  }
+  // The reference: the records as an import into an empty database made them,
+  // added to the copy through the store, then both indexes rebuilt.
+  const Bytes made = ReadBytes(fresh / kWptDataFileName);
+  {
+    Store store(reference.path());
+    WaypointFiles f;
+    ASSERT_FALSE(OpenWaypointFiles(store, f, reference.path()));
+    for (std::size_t n = 1; n <= 3; ++n) {
+      std::int32_t ref = 0;
+      AddRec(f.WptFile, ref, std::span<const std::uint8_t>(&made[n * kWaypointRecSize], kWaypointRecSize));
+    }
+    RebuildWptIndexes(f);
+    CloseWptFiles(f);
+  }
+  for (const char* name : {kWptDataFileName, kWptIdFileName, kWptNameFileName}) {
+    EXPECT_TRUE(ReadBytes(dir / name) == ReadBytes(reference / name)) << name;
+  }
   EXPECT_EQ(Findings(dir.path()), "");
 }
 

@@ -354,8 +354,7 @@ int RunCheck(const std::string& data_dir, std::ostream& err, bool verbose) {
     err << "\n";
     return kExitDataError;
   }
-  const StoredWaypoints stored = ReadStoredWaypoints(dir);
-  err << kName << " check: " << dir.string() << " is sound: " << stored.records.size() << " waypoints, "
+  err << kName << " check: " << dir.string() << " is sound: " << CountWaypointsInUse(dir) << " waypoints, "
       << tables.aircraft << " aircraft, " << tables.wb_records << " weight and balance records, " << tables.routings
       << " stored routings\n";
   return kExitOk;

@@ -326,6 +326,8 @@ void IndexPairs(const std::vector<std::uint8_t>& bytes, std::vector<IndexPair>& 
 
 }  // namespace
 
+std::size_t CountWaypointsInUse(const fs::path& dir) { return IdentsInUse(ReadDataFileBytes(dir)).size(); }
+
 MergePlan PlanMerge(const std::vector<std::uint8_t>& data_file, const std::vector<WaypointBytes>& incoming,
                     bool replace) {
   MergePlan plan;

@@ -56,6 +56,10 @@ struct StoredWaypoints {
 };
 StoredWaypoints ReadStoredWaypoints(const std::filesystem::path& dir);
 
+// The number of records in use of WPTDATA.ASB in `dir` (off the free chain,
+// Status 0), without decoding them.
+std::size_t CountWaypointsInUse(const std::filesystem::path& dir);
+
 // WPTDATA.ASB of `dir` as it lies on disk; empty when there is none.
 std::vector<std::uint8_t> ReadDataFileBytes(const std::filesystem::path& dir);
 
