@@ -213,9 +213,10 @@ DataFile CheckDataFile(Checker& check, const std::filesystem::path& path) {
 struct IndexItem {
   PackedKey key = 0;
   std::int32_t ref = 0;
-  std::int32_t page = 0;
-  int item = 0;
+  std::int32_t page : 26 = 0;  // page numbers of an index stay far below 2^25
+  std::uint32_t item : 6 = 0;  // 1..40
 };
+static_assert(sizeof(IndexItem) == 16, "an item of a large index is kept for each of its keys");
 
 struct IndexFile {
   bool readable = false;

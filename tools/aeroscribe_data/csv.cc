@@ -1,5 +1,6 @@
 #include "tools/aeroscribe_data/csv.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -45,6 +46,16 @@ bool CsvParser::RefuseOpenQuote(CsvRow& row, std::size_t start, const char* why)
   pos_ += LineEndLength(pos_);
   line_ = row.line + 1;
   return true;
+}
+
+std::size_t CsvParser::PlainRun(std::size_t limit) const {
+  std::size_t end = pos_;
+  while (end < limit) {
+    const char c = text_[end];
+    if (c == ',' || c == '"' || c == '\r' || c == '\n' || c == '\0') break;
+    ++end;
+  }
+  return end - pos_;
 }
 
 bool CsvParser::Next(CsvRow& row) {
@@ -122,10 +133,12 @@ bool CsvParser::Next(CsvRow& row) {
       ++pos_;
       continue;
     }
-    // A quote inside an unquoted field (5'6") is taken as it stands.
-    row.fields.back() += c;
+    // A quote inside an unquoted field (5'6") is taken as it stands; the plain
+    // characters after it are taken in one piece.
+    const std::size_t run = std::max<std::size_t>(1, PlainRun(std::min(n, start + kMaxCsvRecordBytes + 1)));
+    row.fields.back().append(text_.substr(pos_, run));
     field_started = true;
-    ++pos_;
+    pos_ += run;
   }
 }
 
@@ -180,7 +193,7 @@ bool CsvTable::Next(CsvRow& row) {
   return true;
 }
 
-std::string_view CsvTable::Field(const CsvRow& row, const std::string& column) const {
+std::string_view CsvTable::Field(const CsvRow& row, std::string_view column) const {
   for (std::size_t i = 0; i < header_.size(); ++i) {
     if (header_[i] == column) return i < row.fields.size() ? std::string_view(row.fields[i]) : std::string_view();
   }

@@ -37,6 +37,9 @@ class CsvParser {
   // False when only blank lines are left.
   bool SkipBlankLines();
   bool RefuseOpenQuote(CsvRow& row, std::size_t start, const char* why);
+  // The characters from the position on that need no decision (none of , " CR
+  // LF NUL), at most up to `limit`.
+  std::size_t PlainRun(std::size_t limit) const;
 
   std::string_view text_;
   std::size_t pos_ = 0;
@@ -61,7 +64,7 @@ class CsvTable {
   // gets an error.
   bool Next(CsvRow& row);
   // The field of `column` in `row`, empty when the column or field is absent.
-  std::string_view Field(const CsvRow& row, const std::string& column) const;
+  std::string_view Field(const CsvRow& row, std::string_view column) const;
 
  private:
   CsvParser parser_;
