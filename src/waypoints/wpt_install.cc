@@ -33,13 +33,6 @@ fs::path DirectoryOf(const fs::path& file) {
   return file.parent_path().empty() ? fs::path(".") : file.parent_path();
 }
 
-// Commits a file's contents to disk; empty or the reason.
-std::string SyncFile(const fs::path& path) {
-  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!fd || ::fsync(fd.Get()) != 0) return Reason("cannot commit " + path.filename().string() + " to disk", errno);
-  return {};
-}
-
 std::string EncodeMarker(const std::vector<WptInstallStep>& steps) {
   std::string text(kMarkerHeader);
   for (const WptInstallStep& s : steps) {
@@ -134,11 +127,13 @@ void SyncDirectories(const fs::path& dir, const std::vector<WptInstallStep>& ste
   sync(dir);
 }
 
+// Removed before the directories are committed once for the renames and the
+// removal together: a marker whose removal is lost names only copies that are
+// gone, which the next start passes over.
 std::string RemoveMarker(const fs::path& dir) {
   if (::unlink(MarkerPath(dir).c_str()) != 0 && errno != ENOENT) {
     return Reason("cannot remove " + std::string(kWptInstallMarkerName), errno);
   }
-  SyncDirectory(dir);
   return {};
 }
 
@@ -147,17 +142,14 @@ std::string RemoveMarker(const fs::path& dir) {
 WptInstallResult InstallWptFiles(const fs::path& dir, const std::vector<WptInstallStep>& steps,
                                  const std::function<void(std::size_t)>& after_step) {
   WptInstallResult result;
-  for (const WptInstallStep& s : steps) {
-    if (result.problem = SyncFile(s.copy); !result.problem.empty()) return result;
-  }
   if (result.problem = WriteMarker(dir, steps); !result.problem.empty()) return result;
   result.marker_written = true;
   for (std::size_t i = 0; i < steps.size(); ++i) {
     if (result.problem = InstallOne(steps[i]); !result.problem.empty()) return result;
     if (after_step) after_step(i);
   }
-  SyncDirectories(dir, steps);
   result.problem = RemoveMarker(dir);
+  SyncDirectories(dir, steps);
   return result;
 }
 
@@ -185,8 +177,8 @@ WptInstallRecovery FinishWptInstall(const fs::path& dir) {
     }
     ::unlink(BackupCopyPath(step.target).c_str());
   }
-  SyncDirectories(dir, steps);
   recovery.problem = RemoveMarker(dir);
+  SyncDirectories(dir, steps);
   return recovery;
 }
 

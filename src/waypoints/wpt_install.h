@@ -31,8 +31,9 @@ struct WptInstallResult {
   std::string problem;          // empty when every copy is in place
 };
 
-// Commits the copies to disk, writes the marker and puts the copies in place in
-// the order given, each old file kept as NAME.BAK. A target that did not exist
+// Writes the marker and puts the copies in place in the order given, each old
+// file kept as NAME.BAK. The copies are whole and committed to disk already (the
+// store's CloseFile and CloseIndex commit what they close). A target that did not exist
 // must still not: a file made meanwhile is never replaced. `after_step`, when
 // given, runs after each copy is in place with its position in `steps` (tests
 // stop the process there). The caller holds the data directory's lock.

@@ -221,9 +221,15 @@ StoredWaypoints ReadStoredWaypoints(const fs::path& dir) {
 }
 
 std::vector<std::uint8_t> ReadDataFileBytes(const fs::path& dir) {
-  std::string bytes;
-  if (!ReadWholeFile(dir / kWptDataFileName, bytes)) return {};
-  return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+  // Straight into the vector: a large database is held once, not twice.
+  UniqueFd fd(::open((dir / kWptDataFileName).c_str(), O_RDONLY | O_CLOEXEC));
+  struct stat st {};
+  if (!fd || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(st.st_size));
+  const long n = ReadFully(fd.Get(), bytes);
+  if (n < 0) throw DataError("cannot read " + std::string(kWptDataFileName) + ": " + std::strerror(errno));
+  bytes.resize(static_cast<std::size_t>(n));
+  return bytes;
 }
 
 namespace {
@@ -258,10 +264,22 @@ std::vector<std::pair<std::uint64_t, std::int32_t>> IdentsInUse(const std::vecto
   return idents;
 }
 
+// The new data file: the old file's bytes changed in place, and the records
+// appended after them kept apart, so that the old bytes are never moved.
+struct NewDataFile {
+  std::vector<std::uint8_t> head, tail;
+  std::int32_t Count() const { return static_cast<std::int32_t>((head.size() + tail.size()) / kWaypointRecSize); }
+  const std::uint8_t* Record(std::int32_t n) const {
+    const std::size_t at = static_cast<std::size_t>(n) * kWaypointRecSize;
+    return at < head.size() ? head.data() + at : tail.data() + (at - head.size());
+  }
+};
+
 // The records placed as AddRec places them on a freshly opened file: the head of
 // a sound free chain first, else at the end; the header written back as the
 // store writes it.
-void PlaceRecords(std::vector<std::uint8_t>& bytes, const MergePlan& plan, const std::vector<WaypointBytes>& incoming) {
+void PlaceRecords(NewDataFile& file, const MergePlan& plan, const std::vector<WaypointBytes>& incoming) {
+  std::vector<std::uint8_t>& bytes = file.head;
   if (bytes.empty()) {
     bytes.assign(kWaypointRecSize, 0);
     PutI32(&bytes[file_header::kFirstFree], -1);
@@ -271,12 +289,13 @@ void PlaceRecords(std::vector<std::uint8_t>& bytes, const MergePlan& plan, const
   std::int32_t first_free = GetI32(&bytes[file_header::kFirstFree]);
   std::int32_t free_count = GetI32(&bytes[file_header::kFreeCount]);
   const std::int32_t root = GetI32(&bytes[file_header::kIndexRoot]);
-  bytes.reserve(bytes.size() + plan.add.size() * kWaypointRecSize);
+  const std::int32_t old_count = file.Count();
   for (const std::size_t at : plan.add) {
-    const std::int32_t count = static_cast<std::int32_t>(bytes.size() / kWaypointRecSize);
+    // A free record lies in the old bytes: only those are on the chain.
     if (first_free != -1) {
-      const std::int32_t link = GetI32(record(first_free));
-      if (link == -1 || (link >= 1 && link < count)) {
+      const bool in_file = first_free >= 1 && first_free < old_count;
+      const std::int32_t link = in_file ? GetI32(record(first_free)) : 0;
+      if (in_file && (link == -1 || (link >= 1 && link < file.Count()))) {
         std::copy(incoming[at].begin(), incoming[at].end(), record(first_free));
         first_free = link;
         free_count = link == -1 ? 0 : std::max(0, free_count - 1);
@@ -285,7 +304,7 @@ void PlaceRecords(std::vector<std::uint8_t>& bytes, const MergePlan& plan, const
       first_free = -1;
       free_count = 0;
     }
-    bytes.insert(bytes.end(), incoming[at].begin(), incoming[at].end());
+    file.tail.insert(file.tail.end(), incoming[at].begin(), incoming[at].end());
   }
   std::fill(bytes.begin(), bytes.begin() + kWaypointRecSize, 0);
   PutI32(&bytes[file_header::kFirstFree], first_free);
@@ -294,13 +313,13 @@ void PlaceRecords(std::vector<std::uint8_t>& bytes, const MergePlan& plan, const
   PutU16(&bytes[file_header::kRecordLength], static_cast<std::uint16_t>(kWaypointRecSize));
 }
 
-// `bytes` as the new file `path` (with the mode of `like`, when it exists), in one
-// write, committed to disk.
-void WriteNewFile(const fs::path& path, const fs::path& like, const std::vector<std::uint8_t>& bytes) {
+// The data file as the new file `path` (with the mode of `like`, when it exists),
+// in two writes, committed to disk.
+void WriteNewFile(const fs::path& path, const fs::path& like, const NewDataFile& file) {
   UniqueFd out(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
   struct stat st {};
   const bool ok = out && (::stat(like.c_str(), &st) != 0 || ::fchmod(out.Get(), st.st_mode & 07777) == 0) &&
-                  WriteFully(out.Get(), bytes) && ::fsync(out.Get()) == 0;
+                  WriteFully(out.Get(), file.head) && WriteFully(out.Get(), file.tail) && ::fsync(out.Get()) == 0;
   const int err = ok ? out.Close() : errno;
   if (!ok || err != 0) {
     throw DataError("cannot write " + path.filename().string() + ": " + std::strerror(err) + "; the database is unchanged");
@@ -309,12 +328,12 @@ void WriteNewFile(const fs::path& path, const fs::path& like, const std::vector<
 
 // The pairs of both indexes from the records in use, in record order, as the
 // index rebuild takes them.
-void IndexPairs(const std::vector<std::uint8_t>& bytes, std::vector<IndexPair>& ids, std::vector<IndexPair>& names) {
-  const std::int32_t records = static_cast<std::int32_t>(bytes.size() / kWaypointRecSize);
+void IndexPairs(const NewDataFile& file, std::vector<IndexPair>& ids, std::vector<IndexPair>& names) {
+  const std::int32_t records = file.Count();
   ids.reserve(static_cast<std::size_t>(records));
   names.reserve(static_cast<std::size_t>(records));
   for (std::int32_t n = 1; n < records; ++n) {
-    const std::uint8_t* rec = bytes.data() + static_cast<std::size_t>(n) * kWaypointRecSize;
+    const std::uint8_t* rec = file.Record(n);
     if (GetI32(rec + wpt_offset::kStatus) != 0) continue;
     auto text = [rec](int at, std::size_t capacity) {
       return std::string_view(reinterpret_cast<const char*>(rec + at + 1), std::min<std::size_t>(rec[at], capacity));
@@ -362,14 +381,14 @@ void ApplyMerge(const fs::path& dir, std::vector<std::uint8_t>&& data_file, cons
   const WaypointFilesPresent present = FindWaypointFiles(dir);
   TempFiles tmp(dir);
   {
-    std::vector<std::uint8_t> bytes = std::move(data_file);
-    PlaceRecords(bytes, plan, incoming);
+    NewDataFile file{std::move(data_file), {}};
+    PlaceRecords(file, plan, incoming);
     std::vector<WaypointBytes>().swap(incoming);
-    WriteNewFile(tmp.data(), tmp.data_target(), bytes);
+    WriteNewFile(tmp.data(), tmp.data_target(), file);
     if (progress) progress(1, 3);
     std::vector<IndexPair> ids, names;
-    IndexPairs(bytes, ids, names);
-    std::vector<std::uint8_t>().swap(bytes);
+    IndexPairs(file, ids, names);
+    file = {};
     Store store(dir);
     WithStore(store, [&] {
       KeyIndex id_index, name_index;
@@ -406,7 +425,9 @@ RebuildSummary RebuildDatabase(const fs::path& dir, const ProgressFn& progress) 
     MakeIndex(store, f.WptIdIndex, tmp.id(), kWptKeyLen, 0);
     MakeIndex(store, f.WptNameIndex, tmp.name(), kWptKeyLen, 1);
     const std::size_t records = static_cast<std::size_t>(RecordCount(f.WptFile));
-    const WptRebuildCounts counts = RebuildWptIndexes(f, [&](std::int32_t n) {
+    // Built without the flush of all three: closing commits each index once, and
+    // the data file, only read, is never written.
+    const WptRebuildCounts counts = BuildWptIndexes(f, [&](std::int32_t n) {
       if (progress && (n & 1023) == 0) progress(static_cast<std::size_t>(n), records);
     });
     summary.indexed = counts.indexed;
@@ -420,7 +441,6 @@ RebuildSummary RebuildDatabase(const fs::path& dir, const ProgressFn& progress) 
         throw DataError("the rebuilt indexes fail their check (" + FindingText(finding) + "); nothing was changed");
       }
     }
-    CloseFile(f.WptFile);
     InstallCopies(dir, tmp, {{tmp.id(), tmp.id_target(), present.id}, {tmp.name(), tmp.name_target(), present.name}});
   });
   if (progress) progress(1, 1);
