@@ -32,6 +32,17 @@
 #include "util/textfile.h"
 
 namespace aero {
+
+// Where the run keeps its files: a directory of its own under the temporary one.
+std::filesystem::path WorkDir() {
+  static const std::filesystem::path dir = [] {
+    std::filesystem::path d = std::filesystem::temp_directory_path() / ("aero-import-bench-" + std::to_string(getpid()));
+    std::filesystem::create_directories(d);
+    return d;
+  }();
+  return dir;
+}
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -39,15 +50,6 @@ namespace fs = std::filesystem;
 constexpr int kRows = 100000;
 constexpr int kLargeRows = 500000;
 constexpr int kNewRows = 1000;
-
-fs::path WorkDir() {
-  static const fs::path dir = [] {
-    fs::path d = fs::temp_directory_path() / ("aero-import-bench-" + std::to_string(getpid()));
-    fs::create_directories(d);
-    return d;
-  }();
-  return dir;
-}
 
 // Rows `first` to `first + count - 1` of the shipped airport rows repeated, each
 // with an identifier of its own (A0000 ...) and its position moved a little, in
@@ -271,4 +273,13 @@ BENCHMARK(BM_Sqlite3IntegrityCheck)->Unit(benchmark::kMillisecond)->UseRealTime(
 }  // namespace
 }  // namespace aero
 
-BENCHMARK_MAIN();
+// The generated files and databases go with the run.
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::error_code ignored;
+  std::filesystem::remove_all(aero::WorkDir(), ignored);
+  return 0;
+}

@@ -248,20 +248,18 @@ std::string IdentText(const std::uint8_t* record) {
   return std::string(reinterpret_cast<const char*>(record + wpt_offset::kIdent + 1), length);
 }
 
-// The records in use of a data file's bytes (off the free chain, Status 0) as
-// (identifier, record number), sorted; the lowest number first for an identifier.
-std::vector<std::pair<std::uint64_t, std::int32_t>> IdentsInUse(const std::vector<std::uint8_t>& bytes) {
-  std::vector<std::pair<std::uint64_t, std::int32_t>> idents;
+// Calls `each` with the number of every record in use of a data file's bytes
+// (off the free chain, Status 0), in ascending order.
+template <class Each>
+void ForEachInUse(const std::vector<std::uint8_t>& bytes, Each each) {
   const std::int32_t records = static_cast<std::int32_t>(bytes.size() / kWaypointRecSize);
-  if (records < 1) return idents;
+  if (records < 1) return;
   const auto record = [&bytes](std::int32_t n) { return bytes.data() + static_cast<std::size_t>(n) * kWaypointRecSize; };
   std::vector<bool> free(static_cast<std::size_t>(records), false);
   for (std::int32_t p = GetI32(record(0)); p >= 1 && p < records && !free[p]; p = GetI32(record(p))) free[p] = true;
   for (std::int32_t n = 1; n < records; ++n) {
-    if (!free[n] && GetI32(record(n)) == 0) idents.emplace_back(PackedIdent(record(n)), n);
+    if (!free[n] && GetI32(record(n)) == 0) each(n, record(n));
   }
-  std::sort(idents.begin(), idents.end());
-  return idents;
 }
 
 // The new data file: the old file's bytes changed in place, and the records
@@ -290,6 +288,7 @@ void PlaceRecords(NewDataFile& file, const MergePlan& plan, const std::vector<Wa
   std::int32_t free_count = GetI32(&bytes[file_header::kFreeCount]);
   const std::int32_t root = GetI32(&bytes[file_header::kIndexRoot]);
   const std::int32_t old_count = file.Count();
+  file.tail.reserve(plan.add.size() * kWaypointRecSize);  // at most: none reuses a free record
   for (const std::size_t at : plan.add) {
     // A free record lies in the old bytes: only those are on the chain.
     if (first_free != -1) {
@@ -345,16 +344,32 @@ void IndexPairs(const NewDataFile& file, std::vector<IndexPair>& ids, std::vecto
 
 }  // namespace
 
-std::size_t CountWaypointsInUse(const fs::path& dir) { return IdentsInUse(ReadDataFileBytes(dir)).size(); }
+std::size_t CountWaypointsInUse(const fs::path& dir) {
+  std::size_t count = 0;
+  ForEachInUse(ReadDataFileBytes(dir), [&count](std::int32_t, const std::uint8_t*) { ++count; });
+  return count;
+}
 
 MergePlan PlanMerge(const std::vector<std::uint8_t>& data_file, const std::vector<WaypointBytes>& incoming,
                     bool replace) {
   MergePlan plan;
-  const auto stored = IdentsInUse(data_file);
+  // The stored record of each incoming identifier, found in one pass over the
+  // data file: the lowest-numbered record of an identifier is the one it names.
+  // Kept as a sorted vector of (identifier, record number): 16 bytes a record.
+  std::vector<std::pair<std::uint64_t, std::int32_t>> stored;
+  stored.reserve(incoming.size());
+  for (const WaypointBytes& rec : incoming) stored.emplace_back(PackedIdent(rec.data()), 0);
+  std::sort(stored.begin(), stored.end());
+  const auto find = [&stored](std::uint64_t ident) {
+    return std::lower_bound(stored.begin(), stored.end(), std::make_pair(ident, std::int32_t{0}));
+  };
+  ForEachInUse(data_file, [&stored, &find](std::int32_t n, const std::uint8_t* rec) {
+    const auto it = find(PackedIdent(rec));
+    if (it != stored.end() && it->first == PackedIdent(rec) && it->second == 0) it->second = n;
+  });
   for (std::size_t i = 0; i < incoming.size(); ++i) {
-    const std::uint64_t ident = PackedIdent(incoming[i].data());
-    const auto it = std::lower_bound(stored.begin(), stored.end(), std::make_pair(ident, std::int32_t{0}));
-    if (it == stored.end() || it->first != ident) {
+    const auto it = find(PackedIdent(incoming[i].data()));
+    if (it->second == 0) {
       plan.add.push_back(i);
       continue;
     }
