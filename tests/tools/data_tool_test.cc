@@ -1,7 +1,9 @@
 // aeroscribe-data run in-process on temporary data directories and on the
 // shipped public data.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -20,6 +22,7 @@
 #include "waypoints/wpt_check.h"
 #include "waypoints/wpt_entry.h"
 #include "waypoints/wpt_files.h"
+#include "waypoints/wpt_install.h"
 #include "waypoints/wpt_rebuild.h"
 
 namespace aero::tools {
@@ -323,6 +326,42 @@ TEST(DataToolImport, ACsvWithCarriageReturnLineEndsIsRead) {
   EXPECT_NE(run.err.find(": 2 added"), std::string::npos) << run.err;
   const StoredWaypoints stored = ReadStoredWaypoints(dir.path());
   EXPECT_NE(Find(stored, "ZZTWO"), nullptr);
+}
+
+// An install killed between putting the new data file and the new indexes in
+// place: the next command completes it, says so, and finds the database sound.
+TEST(DataToolImport, TheNextCommandCompletesAnInstallStoppedBetweenItsRenames) {
+  TempDir dir;
+  MakeOwnWaypoints(dir.path());
+  WriteText(dir / "fixes.csv", "ident,latitude_deg,longitude_deg\nZZONE,34.5,-112.5\n");
+  TempDir next;
+  for (const char* name : {kWptDataFileName, kWptIdFileName, kWptNameFileName}) fs::copy_file(dir / name, next / name);
+  ASSERT_EQ(Tool({"import", "--data-dir", next.path().string(), "--fixes", (dir / "fixes.csv").string()}).code, 0);
+  std::vector<WptInstallStep> steps;
+  for (const char* name : {kWptDataFileName, kWptIdFileName, kWptNameFileName}) {
+    fs::copy_file(next / name, dir / (std::string(name) + ".new"));
+    steps.push_back({dir / (std::string(name) + ".new"), dir / name, true});
+  }
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    InstallWptFiles(dir.path(), steps, [](std::size_t step) {
+      if (step == 0) ::raise(SIGKILL);
+    });
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  ASSERT_NE(Findings(dir.path()), "") << "new data with old indexes";
+
+  const ToolRun run = Tool({"check", "--data-dir", dir.path().string()});
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_NE(run.err.find("had been stopped half-way; it is completed"), std::string::npos) << run.err;
+  EXPECT_NE(Find(ReadStoredWaypoints(dir.path()), "ZZONE"), nullptr);
+  for (const char* name : {kWptDataFileName, kWptIdFileName, kWptNameFileName}) {
+    EXPECT_TRUE(ReadBytes(dir / name) == ReadBytes(next / name)) << name;
+    EXPECT_FALSE(fs::exists(dir / (std::string(name) + ".BAK.new"))) << name;
+  }
 }
 
 TEST(DataToolImport, ADamagedDatabaseIsNotImportedInto) {
