@@ -80,10 +80,10 @@ MergePlan PlanMerge(const std::vector<std::uint8_t>& data_file, const std::vecto
 // Writes the plan into `dir`: the new data file (the old one's bytes with the
 // records replaced and added as AddRec places them) and both indexes built anew
 // from it go into copies that are checked and then put in place. Takes the data
-// file's bytes and the records, so that neither outlives its use. Throws
-// DataError, leaving the files as they were, on any failure.
+// file's bytes, so that they do not outlive their use. Throws DataError,
+// leaving the files as they were, on any failure.
 void ApplyMerge(const std::filesystem::path& dir, std::vector<std::uint8_t>&& data_file, const MergePlan& plan,
-                std::vector<WaypointBytes>&& incoming, const ProgressFn& progress = {});
+                const std::vector<WaypointBytes>& incoming, const ProgressFn& progress = {});
 
 struct RebuildSummary {
   std::int32_t indexed = 0;
