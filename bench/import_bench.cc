@@ -187,7 +187,11 @@ void BM_AeroscribeDataImportIntoLarge(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     Fresh(dir);
-    for (const char* name : {"WPTDATA.ASB", "WPTID.ASB", "WPTNAME.ASB"}) fs::copy_file(base / name, dir / name);
+    // The database as an import leaves it: its three files and the list of the
+    // waypoints it imported.
+    for (const char* name : {"WPTDATA.ASB", "WPTID.ASB", "WPTNAME.ASB", "IMPORTED.CSV"}) {
+      if (fs::exists(base / name)) fs::copy_file(base / name, dir / name);
+    }
     state.ResumeTiming();
     const Ran ran = ImportInto(dir, csv);
     if (ran.code != 0) {
