@@ -267,7 +267,7 @@ class PlanDialog {
   Step LegInputs() {
     if (Option(PlanOption::kOtherAircraft)) return Step::kFuel;
     if (Option(PlanOption::kOtherTemperature)) return Step::kTemperature;
-    switch (AskLegInputs(con_, p_, route_)) {
+    switch (AskLegInputs(con_, p_, route_, prog_.data_dir)) {
       case LegAnswer::kBack: return Step::kAircraftSelection;
       case LegAnswer::kRestart: return Step::kLegInputs;
       case LegAnswer::kDone: break;
