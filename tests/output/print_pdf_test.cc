@@ -125,7 +125,7 @@ TEST(PrintedPdf, TheFormReadsBackLineForLineInEveryMode) {
     PrintedPlan printed(mode);
     ASSERT_FALSE(printed.pdf.empty());
     EXPECT_EQ(PageCount(printed.pdf), 1) << "the closing form feed adds no blank page";
-    EXPECT_EQ(PdfText(printed.pdf, *mode == 'e' ? kElitePt : kPicaPt), JobText(ReadFile(printed.prn)));
+    EXPECT_EQ(PdfText(printed.pdf, (*mode == 'e' ? kElitePt : kPicaPt) * kTextScale), JobText(ReadFile(printed.prn)));
     // Where the files went, on the screen.
     const std::string name = printed.pdf.filename().string();
     EXPECT_NE(printed.term.screen().RowText(17).find("prints/" + name), std::string::npos)
@@ -245,7 +245,7 @@ TEST(PrintedPdf, WholeSampleDatabaseRunsOnToAsManyPagesAsItNeeds) {
   }
   EXPECT_EQ(PageCount(pdf), 182);
   const std::vector<std::string> lines = SplitLines(job, true);
-  const std::vector<std::string> last_page = PdfText(pdf, kPicaPt, 182, 182);
+  const std::vector<std::string> last_page = PdfText(pdf, kPicaPt * kTextScale, 182, 182);
   ASSERT_EQ(last_page.size(), 30u);
   EXPECT_EQ(last_page.front(), TrimRight(lines[181 * 66]));
   EXPECT_EQ(last_page.back(), TrimRight(lines.back()));
