@@ -6,7 +6,7 @@
 //   cmake --build build-bench --target print_bench && build-bench/bench/print_bench
 //
 // The counter first_progress_s is the time from the start of the print to the
-// first screen that shows how many pages are done (-1: none shown).
+// first screen that shows a page done (-1: none shown).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -83,8 +83,11 @@ class WatchedTerminal : public ScriptedTerminal {
   void Present(const ScreenBuffer& screen) override {
     ScriptedTerminal::Present(screen);
     if (first_progress || started == Clock::time_point{}) return;
+    // The first screen with at least one page done.
     for (int row = 1; row <= 25; ++row) {
-      if (screen.RowText(row).find("Pages") != std::string::npos) first_progress = Clock::now();
+      const std::string text = screen.RowText(row);
+      const std::size_t at = text.find("Pages so far: ");
+      if (at != std::string::npos && text.compare(at + 14, 2, "0 ") != 0) first_progress = Clock::now();
     }
   }
   Clock::time_point started;

@@ -77,7 +77,7 @@ char ReadFieldKey(Console& con, const CharSet& keys, bool upcase) {
   for (;;) {
     int ch = con.GetKey();
     if (ch == 0) {
-      con.terminal().ReadKey();  // the scan code never reaches the field
+      con.NextKey();  // the scan code never reaches the field
       FlagIllegalEntry(con);
       continue;
     }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/colors.h"
+#include "console/print_progress.h"
 #include "console/terminal.h"
 #include "planning/navigation.h"
 #include "planning/performance.h"
@@ -397,10 +398,10 @@ void PrintFlightPlan(Session& session, const FlightPlanState& plan, const Route&
     case PrintMode::kElite: con.WriteAt(28, 13, kYellow, "...in elite print mode."); break;
     case PrintMode::kStandard: con.WriteAt(27, 13, kYellow, "...in standard print mode."); break;
   }
-  con.Present();
-
+  PrintProgress progress(con, *job, 15, kYellow);
   WriteFlightPlanForm(*job, plan, route, mode, date);
   const PrintResult result = job->Finish();
+  progress.Done();
   // Where the job went, or why it did not, one block centred on its longest line.
   std::size_t widest = 0;
   for (const std::string& line : result.lines) widest = std::max(widest, std::min<std::size_t>(line.size(), 78));
@@ -410,6 +411,7 @@ void PrintFlightPlan(Session& session, const FlightPlanState& plan, const Route&
     con.WriteAt(static_cast<int>((80 - widest) / 2), row++, result.ok ? kLightCyan : kLightRed, CutTo(line, 78));
   }
   con.PressAnyKey();
+  con.ReleaseHeldKeys();
 }
 
 }  // namespace aero
