@@ -20,12 +20,37 @@ int AbsentStations(const WbRecord& rec) {
   return absent;
 }
 
-double ForwardCgLimit(const WbRecord& rec, double weight) {
-  const double knee = rec.CgKneeWeight, gross = rec.MaxGrossWeight;
-  const double fwd = rec.CgForwardLimit, gross_fwd = rec.GrossCgForwardLimit;
+double ForwardCgLimit(const WbRecord& rec, double weight) { return EnvelopeOf(rec).ForwardAt(weight); }
+
+double CgEnvelope::ForwardAt(double weight) const {
+  const double knee = knee_weight, gross = max_gross;
+  const double fwd = forward_limit, gross_fwd = gross_forward_limit;
   if (knee == 0 || gross_fwd == 0 || weight < knee) return fwd;
   if (gross == knee) return gross_fwd;
   return fwd + (weight - knee) / (gross - knee) * (gross_fwd - fwd);
+}
+
+bool CgEnvelope::Contains(double weight, double cg) const {
+  return max_gross - weight >= -kWeightTolerance && ForwardAt(weight) - kArmTolerance <= cg &&
+         cg <= rear_limit + kArmTolerance;
+}
+
+CgEnvelope EnvelopeOf(const WbRecord& rec) {
+  return {rec.CgForwardLimit, rec.GrossCgForwardLimit, rec.CgKneeWeight, rec.MaxGrossWeight, rec.CgRearLimit};
+}
+
+LoadingPoints PointsOf(const WbRecord& rec, const LoadingSummary& summary) {
+  const CgEnvelope envelope = EnvelopeOf(rec);
+  auto point = [&](double weight, double moment) {
+    CgPoint p;
+    p.weight = weight;
+    p.defined = weight != 0 && std::isfinite(moment / weight);
+    p.cg = p.defined ? moment / weight : 0;
+    p.within = p.defined && envelope.Contains(weight, p.cg);
+    return p;
+  };
+  return {point(summary.gross_weight, summary.moment),
+          point(summary.gross_weight - summary.fuel_weight, summary.moment - summary.fuel_weight * rec.FuelArm)};
 }
 
 LoadingSummary ComputeLoading(const WbRecord& rec, const WbLoading& load, double fuel_gallons) {
