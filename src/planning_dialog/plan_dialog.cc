@@ -10,7 +10,7 @@
 #include "planning_dialog/plan_aircraft.h"
 #include "planning_dialog/plan_inputs.h"
 #include "plan_screen/plan_screen.h"
-#include "planning/totals.h"
+#include "planning/performance.h"
 #include "planning/trip.h"
 #include "route_screens/route_check.h"
 #include "route_screens/route_entry.h"
@@ -107,6 +107,7 @@ void PlanFlight(Program& prog) {
   Console& con = prog.con;
   FlightPlanState& p = prog.plan;
   Route& route = prog.route;
+  Plan computed;  // the plan last shown
   bool over_gross = false;
   bool rechecking = false;  // the route check is reached again from the aircraft number
   Step step = Step::kEntry;
@@ -308,7 +309,11 @@ void PlanFlight(Program& prog) {
 
       case Step::kCompute:
         p.NewRouting = false;
-        ShowFlightPlan(con, p, route);
+        computed = ComputePlan(p, route);
+        // The next plan without a gross weight starts from these figures.
+        p.PlanClimbRate = computed.PlanClimbRate;
+        p.PlanCeiling = computed.PlanCeiling;
+        ShowFlightPlan(con, computed);
         con.SetForeground(kYellow);
         p.OptionChoice = '0';
         con.PressAnyKey();
@@ -321,8 +326,8 @@ void PlanFlight(Program& prog) {
         break;
 
       case Step::kTripTotals: {
-        const bool counted = AddPlanToTrip(p, route);
-        ShowWarningsAndTotals(con, p, route);
+        const bool counted = AddPlanToTrip(p, computed);
+        ShowWarningsAndTotals(con, computed, p);
         if (!counted) ShowNotCounted(con);
         con.PressAnyKey();
         if (con.EscPressed) {
@@ -351,7 +356,7 @@ void PlanFlight(Program& prog) {
             // fuel becomes the next fuel default. None is offered when it ran out
             // or is unknown (a leg that cannot be flown), so the pilot types it.
             p.LoadedGrossWeight = 0;
-            p.FuelOnBoard = FuelRemainingKnown(p, route) ? std::max(0.0, p.FuelRemaining) : 0;
+            p.FuelOnBoard = computed.FuelRemainingKnown ? std::max(0.0, computed.FuelRemaining) : 0;
             p.NewRouting = true;
             p.KeepFuelOnBoard = true;
             KeepPlanInTrip(p);
@@ -369,7 +374,7 @@ void PlanFlight(Program& prog) {
             break;
           case '7':
             ShowMomentPlease(con);
-            PrintFlightPlan(prog, p, route);
+            PrintFlightPlan(prog, computed, p, p.KeepFuelOnBoard);
             step = Step::kOptionsMenu;
             break;
           case '8':
