@@ -8,6 +8,7 @@
 #include "console/colors.h"
 #include "console/print_progress.h"
 #include "console/terminal.h"
+#include "plan_pages/nav_log_page.h"
 #include "plan_screen/plan_screen.h"
 #include "planning/plan_text.h"
 #include "util/format.h"
@@ -381,6 +382,8 @@ void PrintFlightPlan(Session& session, const Plan& plan, const TripTotals& trip,
   }
   PrintProgress progress(con, *job, 15, kYellow);
   WriteFlightPlanForm(*job, plan, with_trip ? &trip : nullptr, mode, date);
+  // The PDF goes on with the nav log (and the envelope) drawn from the same plan.
+  for (DrawnPage& page : PlanPages(plan)) job->AddDrawnPage(std::move(page));
   const PrintResult result = job->Finish();
   progress.Done();
   // Where the job went, or why it did not, one block centred on its longest line.

@@ -47,16 +47,6 @@ class Dots {
   std::array<std::array<bool, kDotsAcross>, kDotsUp> on_{};
 };
 
-// A step of 1, 2 or 5 times a power of ten that gives about `marks` marks.
-double RoundStep(double span, int marks) {
-  const double raw = span / marks;
-  const double power = std::pow(10.0, std::floor(std::log10(raw)));
-  for (const double m : {1.0, 2.0, 5.0}) {
-    if (m * power >= raw) return m * power;
-  }
-  return 10 * power;
-}
-
 void DrawEnvelope(Console& con, const ChartScale& scale, const CgEnvelope& env) {
   Dots dots;
   auto line = [&](double cg1, double w1, double cg2, double w2) {
@@ -81,7 +71,7 @@ void DrawEnvelope(Console& con, const ChartScale& scale, const CgEnvelope& env) 
 }
 
 void DrawAxes(Console& con, const ChartScale& scale) {
-  const double weight_step = RoundStep(scale.weight_max - scale.weight_min, 6);
+  const double weight_step = TickStep(scale.weight_max - scale.weight_min, 6);
   for (double w = std::ceil(scale.weight_min / weight_step) * weight_step; w <= scale.weight_max; w += weight_step) {
     const int row = kChartTop + scale.DotY(w) / 2;
     con.WriteAt(2, row, kAxisAttr, FormatFixed(w, 5, 0) + " \xB4");
@@ -90,7 +80,7 @@ void DrawAxes(Console& con, const ChartScale& scale) {
     if (con.At(8, row).ch == ' ') con.WriteAt(8, row, kAxisAttr, "\xB3");
   }
   con.WriteAt(8, kChartBottom + 1, kAxisAttr, "\xC0" + std::string(kDotsAcross, '\xC4'));
-  const double cg_step = RoundStep(scale.cg_max - scale.cg_min, 8);
+  const double cg_step = TickStep(scale.cg_max - scale.cg_min, 8);
   for (double cg = std::ceil(scale.cg_min / cg_step) * cg_step; cg <= scale.cg_max + 1e-9; cg += cg_step) {
     const int column = kChartLeft + scale.DotX(cg);
     con.WriteAt(column, kChartBottom + 1, kAxisAttr, "\xC2");
@@ -126,26 +116,8 @@ int ChartScale::DotY(double weight) const {
 }
 
 ChartScale ScaleFor(const CgEnvelope& env, const LoadingPoints& points) {
-  double cg_low = std::min(env.forward_limit, env.gross_forward_limit > 0 ? env.gross_forward_limit : env.forward_limit);
-  double cg_high = env.rear_limit;
-  double w_low = env.knee_weight > 0 ? env.knee_weight : env.max_gross * 0.7;
-  double w_high = env.max_gross;
-  for (const CgPoint* p : {&points.takeoff, &points.zero_fuel}) {
-    if (!p->defined) continue;
-    cg_low = std::min(cg_low, p->cg);
-    cg_high = std::max(cg_high, p->cg);
-    w_low = std::min(w_low, p->weight);
-    w_high = std::max(w_high, p->weight);
-  }
-  // A little room around the lines, in whole inches and hundreds of pounds.
-  ChartScale scale;
-  scale.cg_min = std::floor(cg_low - 1);
-  scale.cg_max = std::ceil(cg_high + 1);
-  scale.weight_min = std::floor((w_low - 100) / 100) * 100;
-  scale.weight_max = std::ceil((w_high + 100) / 100) * 100;
-  if (scale.cg_max - scale.cg_min < 2) scale.cg_max = scale.cg_min + 2;
-  if (scale.weight_max - scale.weight_min < 200) scale.weight_max = scale.weight_min + 200;
-  return scale;
+  const EnvelopeRange range = RangeFor(env, points);
+  return {range.cg_min, range.cg_max, range.weight_min, range.weight_max};
 }
 
 void DrawCgChart(Console& con, const std::string& registration, const CgEnvelope& envelope,

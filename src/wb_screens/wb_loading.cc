@@ -132,6 +132,14 @@ void ShowSummary(const WbWork& w, const WbRecord& rec, int absent) {
   w.plan.LoadedGrossWeight = s.gross_weight;
   w.plan.LoadedCg = s.cg;
   w.plan.LoadedFwdCgLimit = s.fwd_limit;
+  // The envelope and the zero-fuel point go with the plan for its envelope page.
+  const LoadingPoints points = PointsOf(rec, s);
+  w.plan.LoadedLowFwdCgLimit = rec.CgForwardLimit;
+  w.plan.LoadedGrossFwdCgLimit = rec.GrossCgForwardLimit;
+  w.plan.LoadedKneeWeight = rec.CgKneeWeight;
+  w.plan.LoadedZeroFuelWeight = points.zero_fuel.weight;
+  w.plan.LoadedZeroFuelCg = points.zero_fuel.cg;
+  w.plan.LoadedZeroFuelWithin = points.zero_fuel.within;
 
   con.ShowTitle("Loading Summary");
   if (load.FuelAdjusted) {

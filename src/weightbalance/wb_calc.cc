@@ -1,5 +1,6 @@
 #include "weightbalance/wb_calc.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace aero {
@@ -77,6 +78,37 @@ LoadingSummary ComputeLoading(const WbRecord& rec, const WbLoading& load, double
 double FuelForMaxGross(double fuel_gallons, double gross_weight, double max_gross) {
   double fuel = fuel_gallons - (gross_weight - max_gross) / FuelPoundsPerGallon;
   return fuel <= 0 ? 0 : fuel;
+}
+
+double TickStep(double span, int marks) {
+  const double raw = span / marks;
+  const double power = std::pow(10.0, std::floor(std::log10(raw)));
+  for (const double m : {1.0, 2.0, 5.0}) {
+    if (m * power >= raw) return m * power;
+  }
+  return 10 * power;
+}
+
+EnvelopeRange RangeFor(const CgEnvelope& env, const LoadingPoints& points) {
+  double cg_low = std::min(env.forward_limit, env.gross_forward_limit > 0 ? env.gross_forward_limit : env.forward_limit);
+  double cg_high = env.rear_limit;
+  double w_low = env.knee_weight > 0 ? env.knee_weight : env.max_gross * 0.7;
+  double w_high = env.max_gross;
+  for (const CgPoint* p : {&points.takeoff, &points.zero_fuel}) {
+    if (!p->defined) continue;
+    cg_low = std::min(cg_low, p->cg);
+    cg_high = std::max(cg_high, p->cg);
+    w_low = std::min(w_low, p->weight);
+    w_high = std::max(w_high, p->weight);
+  }
+  EnvelopeRange range;
+  range.cg_min = std::floor(cg_low - 1);
+  range.cg_max = std::ceil(cg_high + 1);
+  range.weight_min = std::floor((w_low - 100) / 100) * 100;
+  range.weight_max = std::ceil((w_high + 100) / 100) * 100;
+  if (range.cg_max - range.cg_min < 2) range.cg_max = range.cg_min + 2;
+  if (range.weight_max - range.weight_min < 200) range.weight_max = range.weight_min + 200;
+  return range;
 }
 
 }  // namespace aero

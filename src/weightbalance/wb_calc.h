@@ -83,6 +83,17 @@ struct LoadingPoints {
 };
 LoadingPoints PointsOf(const WbRecord& rec, const LoadingSummary& summary);
 
+// The CGs and weights a chart of the envelope spans so that both limits, the
+// maximum gross weight and both points show, with room around them, in whole
+// inches and hundreds of pounds.
+struct EnvelopeRange {
+  double cg_min = 0, cg_max = 0, weight_min = 0, weight_max = 0;
+};
+EnvelopeRange RangeFor(const CgEnvelope& envelope, const LoadingPoints& points);
+// The step of the marks along an axis of `span`: 1, 2 or 5 times a power of ten
+// that gives about `marks` of them.
+double TickStep(double span, int marks);
+
 // The fuel that brings the loading to exactly the maximum gross weight (up or
 // down; no cap by the tanks), never below 0.
 double FuelForMaxGross(double fuel_gallons, double gross_weight, double max_gross);

@@ -127,8 +127,9 @@ TEST(PrintedPdf, TheFormReadsBackLineForLineInEveryMode) {
     SCOPED_TRACE(mode);
     PrintedPlan printed(mode);
     ASSERT_FALSE(printed.pdf.empty());
-    EXPECT_EQ(PageCount(printed.pdf), 1) << "the closing form feed adds no blank page";
-    EXPECT_EQ(PdfText(printed.pdf, (*mode == 'e' ? kElitePt : kPicaPt) * kTextScale), JobText(ReadFile(printed.prn)));
+    EXPECT_EQ(PageCount(printed.pdf), 2) << "the form, then the nav log: the closing form feed adds no blank page";
+    EXPECT_EQ(PdfText(printed.pdf, (*mode == 'e' ? kElitePt : kPicaPt) * kTextScale, 1, 1),
+              JobText(ReadFile(printed.prn)));
     // Where the files went, on the screen.
     const std::string name = printed.pdf.filename().string();
     EXPECT_NE(printed.term.screen().RowText(17).find("prints/" + name), std::string::npos)
@@ -137,9 +138,10 @@ TEST(PrintedPdf, TheFormReadsBackLineForLineInEveryMode) {
 }
 
 TEST(PrintedPdf, EmphasizedPrintIsTheBoldFace) {
-  const std::string plain = Poppler("pdffonts " + Quoted(PrintedPlan("n").pdf));
-  const std::string bold = Poppler("pdffonts " + Quoted(PrintedPlan("y").pdf));
-  const std::string elite = Poppler("pdffonts " + Quoted(PrintedPlan("e").pdf));
+  // The form's page; the nav log after it has bold headings of its own.
+  const std::string plain = Poppler("pdffonts -f 1 -l 1 " + Quoted(PrintedPlan("n").pdf));
+  const std::string bold = Poppler("pdffonts -f 1 -l 1 " + Quoted(PrintedPlan("y").pdf));
+  const std::string elite = Poppler("pdffonts -f 1 -l 1 " + Quoted(PrintedPlan("e").pdf));
   EXPECT_NE(plain.find("DejaVuSansMono"), std::string::npos) << plain;
   EXPECT_EQ(plain.find("Bold"), std::string::npos) << plain;
   EXPECT_NE(bold.find("DejaVuSansMono-Bold"), std::string::npos) << bold;
