@@ -53,10 +53,6 @@ std::string RightAligned(const std::string& text, std::size_t width) {
 
 std::string Blanks(int count) { return std::string(static_cast<std::size_t>(count), ' '); }
 
-// A time of the ETE column: whole hours 3:0, "+", two-digit minutes; a negative
-// time (a reserve the fuel does not cover) carries its minus sign before the hours.
-std::string EteText(double hours, double minutes, bool known) { return FittedPlanTime(hours, minutes, known); }
-
 class Form {
  public:
   Form(PrintJob& job, const Plan& plan, const TripTotals* trip) : job_(job), p_(plan), trip_(trip) {}
@@ -66,6 +62,17 @@ class Form {
     job_.PrinterWriteLn();
   }
   void Rule(char ch) { Line(std::string(kFormWidth, ch)); }
+  // A line of figures that would run past the form's width goes on on a second
+  // line after its last ";  " that leaves the first part within the width.
+  void FittedLine(const std::string& text) {
+    const std::size_t cut = text.size() > kFormWidth ? text.rfind(";  ", kFormWidth - 1) : std::string::npos;
+    if (cut == std::string::npos) {
+      Line(text);
+      return;
+    }
+    Line(text.substr(0, cut + 1));
+    Line(text.substr(cut + 3));
+  }
 
   void Write(const std::string& date) {
     Line();
@@ -73,8 +80,8 @@ class Form {
     Line(std::string("AEROSCRIBE ") + kVersion + Blanks(56) + date);
     Rule('=');
     Line("DEPARTURE");
-    Line(DepartureLine());
-    Line(ClimbLine());
+    FittedLine(DepartureLine());
+    FittedLine(ClimbLine());
     Rule('=');
     Line("ENROUTE                                      Flight plan opened at:");
     Line("            Mag        Cruise  Dist  GSpd   Winds                         Gals");
@@ -159,7 +166,7 @@ class Form {
     row += Blanks(3);
     row += ThreeDigitDirection(leg.LegWindDir) + "/" + TwoDigitMinutes(leg.LegWindSpeed);
     row += " ";
-    row += EteText(leg.LegEteHours, leg.LegEteMinutes, leg.Flyable);
+    row += FittedPlanTime(leg.LegEteHours, leg.LegEteMinutes, leg.Flyable);
     row += Blanks(9);
     row += leg.HasFuelFlow ? FormatFitted(leg.LegFuelFlow, 5, 1) : Unavailable(5);
     row += Blanks(3);
@@ -169,14 +176,14 @@ class Form {
 
   std::string TotalsRow() const {
     return "Enroute totals:              " + FormatFitted(p_.PlanDistance, 6, 1) + Blanks(15) +
-           EteText(p_.PlanHours, p_.PlanMinutes, p_.TotalsKnown) + Blanks(17) +
+           FittedPlanTime(p_.PlanHours, p_.PlanMinutes, p_.TotalsKnown) + Blanks(17) +
            (p_.TotalsKnown ? FormatFitted(p_.PlanFuelUsed, 5, 1) : Unavailable(5));
   }
 
   std::string RemainingRow() const {
     return "Remaining at destination:    " +
            (p_.ReserveKnown ? FormatFitted(p_.ReserveRange, 6, 1) : Unavailable(6)) + Blanks(15) +
-           EteText(p_.ReserveHours, p_.ReserveMinutes, p_.ReserveKnown) + Blanks(17) +
+           FittedPlanTime(p_.ReserveHours, p_.ReserveMinutes, p_.ReserveKnown) + Blanks(17) +
            (p_.FuelRemainingKnown ? FormatFitted(p_.FuelRemaining, 5, 1) : Unavailable(5));
   }
 
@@ -210,12 +217,12 @@ class Form {
   }
 
   std::string PerformanceRow() const {
-    return FormatFixed(p_.FuelOnBoard, 5, 1) + Blanks(6) + FormatFixed(p_.CruisePower, 2, 0) + Blanks(4) +
-           FormatFixed(p_.PlanClimbRate, 4, 0) + Blanks(2) + FormatInt(p_.PlanClimbSpeed, 3) + Blanks(2) +
-           FormatFixed(p_.PlanClimbGph, 5, 1) + Blanks(2) + FormatInt(p_.PlanCruiseSpeed, 3) + Blanks(2) +
-           FormatFixed(p_.PlanCruiseGph, 5, 1) + Blanks(3) + FormatFixed(p_.PlanCeiling, 5, 0) + " " +
-           p_.PlanEngineKind + Blanks(2) + FormatFixed(p_.PlanMaxFuel, 5, 1) + " " +
-           FormatFixed(p_.PlanGroundRun, 5, 0) + " " + FormatFixed(p_.PlanFiftyFoot, 5, 0);
+    return FormatFitted(p_.FuelOnBoard, 5, 1) + Blanks(6) + FormatFitted(p_.CruisePower, 2, 0) + Blanks(4) +
+           FormatFitted(p_.PlanClimbRate, 4, 0) + Blanks(2) + FormatFitted(p_.PlanClimbSpeed, 3, 0) + Blanks(2) +
+           FormatFitted(p_.PlanClimbGph, 5, 1) + Blanks(2) + FormatFitted(p_.PlanCruiseSpeed, 3, 0) + Blanks(2) +
+           FormatFitted(p_.PlanCruiseGph, 5, 1) + Blanks(3) + FormatFitted(p_.PlanCeiling, 5, 0) + " " +
+           p_.PlanEngineKind + Blanks(2) + FormatFitted(p_.PlanMaxFuel, 5, 1) + " " +
+           FormatFitted(p_.PlanGroundRun, 5, 0) + " " + FormatFitted(p_.PlanFiftyFoot, 5, 0);
   }
 
   // The plan's time and fuel are sums over its legs: with a leg that cannot be

@@ -48,6 +48,8 @@ void CopyInputs(const FlightPlanState& in, Plan& plan) {
 
 }  // namespace
 
+double StandardTemperature(double elevation) { return kSeaLevelTemp - elevation * 0.001 * kLapsePer1000; }
+
 double DensityAltitude(const Plan& plan, double altitude) {
   return altitude + (plan.DepartureTemp - plan.StandardTemp) * kDensityAltPerDeg;
 }
@@ -75,7 +77,7 @@ double FixedFuel(const Plan& plan) { return 0.35 * plan.PlanClimbGph * 0.4; }
 void ComputeDeparture(const FlightPlanState& in, Plan& plan) {
   CopyInputs(in, plan);
   const double elevation = plan.Departure().RouteElev;
-  plan.StandardTemp = kSeaLevelTemp - elevation * 0.001 * kLapsePer1000;
+  plan.StandardTemp = StandardTemperature(elevation);
   // Without a gross weight the figures stay as they are: the profile's after an
   // aircraft was chosen, or those of the last computation that had one.
   if (in.LoadedGrossWeight > 0) {

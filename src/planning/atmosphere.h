@@ -27,6 +27,9 @@ double FixedFuel(const Plan& plan);
 // aircraft that cannot climb, 0 (or its own negative rate) everywhere.
 double ClimbRateAt(const Plan& plan, double h);
 
+// Standard-atmosphere temperature (degrees F) at `elevation` ft.
+double StandardTemperature(double elevation);
+
 // Density altitude (ft) of `altitude` (ft) with the departure airport's deviation
 // from the standard temperature; no lapse to the cruise altitude is applied.
 double DensityAltitude(const Plan& plan, double altitude);

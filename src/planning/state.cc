@@ -10,7 +10,7 @@ void ResetPlan(FlightPlanState& p) {
   static_cast<TripTotals&>(p) = TripTotals{};
   p.PlanInTripTotals = TripTotals{};
   p.PlanInTrip = false;
-  p.KeepFuelOnBoard = p.WbFromPlan = p.ResumeAtOptions = false;
+  p.KeepFuelOnBoard = false;
   p.CruisePower = 75;
   p.DescentRate = 500;
 }

@@ -26,6 +26,21 @@ struct TripTotals {
   double TripAircraftExpense = 0, TripFuelExpense = 0;  // dollars
 };
 
+// The choices of the Flight Plan Options Menu that the data-entry steps test to
+// skip what the chosen option keeps; kNone after each display of a plan.
+enum class PlanOption {
+  kNone,
+  kNewRouting,        // <1>
+  kContinueRouting,   // <2> without refueling
+  kOtherAircraft,     // <3>
+  kOtherTemperature,  // <4>
+  kOtherAltitudes,    // <5> altitudes and winds
+  kShowPlan,          // <6>, and any key that is no choice
+  kPrintPlan,         // <7>
+  kSaveRouting,       // <8>
+  kMainMenu,          // <9>
+};
+
 struct FlightPlanState : TripTotals {
   // Results of the last loading calculation (weight and balance).
   std::string LoadedRegistration;  // at most 6
@@ -73,12 +88,10 @@ struct FlightPlanState : TripTotals {
   bool PlanInTrip = false;
 
   // Control flags and keys of the planning dialog.
-  bool NewRouting = false;
-  bool KeepFuelOnBoard = false;
-  bool WbFromPlan = false;
-  bool WbCalcOnEntry = false;
-  bool ResumeAtOptions = false;
-  char OptionChoice = '0';
+  bool NewRouting = false;       // an altitude or wind typed is copied to later legs
+  bool KeepFuelOnBoard = false;  // the fuel on board is the next fuel default
+  bool WbCalcOnEntry = false;    // weight and balance starts with the loading calculation
+  PlanOption OptionChoice = PlanOption::kNone;
 };
 
 // Puts the state back to the start of a plan (each time the main menu is drawn

@@ -127,7 +127,6 @@ void RoutingsMenu(Program& prog) {
         break;
       case '9':
         if (prog.DataChanged) AskToSaveOnLeaving(prog);
-        prog.plan.ResumeAtOptions = true;
         return;
       default:
         ListRoutings(con, prog.routings);

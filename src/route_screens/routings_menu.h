@@ -27,8 +27,8 @@ void ListRoutings(Console& con, const StoredRoutings& table);
 // Entry from options menu item 8: makes the routings module the current one
 // (DataChanged cleared first unless it already was), stores the current route
 // with its LegAltitude (StoreRouting) and runs the menu. Returns when the pilot
-// chooses 9 (after the save question when deletions are unsaved) with
-// plan.ResumeAtOptions set, so the planning dialog resumes at its options menu.
+// chooses 9 (after the save question when deletions are unsaved); the planning
+// dialog then goes on at its options menu.
 // The route and the plan are not changed.
 void OpenRoutingsMenu(Program& prog);
 

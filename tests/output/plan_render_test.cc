@@ -2,6 +2,7 @@
 // same figures in both, and no figure breaks its field on either.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -61,9 +62,8 @@ const Field kLegFields[] = {{"Crs", 14, 13, 3},  {"WCA", 20, 19, 3},  {"Alt", 25
                             {"ETE", 52, 51, 6},  {"GPH", 67, 66, 5},  {"Used", 75, 74, 5}};
 const Field kSumFields[] = {{"Dist", 31, 30, 6}, {"ETE", 52, 51, 6}, {"Used", 75, 74, 5}};
 
-void ExpectSameFigures(const Plan& plan, const char* why) {
-  SCOPED_TRACE(why);
-  const Rendered r(plan);
+// The leg rows, the totals and the remaining fuel alike on screen and in print.
+void ExpectSameRows(const Rendered& r, const Plan& plan) {
   const int last = plan.LegCount();
   const auto first_leg_row = std::find(r.printed.begin(), r.printed.end(), std::string(78, '-')) + 1;
   for (int i = 1; i <= last; ++i) {
@@ -83,6 +83,13 @@ void ExpectSameFigures(const Plan& plan, const char* why) {
     EXPECT_EQ(Trim(r.Screen(last + 10, f.screen_col, f.width)), Trim(Rendered::Cut(remaining, f.print_col, f.width)))
         << "remaining " << f.name;
   }
+}
+
+void ExpectSameFigures(const Plan& plan, const char* why) {
+  SCOPED_TRACE(why);
+  const Rendered r(plan);
+  ExpectSameRows(r, plan);
+  const int last = plan.LegCount();
   // The climb rates, the climb time and distance of the takeoff box, as printed.
   const int top = last + 12;
   const std::string climb = r.Line("Climb rate initial/");
@@ -127,6 +134,35 @@ TEST(PlanRendering, ScreenAndPrintShowTheSameFiguresOfOnePlan) {
   }
 }
 
+// Random plans over the fields' ranges, up to nine legs (the takeoff figures on
+// the plan's own page): every figure of the rows agrees.
+TEST(PlanRendering, RandomPlansShowTheSameRowsOnScreenAndInPrint) {
+  std::mt19937 rng(17);
+  auto pick = [&rng](double lo, double hi) {
+    const int e = std::uniform_int_distribution<int>(0, 5)(rng);
+    return e == 0 ? lo : e == 1 ? hi : std::uniform_real_distribution<double>(lo, hi)(rng);
+  };
+  const auto& tour = fixtures::ArizonaTour();
+  for (int n = 0; n < 150; ++n) {
+    std::vector<fixtures::RoutePoint> points(tour.begin(), tour.begin() + 2 + n % 9);
+    if (n % 5 == 0) points[1] = points[0];
+    if (n % 7 == 0) points.back().lat_deg = 90;
+    const Route route = fixtures::MakeRoute(points);
+    FlightPlanState in = fixtures::ReadyPlan(route, n % 2 ? fixtures::kCitation : fixtures::kSkyhawk);
+    in.FuelOnBoard = pick(0, 5000);
+    in.CruisePower = pick(45, 75);
+    in.DepartureTemp = pick(-60, 120);
+    for (int i = 1; i < route.RouteCount; ++i) {
+      in.LegAltitude[i] = pick(-200, 60000);
+      in.LegWindDir[i] = static_cast<int>(pick(0, 360));
+      in.LegWindSpeed[i] = static_cast<int>(pick(0, 80));
+    }
+    const Plan plan = ComputePlan(in, route);
+    SCOPED_TRACE(n);
+    ExpectSameRows(Rendered(plan), plan);
+  }
+}
+
 // A figure wider than its field keeps the row's layout: it drops its decimals,
 // or shows stars, on the screen and in print alike.
 TEST(PlanRendering, FiguresWiderThanTheirFieldsKeepTheRowsLayout) {
@@ -153,6 +189,36 @@ TEST(PlanRendering, FiguresWiderThanTheirFieldsKeepTheRowsLayout) {
   EXPECT_EQ(leg.substr(65), "210.7    2107");
   EXPECT_EQ(r.Line("Remaining at destination:").substr(29, 6), "******");
   EXPECT_EQ(r.Line("Remaining at destination:").substr(73), "-1419");
+}
+
+// The printed form keeps to its 78 columns with the widest figures the fields
+// allow: a departure or climb line that would run past them goes on on a second
+// line after its last ";  ".
+TEST(PlanRendering, ThePrintedFormKeepsTo78ColumnsWithTheWidestFigures) {
+  testing::PlanOnPaper t = testing::TwoPointPlan();
+  Plan& p = t.plan;
+  t.route.RouteId[1] = "KPHXA";
+  t.route.RouteElev[1] = 29999;
+  p.DepartureTemp = -60;
+  p.DepartureDensityAlt = -12345;
+  p.TakeoffRoll = 123456;
+  p.TakeoffFiftyFoot = 234567;
+  p.Leg(1).LegAltitude = 60000;
+  p.TakeoffClimbRate = -9999;
+  p.FirstLegClimbRate = -12345;
+  p.ClimbMinutes = 1234.5;
+  p.ClimbDistance = 2345.6;
+  p.FuelOnBoard = 5000;
+  p.PlanMaxFuel = 3000;
+  p.PlanClimbRate = 12345;
+  testing::Finish(t);
+  const Rendered r(p);
+  for (const std::string& line : r.printed) EXPECT_LE(line.size(), 78u) << line;
+  EXPECT_EQ(r.Line("KPHXA temp/elev/denalt:"), "KPHXA temp/elev/denalt: -60F/29999'/-12345';");
+  EXPECT_EQ(r.Line("Takeoff roll/50':"), "Takeoff roll/50': 123456'/234567';");
+  EXPECT_EQ(r.Line("Climb rate initial/"), "Climb rate initial/60000': -9999/-12345 fpm;");
+  EXPECT_EQ(r.Line("Climb time/dist:"), "Climb time/dist: 1234.5 mins/2345.6 nm");
+  EXPECT_EQ(r.Line(" 5000").substr(0, 23), " 5000      65    ****  ");
 }
 
 // The departure ID stands right-aligned before "elevation:", so IDs of one to

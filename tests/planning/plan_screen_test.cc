@@ -187,6 +187,24 @@ TEST(ShowFlightPlan, ThirteenPointPlanFillsRowsDownTo23) {
   EXPECT_EQ(row23, std::string(78, '-'));
 }
 
+// Climb figures of a first leg that cannot reach its altitude are not available,
+// in the box and on the page of their own.
+TEST(ShowFlightPlan, ClimbFiguresNotAvailableInTheBoxAndOnThePage) {
+  struct Case {
+    int points;
+    int time_col, time_row, dist_col, dist_row;
+    const char *time, *dist;
+  } cases[] = {{2, 69, 13, 71, 14, "   N/A", "   N/A"}, {11, 44, 12, 44, 16, "Not Avail", "Not Avail"}};
+  for (const auto& c : cases) {
+    PlanScreen s(c.points, c.points > 10 ? "x" : "");
+    s.prog.plan.LegAltitude[1] = 20000;  // above the Skyhawk's ceiling
+    s.Show();
+    ASSERT_FALSE(s.plan().ClimbKnown);
+    s.Expect(c.time_col, c.time_row, c.time, kWhite);
+    s.Expect(c.dist_col, c.dist_row, c.dist, kWhite);
+  }
+}
+
 TEST(ShowFlightPlan, AircraftWithoutTakeoffFiguresShowsNotAvail) {
   PlanScreen s(2);
   s.prog.plan.PlanGroundRun = 0;

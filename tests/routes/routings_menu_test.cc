@@ -37,7 +37,6 @@ struct RoutingsMenuTest : RouteScreenTest {
     term.Feed(keys);
     OpenRoutingsMenu(prog);
     EXPECT_EQ(term.keys_left(), 0u);
-    EXPECT_TRUE(prog.plan.ResumeAtOptions);
   }
 };
 
