@@ -334,7 +334,7 @@ class ProgressWatch : public ScriptedTerminal {
 TEST(PrintedPdf, PrintingShowsThePagesAndKeepsTheKeysTypedMeanwhile) {
   SampleDatabase db;
   ProgressWatch term("\rZZZZZ\r ");
-  term.FeedTyped("9{Esc}");
+  term.FeedTyped("9{F1}");  // a function key is one key of two bytes
   Session session(term, db.dir.path());
   session.printer = std::make_unique<FilePrinter>(db.dir.path());
   std::vector<std::string> at_key;
@@ -351,7 +351,7 @@ TEST(PrintedPdf, PrintingShowsThePagesAndKeepsTheKeysTypedMeanwhile) {
   EXPECT_NE(at_key[1].find("Saved as prints/WPT-"), std::string::npos) << at_key[1];
   EXPECT_EQ(term.keys_left(), 0u) << "the report took the key typed after it";
   EXPECT_EQ(session.con.GetKey(), '9');
-  EXPECT_EQ(session.con.GetKey(), key::kEsc);
+  EXPECT_EQ(session.con.ReadKeyCode(), key::kScanF1 + 128) << "the function key whole, after the digit";
 }
 
 }  // namespace
