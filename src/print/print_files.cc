@@ -76,6 +76,7 @@ void PaperHead::Feed(std::string_view job) {
       n = Command(job, n);
     } else if (byte == kCr) {
       x_ = margin_;
+      in_run_ = false;
     } else if (byte == kLf) {
       LineFeed();
     } else if (byte == kFf) {
@@ -95,6 +96,7 @@ std::vector<PrintedPage> PaperHead::Finish() {
 
 // The command starting with the ESC at `at`; returns the index of its last byte.
 std::size_t PaperHead::Command(std::string_view job, std::size_t at) {
+  in_run_ = false;
   if (at + 1 >= job.size()) return at;
   switch (job[at + 1]) {
     case 'E': bold_ = true; break;
@@ -122,10 +124,12 @@ std::size_t PaperHead::Command(std::string_view job, std::size_t at) {
 
 void PaperHead::LineFeed() {
   used_ = true;
+  in_run_ = false;
   if (++line_ == kLinesPerPage) NewPage();
 }
 
 void PaperHead::NewPage() {
+  in_run_ = false;
   pages_.push_back(std::move(page_));
   page_ = PrintedPage{};
   line_ = 0;
@@ -141,12 +145,14 @@ void PaperHead::Print(unsigned char byte) {
   used_ = true;
   std::vector<PrintRun>& runs = page_.lines[line_].runs;
   const char32_t ch = byte < 0x80 ? byte : Cp437ToUnicode(byte);
-  if (runs.empty() || runs.back().bold != bold_ || runs.back().pitch_pt != pitch_ ||
-      std::abs(runs.back().x_pt + runs.back().pitch_pt * runs.back().text.size() - x_) > kSlackPt) {
+  // Most characters follow the one before in the same style: no need to look.
+  if (!in_run_ && (runs.empty() || runs.back().bold != bold_ || runs.back().pitch_pt != pitch_ ||
+                   std::abs(runs.back().x_pt + runs.back().pitch_pt * runs.back().text.size() - x_) > kSlackPt)) {
     runs.push_back({x_, pitch_, bold_, {}});
   }
   runs.back().text.push_back(ch);
   x_ += pitch_;
+  in_run_ = true;
 }
 
 std::vector<PrintedPage> LayOutJob(std::string_view job) {
@@ -233,6 +239,7 @@ class JobFonts {
 
   // The glyph index of `ch` in `face`; 0 (the font's blank box) when it has none.
   unsigned long Glyph(int face, char32_t ch) {
+    if (ch < kDirect && direct_[face][ch] != kUnknown) return direct_[face][ch];
     auto [at, fresh] = glyphs_[face].try_emplace(ch, 0);
     if (!fresh) return at->second;
     std::string utf8;
@@ -245,6 +252,7 @@ class JobFonts {
       at->second = one[0].index;
     }
     cairo_glyph_free(one);
+    if (ch < kDirect) direct_[face][ch] = at->second;
     return at->second;
   }
 
@@ -253,6 +261,14 @@ class JobFonts {
  private:
   std::array<cairo_scaled_font_t*, kFaces> fonts_{};
   std::array<std::unordered_map<char32_t, unsigned long>, kFaces> glyphs_;
+  // The characters of the first 256 code points without a lookup.
+  static constexpr char32_t kDirect = 256;
+  static constexpr unsigned long kUnknown = ~0ul;
+  std::array<std::array<unsigned long, kDirect>, kFaces> direct_ = [] {
+    std::array<std::array<unsigned long, kDirect>, kFaces> table;
+    for (auto& face : table) face.fill(kUnknown);
+    return table;
+  }();
 };
 
 // One page of the job: every glyph of one face in one call, so that the PDF

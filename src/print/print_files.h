@@ -108,6 +108,8 @@ class PaperHead {
   double margin_ = 0;
   double pitch_ = kPicaPt;
   bool bold_ = false;
+  // The last character printed ends the last run at x_ in the style in force.
+  bool in_run_ = false;
   // An ESC whose command byte (or ESC l's count) is in the next piece.
   std::string held_;
 };
