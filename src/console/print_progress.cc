@@ -7,7 +7,7 @@ constexpr auto kRedrawEvery = std::chrono::milliseconds(100);
 }
 
 PrintProgress::PrintProgress(Console& con, PrintJob& job, int row, std::uint8_t attr)
-    : con_(con), row_(row), attr_(attr) {
+    : con_(con), job_(job), row_(row), attr_(attr) {
   job.OnProgress([this](const JobProgress& progress) { Show(progress, false); });
   Show({}, true);
 }

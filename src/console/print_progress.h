@@ -16,6 +16,7 @@ class PrintProgress {
  public:
   // Shows the line on `row` at once (no pages yet) and follows `job`.
   PrintProgress(Console& con, PrintJob& job, int row, std::uint8_t attr);
+  ~PrintProgress() { job_.OnProgress({}); }
   PrintProgress(const PrintProgress&) = delete;
   PrintProgress& operator=(const PrintProgress&) = delete;
 
@@ -30,6 +31,7 @@ class PrintProgress {
   void Show(const JobProgress& progress, bool now);
 
   Console& con_;
+  PrintJob& job_;
   int row_;
   std::uint8_t attr_;
   std::chrono::steady_clock::time_point shown_at_;
