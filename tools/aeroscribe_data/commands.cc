@@ -20,6 +20,7 @@
 #include "tools/aeroscribe_data/export.h"
 #include "tools/aeroscribe_data/import.h"
 #include "tools/aeroscribe_data/origins.h"
+#include "tools/aeroscribe_data/records.h"
 #include "tools/aeroscribe_data/route_import.h"
 #include "tools/aeroscribe_data/table_check.h"
 #include "tools/aeroscribe_data/terminal_text.h"
@@ -42,7 +43,8 @@ namespace {
 
 constexpr const char* kName = "aeroscribe-data";
 constexpr const char* kWmmFile = "WMM2025.COF";
-constexpr std::size_t kListed = 10;  // entries of one kind a summary lists without --verbose
+constexpr std::size_t kListed = 10;
+constexpr const char* kInstallCompleted = "an install of new waypoint files had been stopped half-way; it is completed";  // entries of one kind a summary lists without --verbose
 
 struct UsageError : std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -293,33 +295,41 @@ int RunImport(const ImportOptions& o, std::ostream& out, std::ostream& err, bool
 
   if (!o.dry_run) RequireWritable(dir);
   WaypointFilesLock lock(dir);
+  if (FinishInstall(dir)) err << kName << " import: note: " << kInstallCompleted << "\n";
   const WaypointFilesPresent present = FindWaypointFiles(dir);
   if (!present.None()) {
     const auto findings = CheckWaypointDatabase(dir);
     if (!findings.empty()) {
       throw DataError("the waypoint database in " + dir.string() + " has " + std::to_string(findings.size()) +
                       " problem" + (findings.size() == 1 ? "" : "s") + " (the first: " + FindingText(findings.front()) +
-                      "); '" + kName + " check' lists them and '" + kName +
-                      " rebuild' mends the indexes. Nothing was imported.");
+                      "); '" + kName + " check' lists them, '" + kName + " rebuild' mends the indexes and '" +
+                      kName + " delete --record N' deletes one of two records that share an identifier." +
+                      " Nothing was imported.");
     }
   }
 
-  const ImportBatch batch = ReadSources(sources, model);
-  const StoredWaypoints stored = ReadStoredWaypoints(dir);
-  const MergePlan plan = PlanMerge(stored, batch.records, o.replace);
+  ImportBatch batch = ReadSources(sources, model);
+  std::vector<std::uint8_t> data_file = ReadDataFileBytes(dir);
+  const MergePlan plan = PlanMerge(data_file, batch.records, o.replace);
 
   if (!o.dry_run && plan.Changes()) {
     WaypointOrigins origins = ReadOrigins(dir);
     // The first list of a database imported before lists were kept: what it
     // holds came from public data, as its export took it then.
     if (!origins.present) {
-      for (const auto& [ref, rec] : stored.records) origins.by_ident.emplace(rec.Ident, WaypointOrigin{PublicFplType(rec), ""});
+      for (const auto& [ref, rec] : ReadStoredWaypoints(dir).records) {
+        origins.by_ident.emplace(rec.Ident, WaypointOrigin{PublicFplType(rec), ""});
+      }
     }
-    for (const WaypointRec& rec : plan.add) origins.by_ident[rec.Ident] = {PublicFplType(rec), ""};
-    for (const auto& [ref, rec] : plan.replace) origins.by_ident[rec.Ident] = {PublicFplType(rec), ""};
     ProgressBar bar(err, terminal, "import");
-    ApplyMerge(dir, plan, bar.Fn());
+    ApplyMerge(dir, std::move(data_file), plan, batch.records, bar.Fn());
     bar.Done();
+    auto take = [&origins, &batch](std::size_t at) {
+      const WaypointRec rec = DecodeWaypoint(batch.records[at]);
+      origins.by_ident[rec.Ident] = {PublicFplType(rec), ""};
+    };
+    for (const std::size_t at : plan.add) take(at);
+    for (const auto& [ref, at] : plan.replace) take(at);
     SaveOrigins(dir, origins);
   }
 
@@ -330,9 +340,7 @@ int RunImport(const ImportOptions& o, std::ostream& out, std::ostream& err, bool
       << " refused";
   if (batch.outside_selection) out << ", " << batch.outside_selection << " outside the selection";
   out << "\n";
-  std::vector<std::string> replaced;
-  for (const auto& [ref, rec] : plan.replace) replaced.push_back(rec.Ident);
-  PrintList(out, o.dry_run ? "would be replaced" : "replaced", replaced, o.verbose);
+  PrintList(out, o.dry_run ? "would be replaced" : "replaced", plan.replaced, o.verbose);
   PrintList(out, "skipped, already in the database (--replace replaces them)", plan.present, o.verbose);
   if (plan.unchanged) out << "  skipped " << plan.unchanged << " that the database holds alike already\n";
   PrintList(out, "skipped, repeated in the sources (the first one counts)", batch.repeated, o.verbose);
@@ -374,16 +382,22 @@ void RequireSoundDatabase(const fs::path& dir) {
   if (findings.empty()) return;
   throw DataError("the waypoint database in " + dir.string() + " has " + std::to_string(findings.size()) +
                   " problem" + (findings.size() == 1 ? "" : "s") + " (the first: " +
-                  EscapedText(FindingText(findings.front())) + "); '" + kName + " check' lists them and '" + kName +
-                  " rebuild' mends the indexes. Nothing was imported.");
+                  EscapedText(FindingText(findings.front())) + "); '" + kName + " check' lists them, '" + kName +
+                  " rebuild' mends the indexes and '" + kName +
+                  " delete --record N' deletes one of two records that share an identifier. Nothing was imported.");
 }
 
 void WriteRouteImport(const fs::path& dir, const RouteImportPlan& plan, bool terminal, std::ostream& err) {
   if (!plan.new_waypoints.empty()) {
     MergePlan merge;
-    merge.add = plan.new_waypoints;
+    std::vector<WaypointBytes> records;
+    for (WaypointRec rec : plan.new_waypoints) {
+      rec.Status = 0;
+      merge.add.push_back(records.size());
+      records.push_back(EncodeWaypoint(rec));
+    }
     ProgressBar bar(err, terminal, "import");
-    ApplyMerge(dir, merge, bar.Fn());
+    ApplyMerge(dir, ReadDataFileBytes(dir), merge, records, bar.Fn());
   }
   const SaveResult saved = SaveFileAtomically(dir / kRoutingFileName, FormatRoutingFile(*plan.table));
   if (!saved.ok) {
@@ -422,6 +436,7 @@ int RunRouteImport(const ImportOptions& o, std::ostream& out, std::ostream& err,
   const MagneticModel model = LoadModel(o.wmm, program_path);
   if (!o.dry_run) RequireWritable(dir);
   WaypointFilesLock lock(dir);
+  if (FinishInstall(dir)) err << kName << " import: note: " << kInstallCompleted << "\n";
   RequireSoundDatabase(dir);
   const std::unique_ptr<StoredRoutings> table = ReadRoutingTable(dir);
 
@@ -455,9 +470,13 @@ int RunRouteImport(const ImportOptions& o, std::ostream& out, std::ostream& err,
 int RunCheck(const std::string& data_dir, std::ostream& out, std::ostream& err, bool verbose) {
   const fs::path dir = data_dir;
   RequireDirectory(dir);
+  bool locked = false;
   try {
     WaypointFilesLock probe(dir);
+    locked = true;
+    if (FinishInstall(dir)) err << kName << " check: note: " << kInstallCompleted << "\n";
   } catch (const DataError&) {
+    if (locked) throw;
     const std::string holder = DescribeLockHolder(dir);
     err << kName << " check: note: " << (holder.empty() ? "Aeroscribe has these files open" : EscapedText(holder))
         << "; what it has not written to disk yet is not seen\n";
@@ -482,8 +501,12 @@ int RunCheck(const std::string& data_dir, std::ostream& out, std::ostream& err, 
     // A rebuild makes the indexes from the data file: it mends what is wrong in
     // them (a record not reached counts), never the data file's own header, size
     // or free chain.
-    bool indexes_damaged = false, data_damaged = false;
+    bool indexes_damaged = false, data_damaged = false, shared_idents = false;
     for (const CheckFinding& f : waypoint_findings) {
+      if (f.shares_ident_with != 0) {
+        shared_idents = true;  // no rebuild mends that: one of the records must go
+        continue;
+      }
       const bool own = f.file == kWptDataFileName && f.where.rfind("record ", 0) != 0;
       (own ? data_damaged : indexes_damaged) = true;
     }
@@ -493,10 +516,10 @@ int RunCheck(const std::string& data_dir, std::ostream& out, std::ostream& err, 
           << " (an import keeps the one before as " << kWptDataFileName << ".BAK)";
     }
     out << "\n";
+    if (shared_idents && !data_damaged) PrintSharedIdents(out, FindSharedIdents(ReadStoredWaypoints(dir)));
     return kExitDataError;
   }
-  const StoredWaypoints stored = ReadStoredWaypoints(dir);
-  out << kName << " check: " << dir.string() << " is sound: " << stored.records.size() << " waypoints, "
+  out << kName << " check: " << dir.string() << " is sound: " << CountWaypointsInUse(dir) << " waypoints, "
       << tables.aircraft << " aircraft, " << tables.wb_records << " weight and balance records, " << tables.routings
       << " stored routings\n";
   return kExitOk;
@@ -514,9 +537,10 @@ int RunRebuild(const std::string& data_dir, std::ostream& out, std::ostream& err
   out << kName << " rebuild: both indexes made anew from " << kWptDataFileName << ": " << summary.indexed
       << " waypoints\n";
   if (summary.duplicate_idents > 0) {
-    out << "  " << summary.duplicate_idents << " record" << (summary.duplicate_idents == 1 ? "" : "s")
-        << " share an identifier with a lower-numbered record and are reachable by name only;"
-           " change or delete them in the waypoint menu\n";
+    const bool one = summary.duplicate_idents == 1;
+    out << "  " << summary.duplicate_idents << (one ? " record shares" : " records share")
+        << " an identifier with a lower-numbered record and " << (one ? "is" : "are") << " reachable by name only:\n";
+    PrintSharedIdents(out, FindSharedIdents(ReadStoredWaypoints(dir)));
   }
   return kExitOk;
 }
@@ -760,6 +784,9 @@ int RunDataTool(const std::vector<std::string>& args, std::ostream& out, std::os
   CLI::App* rebuild = app.add_subcommand("rebuild", "Make both waypoint indexes anew from WPTDATA.ASB");
   rebuild->add_option("--data-dir", rebuild_dir, "Data directory (default: the current directory)");
 
+  DeleteOptions del;
+  CLI::App* deleter = AddDeleteCommand(app, del);
+
   ExportOptions exp;
   CLI::App* exporter = app.add_subcommand("export", "Write the waypoints as CSV and the stored routings as GPX or FPL");
   exporter->add_option("--data-dir", exp.data_dir, "Data directory (default: the current directory)");
@@ -780,6 +807,11 @@ int RunDataTool(const std::vector<std::string>& args, std::ostream& out, std::os
     if (*check) return RunCheck(check_dir, out, err, check_verbose);
     if (*rebuild) return RunRebuild(rebuild_dir, out, err, err_is_terminal);
     if (*exporter) return RunExport(exp, out, err);
+    if (*deleter) {
+      RequireDirectory(del.data_dir);
+      if (!del.dry_run) RequireWritable(del.data_dir);
+      return RunDelete(del, out);
+    }
   } catch (const UsageError& e) {
     err << kName << " " << e.what() << "\nRun '" << kName << " --help' for more information.\n";
     return kExitUsage;
