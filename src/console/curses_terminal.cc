@@ -333,16 +333,17 @@ void CursesTerminal::ThrowIfSignalled() const {
   if (g_signal != 0) throw TerminalSignal{g_signal};
 }
 
-int CursesTerminal::NextRawKey() {
+int CursesTerminal::NextRawKey(bool wait) {
   int quick_failures = 0;
   for (;;) {
     ThrowIfSignalled();
-    timeout(250);
+    timeout(wait ? 250 : 0);
     auto started = std::chrono::steady_clock::now();
     wint_t ch = 0;
     int result = get_wch(&ch);
     if (result == ERR) {
       ThrowIfSignalled();
+      if (!wait) return kNoKeyTyped;
       // A read that fails at once, again and again, means the terminal is gone.
       auto waited = std::chrono::steady_clock::now() - started;
       quick_failures = waited < std::chrono::milliseconds(20) ? quick_failures + 1 : 0;
@@ -378,7 +379,12 @@ int CursesTerminal::ReadKey() {
     pending_.pop_front();
     return scan;
   }
-  return NextRawKey();
+  return NextRawKey(true);
+}
+
+int CursesTerminal::KeyIfTyped() {
+  if (!pending_.empty()) return ReadKey();
+  return NextRawKey(false);
 }
 
 // ---------------------------------------------------------------------------

@@ -37,6 +37,7 @@ class CursesTerminal : public Terminal {
 
   void Present(const ScreenBuffer& screen) override;
   int ReadKey() override;
+  int KeyIfTyped() override;
   void StartTone(int hz) override;
   void StopTone() override;
   void Pause(int ms) override;
@@ -69,7 +70,9 @@ class CursesTerminal : public Terminal {
   // that a terminal of 64 pairs (the Linux console, xterm) has room for every
   // combination the screens use.
   short PairFor(short fg, short bg);
-  int NextRawKey();  // waits; handles resize and signals
+  // Waits (or, without `wait`, returns kNoKeyTyped when no key is typed);
+  // handles resize and signals.
+  int NextRawKey(bool wait);
   void ThrowIfSignalled() const;
 
   ScreenBuffer shown_;

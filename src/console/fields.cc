@@ -77,7 +77,7 @@ char ReadFieldKey(Console& con, const CharSet& keys, bool upcase, int leave_scan
   for (;;) {
     int ch = con.GetKey();
     if (ch == 0) {
-      const int scan = con.terminal().ReadKey();  // the scan code never reaches the field
+      const int scan = con.NextKey();  // the scan code never reaches the field
       if (leave_scan != 0 && scan == leave_scan) return '\0';
       FlagIllegalEntry(con);
       continue;

@@ -57,5 +57,32 @@ TEST(PrintEndToEnd, APlanPrintedInEliteModeIsFoundWhereTheScreenSays) {
   testing::QuitFromMainMenu(tmux);
 }
 
+// A key typed while the waypoint list prints is not taken as the answer to the
+// report that follows: the report waits for a key of its own and says the typed
+// one was kept, and the menu after it gets that key.
+TEST(PrintEndToEnd, AKeyTypedWhileTheListPrintsWaitsForTheNextScreen) {
+  TempDir dir;
+  testing::SeedSampleData(dir.path());
+  std::ofstream(dir / "FPDATA.ASB", std::ios::binary) << "0\r\n";
+
+  TmuxSession tmux(dir.path());
+  testing::ReachMainMenu(tmux);
+  tmux.Type("3");
+  ASSERT_TRUE(tmux.WaitFor("Waypoint Update Menu")) << tmux.Screen();
+  tmux.Type("5");
+  ASSERT_TRUE(tmux.WaitFor("Starting with:")) << tmux.Screen();
+  tmux.Key("Enter");
+  // The last identifier, Enter, and at once the "return to main menu" of the
+  // waypoint menu, in one burst: the 9 is waiting before the job starts.
+  tmux.Type("ZZZZZ\r9");
+  ASSERT_TRUE(tmux.WaitFor("(to view or print)", 15000)) << tmux.Screen();
+  const std::string report = tmux.Screen();
+  EXPECT_NE(report.find("1 key typed while printing: kept for the next screen."), std::string::npos) << report;
+  EXPECT_NE(report.find("Press any key to continue"), std::string::npos) << report;
+  tmux.Type("x");
+  ASSERT_TRUE(tmux.WaitFor("Aeroscribe Main Menu")) << "the waypoint menu took the 9:\n" << tmux.Screen();
+  testing::QuitFromMainMenu(tmux);
+}
+
 }  // namespace
 }  // namespace aero

@@ -121,6 +121,45 @@ TEST(PaperLayout, ALineWiderThanThePaperGoesOnAtTheMargin) {
   EXPECT_DOUBLE_EQ(elite[0].lines[1].runs.at(0).x_pt, 7 * kPicaPt);
 }
 
+// The job is laid out as the screen writes it, in pieces that may end inside an
+// ESC/P command: every cut gives the paper of the whole job at once.
+TEST(PaperLayout, AJobFedInPiecesLaysOutAsTheWhole) {
+  const std::string job = "\x1b" "l\x07\x1b" "MAB\r\n\x1b" "Ebold\x1b" "F plain\r\n\x0c\x1b" "P\x1b" "l\x00pica\r\n"s +
+                          Lines(70);
+  auto same = [](const std::vector<PrintedPage>& a, const std::vector<PrintedPage>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t p = 0; p < a.size(); ++p) {
+      for (int l = 0; l < kLinesPerPage; ++l) {
+        const auto& x = a[p].lines[l].runs;
+        const auto& y = b[p].lines[l].runs;
+        if (x.size() != y.size()) return false;
+        for (std::size_t r = 0; r < x.size(); ++r) {
+          if (x[r].x_pt != y[r].x_pt || x[r].pitch_pt != y[r].pitch_pt || x[r].bold != y[r].bold ||
+              x[r].text != y[r].text) {
+            return false;
+          }
+        }
+      }
+    }
+    return true;
+  };
+  const std::vector<PrintedPage> whole = LayOutJob(job);
+  for (std::size_t cut = 1; cut < 40; ++cut) {
+    PaperHead head;
+    head.Feed(std::string_view(job).substr(0, cut));
+    head.Feed(std::string_view(job).substr(cut));
+    EXPECT_TRUE(same(head.Finish(), whole)) << "cut after byte " << cut;
+  }
+  PaperHead by_byte;
+  int pages_seen = 0;
+  for (const char byte : job) {
+    by_byte.Feed(std::string_view(&byte, 1));
+    pages_seen = std::max(pages_seen, by_byte.PagesDone());
+  }
+  EXPECT_EQ(pages_seen, 2) << "the form feed and the 66th line after it each end a page";
+  EXPECT_TRUE(same(by_byte.Finish(), whole));
+}
+
 TEST(PaperLayout, HighBytesAreCodePage437) {
   const std::vector<PrintedPage> pages = LayOutJob("\xc4\x82\r\n");
   EXPECT_EQ(pages[0].lines[0].runs.at(0).text, U"\u2500\u00e9");
