@@ -163,7 +163,7 @@ void StoreRouting(Program& prog) {
     return;
   }
   // Only a route that a plan can fly is kept: the file could not give back another.
-  if (route.RouteCount < kMinRoutingPoints || route.RouteCount > kMaxRoutingPoints) return;
+  if (route.RouteCount < kMinRoutingPoints || route.RouteCount > kMaxRoutePoints) return;
   // A stored ID ends at its first blank, so an ID with a blank in it would come
   // back cut (K X as K, a leading blank as nothing): such a routing is refused.
   for (int k = 1; k <= route.RouteCount; ++k) {
