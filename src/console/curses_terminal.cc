@@ -290,7 +290,7 @@ int CursesTerminal::NextRawKey() {
     timeout(250);
     auto started = std::chrono::steady_clock::now();
     wint_t ch = 0;
-    int result = get_wch(&ch);
+    int result = NextWideKey(ch);
     if (result == ERR) {
       ThrowIfSignalled();
       // A read that fails at once, again and again, means the terminal is gone.
@@ -320,6 +320,26 @@ int CursesTerminal::NextRawKey() {
     int code = UnicodeToCp437(static_cast<char32_t>(ch));
     if (code >= 0) return code;
   }
+}
+
+int CursesTerminal::NextWideKey(wint_t& ch) {
+  if (typed_ahead_.empty()) return get_wch(&ch);
+  const TypedKey typed = typed_ahead_.front();
+  typed_ahead_.pop_front();
+  ch = typed.ch;
+  return typed.result;
+}
+
+bool CursesTerminal::EscWithin(int ms) {
+  ThrowIfSignalled();
+  timeout(ms);
+  wint_t ch = 0;
+  const int result = get_wch(&ch);
+  ThrowIfSignalled();
+  if (result == ERR) return false;
+  if (result == OK && ch == key::kEsc) return true;
+  typed_ahead_.push_back({result, ch});
+  return false;
 }
 
 int CursesTerminal::ReadKey() {

@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cwchar>
 #include <deque>
 
 #include "console/screen.h"
@@ -41,6 +42,10 @@ class CursesTerminal : public Terminal {
   void Pause(int ms) override;
   DateTime Now() override;
 
+  // Waits up to `ms` for Esc, for a wait that the user may give up (a printer
+  // hand-over). Other keys typed meanwhile are kept for ReadKey.
+  bool EscWithin(int ms);
+
   // Leaves curses mode; safe to call more than once.
   void Restore();
 
@@ -61,7 +66,14 @@ class CursesTerminal : public Terminal {
   int NextRawKey();  // waits; handles resize and signals
   void ThrowIfSignalled() const;
 
+  struct TypedKey {
+    int result = 0;  // of get_wch
+    wint_t ch = 0;
+  };
+  int NextWideKey(wint_t& ch);  // a key typed during EscWithin first
+
   ScreenBuffer shown_;
+  std::deque<TypedKey> typed_ahead_;
   std::deque<int> pending_;  // scan codes waiting behind a 0
   bool active_ = false;
   bool bright_colors_ = false;  // 16 colours; with 8, bold stands for the bright ones

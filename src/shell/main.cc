@@ -62,7 +62,9 @@ int main(int argc, char** argv) {
   }
   aero::CursesTerminal terminal;
   aero::Program prog(terminal, std::filesystem::canonical(data_dir));
-  prog.printer = std::make_unique<aero::FilePrinter>(prog.data_dir, aero::PrinterSettingFromEnvironment());
+  aero::PrinterSetting printer_setting = aero::PrinterSettingFromEnvironment();
+  printer_setting.esc_within = [&terminal](int ms) { return terminal.EscWithin(ms); };
+  prog.printer = std::make_unique<aero::FilePrinter>(prog.data_dir, printer_setting);
   try {
     aero::Main(prog);
   } catch (const aero::ProgramExit& exit) {
