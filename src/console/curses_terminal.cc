@@ -140,7 +140,7 @@ CursesTerminal::CursesTerminal() {
   active_ = true;
   cbreak();
   noecho();
-  nonl();  // Enter arrives as 13, as on the PC
+  nonl();  // Enter arrives as 13, the code the screens take for it
   keypad(stdscr, TRUE);
   intrflush(stdscr, FALSE);
   TurnFlowControlOff();
@@ -354,10 +354,14 @@ int CursesTerminal::ReadKey() {
 // ---------------------------------------------------------------------------
 // Tones, pauses, time
 // ---------------------------------------------------------------------------
+// KIOCSOUND takes the divisor of the PC's programmable interval timer, which
+// counts at this rate.
+constexpr int kSpeakerClockHz = 1193180;
+
 void CursesTerminal::StartTone(int hz) {
 #ifdef __linux__
   if (speaker_ && hz > 0) {
-    ioctl(speaker_.Get(), KIOCSOUND, 1193180 / hz);
+    ioctl(speaker_.Get(), KIOCSOUND, kSpeakerClockHz / hz);
     return;
   }
 #endif

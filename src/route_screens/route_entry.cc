@@ -17,7 +17,6 @@ constexpr int kIdCol = 45;
 constexpr int kFirstRow = 6;  // field i is on row i + 6
 constexpr int kMessageRow = 21;
 
-bool IsYesKey(char c) { return c == 'Y' || c == 'y'; }
 
 void ClearIds(Route& route, int from) {
   for (int k = from; k <= kMaxRoutePoints; ++k) route.RouteId[k].clear();
@@ -141,7 +140,7 @@ void EnterRoute(Program& prog) {
 
       case Step::kQuestion:
         con.PromptForKey("Any changes (Y/N)?  N");
-        if (!IsYesKey(con.LastKey)) return;
+        if (!IsYes(con.LastKey)) return;
         i = 1;
         step = Step::kDraw;
         break;

@@ -17,8 +17,6 @@ constexpr int kListCol = 12;
 constexpr int kListWidth = 68;     // columns 12 to 79
 constexpr int kConfirmWidth = 65;  // columns 12 to 76, inside the delete box
 
-bool IsYesKey(char c) { return c == 'Y' || c == 'y'; }
-
 void ListHeading(Console& con, int row) {
   con.WriteAt(6, row, kLightCyan, "FP#                          ROUTING");
   con.WriteAt(6, row + 1, kLightCyan, "---   ----------------------------------------------------------------");
@@ -209,7 +207,7 @@ void DeleteRouting(Program& prog) {
     con.MoveCursor(kListCol, 12);
     con.ConsoleWrite(RoutingText(RoutingIds(table, number), kConfirmWidth));
     con.PromptForKey("Delete this record (Y/N)?  N");
-    if (!IsYesKey(con.LastKey)) {
+    if (!IsYes(con.LastKey)) {
       con.WriteAt(32, 15, kWhite, "Record retained.");
       con.Pause(1500);
       return;
@@ -223,7 +221,7 @@ void DeleteRouting(Program& prog) {
     con.WriteAt(33, 15, kWhite, "Record deleted.");
     prog.DataChanged = true;
     con.PromptForKey("Delete another record (Y/N)?  N");
-    if (!IsYesKey(con.LastKey)) return;
+    if (!IsYes(con.LastKey)) return;
   }
 }
 

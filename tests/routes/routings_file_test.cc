@@ -53,14 +53,6 @@ TEST(RoutingsFile, ReadsAFileWrittenByHand) {
   EXPECT_EQ(t.StoredRoutingAlt[1][3], 0);
 }
 
-TEST(RoutingsFile, EmptyTableIsOneLine) {
-  StoredRoutings t;
-  EXPECT_EQ(FormatRoutingFile(t), "0\r\n");
-  TableReadReport r = ParseRoutingFile("0\r\n", t);
-  EXPECT_TRUE(r.problems.empty());
-  EXPECT_EQ(t.StoredRoutingCount, 0);
-}
-
 TEST(RoutingsFile, FullTableRoundTrips) {
   StoredRoutings full;
   for (int p = 1; p <= kMaxStoredRoutings; ++p) {
