@@ -20,6 +20,11 @@
 namespace aero {
 namespace {
 
+// The part of the run the route screens work on.
+RouteWork RouteWorkOf(Program& prog) {
+  return {prog, prog.route, prog.plan.LegAltitude, prog.routings, prog.wpt};
+}
+
 enum class Step {
   kEntry,
   kNewRouting,
@@ -138,14 +143,14 @@ void PlanFlight(Program& prog) {
         break;
 
       case Step::kRouteEntry:
-        EnterRoute(prog);
+        EnterRoute(RouteWorkOf(prog), p.NewRouting);
         if (route.RouteCount < 2) return;  // left with Esc or an empty first field
         step = Step::kRouteCheck;
         break;
 
       case Step::kRouteCheck: {
         const Route before = route;
-        CheckRouteWaypoints(prog);
+        CheckRouteWaypoints(RouteWorkOf(prog), p.NewRouting);
         if (route.RouteCount < 2) return;  // abandoned on the Routing screen it went back to
         // Back here from the aircraft number, the route may be the same one: then
         // the temperature and altitudes typed for it stay, as options 3, 4 and 5
@@ -374,7 +379,8 @@ void PlanFlight(Program& prog) {
             break;
           case '8':
             ShowMomentPlease(con);
-            OpenRoutingsMenu(prog);
+            OpenRoutingsMenu(RouteWorkOf(prog));
+            p.ResumeAtOptions = true;
             step = Step::kEntry;  // resumes at the options menu
             break;
           case '9':

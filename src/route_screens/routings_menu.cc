@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "app/program.h"
 #include "console/colors.h"
 #include "console/fields.h"
 #include "route_screens/routings_load.h"
@@ -42,26 +41,26 @@ bool SameRouting(const StoredRoutings& table, int p, const Route& route) {
 
 // The table written after a change; a failure leaves the change in memory, to be
 // offered again when the menu is left.
-void WriteTable(Program& prog) {
-  if (SaveRoutingFile(prog, prog.routings)) {
-    prog.routings.StoreNotWritten = false;
+void WriteTable(const RouteWork& work) {
+  if (SaveRoutingFile(work.session, work.routings)) {
+    work.routings.StoreNotWritten = false;
   } else {
-    prog.DataChanged = true;
+    work.session.DataChanged = true;
   }
 }
 
-void AskToSaveOnLeaving(Program& prog) {
-  Console& con = prog.con;
+void AskToSaveOnLeaving(const RouteWork& work) {
+  Console& con = work.session.con;
   con.SetTextAttr(OnBackground(kLightGray, kBlack));
   con.ClearWindow();
   con.DrawBox(15, 10, 65, 16);
   con.WriteAt(18, 12, kYellow,
-              prog.routings.StoreNotWritten ? "    A stored routing was not written."
+              work.routings.StoreNotWritten ? "    A stored routing was not written."
                                             : "         Records have been deleted.");
   con.WriteAt(18, 13, kYellow, "    Press 'S' to save the changed file,");
   con.WriteAt(18, 14, kYellow, "      or any other key to continue....");
   con.LastKey = con.WaitKey();
-  if (con.LastKey == 'S' || con.LastKey == 's') WriteTable(prog);
+  if (con.LastKey == 'S' || con.LastKey == 's') WriteTable(work);
 }
 
 }  // namespace
@@ -92,15 +91,15 @@ void ListRoutings(Console& con, const StoredRoutings& table) {
   ListRows(con, table);
 }
 
-void OpenRoutingsMenu(Program& prog) {
-  if (!prog.InRoutingsModule) prog.DataChanged = false;
-  EnterModule(prog, Module::Routings);
-  StoreRouting(prog);
-  RoutingsMenu(prog);
+void OpenRoutingsMenu(const RouteWork& work) {
+  if (!work.session.InRoutingsModule) work.session.DataChanged = false;
+  EnterModule(work.session, Module::Routings);
+  StoreRouting(work);
+  RoutingsMenu(work);
 }
 
-void RoutingsMenu(Program& prog) {
-  Console& con = prog.con;
+void RoutingsMenu(const RouteWork& work) {
+  Console& con = work.session.con;
   for (;;) {
     con.SetBorder(kCyan);
     con.ClearWindow();
@@ -118,27 +117,26 @@ void RoutingsMenu(Program& prog) {
     con.LastKey = con.WaitKey();
     switch (con.LastKey) {
       case '2':
-        StoreRouting(prog);
+        StoreRouting(work);
         break;
       case '3':
-        DeleteRouting(prog);
+        DeleteRouting(work);
         break;
       case '9':
-        if (prog.DataChanged) AskToSaveOnLeaving(prog);
-        prog.plan.ResumeAtOptions = true;
+        if (work.session.DataChanged) AskToSaveOnLeaving(work);
         return;
       default:
-        ListRoutings(con, prog.routings);
-        if (prog.routings.StoredRoutingCount > 0) con.PromptForKey("Press any key to continue.... ");
+        ListRoutings(con, work.routings);
+        if (work.routings.StoredRoutingCount > 0) con.PromptForKey("Press any key to continue.... ");
         break;
     }
   }
 }
 
-void StoreRouting(Program& prog) {
-  Console& con = prog.con;
-  StoredRoutings& table = prog.routings;
-  const Route& route = prog.route;
+void StoreRouting(const RouteWork& work) {
+  Console& con = work.session.con;
+  StoredRoutings& table = work.routings;
+  const Route& route = work.route;
   if (table.StoredRoutingCount >= kMaxStoredRoutings) {
     con.TwoToneBeep();
     con.ClearWindow();
@@ -177,18 +175,18 @@ void StoreRouting(Program& prog) {
   table.StoredRoutingLen[p] = route.RouteCount;
   for (int k = 1; k <= route.RouteCount; ++k) {
     table.StoredRoutingWpt[p][k] = StoredWptText(route.RouteId[k]);
-    table.StoredRoutingAlt[p][k] = prog.plan.LegAltitude[k];
+    table.StoredRoutingAlt[p][k] = work.leg_altitudes[k];
   }
   table.StoredRoutingCount = p;
   table.StoreNotWritten = true;
-  WriteTable(prog);
+  WriteTable(work);
   ListRoutings(con, table);
   con.PressAnyKey();
 }
 
-void DeleteRouting(Program& prog) {
-  Console& con = prog.con;
-  StoredRoutings& table = prog.routings;
+void DeleteRouting(const RouteWork& work) {
+  Console& con = work.session.con;
+  StoredRoutings& table = work.routings;
   for (;;) {
     con.ShowTitle("Delete a Routing");
     ListHeading(con, 3);
@@ -219,7 +217,7 @@ void DeleteRouting(Program& prog) {
     }
     --table.StoredRoutingCount;
     con.WriteAt(33, 15, kWhite, "Record deleted.");
-    prog.DataChanged = true;
+    work.session.DataChanged = true;
     con.PromptForKey("Delete another record (Y/N)?  N");
     if (!IsYes(con.LastKey)) return;
   }
