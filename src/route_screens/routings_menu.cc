@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "console/colors.h"
+#include "console/menu.h"
 #include "console/fields.h"
 #include "route_screens/routings_load.h"
 #include "util/format.h"
@@ -103,17 +104,19 @@ void RoutingsMenu(const RouteWork& work) {
   for (;;) {
     con.SetBorder(kCyan);
     con.ClearWindow();
-    con.SetForeground(kCyan);
-    con.DrawBox(15, 1, 65, 3);
-    con.DrawBox(15, 5, 65, 20);
-    con.DrawBox(15, 22, 65, 24);
-    con.WriteAt(28, 2, kYellow, "Flight Plan Routings Menu");
-    con.WriteAt(26, 8, kWhite, "<1>  List stored routings");
-    con.WriteAt(26, 11, kWhite, "<2>  Store current routing");
-    con.WriteAt(26, 14, kWhite, "<3>  Delete a routing");
-    con.WriteAt(26, 17, kWhite, "<9>  Return to options menu");
-    con.WriteAt(25, 23, kYellow, "Please make your selection... 1");
-    con.MoveCursor(55, 23);
+    MenuFrame frame;
+    frame.heading_box = {1, 3};
+    frame.choices_box = {5, 20};
+    frame.frame_color = kCyan;
+    frame.heading_col = 28;
+    frame.heading = "Flight Plan Routings Menu";
+    frame.choices_col = 26;
+    frame.first_choice_row = 8;
+    frame.choice_step = 3;
+    frame.default_attr = kYellow;
+    DrawMenu(con, frame,
+             {"<1>  List stored routings", "<2>  Store current routing", "<3>  Delete a routing",
+              "<9>  Return to options menu"});
     con.LastKey = con.WaitKey();
     switch (con.LastKey) {
       case '2':
