@@ -63,7 +63,11 @@ int main(int argc, char** argv) {
   aero::CursesTerminal terminal;
   aero::Program prog(terminal, std::filesystem::canonical(data_dir));
   aero::PrinterSetting printer_setting = aero::PrinterSettingFromEnvironment();
-  printer_setting.esc_within = [&terminal](int ms) { return terminal.EscWithin(ms); };
+  // The screen as it stands ("Printing....") stays in view while lp is waited for.
+  printer_setting.esc_within = [&terminal, &prog](int ms) {
+    terminal.Present(prog.con);
+    return terminal.EscWithin(ms);
+  };
   prog.printer = std::make_unique<aero::FilePrinter>(prog.data_dir, printer_setting);
   try {
     aero::Main(prog);
