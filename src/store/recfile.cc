@@ -135,6 +135,7 @@ bool MakeRecordFile(Store& store, RecFile& f, const std::filesystem::path& name,
     const int code = StoreErrorForErrno(err, store_error::kDiskWrite);
     if (fatal_on_failure) StoreFatalForErrno(store, err, store_error::kDiskWrite, f.name_);
     store.StoreError = code;  // for a caller that cannot go on without the file
+    store.StoreErrno = err;
     store.StoreOK = false;
     return false;
   }

@@ -122,6 +122,7 @@ void StoreFatal(Store& store, int code, const std::string& file, std::int32_t re
 }
 
 void StoreFatalForErrno(Store& store, int err, int fallback, const std::string& file, std::int32_t record) {
+  if (err == 0) StoreFatal(store, fallback, file, record);
   const int code = StoreErrorForErrno(err, fallback);
   // "Disk write error" alone does not tell a full disk from a file-size limit or
   // a failing drive.

@@ -69,6 +69,7 @@ struct Store {
 
   bool StoreOK = true;  // result of the last operation that reports one
   int StoreError = 0;   // code of the failing operation, 0 when none
+  int StoreErrno = 0;   // the system's errno behind StoreError, 0 when none
   // The program's handler, run once after the error report, before the end: it
   // tells the user and closes what must be closed. The store knows no screen.
   std::function<void(const StoreFatalError&)> StoreFatalHandler;
@@ -88,7 +89,7 @@ struct Store {
                              std::int32_t record = 0, const std::string& reason = {});
 // The fatal path for a failed system call: its DOS code where there is one
 // (StoreErrorForErrno), otherwise `fallback`; a read or write error (100, 101)
-// carries the system's reason.
+// carries the system's reason. An `err` of 0 (none known) is `fallback` alone.
 [[noreturn]] void StoreFatalForErrno(Store& store, int err, int fallback, const std::string& file = {},
                                      std::int32_t record = 0);
 
