@@ -1,11 +1,12 @@
 #include "console/menu.h"
 
+#include <string>
+
 namespace aero {
 
 namespace {
 
 constexpr int kLeft = 15;
-constexpr int kRight = 65;
 constexpr int kPromptCol = 25;
 constexpr int kDefaultCol = 55;
 
@@ -15,9 +16,9 @@ void DrawMenu(Console& con, const MenuFrame& frame, std::initializer_list<std::s
   if (frame.frame_color >= 0) con.SetForeground(frame.frame_color);
   for (const MenuRows& box : {frame.heading_box, frame.choices_box, frame.prompt_box}) {
     if (frame.block_frame) {
-      con.DrawBlockFrame(kLeft, box.top, kRight, box.bottom);
+      con.DrawBlockFrame(kLeft, box.top, frame.right, box.bottom);
     } else {
-      con.DrawBox(kLeft, box.top, kRight, box.bottom);
+      con.DrawBox(kLeft, box.top, frame.right, box.bottom);
     }
   }
   con.WriteAt(frame.heading_col, frame.heading_box.top + 1, kYellow, frame.heading);
@@ -28,7 +29,7 @@ void DrawMenu(Console& con, const MenuFrame& frame, std::initializer_list<std::s
   }
   const int prompt_row = frame.prompt_box.top + 1;
   con.WriteAt(kPromptCol, prompt_row, kYellow, frame.prompt);
-  con.WriteAt(kDefaultCol, prompt_row, frame.default_attr, "1");
+  con.WriteAt(kDefaultCol, prompt_row, frame.default_attr, std::string(1, frame.default_choice));
   con.MoveCursor(kDefaultCol, prompt_row);
 }
 

@@ -1,4 +1,4 @@
-// The frame every menu shares: three boxes across columns 15 to 65 (the heading,
+// The frame every menu shares: three boxes from column 15 (the heading,
 // the choices, the selection prompt), the heading in yellow, the choices in white
 // at a fixed step of rows, and "Please make your selection... " with the default
 // choice under the cursor. The menus differ only in the rows, columns and colours
@@ -23,6 +23,7 @@ struct MenuFrame {
   MenuRows heading_box{2, 4};
   MenuRows choices_box{6, 20};
   MenuRows prompt_box{22, 24};  // the prompt on the row inside
+  int right = 65;               // the boxes' right column (from column 15)
   bool block_frame = false;     // half-block frames instead of lines
   int frame_color = -1;         // the boxes' foreground; -1 draws them in the current attribute
   int heading_col = 0;
@@ -31,10 +32,11 @@ struct MenuFrame {
   int first_choice_row = 9;
   int choice_step = 2;
   std::string_view prompt = "Please make your selection... ";
+  char default_choice = '1';
   std::uint8_t default_attr = kWhite;
 };
 
-// Draws the frame with `choices` and leaves the cursor on the default "1".
+// Draws the frame with `choices` and leaves the cursor on the default choice.
 void DrawMenu(Console& con, const MenuFrame& frame, std::initializer_list<std::string_view> choices);
 
 // The maintenance menus (aircraft, weight and balance): blue border, the screen
