@@ -9,12 +9,14 @@ set -e
 root="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-15}"
 build="${2:-$root/build-fuzz}"
+mkdir -p "$build" && build="$(cd "$build" && pwd)"  # the runs below work from inside it
 CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DAERO_FUZZ=ON >/dev/null
 cmake --build "$build" --target fuzzers -j"$(nproc)" >/dev/null
 
 corpus="$build/corpus"
 sample="$root/data/sample"
-mkdir -p "$corpus/table_files_fuzz" "$corpus/index_file_fuzz" "$corpus/wptdata_fuzz" "$corpus/csv_fuzz"
+mkdir -p "$corpus/table_files_fuzz" "$corpus/index_file_fuzz" "$corpus/wptdata_fuzz" "$corpus/csv_fuzz" \
+  "$corpus/route_file_fuzz"
 cp "$sample/ACFTDATA.ASB" "$sample/ACWTBAL.ASB" "$corpus/table_files_fuzz/"
 # The index fuzzer's first byte chooses unique (even) or duplicate keys (odd).
 { printf '\000'; cat "$sample/WPTID.ASB"; } >"$corpus/index_file_fuzz/sample-WPTID"
@@ -25,7 +27,17 @@ for csv in airports navaids; do
   head -n 50 "$root/tools/data/$csv.csv" >"$corpus/csv_fuzz/$csv.csv"
 done
 
-for fuzzer in table_files_fuzz index_file_fuzz wptdata_fuzz csv_fuzz; do
+# Route files as real clients write them: gpsbabel's GPX 1.1 and 1.0 of the
+# sample routes and of a CSV of points, and an FPL in the form EFBs write.
+routes="$corpus/route_file_fuzz"
+gpsbabel -i gpx -f "$root/tools/data/sample-routes.gpx" -o gpx,gpxver=1.1 -F "$routes/sample-1.1.gpx"
+gpsbabel -i gpx -f "$root/tools/data/sample-routes.gpx" -o gpx,gpxver=1.0 -F "$routes/sample-1.0.gpx"
+printf 'name,lat,lon,ele,desc\nKPHX,33.4343,-112.0116,,Phoenix\nBELRK,34.7905,-111.7601,1500,Bell Rock\n' \
+  >"$build/route-points.csv"
+gpsbabel -i unicsv -f "$build/route-points.csv" -x transform,rte=wpt -o gpx,gpxver=1.1 -F "$routes/csv-route.gpx"
+cp "$root/fuzz/seeds/route_file_fuzz/"* "$routes/"
+
+for fuzzer in table_files_fuzz index_file_fuzz wptdata_fuzz csv_fuzz route_file_fuzz; do
   echo "$fuzzer: ${seconds}s"
   (cd "$build" && "./fuzz/$fuzzer" -max_total_time="$seconds" -max_len=262144 -print_final_stats=0 \
     "$corpus/$fuzzer" 2>"$build/$fuzzer.log") || {

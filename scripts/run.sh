@@ -20,6 +20,10 @@ case "${1:-}" in
   *) data_dir="$1"; shift ;;
 esac
 mkdir -p "$data_dir"
+# The list of imported identifiers belongs to the sample's waypoint database: it
+# comes only with it, never beside a database of the pilot's own.
+[ -e "$data_dir/WPTDATA.ASB" ] || [ -e "$data_dir/IMPORTED.CSV" ] ||
+  cp "$root/data/sample/IMPORTED.CSV" "$data_dir/IMPORTED.CSV"
 for sample in "$root"/data/sample/*.ASB; do
   [ -f "$sample" ] || continue
   name="$(basename "$sample")"

@@ -7,11 +7,8 @@
 
 #include "console/colors.h"
 #include "console/terminal.h"
-#include "planning/navigation.h"
-#include "planning/performance.h"
 #include "plan_screen/plan_screen.h"
 #include "planning/plan_text.h"
-#include "planning/totals.h"
 #include "util/format.h"
 #include "util/version.h"
 #include "waypoints/wpt_record.h"
@@ -54,23 +51,26 @@ std::string RightAligned(const std::string& text, std::size_t width) {
 
 std::string Blanks(int count) { return std::string(static_cast<std::size_t>(count), ' '); }
 
-// A time of the ETE column: whole hours 3:0, "+", two-digit minutes; a negative
-// time (a reserve the fuel does not cover) carries its minus sign before the hours.
-std::string EteText(double hours, double minutes) {
-  if (hours < 0 || RoundHalfAway(minutes, 0) < 0) return FormatPlanTime(hours, minutes);
-  return FormatFixed(std::trunc(hours), 3, 0) + "+" + TwoDigitMinutes(minutes);
-}
-std::string StarredTime() { return PadLeft(Unavailable(4), 6); }
-
 class Form {
  public:
-  Form(PrintJob& job, const FlightPlanState& plan, const Route& route) : job_(job), p_(plan), r_(route) {}
+  Form(PrintJob& job, const Plan& plan, const TripTotals* trip) : job_(job), p_(plan), trip_(trip) {}
 
   void Line(std::string_view text = {}) {
     job_.PrinterWrite(text);
     job_.PrinterWriteLn();
   }
   void Rule(char ch) { Line(std::string(kFormWidth, ch)); }
+  // A line of figures that would run past the form's width goes on on a second
+  // line after its last ";  " that leaves the first part within the width.
+  void FittedLine(const std::string& text) {
+    const std::size_t cut = text.size() > kFormWidth ? text.rfind(";  ", kFormWidth - 1) : std::string::npos;
+    if (cut == std::string::npos) {
+      Line(text);
+      return;
+    }
+    Line(text.substr(0, cut + 1));
+    Line(text.substr(cut + 3));
+  }
 
   void Write(const std::string& date) {
     Line();
@@ -78,14 +78,14 @@ class Form {
     Line(std::string("AEROSCRIBE ") + kVersion + Blanks(56) + date);
     Rule('=');
     Line("DEPARTURE");
-    Line(DepartureLine());
-    Line(ClimbLine());
+    FittedLine(DepartureLine());
+    FittedLine(ClimbLine());
     Rule('=');
     Line("ENROUTE                                      Flight plan opened at:");
     Line("            Mag        Cruise  Dist  GSpd   Winds                         Gals");
     Line("Waypoints   Crs   WCA   Alt    (nm)  (kt)   Aloft    ETE    ATE    GPH    Used");
     Rule('-');
-    for (int i = 1; i < r_.RouteCount; ++i) Line(EnrouteRow(i));
+    for (const PlanLeg& leg : p_.legs) Line(EnrouteRow(leg));
     Line("                              -----                -----  -----          -----");
     Line(TotalsRow());
     Rule('-');
@@ -98,7 +98,7 @@ class Form {
     Line("WAYPOINT DATA");
     Line("WptID    Wpt Name     Type     Freq    Elev    TPA   Latitude   Longitude  Var");
     Rule('-');
-    for (int i = 1; i <= r_.RouteCount; ++i) Line(WaypointRow(i));
+    for (const PlanPoint& point : p_.points) Line(WaypointRow(point));
     Rule('=');
     Line(AircraftNameLine());
     Line(" Fuel    Cruise  Climb Climb Climb Cruis Cruis Servic Turb  Max    Gnd   50'");
@@ -121,9 +121,9 @@ class Form {
 
  private:
   std::string DepartureLine() const {
-    std::string line = r_.RouteId[1] + " temp/elev/denalt: " + FormatFixed(p_.DepartureTemp, 0, 0) + "F/" +
-                       FormatInt(r_.RouteElev[1]) + "'/" + FormatFixed(p_.LegDensityAlt[0], 0, 0) + "';";
-    if (p_.TakeoffRoll > 0) {
+    std::string line = p_.Departure().RouteId + " temp/elev/denalt: " + FormatFixed(p_.DepartureTemp, 0, 0) + "F/" +
+                       FormatInt(p_.Departure().RouteElev) + "'/" + FormatFixed(p_.DepartureDensityAlt, 0, 0) + "';";
+    if (p_.TakeoffKnown) {
       line += "  Takeoff roll/50': " + FormatFixed(p_.TakeoffRoll, 0, 0) + "'/" +
               FormatFixed(p_.TakeoffFiftyFoot, 0, 0) + "';";
     } else {
@@ -133,84 +133,80 @@ class Form {
   }
 
   std::string ClimbLine() const {
-    return "Climb rate initial/" + FormatFixed(p_.LegAltitude[1], 0, 0) + "': " +
-           FormatFixed(p_.LegClimbRateStart[1], 0, 0) + "/" + FormatFixed(p_.LegClimbRateTop[1], 0, 0) +
-           " fpm;  Climb time/dist: " + FormatFixed(p_.ClimbMinutes, 0, 1) + " mins/" +
-           FormatFixed(p_.LegClimbDist[1], 0, 1) + " nm";
+    const std::string climb = p_.ClimbKnown ? FormatFixed(p_.ClimbMinutes, 0, 1) + " mins/" +
+                                                  FormatFixed(p_.ClimbDistance, 0, 1) + " nm"
+                                            : std::string("not available");
+    return "Climb rate initial/" + FormatFixed(p_.Leg(1).LegAltitude, 0, 0) + "': " +
+           FormatFixed(p_.TakeoffClimbRate, 0, 0) + "/" + FormatFixed(p_.FirstLegClimbRate, 0, 0) +
+           " fpm;  Climb time/dist: " + climb;
   }
 
-  std::string WcaText(int i) const {
-    if (p_.LegValidity[i] == LegStatus::kNoWindSolution) return Unavailable(3);
-    if (p_.LegWca[i] == 0) return " 0 ";
-    return PadRight(p_.LegWcaSign[i] + FormatInt(p_.LegWca[i]), 3);
+  static std::string WcaText(const PlanLeg& leg) {
+    if (!leg.HasWca) return Unavailable(3);
+    if (leg.LegWca == 0) return " 0 ";
+    return PadRight(leg.LegWcaSign + FormatInt(leg.LegWca), 3);
   }
 
-  // The leg's figures as the plan screen shows them: stars where the leg cannot
-  // be flown, and in the GPH column of a leg without enroute time.
-  std::string EnrouteRow(int i) const {
-    const bool flyable = LegFlyable(p_, i);
-    const bool has_course = p_.LegValidity[i] != LegStatus::kZeroLength;
-    const bool has_speed = flyable && has_course;
-    const bool has_flow = flyable && p_.LegEte[i] > 0;
-    std::string row = PadRight(r_.RouteId[i] + "-" + r_.RouteId[i + 1], 11);
+  // The leg's figures as the plan screen shows them: stars where the plan has no
+  // figure, and in a field the figure does not fit.
+  static std::string EnrouteRow(const PlanLeg& leg) {
+    std::string row = PadRight(leg.Name, 11);
     row += " ";
-    row += has_course ? PadRight(p_.LegCourseText[i], 3) : Unavailable(3);
+    row += leg.HasCourse ? PadRight(leg.LegCourseText, 3) : Unavailable(3);
     row += Blanks(3);
-    row += WcaText(i);
+    row += WcaText(leg);
     row += Blanks(2);
-    row += FormatFixed(p_.LegAltitude[i], 5, 0);
+    row += FormatFitted(leg.LegAltitude, 5, 0);
     row += " ";
-    row += FormatFixed(p_.LegDistance[i], 6, 1);
+    row += FormatFitted(leg.LegDistance, 6, 1);
     row += " ";
-    row += has_speed ? FormatFixed(p_.LegGroundSpeed[i], 4, 0) : Unavailable(4);
+    row += leg.HasGroundSpeed ? FormatFitted(leg.LegGroundSpeed, 4, 0) : Unavailable(4);
     row += Blanks(3);
-    row += ThreeDigitDirection(p_.LegWindDir[i]) + "/" + TwoDigitMinutes(p_.LegWindSpeed[i]);
+    row += ThreeDigitDirection(leg.LegWindDir) + "/" + TwoDigitMinutes(leg.LegWindSpeed);
     row += " ";
-    row += flyable ? EteText(p_.LegEteHours[i], p_.LegEteMinutes[i]) : StarredTime();
+    row += FittedPlanTime(leg.LegEteHours, leg.LegEteMinutes, leg.Flyable);
     row += Blanks(9);
-    row += has_flow ? FormatFixed((p_.LegFuel[i] - p_.LegFixedFuel[i]) / p_.LegEte[i], 5, 1) : Unavailable(5);
+    row += leg.HasFuelFlow ? FormatFitted(leg.LegFuelFlow, 5, 1) : Unavailable(5);
     row += Blanks(3);
-    row += flyable ? FormatFixed(p_.LegFuel[i], 5, 1) : Unavailable(5);
+    row += leg.Flyable ? FormatFitted(leg.LegFuel, 5, 1) : Unavailable(5);
     return row;
   }
 
   std::string TotalsRow() const {
-    const bool complete = PlanFlyable(p_, r_);
-    return "Enroute totals:              " + FormatFixed(p_.PlanDistance, 6, 1) + Blanks(15) +
-           (complete ? EteText(p_.PlanHours, p_.PlanMinutes) : StarredTime()) + Blanks(17) +
-           (complete ? FormatFixed(p_.PlanFuelUsed, 5, 1) : Unavailable(5));
+    return "Enroute totals:              " + FormatFitted(p_.PlanDistance, 6, 1) + Blanks(15) +
+           FittedPlanTime(p_.PlanHours, p_.PlanMinutes, p_.TotalsKnown) + Blanks(17) +
+           (p_.TotalsKnown ? FormatFitted(p_.PlanFuelUsed, 5, 1) : Unavailable(5));
   }
 
   std::string RemainingRow() const {
-    const bool reserve = ReserveKnown(p_, r_);
-    return "Remaining at destination:    " + (reserve ? FormatFixed(p_.ReserveRange, 6, 1) : Unavailable(6)) +
-           Blanks(15) + (reserve ? EteText(p_.ReserveHours, p_.ReserveMinutes) : StarredTime()) + Blanks(17) +
-           (FuelRemainingKnown(p_, r_) ? FormatFixed(p_.FuelRemaining, 5, 1) : Unavailable(5));
+    return "Remaining at destination:    " +
+           (p_.ReserveKnown ? FormatFitted(p_.ReserveRange, 6, 1) : Unavailable(6)) + Blanks(15) +
+           FittedPlanTime(p_.ReserveHours, p_.ReserveMinutes, p_.ReserveKnown) + Blanks(17) +
+           (p_.FuelRemainingKnown ? FormatFitted(p_.FuelRemaining, 5, 1) : Unavailable(5));
   }
 
   std::string PatternAltitude() const {
-    const int dest = r_.RouteCount;
+    const PlanPoint& dest = p_.Destination();
     // A pattern altitude that was never typed is estimated at 800 ft above the field.
-    if (!Trim(r_.RouteTpa[dest]).empty()) return r_.RouteTpa[dest];
-    const double estimate = RoundHalfAway((r_.RouteElev[dest] + 800) / 100.0, 0) * 100;
+    if (!Trim(dest.RouteTpa).empty()) return dest.RouteTpa;
+    const double estimate = RoundHalfAway((dest.RouteElev + 800) / 100.0, 0) * 100;
     return " " + FormatFixed(estimate, 0, 0);
   }
 
   std::string ArrivalLine() const {
-    const std::string& dest = r_.RouteId[r_.RouteCount];
-    const std::string descent = DescentKnown(p_, r_) ? FormatFixed(p_.DescentDistance, 0, 1) : Unavailable(4);
+    const std::string& dest = p_.Destination().RouteId;
+    const std::string descent = p_.DescentKnown ? FormatFixed(p_.DescentDistance, 0, 1) : Unavailable(5);
     return "Begin " + FormatFixed(p_.DescentRate, 0, 0) + " fpm descent at " + descent + " nm; " + dest +
-           " tfc pat alt:" + PatternAltitude() + "'; " + dest + " elev: " + FormatInt(r_.RouteElev[r_.RouteCount]) +
+           " tfc pat alt:" + PatternAltitude() + "'; " + dest + " elev: " + FormatInt(p_.Destination().RouteElev) +
            "'.";
   }
 
-  std::string WaypointRow(int i) const {
-    return PadRight(r_.RouteId[i], 5) + Blanks(2) + PadRight(r_.RouteName[i], 13) + Blanks(2) +
-           ComNavLabel(r_.RouteType[i]) + " " + RightAligned(r_.RouteFreq[i], 7) + Blanks(2) +
-           FormatInt(r_.RouteElev[i], 5) + Blanks(2) + RightAligned(r_.RouteTpa[i], 5) + "   N" +
-           FormatInt(r_.RouteLatDeg[i], 2) + FormatFixed(r_.RouteLatMin[i], 5, 1) + "   W" +
-           FormatInt(r_.RouteLonDeg[i], 3) + FormatFixed(r_.RouteLonMin[i], 5, 1) + " " +
-           FormatFixed(r_.RouteMagVar[i], 4, 0);
+  static std::string WaypointRow(const PlanPoint& w) {
+    return PadRight(w.RouteId, 5) + Blanks(2) + PadRight(w.RouteName, 13) + Blanks(2) + ComNavLabel(w.RouteType) +
+           " " + RightAligned(w.RouteFreq, 7) + Blanks(2) + FormatInt(w.RouteElev, 5) + Blanks(2) +
+           RightAligned(w.RouteTpa, 5) + "   N" + FormatInt(w.RouteLatDeg, 2) + FormatFixed(w.RouteLatMin, 5, 1) +
+           "   W" + FormatInt(w.RouteLonDeg, 3) + FormatFixed(w.RouteLonMin, 5, 1) + " " +
+           FormatFixed(w.RouteMagVar, 4, 0);
   }
 
   std::string AircraftNameLine() const {
@@ -219,42 +215,34 @@ class Form {
   }
 
   std::string PerformanceRow() const {
-    return FormatFixed(p_.FuelOnBoard, 5, 1) + Blanks(6) + FormatFixed(p_.CruisePower, 2, 0) + Blanks(4) +
-           FormatFixed(p_.PlanClimbRate, 4, 0) + Blanks(2) + FormatInt(p_.PlanClimbSpeed, 3) + Blanks(2) +
-           FormatFixed(p_.PlanClimbGph, 5, 1) + Blanks(2) + FormatInt(p_.PlanCruiseSpeed, 3) + Blanks(2) +
-           FormatFixed(p_.PlanCruiseGph, 5, 1) + Blanks(3) + FormatFixed(p_.PlanCeiling, 5, 0) + " " +
-           p_.PlanEngineKind + Blanks(2) + FormatFixed(p_.PlanMaxFuel, 5, 1) + " " +
-           FormatFixed(p_.PlanGroundRun, 5, 0) + " " + FormatFixed(p_.PlanFiftyFoot, 5, 0);
+    return FormatFitted(p_.FuelOnBoard, 5, 1) + Blanks(6) + FormatFitted(p_.CruisePower, 2, 0) + Blanks(4) +
+           FormatFitted(p_.PlanClimbRate, 4, 0) + Blanks(2) + FormatFitted(p_.PlanClimbSpeed, 3, 0) + Blanks(2) +
+           FormatFitted(p_.PlanClimbGph, 5, 1) + Blanks(2) + FormatFitted(p_.PlanCruiseSpeed, 3, 0) + Blanks(2) +
+           FormatFitted(p_.PlanCruiseGph, 5, 1) + Blanks(3) + FormatFitted(p_.PlanCeiling, 5, 0) + " " +
+           p_.PlanEngineKind + Blanks(2) + FormatFitted(p_.PlanMaxFuel, 5, 1) + " " +
+           FormatFitted(p_.PlanGroundRun, 5, 0) + " " + FormatFitted(p_.PlanFiftyFoot, 5, 0);
   }
 
   // The plan's time and fuel are sums over its legs: with a leg that cannot be
   // flown they would leave that leg out, so the figures made from them are stars.
   void ExpenseLines() {
-    const bool complete = PlanFlyable(p_, r_);
-    const double hobbs = p_.PlanTime + 0.3;
+    const bool complete = p_.TotalsKnown;
     auto figure = [complete](double value, int decimals) {
       return complete ? FormatFixed(value, 0, decimals) : Unavailable(4);
     };
+    const std::string hobbs = figure(p_.HobbsTime, 1);
     if (p_.HourlyRate > 0) {
-      Line("Acft rate: $" + FormatFixed(p_.HourlyRate, 0, 2) + "; Hobbs meter: " + figure(hobbs, 1) +
-           " hrs; Total afct exp: $" + figure(hobbs * p_.HourlyRate, 2));
+      Line("Acft rate: $" + FormatFixed(p_.HourlyRate, 0, 2) + "; Hobbs meter: " + hobbs + " hrs; Total afct exp: $" +
+           figure(p_.PlanAircraftExpense, 2));
     }
     if (p_.FuelPrice > 0) {
       Line("Fuel cost per gal: $" + FormatFixed(p_.FuelPrice, 0, 2) + "; Total fuel expense: $" +
-           figure(p_.FuelPrice * p_.PlanFuelUsed, 2));
+           figure(p_.PlanFuelExpense, 2));
     }
-    if (p_.HourlyRate <= 0 && p_.FuelPrice > 0) Line("Estimated Hobbs time: " + figure(hobbs, 1) + " hrs.");
+    if (p_.HourlyRate <= 0 && p_.FuelPrice > 0) Line("Estimated Hobbs time: " + hobbs + " hrs.");
     if (p_.HourlyRate <= 0 && p_.FuelPrice <= 0) {
-      Line(std::string("Expenses not calculated.") + " Estimated Hobbs time: " + figure(hobbs, 1) + " hrs.");
+      Line(std::string("Expenses not calculated.") + " Estimated Hobbs time: " + hobbs + " hrs.");
     }
-  }
-
-  std::vector<std::string> Legs(bool (*pick)(const FlightPlanState&, int)) const {
-    std::vector<std::string> legs;
-    for (int i = 1; i < r_.RouteCount; ++i) {
-      if (pick(p_, i)) legs.push_back(r_.RouteId[i] + "-" + r_.RouteId[i + 1]);
-    }
-    return legs;
   }
 
   // The legs of a list, "A-B", then ", C-D" for each further one; a full line
@@ -278,81 +266,81 @@ class Form {
 
   void MessageLines() {
     // Legs that cannot be flown, named as the screen's banner names them.
-    const std::vector<std::string> unflyable =
-        Legs([](const FlightPlanState& p, int i) { return !LegFlyable(p, i); });
+    const std::vector<std::string> unflyable = LegNames(p_, [](const PlanLeg& leg) { return !leg.Flyable; });
     if (!unflyable.empty()) {
       Line(std::string("WARNING - ") + kNotFlyableBanner + " - the following leg(s) cannot be flown as planned:");
       LegListLines(unflyable);
     }
-    if (!ReserveKnown(p_, r_)) {
-      Line("WARNING - FUEL RESERVE AT DESTINATION CANNOT BE COMPUTED!");
-    } else if (p_.Endurance < 0.5) {
-      Line(std::string("WARNING - RESERVE FUEL SUPPLY IS") + " INADEQUATE FOR THIS FLIGHT!!!");
-    } else if (p_.Endurance < 0.75) {
-      Line("CAUTION - Check fuel reserves!");
+    switch (p_.Reserve) {
+      case FuelReserve::kUnknown: Line("WARNING - FUEL RESERVE AT DESTINATION CANNOT BE COMPUTED!"); break;
+      case FuelReserve::kExhausted:
+      case FuelReserve::kWarning:
+        Line(std::string("WARNING - RESERVE FUEL SUPPLY IS") + " INADEQUATE FOR THIS FLIGHT!!!");
+        break;
+      case FuelReserve::kCaution: Line("CAUTION - Check fuel reserves!"); break;
+      case FuelReserve::kAmple: break;
     }
     if (p_.OxygenAlert) Line("CAUTION - Check oxygen requirements");
-    const std::vector<std::string> violating = Legs([](const FlightPlanState& p, int i) {
-      // A leg of length 0 has no course to judge, as on the warnings screen.
-      return p.LegValidity[i] != LegStatus::kZeroLength &&
-             ViolatesHemisphericRule(p.LegMagCourse[i] - 1000, p.LegAltitude[i]);
-    });
+    const std::vector<std::string> violating = LegNames(p_, [](const PlanLeg& leg) { return leg.AltitudeAlert; });
     if (!violating.empty()) {
       Line(std::string("CAUTION - Check hemispheric cruising altitude rule") + " for the following leg(s):");
       LegListLines(violating);
     }
     WeightAndBalanceLines();
-    if (p_.KeepFuelOnBoard) TripLines();
+    if (trip_ != nullptr) TripLines();
   }
 
   void WeightAndBalanceLines() {
-    const bool loaded = p_.LoadedGrossWeight > 0;
-    const bool over_gross = p_.LoadedGrossWeight > p_.LoadedMaxGross;
-    const bool cg_out = p_.LoadedCg > p_.LoadedRearCgLimit || p_.LoadedCg < p_.LoadedFwdCgLimit;
-    if (loaded && (over_gross || cg_out)) {
-      std::string line = "WARNING - WT & BAL - ";
-      if (over_gross) {
-        line += "GROSS WT EXCEEDED BY " + FormatFixed(p_.LoadedGrossWeight - p_.LoadedMaxGross, 0, 1) + " LBS!  ";
+    switch (p_.Wb) {
+      case WeightBalance::kOutsideLimits: {
+        std::string line = "WARNING - WT & BAL - ";
+        if (p_.OverGross) {
+          line += "GROSS WT EXCEEDED BY " + FormatFixed(p_.LoadedGrossWeight - p_.LoadedMaxGross, 0, 1) + " LBS!  ";
+        }
+        if (p_.CgOutside) line += "CG LIMITS EXCEEDED!";
+        Line(line);
+        break;
       }
-      if (cg_out) line += "CG LIMITS EXCEEDED!";
-      Line(line);
-    } else if (loaded) {
-      Line("NOTE - Weight and balance are within limits by " +
-           FormatFixed(p_.LoadedMaxGross - p_.LoadedGrossWeight, 0, 1) + " lbs.");
-    } else {
-      Line("CAUTION - Weight and balance has not been calculated but is presumed to be");
-      Line("          within limits at maximum gross weight.");
+      case WeightBalance::kWithinLimits:
+        Line("NOTE - Weight and balance are within limits by " +
+             FormatFixed(p_.LoadedMaxGross - p_.LoadedGrossWeight, 0, 1) + " lbs.");
+        break;
+      case WeightBalance::kNotCalculated:
+        Line("CAUTION - Weight and balance has not been calculated but is presumed to be");
+        Line("          within limits at maximum gross weight.");
+        break;
     }
   }
 
   void TripLines() {
+    const TripTotals& t = *trip_;
     Line("Trip information:");
-    Line("    Total trip distance is " + FormatFixed(p_.TripDistance, 0, 1) + " nm.");
-    Line("    Estimated Hobbs time is " + FormatFixed(p_.TripHobbsTime, 0, 1) + " hours.");
-    Line("    Total fuel consumed is " + FormatFixed(p_.TripFuelUsed, 0, 1) + " gallons.");
-    if (p_.TripFuelExpense > 0) {
-      Line("    Estimated trip fuel expense is $ " + FormatFixed(p_.TripFuelExpense, 0, 2));
+    Line("    Total trip distance is " + FormatFixed(t.TripDistance, 0, 1) + " nm.");
+    Line("    Estimated Hobbs time is " + FormatFixed(t.TripHobbsTime, 0, 1) + " hours.");
+    Line("    Total fuel consumed is " + FormatFixed(t.TripFuelUsed, 0, 1) + " gallons.");
+    if (t.TripFuelExpense > 0) {
+      Line("    Estimated trip fuel expense is $ " + FormatFixed(t.TripFuelExpense, 0, 2));
     }
-    if (p_.TripAircraftExpense > 0) {
-      Line("    Estimated trip aircraft expense is $ " + FormatFixed(p_.TripAircraftExpense, 0, 2));
+    if (t.TripAircraftExpense > 0) {
+      Line("    Estimated trip aircraft expense is $ " + FormatFixed(t.TripAircraftExpense, 0, 2));
     }
   }
 
   PrintJob& job_;
-  const FlightPlanState& p_;
-  const Route& r_;
+  const Plan& p_;
+  const TripTotals* trip_;  // null: not a trip of several routings
 };
 
 // The form from its first empty line to the closing codes, in `mode`: the bytes
 // the printer receives after the dialog's ESC F.
-void WriteFlightPlanForm(PrintJob& job, const FlightPlanState& plan, const Route& route, PrintMode mode,
+void WriteFlightPlanForm(PrintJob& job, const Plan& plan, const TripTotals* trip, PrintMode mode,
                          const std::string& date) {
   if (mode == PrintMode::kEmphasized) job.PrinterWrite(kEmphasizedOn);
   if (mode == PrintMode::kElite) {
     job.PrinterWrite(kEliteMargin);
     job.PrinterWrite(kElite);
   }
-  Form(job, plan, route).Write(date);
+  Form(job, plan, trip).Write(date);
 }
 
 void ClearBelowTitle(Console& con) {
@@ -367,7 +355,7 @@ std::string FormDate(int year, int month, int day) {
   return FormatInt(month, 2) + "/" + FormatInt(day, 2) + "/" + TwoDigits(year % 100);
 }
 
-void PrintFlightPlan(Session& session, const FlightPlanState& plan, const Route& route) {
+void PrintFlightPlan(Session& session, const Plan& plan, const TripTotals& trip, bool with_trip) {
   Console& con = session.con;
   con.ShowTitle("Print the Flight Plan");
   const DateTime today = con.Today();
@@ -399,7 +387,7 @@ void PrintFlightPlan(Session& session, const FlightPlanState& plan, const Route&
   }
   con.Present();
 
-  WriteFlightPlanForm(*job, plan, route, mode, date);
+  WriteFlightPlanForm(*job, plan, with_trip ? &trip : nullptr, mode, date);
   const PrintResult result = job->Finish();
   // Where the job went, or why it did not, one block centred on its longest line.
   std::size_t widest = 0;

@@ -6,15 +6,16 @@
 #include <string>
 
 #include "console/session.h"
+#include "planning/plan.h"
 #include "planning/state.h"
-#include "routes/route.h"
 
 namespace aero {
 
-// The print dialog and the form; reads the plan and the route, changes neither.
-// Esc at the mode question prints nothing. Returns once the pilot has read where
-// the job went; the caller shows the options menu again.
-void PrintFlightPlan(Session& session, const FlightPlanState& plan, const Route& route);
+// The print dialog and the form of the computed plan; the trip totals are printed
+// too when `with_trip` (a trip of several routings). Esc at the mode question
+// prints nothing. Returns once the pilot has read where the job went; the caller
+// shows the options menu again.
+void PrintFlightPlan(Session& session, const Plan& plan, const TripTotals& trip, bool with_trip);
 
 // Today as the form prints it: month and day right-aligned in 2, year in 2 digits.
 std::string FormDate(int year, int month, int day);

@@ -4,9 +4,6 @@
 #include <vector>
 
 #include "console/colors.h"
-#include "planning/navigation.h"
-#include "planning/performance.h"
-#include "planning/totals.h"
 #include "util/format.h"
 
 namespace aero {
@@ -27,45 +24,45 @@ void MinutesLine(Console& con, int col, int row, std::string_view lead, double e
 }
 
 // The fuel box, first of the upper boxes; returns the number of boxes drawn.
-int ShowFuelBox(Console& con, FlightPlanState& plan, const Route& route) {
-  const FlightPlanState& p = plan;
+int ShowFuelBox(Console& con, const Plan& p) {
   const int k = 1;
-  if (!ReserveKnown(p, route)) {
-    // Reserve figures of such a plan would be made up: say so where they would be.
-    con.DrawBox(6, k + 2, 74, k + 5);
-    con.SetForeground(kLightRed + kBlink);
-    WriteAtCursor(con, 33, k + 2, " FUEL WARNING ");
-    con.SetForeground(kLightRed);
-    WriteAtCursor(con, 14, k + 3, "*** FUEL RESERVE AT DESTINATION CANNOT BE COMPUTED ***");
-    if (!PlanFlyable(p, route)) {
-      WriteAtCursor(con, 11, k + 4, "One or more legs of this flight cannot be flown as planned.");
-    } else {
-      WriteAtCursor(con, 17, k + 4, "The aircraft's full-power fuel flow is 0 gal/h.");
-    }
-    return k;
-  }
-  const double e = p.Endurance;
-  if (e < 0.5) {
-    con.DrawBox(6, k + 2, 74, k + 5);
-    con.SetForeground(kLightRed + kBlink);
-    WriteAtCursor(con, 33, k + 2, " FUEL WARNING ");
-    con.SetForeground(kLightRed);
-    if (e < 0) {
-      WriteAtCursor(con, 12, k + 3, "*** THERE IS NOT ENOUGH FUEL ON BOARD FOR THIS FLIGHT ***");
-      WriteAtCursor(con, 14, k + 4, "Fuel will be exhausted before arrival at destination.");
-    } else {
-      WriteAtCursor(con, 14, k + 3, "RESERVE FUEL SUPPLY IS INADEQUATE FOR THIS FLIGHT!!!");
-      MinutesLine(con, 7, k + 4, "You may have less than ", e);
-    }
-    return k;
-  }
-  if (e < 0.75) {
-    con.DrawBox(6, k + 2, 74, k + 5);
-    con.SetForeground(kLightRed);
-    WriteAtCursor(con, 33, k + 2, " FUEL CAUTION ");
-    WriteAtCursor(con, 30, k + 3, "Check fuel reserves!");
-    MinutesLine(con, 9, k + 4, "You may only have ", e);
-    return k;
+  switch (p.Reserve) {
+    case FuelReserve::kUnknown:
+      // Reserve figures of such a plan would be made up: say so where they would be.
+      con.DrawBox(6, k + 2, 74, k + 5);
+      con.SetForeground(kLightRed + kBlink);
+      WriteAtCursor(con, 33, k + 2, " FUEL WARNING ");
+      con.SetForeground(kLightRed);
+      WriteAtCursor(con, 14, k + 3, "*** FUEL RESERVE AT DESTINATION CANNOT BE COMPUTED ***");
+      if (!p.Flyable) {
+        WriteAtCursor(con, 11, k + 4, "One or more legs of this flight cannot be flown as planned.");
+      } else {
+        WriteAtCursor(con, 17, k + 4, "The aircraft's full-power fuel flow is 0 gal/h.");
+      }
+      return k;
+    case FuelReserve::kExhausted:
+    case FuelReserve::kWarning:
+      con.DrawBox(6, k + 2, 74, k + 5);
+      con.SetForeground(kLightRed + kBlink);
+      WriteAtCursor(con, 33, k + 2, " FUEL WARNING ");
+      con.SetForeground(kLightRed);
+      if (p.Reserve == FuelReserve::kExhausted) {
+        WriteAtCursor(con, 12, k + 3, "*** THERE IS NOT ENOUGH FUEL ON BOARD FOR THIS FLIGHT ***");
+        WriteAtCursor(con, 14, k + 4, "Fuel will be exhausted before arrival at destination.");
+      } else {
+        WriteAtCursor(con, 14, k + 3, "RESERVE FUEL SUPPLY IS INADEQUATE FOR THIS FLIGHT!!!");
+        MinutesLine(con, 7, k + 4, "You may have less than ", p.Endurance);
+      }
+      return k;
+    case FuelReserve::kCaution:
+      con.DrawBox(6, k + 2, 74, k + 5);
+      con.SetForeground(kLightRed);
+      WriteAtCursor(con, 33, k + 2, " FUEL CAUTION ");
+      WriteAtCursor(con, 30, k + 3, "Check fuel reserves!");
+      MinutesLine(con, 9, k + 4, "You may only have ", p.Endurance);
+      return k;
+    case FuelReserve::kAmple:
+      break;
   }
   return 0;
 }
@@ -97,19 +94,9 @@ std::vector<std::string> ListLines(const std::vector<std::string>& legs) {
   return lines;
 }
 
-void ShowHemisphericBox(Console& con, FlightPlanState& plan, const Route& route) {
-  FlightPlanState& p = plan;
-  const Route& r = route;
-  p.AltitudeAlert = false;
-  std::vector<std::string> legs;
-  for (int i = 1; i < r.RouteCount; ++i) {
-    if (p.LegValidity[i] == LegStatus::kZeroLength) continue;  // no course to judge
-    if (ViolatesHemisphericRule(p.LegMagCourse[i] - 1000, p.LegAltitude[i])) {
-      legs.push_back(r.RouteId[i] + "-" + r.RouteId[i + 1]);
-    }
-  }
+void ShowHemisphericBox(Console& con, const Plan& p) {
+  const std::vector<std::string> legs = LegNames(p, [](const PlanLeg& leg) { return leg.AltitudeAlert; });
   if (legs.empty()) return;
-  p.AltitudeAlert = true;
   const std::vector<std::string> lines = ListLines(legs);
   // A list of two lines takes the free row below the box as well.
   con.DrawBox(1, 13, 80, 15 + static_cast<int>(lines.size()));
@@ -127,32 +114,31 @@ void ShowWindBox(Console& con) {
   for (int n = 0; n < 5; ++n) WriteAtCursor(con, 3, 19 + n, lines[n]);
 }
 
-void ShowTripTotals(Console& con, const FlightPlanState& plan) {
-  const FlightPlanState& p = plan;
+void ShowTripTotals(Console& con, const Plan& p, const TripTotals& trip) {
   con.DrawBox(20, 18, 60, 24);
   WriteAtCursor(con, 34, 18, " TRIP TOTALS ");
-  WriteAtCursor(con, 22, 19, "       Hobbs time: " + FormatFixed(p.TripHobbsTime, 0, 2) + " hours.");
-  WriteAtCursor(con, 22, 20, "    Trip distance: " + FormatFixed(p.TripDistance, 0, 1) + " nm.");
-  WriteAtCursor(con, 22, 21, "        Fuel used: " + FormatFixed(p.TripFuelUsed, 0, 1) + " gals.");
+  WriteAtCursor(con, 22, 19, "       Hobbs time: " + FormatFixed(trip.TripHobbsTime, 0, 2) + " hours.");
+  WriteAtCursor(con, 22, 20, "    Trip distance: " + FormatFixed(trip.TripDistance, 0, 1) + " nm.");
+  WriteAtCursor(con, 22, 21, "        Fuel used: " + FormatFixed(trip.TripFuelUsed, 0, 1) + " gals.");
   // "Not Available" follows the current plan's rate and price, not the totals.
   WriteAtCursor(con, 22, 22,
-                p.HourlyRate > 0 ? " Aircraft expense: $" + FormatFixed(p.TripAircraftExpense, 0, 2)
+                p.HourlyRate > 0 ? " Aircraft expense: $" + FormatFixed(trip.TripAircraftExpense, 0, 2)
                                  : std::string(" Aircraft expense: Not Available"));
   WriteAtCursor(con, 22, 23,
-                p.FuelPrice > 0 ? "     Fuel expense: $" + FormatFixed(p.TripFuelExpense, 0, 2)
+                p.FuelPrice > 0 ? "     Fuel expense: $" + FormatFixed(trip.TripFuelExpense, 0, 2)
                                 : std::string("     Fuel expense: Not Available"));
 }
 
 }  // namespace
 
-void ShowWarningsAndTotals(Console& con, FlightPlanState& plan, const Route& route) {
+void ShowWarningsAndTotals(Console& con, const Plan& plan, const TripTotals& trip) {
   con.ShowTitle("Warning Messages and Trip Totals");
-  // Text colours carry over from box to box, as they always have.
-  int k = ShowFuelBox(con, plan, route);
+  // Text colours carry over from box to box.
+  int k = ShowFuelBox(con, plan);
   if (plan.OxygenAlert) ShowOxygenBox(con, ++k);
-  ShowHemisphericBox(con, plan, route);
+  ShowHemisphericBox(con, plan);
   if (plan.WindsAlert) ShowWindBox(con);
-  ShowTripTotals(con, plan);
+  ShowTripTotals(con, plan, trip);
 }
 
 }  // namespace aero

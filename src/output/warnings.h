@@ -4,13 +4,13 @@
 #pragma once
 
 #include "console/console.h"
+#include "planning/plan.h"
 #include "planning/state.h"
-#include "routes/route.h"
 
 namespace aero {
 
-// Draws the whole screen from the computed plan and returns; the caller waits for
-// a key. Makes its own hemispheric check, which sets AltitudeAlert again.
-void ShowWarningsAndTotals(Console& con, FlightPlanState& plan, const Route& route);
+// Draws the whole screen from the computed plan and the trip totals and returns;
+// the caller waits for a key.
+void ShowWarningsAndTotals(Console& con, const Plan& plan, const TripTotals& trip);
 
 }  // namespace aero

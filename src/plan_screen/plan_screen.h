@@ -1,23 +1,22 @@
-// The flight plan screen: computes the plan and draws its header, one row per leg,
-// the totals and what remains at the destination, the takeoff, climb and descent
-// figures, and the alert banners of row 24.
+// The flight plan screen: draws a computed plan's header, one row per leg, the
+// totals and what remains at the destination, the takeoff, climb and descent
+// figures, and the alert banners of row 24. It only renders the Plan value.
 #pragma once
 
 #include "console/console.h"
-#include "planning/state.h"
-#include "routes/route.h"
+#include "planning/plan.h"
 
 namespace aero {
 
-// Computes and shows the plan of plan over route. With ten legs or more
-// the takeoff figures go to a page of their own, after a key.
-void ShowFlightPlan(Console& con, FlightPlanState& plan, const Route& route);
+// Shows `plan`. With ten legs or more the takeoff figures go to a page of their
+// own, after a key.
+void ShowFlightPlan(Console& con, const Plan& plan);
 // The takeoff, climb and descent figures on rows L+12 to L+14 (nine legs or fewer).
-void ShowTakeoffBox(Console& con, FlightPlanState& plan, const Route& route);
+void ShowTakeoffBox(Console& con, const Plan& plan);
 // The same figures on a page of their own (ten legs or more).
-void ShowTakeoffPage(Console& con, FlightPlanState& plan, const Route& route);
-// The banners of row 24; sets AltitudeAlert.
-void CheckAlerts(Console& con, FlightPlanState& plan, const Route& route);
+void ShowTakeoffPage(Console& con, const Plan& plan);
+// The banners of row 24.
+void CheckAlerts(Console& con, const Plan& plan);
 
 // Banner of a plan with a leg that cannot be flown as planned, on row 24.
 inline constexpr int kNotFlyableColumn = 50;

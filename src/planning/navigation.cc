@@ -12,8 +12,8 @@ constexpr double kNmPerDegree = 60;
 constexpr double kPowerLossPerPercent = 0.008;  // cruise speed lost per % below 75
 constexpr double kMinGroundSpeed = 0.5;         // kt: less does not show as headway
 
-double Latitude(const Route& route, int p) { return route.RouteLatDeg[p] + route.RouteLatMin[p] / 60; }
-double Longitude(const Route& route, int p) { return route.RouteLonDeg[p] + route.RouteLonMin[p] / 60; }
+double Latitude(const PlanPoint& p) { return p.RouteLatDeg + p.RouteLatMin / 60; }
+double Longitude(const PlanPoint& p) { return p.RouteLonDeg + p.RouteLonMin / 60; }
 
 // A latitude the Mercator chart can hold: short of either pole.
 bool OnTheChart(double lat) { return std::fabs(lat) < 90; }
@@ -23,14 +23,14 @@ double MercatorY(double lat_rad) { return std::log(std::tan(lat_rad / 2 + std::n
 
 }  // namespace
 
-void MarkLeg(FlightPlanState& plan, int i, LegStatus status) {
-  if (plan.LegValidity[i] == LegStatus::kOk) plan.LegValidity[i] = status;
+void MarkLeg(PlanLeg& leg, LegStatus status) {
+  if (leg.Status == LegStatus::kOk) leg.Status = status;
 }
 
-double LegCourseAndDistance(FlightPlanState& plan, const Route& route, int i) {
+double LegCourseAndDistance(const PlanPoint& from, const PlanPoint& to, PlanLeg& leg) {
   constexpr double pi = std::numbers::pi;
-  const double lat1 = Latitude(route, i), lon1 = Longitude(route, i);
-  const double lat2 = Latitude(route, i + 1), lon2 = Longitude(route, i + 1);
+  const double lat1 = Latitude(from), lon1 = Longitude(from);
+  const double lat2 = Latitude(to), lon2 = Longitude(to);
   const double lat1r = lat1 / kDegPerRad, lat2r = lat2 / kDegPerRad;
   const double dlon = lon1 - lon2;  // positive when the leg goes east
   const double dpsi = MercatorY(lat2r) - MercatorY(lat1r);
@@ -43,12 +43,12 @@ double LegCourseAndDistance(FlightPlanState& plan, const Route& route, int i) {
   // At the pole the Mercator latitude is infinite, and 90 / 57.295778 lies just
   // beyond pi/2, where the tangent turns negative and its logarithm is no number.
   if (!OnTheChart(lat1) || !OnTheChart(lat2) || !std::isfinite(dpsi) || !std::isfinite(dlon)) {
-    MarkLeg(plan, i, LegStatus::kNoSolution);
-    plan.LegDistance[i] = 0;
+    MarkLeg(leg, LegStatus::kNoSolution);
+    leg.LegDistance = 0;
     return 0;
   }
   if (dlon == 0 && dpsi == 0) {
-    MarkLeg(plan, i, LegStatus::kZeroLength);
+    MarkLeg(leg, LegStatus::kZeroLength);
   } else if (dlon == 0) {
     t = dpsi > 0 ? 0 : 180;
     d = std::fabs(lat2r - lat1r) * kNmPerDegree;
@@ -63,30 +63,30 @@ double LegCourseAndDistance(FlightPlanState& plan, const Route& route, int i) {
     if (lat1 > lat2 && lon1 > lon2) t += 180;  // south-east
     if (lat1 < lat2 && lon1 < lon2) t += 180;  // north-west
   }
-  plan.LegDistance[i] = d * kDegPerRad;
-  if (!std::isfinite(plan.LegDistance[i]) || !std::isfinite(t)) {
-    MarkLeg(plan, i, LegStatus::kNoSolution);
-    plan.LegDistance[i] = 0;
+  leg.LegDistance = d * kDegPerRad;
+  if (!std::isfinite(leg.LegDistance) || !std::isfinite(t)) {
+    MarkLeg(leg, LegStatus::kNoSolution);
+    leg.LegDistance = 0;
     return 0;
   }
   return t;
 }
 
-void MagneticCourse(FlightPlanState& plan, const Route& route, int i, double true_course) {
-  double m = route.RouteMagVar[i] + true_course;
+void MagneticCourse(PlanLeg& leg, double mag_var, double true_course) {
+  double m = mag_var + true_course;
   if (m < 0) m += 360;
   if (m >= 360) m -= 360;
-  plan.LegMagCourse[i] = m + 1000;
+  leg.LegMagCourse = m + 1000;
   // "1045" -> "045"; 359.6 rounds to "360": the course is shown as rounded, never wrapped to "000".
-  plan.LegCourseText[i] = FormatFixed(plan.LegMagCourse[i], 0, 0).substr(1, 3);
+  leg.LegCourseText = FormatFixed(leg.LegMagCourse, 0, 0).substr(1, 3);
 }
 
-WindSolution WindTriangle(const FlightPlanState& plan, int i, double true_course, int tas) {
+WindSolution WindTriangle(const PlanLeg& leg, double true_course, int tas) {
   if (tas <= 0) return {};
-  const double blows_to = (plan.LegWindDir[i] + 180) / kDegPerRad;
+  const double blows_to = (leg.LegWindDir + 180) / kDegPerRad;
   const double a = blows_to - true_course / kDegPerRad;
-  const double crosswind = plan.LegWindSpeed[i] * std::sin(a);
-  const double tailwind = plan.LegWindSpeed[i] * std::cos(a);
+  const double crosswind = leg.LegWindSpeed * std::sin(a);
+  const double tailwind = leg.LegWindSpeed * std::cos(a);
   const double s = -crosswind / tas;
   // A crosswind equal to the airspeed leaves no solution; rounding of the sine
   // must not turn it into a heading 90 degrees off with a crawl of headway.
@@ -97,30 +97,22 @@ WindSolution WindTriangle(const FlightPlanState& plan, int i, double true_course
   return {ground_speed, wca_rad * kDegPerRad, true};
 }
 
-void LegGroundSpeeds(FlightPlanState& plan, int i, double true_course) {
-  const WindSolution climb = WindTriangle(plan, i, true_course, plan.PlanClimbSpeed);
-  const WindSolution cruise = WindTriangle(plan, i, true_course, plan.PlanCruiseSpeed);
+void LegGroundSpeeds(const FlightPlanState& in, PlanLeg& leg, double density_alt_before, double true_course) {
+  const WindSolution climb = WindTriangle(leg, true_course, in.PlanClimbSpeed);
+  const WindSolution cruise = WindTriangle(leg, true_course, in.PlanCruiseSpeed);
   // Only a leg that climbs flies at the climb airspeed: a level or lower leg whose
   // climb triangle has no solution climbs for no time over no distance.
-  const bool climbs = plan.LegDensityAlt[i] > plan.LegDensityAlt[i - 1];
+  const bool climbs = leg.LegDensityAlt > density_alt_before;
   if (!cruise.valid) {
-    MarkLeg(plan, i, LegStatus::kNoWindSolution);
+    MarkLeg(leg, LegStatus::kNoWindSolution);
   } else if (!climb.valid && climbs) {
-    MarkLeg(plan, i, LegStatus::kNoClimbWindSolution);
+    MarkLeg(leg, LegStatus::kNoClimbWindSolution);
   }
-  plan.LegClimbGs[i] = climb.ground_speed;
-  const double power_factor = 1 - (75 - plan.CruisePower) * kPowerLossPerPercent;
-  plan.LegCruiseGs[i] = RoundHalfAway(power_factor * cruise.ground_speed, 0);
-  plan.LegWca[i] = static_cast<int>(RoundHalfAway(cruise.wca, 0));
-  plan.LegWcaSign[i] = plan.LegWca[i] > 0 ? "+" : "";
-}
-
-bool ViolatesHemisphericRule(double magnetic_course, double altitude) {
-  const long thousands = static_cast<long>(RoundHalfAway(altitude * 0.1, 0)) / 100;
-  const bool even = thousands % 2 == 0;
-  if (magnetic_course >= 0 && magnetic_course <= 179.5) return even;
-  if (magnetic_course >= 179.6 && magnetic_course <= 359.5) return !even;
-  return false;
+  leg.LegClimbGs = climb.ground_speed;
+  const double power_factor = 1 - (75 - in.CruisePower) * kPowerLossPerPercent;
+  leg.LegCruiseGs = RoundHalfAway(power_factor * cruise.ground_speed, 0);
+  leg.LegWca = static_cast<int>(RoundHalfAway(cruise.wca, 0));
+  leg.LegWcaSign = leg.LegWca > 0 ? "+" : "";
 }
 
 }  // namespace aero

@@ -4,25 +4,25 @@
 // Northwestern hemisphere: latitudes north and longitudes west are positive.
 #pragma once
 
+#include "planning/plan.h"
 #include "planning/state.h"
-#include "routes/route.h"
 
 namespace aero {
 
 // Degrees per radian, used both ways so that a course converted there and back
-// keeps the figures the program has always shown.
+// comes out as it went in.
 inline constexpr double kDegPerRad = 57.295778;
 
-// True course of leg i (degrees, 0 <= T < 360) from route point i to i + 1; sets
-// LegDistance[i] (nm). Two points at the same position have no course: the leg is
+// True course of `leg` (degrees, 0 <= T < 360) from `from` to `to`; sets its
+// LegDistance (nm). Two points at the same position have no course: the leg is
 // marked kZeroLength, its distance is 0 and the course returned is 0. A point at or
 // beyond the pole (latitude 90 or more) is off the Mercator chart: the leg is
 // marked kNoSolution, with distance and course 0.
-double LegCourseAndDistance(FlightPlanState& plan, const Route& route, int i);
+double LegCourseAndDistance(const PlanPoint& from, const PlanPoint& to, PlanLeg& leg);
 
-// Sets LegMagCourse[i] (magnetic course + 1000) and LegCourseText[i] (three digits)
+// Sets LegMagCourse (magnetic course + 1000) and LegCourseText (three digits)
 // from the true course and the variation of the leg's first point (west positive).
-void MagneticCourse(FlightPlanState& plan, const Route& route, int i, double true_course);
+void MagneticCourse(PlanLeg& leg, double mag_var, double true_course);
 
 // One solution of the wind triangle. `valid` is false when no heading makes good
 // the course with headway: airspeed 0, crosswind at least the airspeed, or a
@@ -33,25 +33,20 @@ struct WindSolution {
   bool valid = false;
 };
 
-// Standard wind triangle for leg i's wind at true airspeed `tas` (kt):
+// Standard wind triangle for the leg's wind at true airspeed `tas` (kt):
 // W = arcsin(-crosswind / tas), ground speed = tas * cos W + tailwind.
-WindSolution WindTriangle(const FlightPlanState& plan, int i, double true_course, int tas);
+WindSolution WindTriangle(const PlanLeg& leg, double true_course, int tas);
 
-// Sets LegClimbGs[i], LegCruiseGs[i] (at CruisePower, whole knots), LegWca[i] and
-// LegWcaSign[i] from the cruise solution; LegDensityAlt[i - 1] and [i] must be set.
+// Sets LegClimbGs, LegCruiseGs (at CruisePower, whole knots), LegWca and
+// LegWcaSign from the cruise solution; the leg's LegDensityAlt must be set and
+// `density_alt_before` is the one reached before it.
 // A leg whose cruise solution fails is marked kNoWindSolution (no angle: 0); a leg
 // that climbs (its density altitude above the one reached before) and whose climb
 // alone fails is marked kNoClimbWindSolution and keeps the cruise's angle. A level
 // or lower leg does not need the climb solution. A failed speed is 0.
-void LegGroundSpeeds(FlightPlanState& plan, int i, double true_course);
+void LegGroundSpeeds(const FlightPlanState& in, PlanLeg& leg, double density_alt_before, double true_course);
 
-// The hemispheric cruising altitude rule, tested on the magnetic course: eastbound
-// (0..179.5) at an even thousand or westbound (179.6..359.5) at an odd thousand,
-// the thousands taken after rounding the altitude to the nearest 10 ft. Courses
-// just above 179.5 or above 359.5 are never a violation.
-bool ViolatesHemisphericRule(double magnetic_course, double altitude);
-
-// Marks leg i with `status` unless an earlier fault of the same computation marked it.
-void MarkLeg(FlightPlanState& plan, int i, LegStatus status);
+// Marks the leg with `status` unless an earlier fault of the same computation marked it.
+void MarkLeg(PlanLeg& leg, LegStatus status);
 
 }  // namespace aero

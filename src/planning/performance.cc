@@ -15,13 +15,15 @@ constexpr int kClimbSteps = 10;
 constexpr double kJetClimbLossPer1000 = 0.004;
 constexpr double kTurboPowerLimit = 20000;  // ft of density altitude
 
-// Working values of one leg; only LegDensityAlt[i] outlives it for the next leg.
+// Working values of one leg; only its LegDensityAlt outlives it for the next leg.
 struct LegWork {
+  double da_before = 0;           // density altitude reached before the leg, ft
   double hp = 0, hc = 0;          // density altitude of climb start and cruise, 1000 ft
   double penalty = 0;             // kt
   double sigma_s = 0, sigma_c = 0;  // power fractions at hp and hc
   double k = 0;                   // climb fuel fraction
   double tc = 0;                  // cruise time, h
+  bool lower = false;             // below the altitude reached so far: no climb
 };
 
 // Time (h) to change density altitude by `dh` ft with the rate falling linearly
@@ -39,48 +41,47 @@ double ClimbTime(double dh, double start, double top) {
 }
 
 // A leg that cannot be flown keeps finite zeros in its time and fuel results.
-void ClearLegPerformance(FlightPlanState& plan, int i) {
-  plan.LegClimbTime[i] = plan.LegClimbDist[i] = 0;
-  plan.LegGroundSpeed[i] = plan.LegEte[i] = 0;
-  plan.LegEteHours[i] = plan.LegEteMinutes[i] = 0;
-  plan.LegFuel[i] = plan.LegFixedFuel[i];
+void ClearLegPerformance(PlanLeg& leg) {
+  leg.LegClimbTime = leg.LegClimbDist = 0;
+  leg.LegGroundSpeed = leg.LegEte = 0;
+  leg.LegEteHours = leg.LegEteMinutes = 0;
+  leg.LegFuel = leg.LegFixedFuel;
 }
 
 // A leg that cannot be computed at all shows no figure: course, distance, speeds,
 // climb rates, times and fuel are all cleared, and the next leg climbs on from the
 // altitude reached before it.
-void ClearLeg(FlightPlanState& plan, int i) {
-  ClearLegPerformance(plan, i);
-  plan.LegDistance[i] = 0;
-  plan.LegMagCourse[i] = 0;
-  plan.LegCourseText[i].clear();
-  plan.LegWca[i] = 0;
-  plan.LegWcaSign[i].clear();
-  plan.LegClimbGs[i] = plan.LegCruiseGs[i] = 0;
-  plan.LegClimbRateStart[i] = plan.LegClimbRateTop[i] = plan.LegClimbGph[i] = 0;
-  plan.LegDensityAlt[i] = plan.LegDensityAlt[i - 1];
+void ClearLeg(PlanLeg& leg, double da_before) {
+  ClearLegPerformance(leg);
+  leg.LegDistance = 0;
+  leg.LegMagCourse = 0;
+  leg.LegCourseText.clear();
+  leg.LegWca = 0;
+  leg.LegWcaSign.clear();
+  leg.LegClimbGs = leg.LegCruiseGs = 0;
+  leg.LegClimbRateStart = leg.LegClimbRateTop = leg.LegClimbGph = 0;
+  leg.LegDensityAlt = da_before;
 }
 
 // The climb, cruise, time and fuel of a leg that has a course, a wind solution
-// and a climb that can reach its altitude. Returns false when the cruise has no ground
-// speed, with nothing of the leg's times and fuel set.
-bool FlyLeg(FlightPlanState& plan, int i, LegWork& w) {
-  const double da_prev = plan.LegDensityAlt[i - 1];
-  const double da = plan.LegDensityAlt[i];
-  const double dh = da - da_prev;
-  const double cruise_speed = plan.LegCruiseGs[i] - w.penalty;
+// and a climb that can reach its altitude. Returns false when the cruise has no
+// ground speed, with nothing of the leg's times and fuel set.
+bool FlyLeg(const Plan& plan, PlanLeg& leg, LegWork& w) {
+  const double da = leg.LegDensityAlt;
+  const double dh = w.lower ? 0 : da - w.da_before;
+  // A lower leg is a cruise at its own altitude, without the penalty.
+  const double cruise_speed = w.lower ? leg.LegCruiseGs : leg.LegCruiseGs - w.penalty;
   if (cruise_speed <= 0) return false;
 
-  const double climb_time = dh == 0 ? 0 : ClimbTime(dh, plan.LegClimbRateStart[i], plan.LegClimbRateTop[i]);
-  const double climb_dist = plan.LegClimbGs[i] * climb_time;
-  w.tc = (plan.LegDistance[i] - climb_dist) / cruise_speed;
+  const double climb_time = dh == 0 ? 0 : ClimbTime(dh, leg.LegClimbRateStart, leg.LegClimbRateTop);
+  const double climb_dist = leg.LegClimbGs * climb_time;
+  w.tc = (leg.LegDistance - climb_dist) / cruise_speed;
   const double total_time = climb_time + w.tc;
-  const bool climb_beyond_leg = climb_dist > plan.LegDistance[i];
-  const bool lower_leg = da < da_prev;
+  const bool climb_beyond_leg = climb_dist > leg.LegDistance;
 
-  double ground_speed = total_time != 0 ? plan.LegDistance[i] / total_time : 0;
-  if (climb_beyond_leg) ground_speed = plan.LegClimbGs[i];
-  if (lower_leg) ground_speed = plan.LegCruiseGs[i];  // the penalty does not apply
+  double ground_speed = total_time != 0 ? leg.LegDistance / total_time : 0;
+  if (climb_beyond_leg) ground_speed = leg.LegClimbGs;
+  if (w.lower) ground_speed = leg.LegCruiseGs;
   if (!(ground_speed > 0)) return false;
 
   const double power = plan.CruisePower * 0.01;
@@ -93,35 +94,50 @@ bool FlyLeg(FlightPlanState& plan, int i, LegWork& w) {
 
   const double climb_fuel = climb_time * w.k * plan.PlanClimbGph;
   const double cruise_fuel = f * plan.PlanClimbGph * w.tc;
-  const double ete = plan.LegDistance[i] / ground_speed;
-  double fuel = plan.LegFixedFuel[i] + climb_fuel + cruise_fuel;
+  const double ete = leg.LegDistance / ground_speed;
+  double fuel = leg.LegFixedFuel + climb_fuel + cruise_fuel;
   if (climb_beyond_leg) {
     // Only part of the climb is flown: the leg ends at the altitude reached by
     // then, and the fuel is that of a leg flown wholly in the climb.
-    plan.LegDensityAlt[i] = da_prev + (ete / climb_time) * dh;
+    leg.LegDensityAlt = w.da_before + (ete / climb_time) * dh;
     const double g = (w.sigma_s - f) * 100 / climb_dist;
-    const double sigma_end = w.sigma_s - g * plan.LegDistance[i] * 0.01;
-    fuel = plan.LegFixedFuel[i] + ete * ((sigma_end + w.sigma_s) / 2 * plan.PlanClimbGph);
+    const double sigma_end = w.sigma_s - g * leg.LegDistance * 0.01;
+    fuel = leg.LegFixedFuel + ete * ((sigma_end + w.sigma_s) / 2 * plan.PlanClimbGph);
   }
-  plan.LegClimbTime[i] = climb_time;
-  plan.LegClimbDist[i] = climb_dist;
-  plan.LegGroundSpeed[i] = ground_speed;
-  plan.LegEte[i] = ete;
-  plan.LegFuel[i] = fuel;
+  leg.LegClimbTime = climb_time;
+  leg.LegClimbDist = climb_dist;
+  leg.LegGroundSpeed = ground_speed;
+  leg.LegEte = ete;
+  leg.LegFuel = fuel;
   return true;
 }
 
-void SplitEte(FlightPlanState& plan, int i) {
-  SplitHours(plan.LegEte[i], plan.LegEteHours[i], plan.LegEteMinutes[i]);
-}
-
-bool LegResultsFinite(const FlightPlanState& p, int i) {
-  for (double v : {p.LegDensityAlt[i], p.LegClimbTime[i], p.LegClimbDist[i], p.LegGroundSpeed[i], p.LegEte[i],
-                   p.LegFuel[i], p.LegClimbRateStart[i], p.LegClimbRateTop[i], p.LegClimbGph[i], p.LegDistance[i],
-                   p.LegClimbGs[i], p.LegCruiseGs[i], p.LegMagCourse[i], p.LegEteHours[i], p.LegEteMinutes[i]}) {
+bool LegResultsFinite(const PlanLeg& l) {
+  for (double v : {l.LegDensityAlt, l.LegClimbTime, l.LegClimbDist, l.LegGroundSpeed, l.LegEte, l.LegFuel,
+                   l.LegClimbRateStart, l.LegClimbRateTop, l.LegClimbGph, l.LegDistance, l.LegClimbGs,
+                   l.LegCruiseGs, l.LegMagCourse, l.LegEteHours, l.LegEteMinutes}) {
     if (!std::isfinite(v)) return false;
   }
   return true;
+}
+
+// The climb rates, power and fuel fractions of the leg; marks it kAboveCeiling
+// when the climb line cannot carry it to its altitude.
+void ClimbFigures(const Plan& plan, PlanLeg& leg, LegWork& w) {
+  leg.LegClimbRateStart = ClimbRateAt(plan, w.hp);
+  leg.LegClimbRateTop = ClimbRateAt(plan, w.hc);
+  w.sigma_s = PowerAvailable(w.hp);
+  w.sigma_c = PowerAvailable(w.hc);
+  w.k = IsJet(plan.PlanEngineKind) ? 1 - kJetClimbLossPer1000 * w.hc : (w.sigma_s + w.sigma_c) / 2;
+  leg.LegClimbGph = w.k * plan.PlanClimbGph;
+  // The climb line reaches zero at the absolute ceiling. A leg that cruises at or
+  // above that ceiling, or whose climb would pass through a rate of zero, cannot
+  // be flown: timing it at the climb ground speed would rest on a climb time
+  // integrated through rates at or below zero, which is no figure at all.
+  const bool climbs = w.hc != w.hp;
+  if (!HasClimbPerformance(plan) || leg.LegClimbRateTop <= 0 || (climbs && leg.LegClimbRateStart <= 0)) {
+    MarkLeg(leg, LegStatus::kAboveCeiling);
+  }
 }
 
 }  // namespace
@@ -132,84 +148,75 @@ double AltitudePenalty(const std::string& engine_kind, double hc) {
   return std::fabs(8 - hc);
 }
 
-bool LegFlyable(const FlightPlanState& plan, int i) {
-  return plan.LegValidity[i] == LegStatus::kOk || plan.LegValidity[i] == LegStatus::kZeroLength;
-}
-
-bool PlanFlyable(const FlightPlanState& plan, const Route& route) {
-  for (int i = 1; i < route.RouteCount; ++i) {
-    if (!LegFlyable(plan, i)) return false;
+std::vector<PlanPoint> RoutePoints(const Route& route) {
+  std::vector<PlanPoint> points;
+  for (int n = 1; n <= route.RouteCount; ++n) {
+    points.push_back({route.RouteId[n], route.RouteName[n], route.RouteLatDeg[n], route.RouteLatMin[n],
+                      route.RouteLonDeg[n], route.RouteLonMin[n], route.RouteMagVar[n], route.RouteElev[n],
+                      route.RouteTpa[n], route.RouteType[n], route.RouteFreq[n]});
   }
-  return true;
+  return points;
 }
 
-void ComputeLeg(FlightPlanState& plan, const Route& route, int i) {
-  plan.LegValidity[i] = LegStatus::kOk;
+void ComputeLeg(const FlightPlanState& in, Plan& plan, std::size_t k) {
+  PlanLeg& leg = plan.legs[k];
+  const PlanPoint& from = plan.points[k];
+  const PlanPoint& to = plan.points[k + 1];
+  leg.Status = LegStatus::kOk;
+  leg.Name = from.RouteId + "-" + to.RouteId;
+  leg.LegAltitude = in.LegAltitude[k + 1];
+  leg.LegWindDir = in.LegWindDir[k + 1];
+  leg.LegWindSpeed = in.LegWindSpeed[k + 1];
+  leg.LegFixedFuel = k == 0 ? FixedFuel(plan) : 0;
+
   LegWork w;
-  const double true_course = LegCourseAndDistance(plan, route, i);
-  plan.LegDensityAlt[i] = DensityAltitude(plan, plan.LegAltitude[i]);
-  w.hc = plan.LegDensityAlt[i] * 0.001;
-  w.hp = plan.LegDensityAlt[i - 1] * 0.001;
-  LegGroundSpeeds(plan, i, true_course);
+  w.da_before = k == 0 ? plan.DepartureDensityAlt : plan.legs[k - 1].LegDensityAlt;
+  const double true_course = LegCourseAndDistance(from, to, leg);
+  leg.LegDensityAlt = DensityAltitude(plan, leg.LegAltitude);
+  w.lower = leg.LegDensityAlt < w.da_before;
+  w.hc = leg.LegDensityAlt * 0.001;
+  w.hp = w.lower ? w.hc : w.da_before * 0.001;  // a lower leg starts no climb
+  LegGroundSpeeds(in, leg, w.da_before, true_course);
   w.penalty = AltitudePenalty(plan.PlanEngineKind, w.hc);
-  if (HasClimbPerformance(plan)) {
-    plan.LegClimbRateStart[i] = plan.PlanClimbRate - plan.ClimbRateLoss * w.hp;
-    plan.LegClimbRateTop[i] = plan.PlanClimbRate - plan.ClimbRateLoss * w.hc;
-  } else {
-    // An aircraft that cannot climb has no line of climb rates to read: 0 ft/min
-    // everywhere, or its own rate where that is already negative.
-    plan.LegClimbRateStart[i] = plan.LegClimbRateTop[i] = std::min(plan.PlanClimbRate, 0.0);
-  }
-  w.sigma_s = PowerAvailable(w.hp);
-  w.sigma_c = PowerAvailable(w.hc);
-  w.k = IsJet(plan.PlanEngineKind) ? 1 - kJetClimbLossPer1000 * w.hc : (w.sigma_s + w.sigma_c) / 2;
-  plan.LegClimbGph[i] = w.k * plan.PlanClimbGph;
+  ClimbFigures(plan, leg, w);
 
-  // The climb line reaches zero at the absolute ceiling. A leg that cruises at or
-  // above that ceiling, or whose climb or descent would pass through a rate of
-  // zero, cannot be flown: timing it at the climb ground speed would rest on a
-  // climb time integrated through rates at or below zero, which is no figure at all.
-  const bool changes_altitude = plan.LegDensityAlt[i] != plan.LegDensityAlt[i - 1];
-  if (!HasClimbPerformance(plan) || plan.LegClimbRateTop[i] <= 0 ||
-      (changes_altitude && plan.LegClimbRateStart[i] <= 0)) {
-    MarkLeg(plan, i, LegStatus::kAboveCeiling);
-  }
+  if (leg.Status != LegStatus::kNoSolution) MagneticCourse(leg, from.RouteMagVar, true_course);
 
-  if (plan.LegValidity[i] != LegStatus::kNoSolution) MagneticCourse(plan, route, i, true_course);
-
-  if (plan.LegValidity[i] == LegStatus::kZeroLength) {
+  if (leg.Status == LegStatus::kZeroLength) {
     // Nothing to fly: no time, no altitude gained; a climb goes on in the next leg.
-    ClearLegPerformance(plan, i);
-    plan.LegDensityAlt[i] = plan.LegDensityAlt[i - 1];
-  } else if (plan.LegValidity[i] == LegStatus::kNoSolution) {
-    ClearLeg(plan, i);
-  } else if (plan.LegValidity[i] != LegStatus::kOk) {
-    ClearLegPerformance(plan, i);
-  } else if (!FlyLeg(plan, i, w)) {
-    MarkLeg(plan, i, LegStatus::kNoGroundSpeed);
-    ClearLegPerformance(plan, i);
+    ClearLegPerformance(leg);
+    leg.LegDensityAlt = w.da_before;
+  } else if (leg.Status == LegStatus::kNoSolution) {
+    ClearLeg(leg, w.da_before);
+  } else if (leg.Status != LegStatus::kOk) {
+    ClearLegPerformance(leg);
+  } else if (!FlyLeg(plan, leg, w)) {
+    MarkLeg(leg, LegStatus::kNoGroundSpeed);
+    ClearLegPerformance(leg);
   }
-  SplitEte(plan, i);
+  SplitHours(leg.LegEte, leg.LegEteHours, leg.LegEteMinutes);
   // Whatever the inputs, no figure that reaches the totals or the screen may be
   // infinite or no number.
-  if (!LegResultsFinite(plan, i)) {
-    plan.LegValidity[i] = LegStatus::kNoSolution;
-    ClearLeg(plan, i);
+  if (!LegResultsFinite(leg)) {
+    leg.Status = LegStatus::kNoSolution;
+    ClearLeg(leg, w.da_before);
   }
-  plan.PlanDistance += plan.LegDistance[i];
-  plan.PlanFuelUsed += plan.LegFuel[i];
-  plan.PlanTime += plan.LegEte[i];
-
-  if (plan.LegWindSpeed[i] > 29) plan.WindsAlert = true;
-  if (plan.LegAltitude[i] >= 12500) plan.OxygenAlert = true;
+  DecideShownFigures(leg);
+  plan.PlanDistance += leg.LegDistance;
+  plan.PlanFuelUsed += leg.LegFuel;
+  plan.PlanTime += leg.LegEte;
 }
 
-void ComputePlan(FlightPlanState& plan, const Route& route) {
-  plan.OxygenAlert = plan.WindsAlert = false;
-  plan.PlanDistance = plan.PlanFuelUsed = plan.PlanTime = 0;
-  ComputeDeparture(plan, route);
-  for (int i = 1; i < route.RouteCount; ++i) ComputeLeg(plan, route, i);
-  ComputeTotals(plan, route);
+Plan ComputePlan(const FlightPlanState& in, const Route& route) {
+  Plan plan;
+  plan.points = RoutePoints(route);
+  plan.legs.resize(plan.points.size() > 1 ? plan.points.size() - 1 : 0);
+  if (plan.points.empty()) return plan;
+  ComputeDeparture(in, plan);
+  for (std::size_t k = 0; k < plan.legs.size(); ++k) ComputeLeg(in, plan, k);
+  ComputeTotals(plan);
+  DecideAlerts(plan);
+  return plan;
 }
 
 }  // namespace aero

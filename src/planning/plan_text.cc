@@ -22,4 +22,17 @@ std::string FormatWind(int direction, int speed) {
 
 std::string Unavailable(int width) { return std::string(static_cast<std::size_t>(width), '*'); }
 
+std::string FormatFitted(double value, int width, int decimals) {
+  const auto room = static_cast<std::size_t>(width);
+  std::string text = FormatFixed(value, width, decimals);
+  if (text.size() > room && decimals > 0) text = FormatFixed(value, width, 0);
+  return text.size() > room ? Unavailable(width) : text;
+}
+
+std::string FittedPlanTime(double hours, double minutes, bool known) {
+  constexpr std::size_t kWidth = 6;
+  const std::string text = known ? FormatPlanTime(hours, minutes) : std::string();
+  return known && text.size() <= kWidth ? text : PadLeft(Unavailable(4), kWidth);
+}
+
 }  // namespace aero

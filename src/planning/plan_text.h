@@ -16,4 +16,13 @@ std::string FormatWind(int direction, int speed);
 // The stand-in for a figure that cannot be computed: `width` asterisks.
 std::string Unavailable(int width);
 
+// `value` in a field of `width` columns so that the field never grows: with
+// `decimals` decimals when that fits, else without decimals, else asterisks.
+// 2107.3 in 5.1 gives " 2107", -1418.7 gives "-1419", 123456 gives "*****".
+std::string FormatFitted(double value, int width, int decimals);
+
+// A time of FormatPlanTime in its six columns, or "  ****" when it does not fit
+// or is not known.
+std::string FittedPlanTime(double hours, double minutes, bool known = true);
+
 }  // namespace aero

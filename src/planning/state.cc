@@ -3,17 +3,14 @@
 namespace aero {
 
 void ResetPlan(FlightPlanState& p) {
-  for (int i = 0; i <= 13; ++i) {
-    p.LegAltitude[i] = p.LegDensityAlt[i] = p.LegFixedFuel[i] = p.LegClimbGph[i] = 0;
-    p.LegClimbRateStart[i] = p.LegClimbRateTop[i] = p.LegClimbTime[i] = p.LegClimbDist[i] = 0;
-    p.LegEteHours[i] = p.LegEteMinutes[i] = 0;
-    p.LegWindDir[i] = p.LegWindSpeed[i] = 0;
-  }
+  p.LegAltitude = {};
+  p.LegWindDir = {};
+  p.LegWindSpeed = {};
   p.DepartureTemp = p.FuelOnBoard = p.HourlyRate = p.FuelPrice = 0;
-  p.PlanDistance = p.PlanFuelUsed = p.PlanTime = p.PlanHours = p.PlanMinutes = 0;
-  p.TripHobbsTime = p.TripDistance = p.TripFuelUsed = p.TripAircraftExpense = p.TripFuelExpense = 0;
+  static_cast<TripTotals&>(p) = TripTotals{};
+  p.PlanInTripTotals = TripTotals{};
   p.PlanInTrip = false;
-  p.KeepFuelOnBoard = p.WbFromPlan = p.ResumeAtOptions = false;
+  p.KeepFuelOnBoard = false;
   p.CruisePower = 75;
   p.DescentRate = 500;
 }

@@ -1,8 +1,9 @@
 #include "planning/totals.h"
 
+#include <algorithm>
 #include <cmath>
 
-#include "planning/performance.h"
+#include "planning/atmosphere.h"
 #include "util/format.h"
 
 namespace aero {
@@ -10,7 +11,16 @@ namespace {
 
 constexpr double kPatternHeight = 800;  // ft above the destination
 
-double CruiseFuelFlow(const FlightPlanState& plan) { return plan.CruisePower * 0.01 * plan.PlanClimbGph; }
+void ClimbTotals(Plan& plan) {
+  const PlanLeg& first = plan.legs.front();
+  // The rates at the departure and at the first leg's altitude depend on the
+  // density altitudes alone, whatever becomes of the leg.
+  plan.TakeoffClimbRate = ClimbRateAt(plan, plan.DepartureDensityAlt * 0.001);
+  plan.FirstLegClimbRate = ClimbRateAt(plan, DensityAltitude(plan, first.LegAltitude) * 0.001);
+  plan.ClimbKnown = first.Flyable && first.LegClimbRateTop > 0;
+  plan.ClimbMinutes = plan.ClimbKnown ? first.LegClimbTime * 60 : 0;
+  plan.ClimbDistance = plan.ClimbKnown ? first.LegClimbDist : 0;
+}
 
 }  // namespace
 
@@ -24,39 +34,28 @@ void SplitHours(double time, double& hours, double& minutes) {
   }
 }
 
-bool DescentKnown(const FlightPlanState& plan, const Route& route) {
-  return plan.DescentRate > 0 && plan.LegCruiseGs[route.RouteCount - 1] > 0;
-}
+void ComputeTotals(Plan& plan) {
+  if (plan.legs.empty()) return;
+  const PlanLeg& last = plan.legs.back();
+  const double cruise_gs = last.LegCruiseGs;
 
-bool FuelRemainingKnown(const FlightPlanState& plan, const Route& route) { return PlanFlyable(plan, route); }
-
-bool ReserveKnown(const FlightPlanState& plan, const Route& route) {
-  return FuelRemainingKnown(plan, route) && CruiseFuelFlow(plan) > 0;
-}
-
-void ComputeTotals(FlightPlanState& plan, const Route& route) {
-  const int last = route.RouteCount - 1;
-  const int dest = route.RouteCount;
-  const double cruise_gs = plan.LegCruiseGs[last];
-
+  plan.DescentKnown = plan.DescentRate > 0 && cruise_gs > 0;
   plan.DescentDistance = 0;
-  if (DescentKnown(plan, route)) {
-    const double height = plan.LegAltitude[last] - (route.RouteElev[dest] + kPatternHeight);
+  if (plan.DescentKnown) {
+    const double height = last.LegAltitude - (plan.Destination().RouteElev + kPatternHeight);
     plan.DescentDistance = cruise_gs * (height / plan.DescentRate / 60);
   }
 
+  plan.TotalsKnown = std::all_of(plan.legs.begin(), plan.legs.end(), [](const PlanLeg& l) { return l.Flyable; });
   SplitHours(plan.PlanTime, plan.PlanHours, plan.PlanMinutes);
   plan.FuelRemaining = plan.FuelOnBoard - plan.PlanFuelUsed;
-  const double flow = CruiseFuelFlow(plan);
+  plan.FuelRemainingKnown = plan.TotalsKnown;
+  const double flow = plan.CruisePower * 0.01 * plan.PlanClimbGph;
+  plan.ReserveKnown = plan.FuelRemainingKnown && flow > 0;
   plan.Endurance = flow > 0 ? plan.FuelRemaining / flow : 0;
   SplitHours(plan.Endurance, plan.ReserveHours, plan.ReserveMinutes);
   plan.ReserveRange = cruise_gs * plan.Endurance;
-
-  plan.ClimbMinutes = plan.LegClimbTime[1] * 60;
-  if (plan.LegClimbRateTop[1] <= 0 || !LegFlyable(plan, 1)) {
-    plan.ClimbMinutes = kNotAvailable;
-    plan.LegClimbDist[1] = kNotAvailable;
-  }
+  ClimbTotals(plan);
 }
 
 }  // namespace aero

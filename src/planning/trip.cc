@@ -1,37 +1,39 @@
 #include "planning/trip.h"
 
-#include "planning/performance.h"
-
 namespace aero {
+namespace {
 
-bool AddPlanToTrip(FlightPlanState& plan, const Route& route) {
-  FlightPlanState& p = plan;
-  RemovePlanFromTrip(p);
-  if (!PlanFlyable(p, route)) {
-    p.PlanAircraftExpense = 0;
-    return false;
-  }
-  p.PlanAircraftExpense = (p.PlanTime + kHobbsAllowance) * p.HourlyRate;
-  p.TripHobbsTime += p.PlanTime + kHobbsAllowance;
-  p.TripDistance += p.PlanDistance;
-  p.TripFuelUsed += p.PlanFuelUsed;
-  p.TripAircraftExpense += p.PlanAircraftExpense;
-  p.TripFuelExpense += p.FuelPrice * p.PlanFuelUsed;
-  p.PlanInTrip = true;
+void Add(TripTotals& to, const TripTotals& t, double sign) {
+  to.TripHobbsTime += sign * t.TripHobbsTime;
+  to.TripDistance += sign * t.TripDistance;
+  to.TripFuelUsed += sign * t.TripFuelUsed;
+  to.TripAircraftExpense += sign * t.TripAircraftExpense;
+  to.TripFuelExpense += sign * t.TripFuelExpense;
+}
+
+}  // namespace
+
+bool AddPlanToTrip(FlightPlanState& state, const Plan& plan) {
+  RemovePlanFromTrip(state);
+  if (!plan.TotalsKnown) return false;
+  const TripTotals counted = {plan.HobbsTime, plan.PlanDistance, plan.PlanFuelUsed, plan.PlanAircraftExpense,
+                              plan.PlanFuelExpense};
+  Add(state, counted, 1);
+  state.PlanInTripTotals = counted;
+  state.PlanInTrip = true;
   return true;
 }
 
-void RemovePlanFromTrip(FlightPlanState& plan) {
-  FlightPlanState& p = plan;
-  if (!p.PlanInTrip) return;
-  p.TripHobbsTime -= p.PlanTime + kHobbsAllowance;
-  p.TripDistance -= p.PlanDistance;
-  p.TripFuelUsed -= p.PlanFuelUsed;
-  p.TripAircraftExpense -= p.PlanAircraftExpense;
-  p.TripFuelExpense -= p.FuelPrice * p.PlanFuelUsed;
-  p.PlanInTrip = false;
+void RemovePlanFromTrip(FlightPlanState& state) {
+  if (!state.PlanInTrip) return;
+  Add(state, state.PlanInTripTotals, -1);
+  state.PlanInTripTotals = TripTotals{};
+  state.PlanInTrip = false;
 }
 
-void KeepPlanInTrip(FlightPlanState& plan) { plan.PlanInTrip = false; }
+void KeepPlanInTrip(FlightPlanState& state) {
+  state.PlanInTripTotals = TripTotals{};
+  state.PlanInTrip = false;
+}
 
 }  // namespace aero

@@ -4,28 +4,23 @@
 // what was added is ever taken out, so no total goes negative.
 #pragma once
 
+#include "planning/plan.h"
 #include "planning/state.h"
-#include "routes/route.h"
 
 namespace aero {
 
-// Hobbs time charged per plan on top of the time enroute (start, taxi, run-up).
-inline constexpr double kHobbsAllowance = 0.3;  // hours
-
-// Counts the computed plan in the trip totals: PlanAircraftExpense :=
-// (PlanTime + 0.3) x HourlyRate, then Hobbs time, distance, fuel and both
-// expenses added, and PlanInTrip set. A plan already counted is taken out first.
-// A plan with a leg that cannot be flown has no total time or fuel: it is not
-// added, PlanAircraftExpense is 0, PlanInTrip stays false and false is returned.
-bool AddPlanToTrip(FlightPlanState& plan, const Route& route);
+// Counts the computed plan in the trip totals: its Hobbs time (time enroute plus
+// kHobbsAllowance), distance, fuel and both expenses. A plan already counted is
+// taken out first. A plan with a leg that cannot be flown has no total time or
+// fuel: it is not added, PlanInTrip stays false and false is returned.
+bool AddPlanToTrip(FlightPlanState& state, const Plan& plan);
 
 // Takes the current plan out of the trip totals again, with the figures it was
-// added with (the plan has not been recomputed in between). Does nothing when the
-// plan is not counted.
-void RemovePlanFromTrip(FlightPlanState& plan);
+// added with. Does nothing when the plan is not counted.
+void RemovePlanFromTrip(FlightPlanState& state);
 
 // The current plan stays in the trip for good (a following routing begins): the
 // next removal concerns the next plan only.
-void KeepPlanInTrip(FlightPlanState& plan);
+void KeepPlanInTrip(FlightPlanState& state);
 
 }  // namespace aero

@@ -1,17 +1,19 @@
 #include "planning_dialog/plan_dialog.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "app/program.h"
 #include "console/colors.h"
 #include "console/fields.h"
 #include "output/flight_plan_print.h"
 #include "output/warnings.h"
+#include "plan_screen/plan_screen.h"
+#include "planning/atmosphere.h"
+#include "planning/performance.h"
+#include "planning/trip.h"
 #include "planning_dialog/plan_aircraft.h"
 #include "planning_dialog/plan_inputs.h"
-#include "plan_screen/plan_screen.h"
-#include "planning/totals.h"
-#include "planning/trip.h"
 #include "route_screens/route_check.h"
 #include "route_screens/route_entry.h"
 #include "route_screens/routings_menu.h"
@@ -46,7 +48,53 @@ enum class Step {
   kCompute,
   kTripTotals,
   kOptionsMenu,
+  kLeave,  // back to the main menu
 };
+
+// A field of the data screen that is one step: where Esc goes, where the dialog
+// goes on, and the option for which the plan is computed straight after it.
+struct DataStep {
+  Step step;
+  FieldSpec field;
+  double FlightPlanState::*value;
+  Step on_esc, next;
+  std::optional<PlanOption> compute_after;
+};
+
+// Fuel costs more than 3 dollars a gallon today: up to 9.99 in the same four
+// columns.
+constexpr double kMaxFuelPrice = 9.99;
+
+const DataStep kDataSteps[] = {
+    {Step::kTemperature, {"Enter the temperature of the departure airport in degrees F", 70, 11, 3, 0, -60, 120},
+     &FlightPlanState::DepartureTemp, Step::kLegInputs, Step::kFuel, PlanOption::kOtherTemperature},
+    {Step::kPower, {"Enter the cruise power setting (between 45 and 75 percent)", 71, 13, 2, 0, 45, 75},
+     &FlightPlanState::CruisePower, Step::kTemperature, Step::kDescent, std::nullopt},
+    {Step::kDescent, {"Enter the desired aircraft rate of descent (typically 500 fpm)", 69, 14, 4, 0, 0, 9999},
+     &FlightPlanState::DescentRate, Step::kTemperature, Step::kHourlyRate, std::nullopt},
+    {Step::kHourlyRate,
+     {"Enter the hourly rental rate of the aircraft... or press ENTER to skip entry", 68, 15, 5, 2, 0, 999},
+     &FlightPlanState::HourlyRate, Step::kTemperature, Step::kFuelPrice, PlanOption::kOtherAircraft},
+    {Step::kFuelPrice,
+     {"Enter the cost of fuel per gallon... or press ENTER to skip entry", 69, 16, 4, 2, 0, kMaxFuelPrice},
+     &FlightPlanState::FuelPrice, Step::kTemperature, Step::kCompute, std::nullopt},
+};
+
+constexpr FieldSpec kFuelField = {"Enter the fuel on board in gallons", 67, 12, 6, 1, 0, 5000};
+
+PlanOption OptionOfKey(char key) {
+  switch (key) {
+    case '1': return PlanOption::kNewRouting;
+    case '2': return PlanOption::kContinueRouting;
+    case '3': return PlanOption::kOtherAircraft;
+    case '4': return PlanOption::kOtherTemperature;
+    case '5': return PlanOption::kOtherAltitudes;
+    case '7': return PlanOption::kPrintPlan;
+    case '8': return PlanOption::kSaveRouting;
+    case '9': return PlanOption::kMainMenu;
+    default: return PlanOption::kShowPlan;  // "6", and every other key: the "6" on show
+  }
+}
 
 bool SameRoute(const Route& a, const Route& b) {
   if (a.RouteCount != b.RouteCount || a.RouteFromStore != b.RouteFromStore) return false;
@@ -61,26 +109,9 @@ void ShowMomentPlease(Console& con) {
   con.WriteAt(29, 12, kLightCyan, "One moment, please....");
 }
 
-void RunWbFromPlan(Program& prog, bool calculate_first) {
-  FlightPlanState& p = prog.plan;
-  prog.con.ClearWindow();
-  if (calculate_first) prog.con.WriteAt(29, 12, kLightCyan, "One moment, please....");
-  p.WbFromPlan = true;
-  p.WbCalcOnEntry = calculate_first;
-  EnterWbModule(WbWork{prog, prog.wb, prog.loading, prog.plan});
-}
-
-// The fuel on board, asked once more after a caution; the plan then goes on with
-// whatever was typed.
-void AskFuel(Console& con, FlightPlanState& p) {
-  ReadRealField(con, 67, 12, 6, p.FuelOnBoard, 1, 0, 5000);
-}
-
 // A plan that cannot be flown has no time or fuel to count: the trip totals box
 // says so on its lower edge.
-void ShowNotCounted(Console& con) {
-  con.WriteAt(24, 24, kLightRed, " Not added: a leg cannot be flown ");
-}
+void ShowNotCounted(Console& con) { con.WriteAt(24, 24, kLightRed, " Not added: a leg cannot be flown "); }
 
 void ShowOptionsMenu(Console& con) {
   con.ClearWindow();
@@ -106,297 +137,270 @@ void ShowOptionsMenu(Console& con) {
   con.MoveCursor(55, 24);
 }
 
-}  // namespace
+// The steps of the dialog, each returning the step that follows it. All the
+// plan's inputs are in the flight-plan state; the dialog adds the plan last
+// computed and whether the route check is reached again from the aircraft number.
+class PlanDialog {
+ public:
+  explicit PlanDialog(Program& prog) : prog_(prog), con_(prog.con), p_(prog.plan), route_(prog.route) {}
 
-void PlanFlight(Program& prog) {
-  Console& con = prog.con;
-  FlightPlanState& p = prog.plan;
-  Route& route = prog.route;
-  bool over_gross = false;
-  bool rechecking = false;  // the route check is reached again from the aircraft number
-  Step step = Step::kEntry;
-  for (;;) {
-    switch (step) {
-      case Step::kEntry:
-        con.SetBorder(kDarkGray);
-        // Coming back from weight and balance or the routings menu resumes the
-        // plan even when a field there was left with Esc.
-        if (p.WbFromPlan) {
-          step = Step::kDataScreen;
-        } else if (p.ResumeAtOptions) {
-          p.ResumeAtOptions = false;
-          step = Step::kOptionsMenu;
-        } else if (con.EscPressed) {
-          p.NewRouting = true;
-          step = Step::kNewRouting;
-        } else {
-          if (p.LoadedGrossWeight == 0) p.FuelLoad = 0;
-          p.SelectedAircraft = 0;
-          p.NewRouting = true;
-          step = Step::kNewRouting;
-        }
-        break;
-
-      case Step::kNewRouting:
-        ResetPlan(p);
-        step = Step::kRouteEntry;
-        break;
-
-      case Step::kRouteEntry:
-        EnterRoute(RouteWorkOf(prog), p.NewRouting);
-        if (route.RouteCount < 2) return;  // left with Esc or an empty first field
-        step = Step::kRouteCheck;
-        break;
-
-      case Step::kRouteCheck: {
-        const Route before = route;
-        CheckRouteWaypoints(RouteWorkOf(prog), p.NewRouting);
-        if (route.RouteCount < 2) return;  // abandoned on the Routing screen it went back to
-        // Back here from the aircraft number, the route may be the same one: then
-        // the temperature and altitudes typed for it stay, as options 3, 4 and 5
-        // promise. A changed route needs its own, so every input is asked again.
-        const bool same_route = rechecking && SameRoute(before, route);
-        rechecking = false;
-        if (!same_route) {
-          p.DepartureTemp = 59 - (route.RouteElev[1] / 1000.0) * 3.5;
-          if (!route.RouteFromStore) p.LegAltitude[1] = 0;
-          if (p.OptionChoice != '2') p.OptionChoice = '0';
-        }
-        step = p.OptionChoice == '2' ? Step::kDataScreen : Step::kAircraftSelection;
-        break;
+  void Run() {
+    Step step = Step::kEntry;
+    for (;;) {
+      switch (step) {
+        case Step::kEntry: step = Entry(); break;
+        case Step::kNewRouting: step = NewRouting(); break;
+        case Step::kRouteEntry: step = RouteEntry(); break;
+        case Step::kRouteCheck: step = RouteCheck(); break;
+        case Step::kAircraftSelection: step = AircraftSelection(); break;
+        case Step::kAircraftChoice: step = AircraftChoice(); break;
+        case Step::kTypedAircraft: step = TypedAircraft(); break;
+        case Step::kDifferentAircraft: step = DifferentAircraft(); break;
+        case Step::kCopyAircraft: step = CopyChosenAircraft(); break;
+        case Step::kDataScreen: step = DataScreen(); break;
+        case Step::kLegInputs: step = LegInputs(); break;
+        case Step::kFuel: step = Fuel(); break;
+        case Step::kTemperature:
+        case Step::kPower:
+        case Step::kDescent:
+        case Step::kHourlyRate:
+        case Step::kFuelPrice: step = DataField(step); break;
+        case Step::kCompute: step = Compute(); break;
+        case Step::kTripTotals: step = TripTotalsScreen(); break;
+        case Step::kOptionsMenu: step = OptionsMenu(); break;
+        case Step::kLeave: return;
       }
-
-      case Step::kAircraftSelection:
-        ShowAircraftSelection(con, prog.aircraft);
-        step = Step::kAircraftChoice;
-        break;
-
-      case Step::kAircraftChoice:
-        con.ShowFooter("Please select aircraft (or ENTER 0 to create your own): ");
-        ReadIntField(con, 69, 25, 2, p.SelectedAircraft, 0, prog.aircraft.AircraftCount);
-        if (con.EscPressed) {
-          rechecking = true;
-          step = Step::kRouteCheck;
-        } else if (p.SelectedAircraft == 0) {
-          step = Step::kTypedAircraft;
-        } else {
-          ShowAircraftProfile(con, prog.aircraft, p.SelectedAircraft);
-          step = Step::kDifferentAircraft;
-        }
-        break;
-
-      case Step::kTypedAircraft:
-        step = EnterTypedAircraft(con, prog.aircraft) ? Step::kDifferentAircraft : Step::kAircraftChoice;
-        break;
-
-      case Step::kDifferentAircraft:
-        con.PromptForKey("Select a different aircraft (Y/N)? N");
-        if (con.EscPressed) {
-          step = Step::kAircraftSelection;
-        } else if (IsYes(con.LastKey)) {
-          step = Step::kAircraftChoice;
-        } else {
-          step = Step::kCopyAircraft;
-        }
-        break;
-
-      case Step::kCopyAircraft:
-        CopyAircraft(p, prog.aircraft);
-        step = Step::kDataScreen;
-        break;
-
-      case Step::kDataScreen: {
-        con.ShowTitle("Cruise Altitude, Winds Aloft, Temperature, Fuel, Expenses");
-        p.WbFromPlan = false;
-        RaiseFirstLegAltitude(p, route);
-        ShowDataScreen(con, p, route);
-        const bool ask = p.OptionChoice != '4' && p.OptionChoice != '5';
-        switch (ShowWbStatus(con, p, ask, over_gross)) {
-          case WbAnswer::kBack:
-            step = Step::kAircraftSelection;
-            break;
-          case WbAnswer::kCalculate:
-            RunWbFromPlan(prog, !over_gross);
-            step = Step::kEntry;  // resumes at the data screen
-            break;
-          case WbAnswer::kGoOn:
-            step = Step::kLegInputs;
-            break;
-        }
-        break;
-      }
-
-      case Step::kLegInputs:
-        if (p.OptionChoice == '3') {
-          step = Step::kFuel;
-        } else if (p.OptionChoice == '4') {
-          step = Step::kTemperature;
-        } else {
-          switch (AskLegInputs(con, p, route)) {
-            case LegAnswer::kBack:
-              step = Step::kAircraftSelection;
-              break;
-            case LegAnswer::kRestart:
-              step = Step::kLegInputs;
-              break;
-            case LegAnswer::kDone:
-              step = p.OptionChoice == '5' ? Step::kCompute : Step::kTemperature;
-              break;
-          }
-        }
-        break;
-
-      case Step::kTemperature:
-        con.ShowFooter("Enter the temperature of the departure airport in degrees F");
-        ReadRealField(con, 70, 11, 3, p.DepartureTemp, 0, -60, 120);
-        if (con.EscPressed) {
-          step = Step::kLegInputs;
-        } else {
-          step = p.OptionChoice == '4' ? Step::kCompute : Step::kFuel;
-        }
-        break;
-
-      case Step::kFuel:
-        con.ShowFooter("Enter the fuel on board in gallons");
-        p.FuelOnBoard = p.FuelLoad;
-        AskFuel(con, p);
-        if (con.EscPressed) {
-          step = Step::kTemperature;
-          break;
-        }
-        if (p.FuelOnBoard <= 0) {
-          con.TwoToneBeep();
-          ClearCautionBox(con);
-          ShowCautionBox(con, " Fuel tanks", "    are ", "   EMPTY ");
-          AskFuel(con, p);
-        }
-        if (p.FuelOnBoard > 0) ClearCautionBox(con);
-        if (p.FuelOnBoard > p.PlanMaxFuel) {
-          con.TwoToneBeep();
-          ClearCautionBox(con);
-          ShowCautionBox(con, " Fuel load", "  exceeds", "normal range");
-          AskFuel(con, p);
-        }
-        if (p.FuelOnBoard > 0 && p.FuelOnBoard <= p.PlanMaxFuel) ClearCautionBox(con);
-        step = p.OptionChoice == '2' ? Step::kFuelPrice : Step::kPower;
-        break;
-
-      case Step::kPower:
-        con.ShowFooter("Enter the cruise power setting (between 45 and 75 percent)");
-        ReadRealField(con, 71, 13, 2, p.CruisePower, 0, 45, 75);
-        step = con.EscPressed ? Step::kTemperature : Step::kDescent;
-        break;
-
-      case Step::kDescent:
-        con.ShowFooter("Enter the desired aircraft rate of descent (typically 500 fpm)");
-        ReadRealField(con, 69, 14, 4, p.DescentRate, 0, 0, 9999);
-        step = con.EscPressed ? Step::kTemperature : Step::kHourlyRate;
-        break;
-
-      case Step::kHourlyRate:
-        con.ShowFooter("Enter the hourly rental rate of the aircraft... or press ENTER to skip entry");
-        ReadRealField(con, 68, 15, 5, p.HourlyRate, 2, 0, 999);
-        if (con.EscPressed) {
-          step = Step::kTemperature;
-        } else {
-          step = p.OptionChoice == '3' ? Step::kCompute : Step::kFuelPrice;
-        }
-        break;
-
-      case Step::kFuelPrice:
-        // Up to 9.99 a gallon in the same four columns: fuel has long cost more
-        // than the 3 dollars this field once stopped at.
-        con.ShowFooter("Enter the cost of fuel per gallon... or press ENTER to skip entry");
-        ReadRealField(con, 69, 16, 4, p.FuelPrice, 2, 0, 9.99);
-        step = con.EscPressed ? Step::kTemperature : Step::kCompute;
-        break;
-
-      case Step::kCompute:
-        p.NewRouting = false;
-        ShowFlightPlan(con, p, route);
-        con.SetForeground(kYellow);
-        p.OptionChoice = '0';
-        con.PressAnyKey();
-        if (con.EscPressed) {
-          p.KeepFuelOnBoard = true;
-          step = Step::kDataScreen;
-        } else {
-          step = Step::kTripTotals;
-        }
-        break;
-
-      case Step::kTripTotals: {
-        const bool counted = AddPlanToTrip(p, route);
-        ShowWarningsAndTotals(con, p, route);
-        if (!counted) ShowNotCounted(con);
-        con.PressAnyKey();
-        if (con.EscPressed) {
-          p.KeepFuelOnBoard = true;
-          RemovePlanFromTrip(p);
-          step = Step::kCompute;
-        } else {
-          step = Step::kOptionsMenu;
-        }
-        break;
-      }
-
-      case Step::kOptionsMenu:
-        ShowOptionsMenu(con);
-        con.LastKey = con.WaitKey();
-        con.EscPressed = con.LastKey == key::kEsc;
-        p.OptionChoice = con.LastKey;
-        switch (p.OptionChoice) {
-          case '1':
-            p.LoadedGrossWeight = 0;
-            p.NewRouting = true;
-            step = Step::kNewRouting;  // the trip totals start again at 0
-            break;
-          case '2':
-            // The trip goes on: the plan just flown stays counted, its remaining
-            // fuel becomes the next fuel default. None is offered when it ran out
-            // or is unknown (a leg that cannot be flown), so the pilot types it.
-            p.LoadedGrossWeight = 0;
-            p.FuelOnBoard = FuelRemainingKnown(p, route) ? std::max(0.0, p.FuelRemaining) : 0;
-            p.NewRouting = true;
-            p.KeepFuelOnBoard = true;
-            KeepPlanInTrip(p);
-            step = Step::kRouteEntry;
-            break;
-          case '3':
-            p.LoadedGrossWeight = 0;
-            RemovePlanFromTrip(p);
-            step = Step::kAircraftSelection;
-            break;
-          case '4':
-          case '5':
-            RemovePlanFromTrip(p);
-            step = Step::kDataScreen;
-            break;
-          case '7':
-            ShowMomentPlease(con);
-            PrintFlightPlan(prog, p, route);
-            step = Step::kOptionsMenu;
-            break;
-          case '8':
-            ShowMomentPlease(con);
-            OpenRoutingsMenu(RouteWorkOf(prog));
-            p.ResumeAtOptions = true;
-            step = Step::kEntry;  // resumes at the options menu
-            break;
-          case '9':
-            return;
-          case key::kEsc:
-            RemovePlanFromTrip(p);
-            step = Step::kTripTotals;
-            break;
-          default:  // "6", and every other key: the "6" on show
-            RemovePlanFromTrip(p);
-            step = Step::kCompute;
-            break;
-        }
-        break;
     }
   }
-}
+
+ private:
+  bool Option(PlanOption option) const { return p_.OptionChoice == option; }
+
+  Step Entry() {
+    con_.SetBorder(kDarkGray);
+    if (p_.LoadedGrossWeight == 0) p_.FuelLoad = 0;
+    p_.SelectedAircraft = 0;
+    p_.NewRouting = true;
+    return Step::kNewRouting;
+  }
+
+  Step NewRouting() {
+    ResetPlan(p_);
+    return Step::kRouteEntry;
+  }
+
+  Step RouteEntry() {
+    EnterRoute(RouteWorkOf(prog_), p_.NewRouting);
+    return route_.RouteCount < 2 ? Step::kLeave : Step::kRouteCheck;  // left with Esc or an empty field
+  }
+
+  Step RouteCheck() {
+    const Route before = route_;
+    CheckRouteWaypoints(RouteWorkOf(prog_), p_.NewRouting);
+    if (route_.RouteCount < 2) return Step::kLeave;  // abandoned on the Routing screen it went back to
+    // Back here from the aircraft number, the route may be the same one: then
+    // the temperature and altitudes typed for it stay, as options 3, 4 and 5
+    // promise. A changed route needs its own, so every input is asked again.
+    const bool same_route = rechecking_ && SameRoute(before, route_);
+    rechecking_ = false;
+    if (!same_route) {
+      p_.DepartureTemp = StandardTemperature(route_.RouteElev[1]);
+      if (!route_.RouteFromStore) p_.LegAltitude[1] = 0;
+      if (!Option(PlanOption::kContinueRouting)) p_.OptionChoice = PlanOption::kNone;
+    }
+    return Option(PlanOption::kContinueRouting) ? Step::kDataScreen : Step::kAircraftSelection;
+  }
+
+  Step AircraftSelection() {
+    ShowAircraftSelection(con_, prog_.aircraft);
+    return Step::kAircraftChoice;
+  }
+
+  Step AircraftChoice() {
+    const FieldSpec field = {"Please select aircraft (or ENTER 0 to create your own): ", 69, 25, 2, 0, 0,
+                             double(prog_.aircraft.AircraftCount)};
+    const std::optional<int> slot = AskInt(con_, field, p_.SelectedAircraft);
+    if (!slot) {
+      rechecking_ = true;
+      return Step::kRouteCheck;
+    }
+    p_.SelectedAircraft = *slot;
+    if (*slot == 0) return Step::kTypedAircraft;
+    ShowAircraftProfile(con_, prog_.aircraft, *slot);
+    return Step::kDifferentAircraft;
+  }
+
+  Step TypedAircraft() {
+    return EnterTypedAircraft(con_, prog_.aircraft) ? Step::kDifferentAircraft : Step::kAircraftChoice;
+  }
+
+  Step DifferentAircraft() {
+    con_.PromptForKey("Select a different aircraft (Y/N)? N");
+    if (con_.LastKey == key::kEsc) return Step::kAircraftSelection;
+    return IsYes(con_.LastKey) ? Step::kAircraftChoice : Step::kCopyAircraft;
+  }
+
+  Step CopyChosenAircraft() {
+    CopyAircraft(p_, prog_.aircraft);
+    return Step::kDataScreen;
+  }
+
+  Step DataScreen() {
+    con_.ShowTitle("Cruise Altitude, Winds Aloft, Temperature, Fuel, Expenses");
+    RaiseFirstLegAltitude(p_, route_);
+    ShowDataScreen(con_, p_, route_);
+    const bool ask = !Option(PlanOption::kOtherTemperature) && !Option(PlanOption::kOtherAltitudes);
+    switch (ShowWbStatus(con_, p_, ask)) {
+      case WbAnswer::kBack: return Step::kAircraftSelection;
+      case WbAnswer::kCalculate: RunWeightAndBalance(true); return Step::kDataScreen;
+      case WbAnswer::kRecalculate: RunWeightAndBalance(false); return Step::kDataScreen;
+      case WbAnswer::kGoOn: break;
+    }
+    return Step::kLegInputs;
+  }
+
+  // The weight and balance module, started with the loading calculation or at its
+  // menu; the dialog goes on at the data screen when it is left.
+  void RunWeightAndBalance(bool calculate_first) {
+    con_.ClearWindow();
+    if (calculate_first) con_.WriteAt(29, 12, kLightCyan, "One moment, please....");
+    p_.WbCalcOnEntry = calculate_first;
+    EnterWbModule(WbWork{prog_, prog_.wb, prog_.loading, prog_.plan, true});
+    con_.SetBorder(kDarkGray);
+  }
+
+  Step LegInputs() {
+    if (Option(PlanOption::kOtherAircraft)) return Step::kFuel;
+    if (Option(PlanOption::kOtherTemperature)) return Step::kTemperature;
+    switch (AskLegInputs(con_, p_, route_)) {
+      case LegAnswer::kBack: return Step::kAircraftSelection;
+      case LegAnswer::kRestart: return Step::kLegInputs;
+      case LegAnswer::kDone: break;
+    }
+    return Option(PlanOption::kOtherAltitudes) ? Step::kCompute : Step::kTemperature;
+  }
+
+  Step DataField(Step step) {
+    const DataStep& d = *std::find_if(std::begin(kDataSteps), std::end(kDataSteps),
+                                      [step](const DataStep& s) { return s.step == step; });
+    const std::optional<double> typed = AskReal(con_, d.field, p_.*d.value);
+    if (!typed) return d.on_esc;
+    p_.*d.value = *typed;
+    return d.compute_after && Option(*d.compute_after) ? Step::kCompute : d.next;
+  }
+
+  // The fuel on board, asked once more after an empty or excessive load; the plan
+  // then goes on with whatever was typed, the caution box staying on the screen.
+  Step Fuel() {
+    p_.FuelOnBoard = p_.FuelLoad;  // the default offered, kept on Esc
+    const std::optional<double> typed = AskReal(con_, kFuelField, p_.FuelOnBoard);
+    if (!typed) return Step::kTemperature;
+    p_.FuelOnBoard = *typed;
+    if (p_.FuelOnBoard <= 0) AskFuelAgain(" Fuel tanks", "    are ", "   EMPTY ");
+    if (p_.FuelOnBoard > 0) ClearCautionBox(con_);
+    if (p_.FuelOnBoard > p_.PlanMaxFuel) AskFuelAgain(" Fuel load", "  exceeds", "normal range");
+    if (p_.FuelOnBoard > 0 && p_.FuelOnBoard <= p_.PlanMaxFuel) ClearCautionBox(con_);
+    return Option(PlanOption::kContinueRouting) ? Step::kFuelPrice : Step::kPower;
+  }
+
+  void AskFuelAgain(const char* line1, const char* line2, const char* line3) {
+    con_.TwoToneBeep();
+    ClearCautionBox(con_);
+    ShowCautionBox(con_, line1, line2, line3);
+    // Esc keeps the value: the plan goes on with it.
+    p_.FuelOnBoard = AskReal(con_, kFuelField, p_.FuelOnBoard).value_or(p_.FuelOnBoard);
+  }
+
+  Step Compute() {
+    p_.NewRouting = false;
+    computed_ = ComputePlan(p_, route_);
+    // The next plan without a gross weight starts from these figures.
+    p_.PlanClimbRate = computed_.PlanClimbRate;
+    p_.PlanCeiling = computed_.PlanCeiling;
+    ShowFlightPlan(con_, computed_);
+    con_.SetForeground(kYellow);
+    p_.OptionChoice = PlanOption::kNone;
+    con_.PressAnyKey();
+    if (con_.LastKey != key::kEsc) return Step::kTripTotals;
+    p_.KeepFuelOnBoard = true;
+    return Step::kDataScreen;
+  }
+
+  Step TripTotalsScreen() {
+    const bool counted = AddPlanToTrip(p_, computed_);
+    ShowWarningsAndTotals(con_, computed_, p_);
+    if (!counted) ShowNotCounted(con_);
+    con_.PressAnyKey();
+    if (con_.LastKey != key::kEsc) return Step::kOptionsMenu;
+    p_.KeepFuelOnBoard = true;
+    RemovePlanFromTrip(p_);
+    return Step::kCompute;
+  }
+
+  Step OptionsMenu() {
+    ShowOptionsMenu(con_);
+    con_.LastKey = con_.WaitKey();
+    if (con_.LastKey == key::kEsc) {
+      p_.OptionChoice = PlanOption::kNone;
+      RemovePlanFromTrip(p_);
+      return Step::kTripTotals;
+    }
+    p_.OptionChoice = OptionOfKey(con_.LastKey);
+    return ChooseOption(p_.OptionChoice);
+  }
+
+  Step ChooseOption(PlanOption option) {
+    switch (option) {
+      case PlanOption::kNewRouting:
+        p_.LoadedGrossWeight = 0;
+        p_.NewRouting = true;
+        return Step::kNewRouting;  // the trip totals start again at 0
+      case PlanOption::kContinueRouting:
+        // The trip goes on: the plan just flown stays counted, its remaining fuel
+        // becomes the next fuel default. None is offered when it ran out or is
+        // unknown (a leg that cannot be flown), so the pilot types it.
+        p_.LoadedGrossWeight = 0;
+        p_.FuelOnBoard = computed_.FuelRemainingKnown ? std::max(0.0, computed_.FuelRemaining) : 0;
+        p_.NewRouting = true;
+        p_.KeepFuelOnBoard = true;
+        KeepPlanInTrip(p_);
+        return Step::kRouteEntry;
+      case PlanOption::kOtherAircraft:
+        p_.LoadedGrossWeight = 0;
+        RemovePlanFromTrip(p_);
+        return Step::kAircraftSelection;
+      case PlanOption::kOtherTemperature:
+      case PlanOption::kOtherAltitudes:
+        RemovePlanFromTrip(p_);
+        return Step::kDataScreen;
+      case PlanOption::kPrintPlan:
+        ShowMomentPlease(con_);
+        PrintFlightPlan(prog_, computed_, p_, p_.KeepFuelOnBoard);
+        return Step::kOptionsMenu;
+      case PlanOption::kSaveRouting:
+        ShowMomentPlease(con_);
+        OpenRoutingsMenu(RouteWorkOf(prog_));
+        return Step::kOptionsMenu;
+      case PlanOption::kMainMenu:
+        return Step::kLeave;
+      case PlanOption::kShowPlan:
+      case PlanOption::kNone:
+        break;
+    }
+    RemovePlanFromTrip(p_);
+    return Step::kCompute;
+  }
+
+  Program& prog_;
+  Console& con_;
+  FlightPlanState& p_;
+  Route& route_;
+  Plan computed_;            // the plan last shown
+  bool rechecking_ = false;  // the route check is reached again from the aircraft number
+};
+
+}  // namespace
+
+void PlanFlight(Program& prog) { PlanDialog(prog).Run(); }
 
 }  // namespace aero

@@ -12,10 +12,8 @@ struct Program;
 // Runs the dialog until the pilot leaves it (Esc or an empty first field of the
 // Routing screen, or "9" at the options menu) and returns to the main menu loop.
 // Weight and balance opened from the data screen and the routings menu opened by
-// option 8 are run from inside the dialog; when they return the dialog resumes at
-// the data screen (plan.WbFromPlan) or the options menu (plan.ResumeAtOptions).
-// Those two flags are tested before EscPressed on entry, so an Esc that left a
-// field inside either module does not throw the plan away.
+// option 8 are run from inside the dialog, which goes on at the data screen or
+// the options menu when they return, whatever key left them.
 void PlanFlight(Program& prog);
 
 }  // namespace aero

@@ -1,5 +1,6 @@
 #include "planning_dialog/plan_inputs.h"
 
+#include <optional>
 #include <string>
 
 #include "console/colors.h"
@@ -9,17 +10,43 @@
 namespace aero {
 namespace {
 
-constexpr int kAltCol = 16, kDirCol = 25, kSpeedCol = 32;
 int LegRow(int i) { return i + 10; }
 
-void ShowLegAltitude(Console& con, const FlightPlanState& p, int i) {
-  con.WriteAt(kAltCol, LegRow(i), kWhite, FormatFixed(p.LegAltitude[i], 5, 0));
+// One of the fields typed for every leg, in the order they are asked.
+struct LegField {
+  FieldSpec field;  // its row is the leg's
+  bool integer;
+  double (*get)(const FlightPlanState&, int leg);
+  void (*set)(FlightPlanState&, int leg, double value);
+  bool copied_for_stored_route;  // a recalled routing keeps its own altitudes
+  LegAnswer on_esc;
+};
+
+const LegField kLegFields[] = {
+    {{"Enter the cruising altitude (between -200 and 60000 feet MSL)", 16, 0, 5, 0, -200, 60000}, false,
+     [](const FlightPlanState& p, int i) { return p.LegAltitude[i]; },
+     [](FlightPlanState& p, int i, double v) { p.LegAltitude[i] = v; }, false, LegAnswer::kBack},
+    {{"Enter the true bearing of the winds aloft for the cruising altitude selected", 25, 0, 3, 0, 0, 360}, true,
+     [](const FlightPlanState& p, int i) { return double(p.LegWindDir[i]); },
+     [](FlightPlanState& p, int i, double v) { p.LegWindDir[i] = static_cast<int>(v); }, true, LegAnswer::kRestart},
+    {{"Enter the speed of the winds aloft in knots", 32, 0, 2, 0, 0, 80}, true,
+     [](const FlightPlanState& p, int i) { return double(p.LegWindSpeed[i]); },
+     [](FlightPlanState& p, int i, double v) { p.LegWindSpeed[i] = static_cast<int>(v); }, true, LegAnswer::kRestart},
+};
+
+void ShowLegValue(Console& con, const FlightPlanState& p, const LegField& f, int i) {
+  const double value = f.get(p, i);
+  con.WriteAt(f.field.col, LegRow(i), kWhite,
+              f.integer ? FormatInt(static_cast<long>(value), f.field.width) : FormatFixed(value, f.field.width, 0));
 }
-void ShowLegWindDir(Console& con, const FlightPlanState& p, int i) {
-  con.WriteAt(kDirCol, LegRow(i), kWhite, FormatInt(p.LegWindDir[i], 3));
-}
-void ShowLegWindSpeed(Console& con, const FlightPlanState& p, int i) {
-  con.WriteAt(kSpeedCol, LegRow(i), kWhite, FormatInt(p.LegWindSpeed[i], 2));
+
+// The field of leg i: the value typed, or nothing on Esc.
+std::optional<double> AskLegValue(Console& con, const FlightPlanState& p, const LegField& f, int i) {
+  FieldSpec field = f.field;
+  field.row = LegRow(i);
+  if (!f.integer) return AskReal(con, field, f.get(p, i));
+  const std::optional<int> typed = AskInt(con, field, static_cast<int>(f.get(p, i)));
+  return typed ? std::optional<double>(*typed) : std::nullopt;
 }
 
 // Waits for the one key of a (Y/N) question written on the screen.
@@ -30,6 +57,20 @@ char WaitAnswer(Console& con) {
 }
 
 }  // namespace
+
+std::optional<double> AskReal(Console& con, const FieldSpec& f, double value) {
+  con.ShowFooter(f.instruction);
+  ReadRealField(con, f.col, f.row, f.width, value, f.decimals, f.lo, f.hi);
+  if (con.EscPressed) return std::nullopt;
+  return value;
+}
+
+std::optional<int> AskInt(Console& con, const FieldSpec& f, int value) {
+  con.ShowFooter(f.instruction);
+  ReadIntField(con, f.col, f.row, f.width, value, static_cast<int>(f.lo), static_cast<int>(f.hi));
+  if (con.EscPressed) return std::nullopt;
+  return value;
+}
 
 void RaiseFirstLegAltitude(FlightPlanState& plan, const Route& route) {
   int before = 0;  // point 0 is no airport
@@ -50,9 +91,7 @@ void ShowDataScreen(Console& con, FlightPlanState& plan, const Route& route) {
   con.WriteAt(3, 10, kLightCyan, "  Route       Alt     Dir    Spd");
   for (int i = 1; i < route.RouteCount; ++i) {
     con.WriteAt(4, LegRow(i), kWhite, route.RouteId[i] + "-" + route.RouteId[i + 1]);
-    ShowLegAltitude(con, p, i);
-    ShowLegWindDir(con, p, i);
-    ShowLegWindSpeed(con, p, i);
+    for (const LegField& f : kLegFields) ShowLegValue(con, p, f, i);
   }
   con.WriteAt(43, 11, kLightCyan, PadLeft(route.RouteId[1], 5) + " temperature (F):");
   con.WriteAt(42, 12, kLightCyan, " Fuel (" + FormatFixed(p.PlanMaxFuel, 6, 1) + " gals max):");
@@ -70,9 +109,8 @@ void ShowDataScreen(Console& con, FlightPlanState& plan, const Route& route) {
   con.WriteAt(69, 14, kWhite, FormatFixed(p.DescentRate, 4, 0));
 }
 
-WbAnswer ShowWbStatus(Console& con, const FlightPlanState& plan, bool ask, bool& over_gross) {
+WbAnswer ShowWbStatus(Console& con, const FlightPlanState& plan, bool ask) {
   const FlightPlanState& p = plan;
-  over_gross = false;
   if (p.LoadedGrossWeight == 0) {
     con.WriteAt(16, 3, kYellow, "CAUTION:  Gross weight not calculated, but");
     con.WriteAt(16, 4, kYellow, "          assumed to be maximum allowable.");
@@ -94,10 +132,7 @@ WbAnswer ShowWbStatus(Console& con, const FlightPlanState& plan, bool ask, bool&
     const std::string question = "          Recalculate wt & bal (Y/N)? N";
     con.WriteAt(16, 5, kYellow, question);
     con.MoveCursor(54, 5);
-    if (IsYes(WaitAnswer(con))) {
-      over_gross = true;
-      return WbAnswer::kCalculate;
-    }
+    if (IsYes(WaitAnswer(con))) return WbAnswer::kRecalculate;
     con.WriteAt(16, 5, kYellow, std::string(question.size(), ' '));
     return WbAnswer::kGoOn;
   }
@@ -111,31 +146,14 @@ LegAnswer AskLegInputs(Console& con, FlightPlanState& plan, const Route& route) 
   FlightPlanState& p = plan;
   const int last = route.RouteCount - 1;
   for (int i = 1; i <= last; ++i) {
-    con.ShowFooter("Enter the cruising altitude (between -200 and 60000 feet MSL)");
-    ReadRealField(con, kAltCol, LegRow(i), 5, p.LegAltitude[i], 0, -200, 60000);
-    if (con.EscPressed) return LegAnswer::kBack;
-    if (p.NewRouting && !route.RouteFromStore) {
+    for (const LegField& f : kLegFields) {
+      const std::optional<double> typed = AskLegValue(con, p, f, i);
+      if (!typed) return f.on_esc;
+      f.set(p, i, *typed);
+      if (!p.NewRouting || (route.RouteFromStore && !f.copied_for_stored_route)) continue;
       for (int j = i + 1; j <= last; ++j) {
-        p.LegAltitude[j] = p.LegAltitude[i];
-        ShowLegAltitude(con, p, j);
-      }
-    }
-    con.ShowFooter("Enter the true bearing of the winds aloft for the cruising altitude selected");
-    ReadIntField(con, kDirCol, LegRow(i), 3, p.LegWindDir[i], 0, 360);
-    if (con.EscPressed) return LegAnswer::kRestart;
-    if (p.NewRouting) {
-      for (int j = i + 1; j <= last; ++j) {
-        p.LegWindDir[j] = p.LegWindDir[i];
-        ShowLegWindDir(con, p, j);
-      }
-    }
-    con.ShowFooter("Enter the speed of the winds aloft in knots");
-    ReadIntField(con, kSpeedCol, LegRow(i), 2, p.LegWindSpeed[i], 0, 80);
-    if (con.EscPressed) return LegAnswer::kRestart;
-    if (p.NewRouting) {
-      for (int j = i + 1; j <= last; ++j) {
-        p.LegWindSpeed[j] = p.LegWindSpeed[i];
-        ShowLegWindSpeed(con, p, j);
+        f.set(p, j, *typed);
+        ShowLegValue(con, p, f, j);
       }
     }
   }

@@ -4,11 +4,26 @@
 // balance status, and the fuel caution box.
 #pragma once
 
+#include <optional>
+
 #include "console/console.h"
 #include "planning/state.h"
 #include "routes/route.h"
 
 namespace aero {
+
+// A typed field of the data screen: its instruction on row 25, where it stands,
+// its decimals and range.
+struct FieldSpec {
+  const char* instruction;
+  int col, row, width, decimals;
+  double lo, hi;
+};
+
+// The value typed into the field (its default `value` on a bare Enter), or
+// nothing when the field was left with Esc.
+std::optional<double> AskReal(Console& con, const FieldSpec& field, double value);
+std::optional<int> AskInt(Console& con, const FieldSpec& field, int value);
 
 // Raises the first leg's altitude to the highest airport met along the route
 // (each point higher than the one before it and than the altitude so far).
@@ -21,22 +36,22 @@ void ShowDataScreen(Console& con, FlightPlanState& plan, const Route& route);
 
 // What the pilot answered to the weight and balance status.
 enum class WbAnswer {
-  kGoOn,       // no question, or any key but yes
-  kCalculate,  // yes: run the weight and balance module
-  kBack,       // Esc at "Calculate weight and balance": back to the aircraft
+  kGoOn,         // no question, or any key but yes
+  kCalculate,    // yes to "Calculate weight and balance": the loading calculation first
+  kRecalculate,  // yes to "Recalculate wt & bal": the module's menu first
+  kBack,         // Esc at "Calculate weight and balance": back to the aircraft
 };
 
 // The weight and balance status on rows 3 to 5, and its question unless `ask` is
-// false. `over_gross` tells which question was asked (the module then starts at
-// its menu instead of the loading calculation).
-WbAnswer ShowWbStatus(Console& con, const FlightPlanState& plan, bool ask, bool& over_gross);
+// false.
+WbAnswer ShowWbStatus(Console& con, const FlightPlanState& plan, bool ask);
 
 // What ended the leg inputs.
 enum class LegAnswer { kDone, kBack, kRestart };
 
-// Leg i's altitude (Esc: kBack), wind direction and speed (Esc: kRestart from leg
-// 1), copying to later legs while plan.NewRouting (altitudes only for a route
-// that did not come from the store).
+// For each leg its altitude (Esc: kBack), wind direction and speed (Esc:
+// kRestart from leg 1), each copied to the later legs while plan.NewRouting
+// (altitudes only for a route that did not come from the store).
 LegAnswer AskLegInputs(Console& con, FlightPlanState& plan, const Route& route);
 
 // Clears the fuel caution box (columns 53 to 66, rows 17 to 22).

@@ -27,7 +27,7 @@ void ListRoutings(Console& con, const StoredRoutings& table);
 // (DataChanged cleared first unless it already was), stores the current route
 // with its leg altitudes (StoreRouting) and runs the menu. Returns when the pilot
 // chooses 9 (after the save question when deletions are unsaved); the planning
-// dialog then resumes at its options menu. The route and its altitudes are not
+// dialog then goes on at its options menu. The route and its altitudes are not
 // changed.
 void OpenRoutingsMenu(const RouteWork& work);
 

@@ -10,6 +10,7 @@
 
 #include "aircraft/aircraft_file.h"
 #include "routes/routings_file.h"
+#include "util/lock_holder.h"
 #include "waypoints/wpt_files.h"
 #include "weightbalance/wb_file.h"
 
@@ -19,8 +20,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string InUse(const fs::path& dir) {
-  return "the data directory " + dir.string() + " is in use by another copy of Aeroscribe";
+// Names the holder when it can be told ("aeroscribe-data is importing"), so the
+// pilot knows whether to wait or to quit another copy.
+std::string InUse(const fs::path& dir, const fs::path& held) {
+  const std::string holder = DescribeLockHolder(held);
+  if (holder.empty()) return "the data directory " + dir.string() + " is in use by another copy of Aeroscribe";
+  return "the data directory " + dir.string() + " is in use: " + holder;
 }
 
 std::string CannotWrite(const std::string& what, int err) { return "cannot write " + what + ": " + std::strerror(err); }
@@ -46,7 +51,7 @@ DataDirClaim ClaimDataDirectory(const fs::path& dir) {
     return claim;
   }
   if (::flock(claim.lock.Get(), LOCK_EX | LOCK_NB) != 0) {
-    claim.problem = errno == EWOULDBLOCK ? InUse(dir)
+    claim.problem = errno == EWOULDBLOCK ? InUse(dir, dir)
                                          : "cannot lock the data directory " + dir.string() + ": " + std::strerror(errno);
     return claim;
   }
@@ -70,7 +75,7 @@ DataDirClaim ClaimDataDirectory(const fs::path& dir) {
   }
   for (const char* name : {kWptDataFileName, kWptIdFileName, kWptNameFileName}) {
     if (HeldByAnother(dir / name)) {
-      claim.problem = InUse(dir);
+      claim.problem = InUse(dir, dir / name);
       return claim;
     }
   }

@@ -59,7 +59,6 @@ void MainMenu(Program& prog) {
         ConfirmQuit(prog);
         break;
       default:  // "1", and every other key: the "1" on show is the default
-        prog.plan.WbFromPlan = false;
         PlanFlight(prog);
         break;
     }

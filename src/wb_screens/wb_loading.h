@@ -17,6 +17,7 @@ struct WbWork {
   WbTable& wb;
   WbLoading& loading;
   FlightPlanState& plan;
+  bool from_plan = false;  // opened from the planning dialog, which goes on when it is left
 };
 
 // Runs the calculation and returns to the weight and balance menu.

@@ -229,7 +229,7 @@ void WbMenu(const WbWork& w) {
         if (w.session.DataChanged && !OfferSaveOnLeaving(w)) break;
         // Going back to the planning dialog is finished there: the module is left
         // so that the next entry starts afresh.
-        if (w.plan.WbFromPlan) w.session.InWbModule = false;
+        if (w.from_plan) w.session.InWbModule = false;
         return;
       default:
         CalculateLoading(w);

@@ -41,8 +41,9 @@ std::string Bytes(const fs::path& path) {
 TEST(StartupEndToEnd, SecondCopyOnTheSameDirectoryIsToldItIsInUse) {
   TempDir dir;
   testing::PrepareDataDir(dir.path());
+  // The holder is named: the first copy, then this test process itself.
   const std::string line =
-      "aeroscribe: the data directory " + fs::canonical(dir.path()).string() + " is in use by another copy of Aeroscribe";
+      "aeroscribe: the data directory " + fs::canonical(dir.path()).string() + " is in use: Aeroscribe is running (process ";
   {
     TmuxSession first(dir.path());
     testing::ReachMainMenu(first);
@@ -58,7 +59,8 @@ TEST(StartupEndToEnd, SecondCopyOnTheSameDirectoryIsToldItIsInUse) {
     ASSERT_EQ(::flock(held.Get(), LOCK_EX), 0);
     TmuxSession tmux(dir.path(), 120, 25);
     EXPECT_EQ(tmux.WaitForExit(), 1);
-    EXPECT_NE(tmux.Screen().find(line), std::string::npos) << tmux.Screen();
+    EXPECT_NE(tmux.Screen().find("is in use: test_e2e (process " + std::to_string(::getpid()) + ")"), std::string::npos)
+        << tmux.Screen();
   }
   EXPECT_FALSE(fs::exists(dir / "KEYSTORE.ERR")) << "no error report";
 }

@@ -43,9 +43,15 @@ struct Printing {
   Session session;
 };
 
+// Prints the plan made by hand once its alerts are decided.
+void Print(Printing& run, PlanOnPaper& t) {
+  testing::Finish(t);
+  PrintFlightPlan(run.session, t.plan, t.trip, t.with_trip);
+}
+
 PlanOnPaper EmphasizedTwoPoint() {
   PlanOnPaper t = testing::TwoPointPlan();
-  FlightPlanState& p = t.plan;
+  Plan& p = t.plan;
   p.TakeoffRoll = 1050.5;
   p.TakeoffFiftyFoot = 1890;
   p.HourlyRate = 95;
@@ -56,13 +62,9 @@ PlanOnPaper EmphasizedTwoPoint() {
   p.LoadedCg = 42;
   p.LoadedFwdCgLimit = 35;
   p.LoadedRearCgLimit = 47.3;
-  p.KeepFuelOnBoard = true;
-  p.TripDistance = 250.5;
-  p.TripHobbsTime = 3.25;
-  p.TripFuelUsed = 30.1;
-  p.TripFuelExpense = 75.25;
-  p.TripAircraftExpense = 308.75;
-  p.OxygenAlert = true;
+  t.with_trip = true;
+  t.trip = {3.25, 250.5, 30.1, 308.75, 75.25};
+  t.oxygen_alert = true;
   p.PlanAircraftName = "PIPERARCHER3";
   p.Endurance = 0.6;
   p.ReserveHours = 0;
@@ -73,14 +75,14 @@ PlanOnPaper EmphasizedTwoPoint() {
 
 PlanOnPaper EliteTwoPoint() {
   PlanOnPaper t = testing::TwoPointPlan();
-  FlightPlanState& p = t.plan;
+  Plan& p = t.plan;
   p.FuelPrice = 2.5;
   p.LoadedGrossWeight = 2450.5;
   p.LoadedMaxGross = 2300;
   p.LoadedCg = 48;
   p.LoadedFwdCgLimit = 35;
   p.LoadedRearCgLimit = 47.3;
-  p.LegAltitude[1] = 8500;
+  p.Leg(1).LegAltitude = 8500;
   p.FuelRemaining = 4.4;
   p.Endurance = 0.4;
   p.ReserveHours = 0;
@@ -98,7 +100,7 @@ PlanOnPaper StandardNineLeg() {
 // Fuel runs out 6 minutes before the destination; the CG is ahead of its limit.
 PlanOnPaper EmphasizedNineLeg() {
   PlanOnPaper t = testing::NineLegPlan();
-  FlightPlanState& p = t.plan;
+  Plan& p = t.plan;
   p.FuelOnBoard = 50;
   p.FuelRemaining = -5.6;
   p.Endurance = -0.1;
@@ -110,17 +112,15 @@ PlanOnPaper EmphasizedNineLeg() {
   p.LoadedCg = 34;
   p.LoadedFwdCgLimit = 35;
   p.LoadedRearCgLimit = 47.3;
-  p.KeepFuelOnBoard = true;
-  p.TripDistance = 730.94;
-  p.TripHobbsTime = 5.6613;
-  p.TripFuelUsed = 55.6;
+  t.with_trip = true;
+  t.trip = {5.6613, 730.94, 55.6, 0, 0};
   return t;
 }
 
 // KFLG-KSEZ has no wind solution: its figures and every sum over it are unknown.
 PlanOnPaper EliteNineLeg() {
   PlanOnPaper t = testing::NineLegPlan();
-  t.plan.LegValidity[6] = LegStatus::kNoWindSolution;
+  t.plan.Leg(6).Status = LegStatus::kNoWindSolution;
   t.plan.HourlyRate = 110;
   t.plan.FuelPrice = 2.5;
   return t;
@@ -145,8 +145,8 @@ TEST(PrintFlightPlan, FormBytesMatchTheHandWrittenForms) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fixture);
     Printing run(std::string(c.key) + " ");
-    const PlanOnPaper t = c.make();
-    PrintFlightPlan(run.session, t.plan, t.route);
+    PlanOnPaper t = c.make();
+    Print(run, t);
     ASSERT_EQ(run.Jobs().size(), 1u);
     EXPECT_EQ(run.Jobs()[0].kind, "PLAN");
     EXPECT_EQ(testing::Readable(run.Jobs()[0].bytes), testing::Readable(testing::ReadFixture(c.fixture)));
@@ -160,19 +160,20 @@ TEST(PrintFlightPlan, FormBytesMatchTheHandWrittenForms) {
 
 TEST(PrintFlightPlan, TheModeQuestionAndItsWayOut) {
   Printing asked("{Esc}");
-  const PlanOnPaper t = testing::TwoPointPlan();
+  PlanOnPaper t = testing::TwoPointPlan();
+  testing::Finish(t);
   asked.term.on_key_wait = [](const ScreenBuffer& screen) {
     testing::ExpectTextAt(screen, 23, 12, "Set emphasized print mode (Y/N)?  N", kYellow);
     EXPECT_EQ(screen.AbsCursorColumn(), 57);
     EXPECT_EQ(screen.AbsCursorRow(), 12);
     EXPECT_NE(screen.RowText(25).find("Press ESC to cancel and return to options menu."), std::string::npos);
   };
-  PrintFlightPlan(asked.session, t.plan, t.route);
+  Print(asked, t);
   EXPECT_TRUE(asked.Jobs().empty()) << "Esc prints nothing and keeps no job";
 
   // A function key is consumed whole and prints in standard mode.
   Printing function_key("{F1} ");
-  PrintFlightPlan(function_key.session, t.plan, t.route);
+  Print(function_key, t);
   ASSERT_EQ(function_key.Jobs().size(), 1u);
   EXPECT_EQ(function_key.Jobs()[0].bytes.substr(0, 4), "\x1b" "F\r\n");
   EXPECT_EQ(function_key.term.keys_left(), 0u);
@@ -181,15 +182,16 @@ TEST(PrintFlightPlan, TheModeQuestionAndItsWayOut) {
 TEST(PrintFlightPlan, ALegWithoutEnrouteTimeGetsStarsForItsFuelFlow) {
   PlanOnPaper t = testing::TwoPointPlan();
   // Both points at one place: no course, no ground speed, no time.
-  t.plan.LegValidity[1] = LegStatus::kZeroLength;
-  t.plan.LegDistance[1] = 0;
-  t.plan.LegEte[1] = 0;
-  t.plan.LegEteMinutes[1] = 0;
-  t.plan.LegFuel[1] = 1.4;
+  t.plan.Leg(1).Status = LegStatus::kZeroLength;
+  t.plan.Leg(1).LegDistance = 0;
+  t.plan.Leg(1).LegEte = 0;
+  t.plan.Leg(1).LegEteMinutes = 0;
+  t.plan.Leg(1).LegFuel = 1.4;
   Printing run("n ");
-  PrintFlightPlan(run.session, t.plan, t.route);
+  Print(run, t);
   const std::string row = run.JobLines().at(12);
-  EXPECT_EQ(row, "KPHX-KTUS   ***   -3    7500    0.0 ****   005/08   0+00         *****     1.4");
+  // No course, so no correction angle either.
+  EXPECT_EQ(row, "KPHX-KTUS   ***   ***   7500    0.0 ****   005/08   0+00         *****     1.4");
 }
 
 TEST(PrintFlightPlan, HemisphericLegsGoSevenToALineWhenTheyFit) {
@@ -198,11 +200,11 @@ TEST(PrintFlightPlan, HemisphericLegsGoSevenToALineWhenTheyFit) {
   PlanOnPaper t = testing::NineLegPlan();
   for (int n = 1; n <= 10; ++n) t.route.RouteId[n] = std::string(1, static_cast<char>('A' + n - 1));
   for (int i = 1; i <= 9; ++i) {
-    t.plan.LegMagCourse[i] = 1270;
-    t.plan.LegAltitude[i] = i == 2 ? 8500 : 7500;
+    t.plan.Leg(i).LegMagCourse = 1270;
+    t.plan.Leg(i).LegAltitude = i == 2 ? 8500 : 7500;
   }
   Printing run("n ");
-  PrintFlightPlan(run.session, t.plan, t.route);
+  Print(run, t);
   const std::vector<std::string> lines = run.JobLines();
   const auto at = std::find(lines.begin(), lines.end(),
                             "CAUTION - Check hemispheric cruising altitude rule for the following leg(s):");
@@ -215,8 +217,8 @@ TEST(PrintFlightPlan, AJobThatCannotBeKeptIsShownInRedAndTheDialogReturns) {
   Printing run("n ");
   std::ofstream(run.dir / "prints") << "in the way";
   run.session.printer = std::make_unique<FilePrinter>(run.dir.path());
-  const PlanOnPaper t = testing::TwoPointPlan();
-  PrintFlightPlan(run.session, t.plan, t.route);
+  PlanOnPaper t = testing::TwoPointPlan();
+  Print(run, t);
   const ScreenBuffer& screen = run.term.screen();
   const std::string failed = "PRINTING FAILED: the PLAN job was not kept.";
   const std::string why = "Cannot make the folder prints: a file of that name is in the way";

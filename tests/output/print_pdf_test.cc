@@ -107,8 +107,9 @@ std::string ReadFile(const std::filesystem::path& path) {
 struct PrintedPlan {
   explicit PrintedPlan(const std::string& mode) : term(mode + " "), session(term, dir.path()) {
     session.printer = std::make_unique<FilePrinter>(dir.path());
-    const testing::PlanOnPaper t = testing::NineLegPlan();
-    PrintFlightPlan(session, t.plan, t.route);
+    testing::PlanOnPaper t = testing::NineLegPlan();
+    testing::Finish(t);
+    PrintFlightPlan(session, t.plan, t.trip, t.with_trip);
     for (const auto& entry : std::filesystem::directory_iterator(dir / "prints")) {
       (entry.path().extension() == ".PDF" ? pdf : prn) = entry.path();
     }

@@ -3,16 +3,22 @@
 // these numbers and the form's tables alone.
 #pragma once
 
+#include <algorithm>
 #include <string>
 
+#include "planning/performance.h"
+#include "planning/plan.h"
 #include "planning/state.h"
 #include "routes/route.h"
 
 namespace aero::testing {
 
 struct PlanOnPaper {
-  FlightPlanState plan;
+  Plan plan;
   Route route;
+  TripTotals trip;
+  bool with_trip = false;  // a trip of several routings
+  bool oxygen_alert = false;  // raised whatever the altitudes set by hand
 };
 
 struct PointData {
@@ -54,26 +60,28 @@ inline void SetPoint(Route& r, int n, const PointData& d) {
   r.RouteElev[n] = d.elev;
 }
 
-inline void SetLeg(FlightPlanState& p, int i, const LegData& d) {
-  p.LegCourseText[i] = d.course;
-  p.LegMagCourse[i] = 1000 + std::stod(d.course);
-  p.LegWca[i] = d.wca;
-  p.LegWcaSign[i] = d.wca > 0 ? "+" : "";
-  p.LegAltitude[i] = d.altitude;
-  p.LegDistance[i] = d.distance;
-  p.LegGroundSpeed[i] = d.ground_speed;
-  p.LegCruiseGs[i] = d.ground_speed;
-  p.LegWindDir[i] = d.wind_dir;
-  p.LegWindSpeed[i] = d.wind_speed;
-  p.LegEte[i] = d.ete;
-  p.LegEteHours[i] = d.ete_hours;
-  p.LegEteMinutes[i] = d.ete_minutes;
-  p.LegFuel[i] = d.fuel;
-  p.LegFixedFuel[i] = d.fixed_fuel;
+inline void SetLeg(Plan& p, int i, const LegData& d) {
+  if (p.LegCount() < i) p.legs.resize(static_cast<std::size_t>(i));
+  PlanLeg& leg = p.Leg(i);
+  leg.LegCourseText = d.course;
+  leg.LegMagCourse = 1000 + std::stod(d.course);
+  leg.LegWca = d.wca;
+  leg.LegWcaSign = d.wca > 0 ? "+" : "";
+  leg.LegAltitude = d.altitude;
+  leg.LegDistance = d.distance;
+  leg.LegGroundSpeed = d.ground_speed;
+  leg.LegCruiseGs = d.ground_speed;
+  leg.LegWindDir = d.wind_dir;
+  leg.LegWindSpeed = d.wind_speed;
+  leg.LegEte = d.ete;
+  leg.LegEteHours = d.ete_hours;
+  leg.LegEteMinutes = d.ete_minutes;
+  leg.LegFuel = d.fuel;
+  leg.LegFixedFuel = d.fixed_fuel;
 }
 
 // What the departure, climb, arrival and aircraft lines of every plan share.
-inline void SetCommon(FlightPlanState& p) {
+inline void SetCommon(Plan& p) {
   p.PlanAircraftName = "C172N       ";
   p.FuelOnBoard = 48;
   p.CruisePower = 65;
@@ -88,13 +96,14 @@ inline void SetCommon(FlightPlanState& p) {
   p.PlanGroundRun = 865;
   p.PlanFiftyFoot = 1525.5;
   p.DepartureTemp = 95.4;
-  p.LegDensityAlt[0] = 3880.6;
+  p.DepartureDensityAlt = 3880.6;
   p.TakeoffRoll = 0;
   p.TakeoffFiftyFoot = 0;
-  p.LegClimbRateStart[1] = 540.4;
-  p.LegClimbRateTop[1] = 310;
+  p.TakeoffClimbRate = 540.4;
+  p.FirstLegClimbRate = 310;
+  p.ClimbKnown = true;
   p.ClimbMinutes = 16.25;
-  p.LegClimbDist[1] = 31.46;
+  p.ClimbDistance = 31.46;
   p.DescentRate = 500;
   p.DescentDistance = 14.25;
 }
@@ -106,7 +115,7 @@ inline PlanOnPaper TwoPointPlan() {
   r.RouteCount = 2;
   SetPoint(r, 1, {"KPHX", "Phoenix Sky Harbor", "T", "118.7", "2135", 33, 26.1, 112, 0.5, 10.5, 1135});
   SetPoint(r, 2, {"KTUS", "Tucson Intl", "A", "123.8", "     ", 32, 7.0, 110, 56.5, 10.0, 2643});
-  FlightPlanState& p = t.plan;
+  Plan& p = t.plan;
   SetCommon(p);
   SetLeg(p, 1, {"140", -3, 7500, 101.26, 134.5, 5, 8, 0.75, 0, 45, 9.8, 1.4});
   p.PlanDistance = 101.26;
@@ -138,7 +147,7 @@ inline PlanOnPaper NineLegPlan() {
   SetPoint(r, 8, {"KINW", "Winslow", "N", "230", "5900", 35, 1.3, 110, 43.4, -9.7, 4941});
   SetPoint(r, 9, {"KIWA", "Mesa Gateway", "I", "", "", 33, 18.5, 111, 39.3, -9.5, 1382});
   SetPoint(r, 10, {"KTUS", "Tucson", "A", "123.8", "     ", 32, 6.9, 110, 56.3, -9.3, 2643});
-  FlightPlanState& p = t.plan;
+  Plan& p = t.plan;
   SetCommon(p);
   p.FuelOnBoard = 74;
   p.TakeoffRoll = 1050.5;
@@ -162,6 +171,25 @@ inline PlanOnPaper NineLegPlan() {
   p.ReserveHours = 0;
   p.ReserveMinutes = 36;
   p.ReserveRange = 90;
+  return t;
+}
+
+// The route's points, leg names, what the legs and the plan can show and the
+// alerts, decided from the figures set by hand, as the computation decides them.
+inline const PlanOnPaper& Finish(PlanOnPaper& t) {
+  Plan& p = t.plan;
+  p.points = RoutePoints(t.route);
+  for (std::size_t k = 0; k < p.legs.size(); ++k) {
+    p.legs[k].Name = p.points[k].RouteId + "-" + p.points[k + 1].RouteId;
+    DecideShownFigures(p.legs[k]);
+  }
+  p.TotalsKnown = p.FuelRemainingKnown =
+      std::all_of(p.legs.begin(), p.legs.end(), [](const PlanLeg& leg) { return leg.Flyable; });
+  p.ReserveKnown = p.TotalsKnown && p.CruisePower * p.PlanClimbGph > 0;
+  p.DescentKnown = p.DescentRate > 0;
+  p.TakeoffKnown = p.TakeoffRoll > 0;
+  DecideAlerts(p);
+  p.OxygenAlert = p.OxygenAlert || t.oxygen_alert;
   return t;
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "console/scripted_terminal.h"
+#include "output/print_plans.h"
 #include "support/screen_expect.h"
 #include "support/temp_dir.h"
 
@@ -16,18 +17,25 @@ constexpr int kCyan = 11, kYellow = 14, kLightRed = 12, kLightGreen = 10, kBlink
 // 090 magnetic at 3500 ft (no hemispheric violation) with two hours of reserve.
 struct Warnings {
   explicit Warnings(int points = 3) : term(""), prog(term, dir.path()) {
-    Route& r = prog.route;
+    Route& r = t.route;
     r.RouteCount = points;
     for (int n = 1; n <= points; ++n) r.RouteId[n] = std::string(1, static_cast<char>('A' + n - 1));
-    FlightPlanState& p = prog.plan;
+    Plan& p = t.plan;
+    p.legs.resize(static_cast<std::size_t>(points - 1));
     for (int i = 1; i < points; ++i) Leg(i, 90, 3500);
     p.PlanClimbGph = 10;
     p.CruisePower = 65;
+    p.DescentRate = 500;
     p.Endurance = 2;
   }
   void Leg(int i, double magnetic_course, double altitude) {
-    prog.plan.LegMagCourse[i] = 1000 + magnetic_course;
-    prog.plan.LegAltitude[i] = altitude;
+    t.plan.Leg(i).LegMagCourse = 1000 + magnetic_course;
+    t.plan.Leg(i).LegAltitude = altitude;
+  }
+  void Show() {
+    testing::Finish(t);
+    t.plan.WindsAlert = t.plan.WindsAlert || winds_alert;
+    ShowWarningsAndTotals(prog.con, t.plan, t.trip);
   }
   std::string Text(int col, int row, std::size_t length) const {
     return prog.con.TextAt(col, row, static_cast<int>(length));
@@ -42,18 +50,19 @@ struct Warnings {
   testing::TempDir dir;
   ScriptedTerminal term;
   Program prog;
+  testing::PlanOnPaper t;
+  bool winds_alert = false;  // raised whatever the winds set by hand
 };
 
 TEST(ShowWarningsAndTotals, WithoutAlertsOnlyTheTripTotalsInYellow) {
   Warnings w;
-  w.prog.plan.AltitudeAlert = true;  // left over from the plan screen
-  w.prog.plan.TripHobbsTime = 1.5;
-  w.prog.plan.TripDistance = 203.46;
-  w.prog.plan.TripFuelUsed = 17.25;
-  ShowWarningsAndTotals(w.prog.con, w.prog.plan, w.prog.route);
+  w.t.trip.TripHobbsTime = 1.5;
+  w.t.trip.TripDistance = 203.46;
+  w.t.trip.TripFuelUsed = 17.25;
+  w.Show();
   w.Expect(24, 1, "Warning Messages and Trip Totals", kYellow);
   for (int row = 2; row <= 17; ++row) EXPECT_EQ(w.prog.con.RowText(row), std::string(80, ' ')) << row;
-  EXPECT_FALSE(w.prog.plan.AltitudeAlert);
+  EXPECT_FALSE(w.t.plan.AltitudeAlert);
   EXPECT_TRUE(w.BoxCornerAt(20, 18));
   EXPECT_FALSE(w.BoxCornerAt(1, 18));
   w.Expect(34, 18, " TRIP TOTALS ", kYellow);
@@ -66,14 +75,14 @@ TEST(ShowWarningsAndTotals, WithoutAlertsOnlyTheTripTotalsInYellow) {
 
 TEST(ShowWarningsAndTotals, ExpensesFollowTheCurrentRateAndPrice) {
   Warnings w;
-  w.prog.plan.FuelPrice = 2.10;
-  w.prog.plan.TripFuelExpense = 63;
-  w.prog.plan.TripAircraftExpense = 142.5;  // from an earlier plan; this one has no rate
-  ShowWarningsAndTotals(w.prog.con, w.prog.plan, w.prog.route);
+  w.t.plan.FuelPrice = 2.10;
+  w.t.trip.TripFuelExpense = 63;
+  w.t.trip.TripAircraftExpense = 142.5;  // from an earlier plan; this one has no rate
+  w.Show();
   w.Expect(22, 22, " Aircraft expense: Not Available", kYellow);
   w.Expect(22, 23, "     Fuel expense: $63.00", kYellow);
-  w.prog.plan.HourlyRate = 95;
-  ShowWarningsAndTotals(w.prog.con, w.prog.plan, w.prog.route);
+  w.t.plan.HourlyRate = 95;
+  w.Show();
   w.Expect(22, 22, " Aircraft expense: $142.50", kYellow);
 }
 
@@ -100,8 +109,8 @@ TEST(ShowWarningsAndTotals, FuelBoxByReserve) {
   };
   for (const auto& c : cases) {
     Warnings w;
-    w.prog.plan.Endurance = c.endurance;
-    ShowWarningsAndTotals(w.prog.con, w.prog.plan, w.prog.route);
+    w.t.plan.Endurance = c.endurance;
+    w.Show();
     EXPECT_TRUE(w.BoxCornerAt(6, 3)) << c.endurance;
     EXPECT_EQ(w.prog.con.At(74, 6).ch, 217) << c.endurance;
     w.Expect(33, 3, c.title, c.title_attr);
@@ -109,17 +118,17 @@ TEST(ShowWarningsAndTotals, FuelBoxByReserve) {
     w.Expect(c.col4, 5, c.line4, kLightRed);
   }
   Warnings none;
-  none.prog.plan.Endurance = 0.75;
-  ShowWarningsAndTotals(none.prog.con, none.prog.plan, none.prog.route);
+  none.t.plan.Endurance = 0.75;
+  none.Show();
   EXPECT_EQ(none.prog.con.RowText(3), std::string(80, ' '));
 }
 
 TEST(ShowWarningsAndTotals, OxygenBoxStacksBelowTheFuelBox) {
   for (bool fuel : {false, true}) {
     Warnings w;
-    w.prog.plan.OxygenAlert = true;
-    if (fuel) w.prog.plan.Endurance = 0.6;
-    ShowWarningsAndTotals(w.prog.con, w.prog.plan, w.prog.route);
+    w.t.oxygen_alert = true;
+    if (fuel) w.t.plan.Endurance = 0.6;
+    w.Show();
     const int top = fuel ? 8 : 7;
     EXPECT_TRUE(w.BoxCornerAt(6, top)) << fuel;
     EXPECT_EQ(w.prog.con.At(74, top + 3).ch, 217) << fuel;
@@ -135,15 +144,15 @@ TEST(ShowWarningsAndTotals, HemisphericViolationsListedInOrder) {
   w.Leg(2, 90, 5500);    // B-C: east at 5 thousand, fine
   w.Leg(3, 270, 5500);   // C-D: west at 5 thousand
   w.Leg(4, 200, 4996);   // D-E: 4996 counts as 5 thousand
-  ShowWarningsAndTotals(w.prog.con, w.prog.plan, w.prog.route);
-  EXPECT_TRUE(w.prog.plan.AltitudeAlert);
+  w.Show();
+  EXPECT_TRUE(w.t.plan.AltitudeAlert);
   EXPECT_TRUE(w.BoxCornerAt(1, 13));
   EXPECT_EQ(w.prog.con.At(80, 16).ch, 217);
   w.Expect(20, 13, " HEMISPHERIC CRUISING ALTITUDE VIOLATION ", kYellow);
   w.Expect(2, 14, "Possible hemispheric cruising altitude rule violation on the following leg(s):", kYellow);
   w.Expect(2, 15, "A-B, C-D, D-E", kYellow);
   EXPECT_EQ(w.Text(15, 15, 65), std::string(65, ' '));
-  EXPECT_EQ(w.prog.plan.LegAltitude[4], 4996);  // the check changes nothing
+  EXPECT_EQ(w.t.plan.Leg(4).LegAltitude, 4996);  // the check changes nothing
 }
 
 TEST(ShowWarningsAndTotals, CoursesInTheGapsAreNeverListed) {
@@ -151,16 +160,16 @@ TEST(ShowWarningsAndTotals, CoursesInTheGapsAreNeverListed) {
   w.Leg(1, 179.55, 4000);
   w.Leg(2, 359.8, 5000);
   w.Leg(3, 90, 4994);  // 4 thousand, even: listed
-  ShowWarningsAndTotals(w.prog.con, w.prog.plan, w.prog.route);
+  w.Show();
   w.Expect(2, 15, "C-D", kYellow);
   EXPECT_EQ(w.Text(5, 15, 10), std::string(10, ' '));
 }
 
 TEST(ShowWarningsAndTotals, LongListWrapsInsideAWiderBox) {
   Warnings w(13);
-  for (int n = 1; n <= 13; ++n) w.prog.route.RouteId[n] = "WPT" + std::string(n < 10 ? "0" : "") + std::to_string(n);
+  for (int n = 1; n <= 13; ++n) w.t.route.RouteId[n] = "WPT" + std::string(n < 10 ? "0" : "") + std::to_string(n);
   for (int i = 1; i <= 12; ++i) w.Leg(i, 90, 4000);
-  ShowWarningsAndTotals(w.prog.con, w.prog.plan, w.prog.route);
+  w.Show();
   const std::string row15 = w.Text(2, 15, 78), row16 = w.Text(2, 16, 78);
   EXPECT_EQ(row15.substr(0, 24), "WPT01-WPT02, WPT02-WPT03");
   EXPECT_EQ(row15.find("WPT06-WPT07,"), 65u);
@@ -186,11 +195,11 @@ TEST(ShowWarningsAndTotals, TextColoursCarryOverFromBoxToBox) {
   };
   for (const auto& c : cases) {
     Warnings w;
-    w.prog.plan.Endurance = c.endurance;
-    w.prog.plan.OxygenAlert = c.oxygen;
-    w.prog.plan.WindsAlert = true;
+    w.t.plan.Endurance = c.endurance;
+    w.t.oxygen_alert = c.oxygen;
+    w.winds_alert = true;
     if (c.hemispheric) w.Leg(2, 90, 6000);
-    ShowWarningsAndTotals(w.prog.con, w.prog.plan, w.prog.route);
+    w.Show();
     if (c.hemispheric) w.Expect(20, 13, " HEMISPHERIC CRUISING ALTITUDE VIOLATION ", c.heading_attr);
     EXPECT_TRUE(w.BoxCornerAt(1, 18)) << c.why;
     w.Expect(2, 18, "HIGH WIND ALERT", c.wind_attr);
@@ -213,13 +222,13 @@ TEST(ShowWarningsAndTotals, ReserveThatCannotBeComputedGetsAWarningBox) {
                {true, "The aircraft's full-power fuel flow is 0 gal/h.", 17}};
   for (const auto& c : cases) {
     Warnings w;
-    w.prog.plan.Endurance = 0;
+    w.t.plan.Endurance = 0;
     if (c.flyable) {
-      w.prog.plan.PlanClimbGph = 0;
+      w.t.plan.PlanClimbGph = 0;
     } else {
-      w.prog.plan.LegValidity[2] = LegStatus::kNoWindSolution;
+      w.t.plan.Leg(2).Status = LegStatus::kNoWindSolution;
     }
-    ShowWarningsAndTotals(w.prog.con, w.prog.plan, w.prog.route);
+    w.Show();
     EXPECT_TRUE(w.BoxCornerAt(6, 3));
     w.Expect(33, 3, " FUEL WARNING ", kLightRed + kBlink);
     w.Expect(14, 4, "*** FUEL RESERVE AT DESTINATION CANNOT BE COMPUTED ***", kLightRed);
@@ -230,9 +239,9 @@ TEST(ShowWarningsAndTotals, ReserveThatCannotBeComputedGetsAWarningBox) {
 TEST(ShowWarningsAndTotals, LegOfNoLengthHasNoCourseToJudge) {
   Warnings w;
   w.Leg(1, 0, 4000);  // would be east at an even thousand
-  w.prog.plan.LegValidity[1] = LegStatus::kZeroLength;
-  ShowWarningsAndTotals(w.prog.con, w.prog.plan, w.prog.route);
-  EXPECT_FALSE(w.prog.plan.AltitudeAlert);
+  w.t.plan.Leg(1).Status = LegStatus::kZeroLength;
+  w.Show();
+  EXPECT_FALSE(w.t.plan.AltitudeAlert);
   EXPECT_EQ(w.prog.con.RowText(13), std::string(80, ' '));
 }
 

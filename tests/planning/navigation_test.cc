@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fixtures/plans.h"
+#include "planning/performance.h"
 
 namespace aero {
 namespace {
@@ -27,28 +28,29 @@ TEST(LegCourseAndDistance, RhumbLineInEveryQuadrant) {
       {{"A", "", 34, 0, 111, 0, 0, 0}, {"B", "", 35, 0, 112, 0, 0, 0}, 320.51, 77.75, "north-west"},
   };
   for (const auto& c : cases) {
-    FlightPlanState plan;
-    const Route route = fixtures::MakeRoute({c.from, c.to});
-    const double t = LegCourseAndDistance(plan, route, 1);
+    PlanLeg leg;
+    const auto points = RoutePoints(fixtures::MakeRoute({c.from, c.to}));
+    const double t = LegCourseAndDistance(points[0], points[1], leg);
     EXPECT_NEAR(t, c.course, 0.01) << c.why;
-    EXPECT_NEAR(plan.LegDistance[1], c.distance, 0.01) << c.why;
-    EXPECT_EQ(plan.LegValidity[1], LegStatus::kOk) << c.why;
+    EXPECT_NEAR(leg.LegDistance, c.distance, 0.01) << c.why;
+    EXPECT_EQ(leg.Status, LegStatus::kOk) << c.why;
   }
 }
 
 TEST(LegCourseAndDistance, DueSouthIsExactly180) {
-  FlightPlanState plan;
-  const Route route = fixtures::MakeRoute({{"A", "", 36, 10.5, 111, 20.0, 0, 0}, {"B", "", 36, 10.4, 111, 20.0, 0, 0}});
-  EXPECT_EQ(LegCourseAndDistance(plan, route, 1), 180.0);
-  EXPECT_NEAR(plan.LegDistance[1], 0.1, 1e-9);
+  PlanLeg leg;
+  const auto points =
+      RoutePoints(fixtures::MakeRoute({{"A", "", 36, 10.5, 111, 20.0, 0, 0}, {"B", "", 36, 10.4, 111, 20.0, 0, 0}}));
+  EXPECT_EQ(LegCourseAndDistance(points[0], points[1], leg), 180.0);
+  EXPECT_NEAR(leg.LegDistance, 0.1, 1e-9);
 }
 
 TEST(LegCourseAndDistance, CoincidentPointsAreALegOfLengthZero) {
-  FlightPlanState plan;
-  const Route route = fixtures::MakeRoute({fixtures::kPhoenix, fixtures::kPhoenix});
-  EXPECT_EQ(LegCourseAndDistance(plan, route, 1), 0.0);
-  EXPECT_EQ(plan.LegDistance[1], 0.0);
-  EXPECT_EQ(plan.LegValidity[1], LegStatus::kZeroLength);
+  PlanLeg leg;
+  const auto points = RoutePoints(fixtures::MakeRoute({fixtures::kPhoenix, fixtures::kPhoenix}));
+  EXPECT_EQ(LegCourseAndDistance(points[0], points[1], leg), 0.0);
+  EXPECT_EQ(leg.LegDistance, 0.0);
+  EXPECT_EQ(leg.Status, LegStatus::kZeroLength);
 }
 
 TEST(MagneticCourse, WrapsAndRoundsToThreeDigits) {
@@ -63,12 +65,10 @@ TEST(MagneticCourse, WrapsAndRoundsToThreeDigits) {
       {180, 0, 180, "180"},
   };
   for (const auto& c : cases) {
-    FlightPlanState plan;
-    Route route;
-    route.RouteMagVar[1] = c.variation;
-    MagneticCourse(plan, route, 1, c.true_course);
-    EXPECT_NEAR(plan.LegMagCourse[1], 1000 + c.magnetic, 1e-9) << c.true_course;
-    EXPECT_EQ(plan.LegCourseText[1], c.text) << c.true_course;
+    PlanLeg leg;
+    MagneticCourse(leg, c.variation, c.true_course);
+    EXPECT_NEAR(leg.LegMagCourse, 1000 + c.magnetic, 1e-9) << c.true_course;
+    EXPECT_EQ(leg.LegCourseText, c.text) << c.true_course;
   }
 }
 
@@ -86,10 +86,10 @@ TEST(WindTriangle, StandardSolution) {
       {0, 0, 120, 0, 120.0, "calm"},
   };
   for (const auto& c : cases) {
-    FlightPlanState plan;
-    plan.LegWindDir[1] = c.wind_dir;
-    plan.LegWindSpeed[1] = c.wind_speed;
-    const WindSolution s = WindTriangle(plan, 1, 90, c.tas);
+    PlanLeg leg;
+    leg.LegWindDir = c.wind_dir;
+    leg.LegWindSpeed = c.wind_speed;
+    const WindSolution s = WindTriangle(leg, 90, c.tas);
     ASSERT_TRUE(s.valid) << c.why;
     EXPECT_NEAR(s.wca, c.wca, 0.001) << c.why;
     EXPECT_NEAR(s.ground_speed, c.ground_speed, 0.001) << c.why;
@@ -108,10 +108,10 @@ TEST(WindTriangle, NoSolutionWithoutHeadway) {
       {90, 60, 60, "headwind equal to the airspeed"},
   };
   for (const auto& c : cases) {
-    FlightPlanState plan;
-    plan.LegWindDir[1] = c.wind_dir;
-    plan.LegWindSpeed[1] = c.wind_speed;
-    const WindSolution s = WindTriangle(plan, 1, 90, c.tas);
+    PlanLeg leg;
+    leg.LegWindDir = c.wind_dir;
+    leg.LegWindSpeed = c.wind_speed;
+    const WindSolution s = WindTriangle(leg, 90, c.tas);
     EXPECT_FALSE(s.valid) << c.why;
     EXPECT_EQ(s.ground_speed, 0.0) << c.why;
     EXPECT_EQ(s.wca, 0.0) << c.why;
@@ -137,13 +137,14 @@ TEST(LegGroundSpeeds, PowerFactorRoundingAndSign) {
     plan.PlanClimbSpeed = 80;
     plan.PlanCruiseSpeed = 120;
     plan.CruisePower = c.power;
-    plan.LegWindDir[1] = c.wind_dir;
-    plan.LegWindSpeed[1] = 20;
-    LegGroundSpeeds(plan, 1, 90);
-    EXPECT_EQ(plan.LegCruiseGs[1], c.cruise_gs) << c.wind_dir << " at " << c.power;
-    EXPECT_EQ(plan.LegWca[1], c.wca) << c.wind_dir;
-    EXPECT_EQ(plan.LegWcaSign[1], c.sign) << c.wind_dir;
-    EXPECT_EQ(plan.LegValidity[1], LegStatus::kOk);
+    PlanLeg leg;
+    leg.LegWindDir = c.wind_dir;
+    leg.LegWindSpeed = 20;
+    LegGroundSpeeds(plan, leg, 0, 90);
+    EXPECT_EQ(leg.LegCruiseGs, c.cruise_gs) << c.wind_dir << " at " << c.power;
+    EXPECT_EQ(leg.LegWca, c.wca) << c.wind_dir;
+    EXPECT_EQ(leg.LegWcaSign, c.sign) << c.wind_dir;
+    EXPECT_EQ(leg.Status, LegStatus::kOk);
   }
 }
 
@@ -166,13 +167,13 @@ TEST(LegGroundSpeeds, FailedSolutionMarksTheLegByWhichSpeedFailed) {
     FlightPlanState plan;
     plan.PlanClimbSpeed = c.climb_speed;
     plan.PlanCruiseSpeed = c.cruise_speed;
-    plan.LegWindDir[1] = 360;
-    plan.LegWindSpeed[1] = 20;
-    plan.LegDensityAlt[0] = 1000;
-    plan.LegDensityAlt[1] = c.density_alt;
-    LegGroundSpeeds(plan, 1, 90);
-    EXPECT_EQ(plan.LegValidity[1], c.status) << c.climb_speed << " to " << c.density_alt;
-    EXPECT_EQ(plan.LegWca[1], c.wca) << c.climb_speed;
+    PlanLeg leg;
+    leg.LegWindDir = 360;
+    leg.LegWindSpeed = 20;
+    leg.LegDensityAlt = c.density_alt;
+    LegGroundSpeeds(plan, leg, 1000, 90);
+    EXPECT_EQ(leg.Status, c.status) << c.climb_speed << " to " << c.density_alt;
+    EXPECT_EQ(leg.LegWca, c.wca) << c.climb_speed;
   }
 }
 

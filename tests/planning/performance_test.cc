@@ -33,56 +33,124 @@ FlightPlanState CalmPlan(const Route& route, double alt1, double alt2, double po
 TEST(ComputeLeg, ClimbThatDoesNotEndWithinItsLegGoesOnInTheNext) {
   const Route route = MeridianRoute(10);
   FlightPlanState plan = CalmPlan(route, 9500, 9500);
-  ComputePlan(plan, route);
+  const Plan r = ComputePlan(plan, route);
 
-  EXPECT_NEAR(plan.LegClimbTime[1], 0.395044, 1e-6);
-  EXPECT_NEAR(plan.LegClimbDist[1], 29.6283, 1e-4);
-  EXPECT_EQ(plan.LegGroundSpeed[1], plan.LegClimbGs[1]);  // climbing all the way
-  EXPECT_NEAR(plan.LegEte[1], 10.0 / 75, 1e-9);
-  EXPECT_NEAR(plan.LegDensityAlt[1], 3206.39, 0.01);  // reached after 10 nm, by time
-  EXPECT_NEAR(plan.LegFuel[1], 2.80415, 1e-5);
+  EXPECT_NEAR(r.Leg(1).LegClimbTime, 0.395044, 1e-6);
+  EXPECT_NEAR(r.Leg(1).LegClimbDist, 29.6283, 1e-4);
+  EXPECT_EQ(r.Leg(1).LegGroundSpeed, r.Leg(1).LegClimbGs);  // climbing all the way
+  EXPECT_NEAR(r.Leg(1).LegEte, 10.0 / 75, 1e-9);
+  EXPECT_NEAR(r.Leg(1).LegDensityAlt, 3206.39, 0.01);  // reached after 10 nm, by time
+  EXPECT_NEAR(r.Leg(1).LegFuel, 2.80415, 1e-5);
 
   // The second leg climbs on from the altitude reached.
-  EXPECT_NEAR(plan.LegClimbRateStart[2], 700 - 700 / 14.3 * 3.20639, 0.01);
-  EXPECT_NEAR(plan.LegClimbTime[2], 0.298294, 1e-6);
-  EXPECT_NEAR(plan.LegGroundSpeed[2], 92.29997, 1e-4);
-  EXPECT_NEAR(plan.LegFuel[2], 4.38289, 1e-5);
-  EXPECT_EQ(plan.LegValidity[1], LegStatus::kOk);
-  EXPECT_EQ(plan.LegValidity[2], LegStatus::kOk);
+  EXPECT_NEAR(r.Leg(2).LegClimbRateStart, 700 - 700 / 14.3 * 3.20639, 0.01);
+  EXPECT_NEAR(r.Leg(2).LegClimbTime, 0.298294, 1e-6);
+  EXPECT_NEAR(r.Leg(2).LegGroundSpeed, 92.29997, 1e-4);
+  EXPECT_NEAR(r.Leg(2).LegFuel, 4.38289, 1e-5);
+  EXPECT_EQ(r.Leg(1).Status, LegStatus::kOk);
+  EXPECT_EQ(r.Leg(2).Status, LegStatus::kOk);
 }
 
 TEST(ComputeLeg, LevelLegFliesAtCruiseSpeedLessPenalty) {
   const Route route = MeridianRoute();
   FlightPlanState plan = CalmPlan(route, 9500, 9500, 65);
-  ComputePlan(plan, route);
+  const Plan r = ComputePlan(plan, route);
   // 9.5 thousand ft: penalty 1.5 kt; 65 % is below the 72 % available, so f = 0.65.
-  EXPECT_EQ(plan.LegClimbTime[2], 0);
-  EXPECT_EQ(plan.LegClimbDist[2], 0);
-  EXPECT_EQ(plan.LegCruiseGs[2], 106);
-  EXPECT_NEAR(plan.LegGroundSpeed[2], 104.5, 1e-9);
-  EXPECT_NEAR(plan.LegFuel[2], 0.65 * 10.5 * 50 / 104.5, 1e-9);
-  EXPECT_EQ(plan.LegFixedFuel[2], 0);
+  EXPECT_EQ(r.Leg(2).LegClimbTime, 0);
+  EXPECT_EQ(r.Leg(2).LegClimbDist, 0);
+  EXPECT_EQ(r.Leg(2).LegCruiseGs, 106);
+  EXPECT_NEAR(r.Leg(2).LegGroundSpeed, 104.5, 1e-9);
+  EXPECT_NEAR(r.Leg(2).LegFuel, 0.65 * 10.5 * 50 / 104.5, 1e-9);
+  EXPECT_EQ(r.Leg(2).LegFixedFuel, 0);
 }
 
-TEST(ComputeLeg, LowerLegDropsThePenaltyAndCountsANegativeClimbTime) {
-  const Route route = MeridianRoute();
-  FlightPlanState plan = CalmPlan(route, 9500, 5500);
-  ComputePlan(plan, route);
-  EXPECT_NEAR(plan.LegGroundSpeed[1], 87.0276, 1e-4);
-  EXPECT_NEAR(plan.LegFuel[1], 6.39919, 1e-5);
-  EXPECT_EQ(plan.LegGroundSpeed[2], plan.LegCruiseGs[2]);
-  EXPECT_NEAR(plan.LegClimbTime[2], -0.200065, 1e-6);
-  EXPECT_NEAR(plan.LegFuel[2], 2.83205, 1e-5);
-  EXPECT_NEAR(plan.PlanTime, 0.574530 + 0.434783, 1e-6);
+// A leg lower than the altitude reached so far has no climb: climb time and
+// distance 0, flown and fuelled as a cruise at its own altitude without the
+// altitude penalty. So is a first leg below the departure's density altitude.
+// Legs due north on 111 W, calm, distances in whole minutes of latitude.
+// Hand-worked, with sigma(h) = 1 - (3.2 - 0.028 h) h / 100 and f = the set power
+// where it is below sigma at the leg's altitude, else sigma:
+// - C172 at 65 %, 9500 then 3500 ft over 30 nm from sea level: cruise ground
+//   speed 0.92 * 115 = 105.8 -> 106 kt; 30 / 106 = 0.283019 h; sigma(3.5) =
+//   0.89143, f = 0.65: 0.65 * 10.5 * 0.283019 = 1.931604 gal (the climb model
+//   charged 0.1 gal).
+// - Citation at 75 %, 25000 then 10000 ft over 30 nm: 350 kt, 0.085714 h;
+//   sigma(10) = 0.708 < 0.75, f = 0.708: 0.708 * 180 * 0.085714 = 10.923429 gal.
+// - C172 at 75 % from 3000 ft on a standard day, first leg at 2500 ft over 60 nm:
+//   115 kt, 0.521739 h; sigma(2.5) = 0.92175, f = 0.75; fuel 1.47 (start and taxi)
+//   + 0.75 * 10.5 * 0.521739 = 5.578696 gal.
+// - Citation at 75 % from 5000 ft at 100 F (58.5 F above standard: density
+//   altitude 8703 ft), first leg at 4000 ft (7703 ft) over 60 nm: 350 kt,
+//   0.171429 h; sigma(7.703) = 0.770117, f = 0.75; 25.2 + 0.75 * 180 * 0.171429 =
+//   48.342857 gal.
+TEST(ComputeLeg, LowerLegHasNoClimbAndIsFlownAsCruiseAtItsOwnAltitude) {
+  struct Case {
+    const fixtures::AircraftProfile* aircraft;
+    int elevation;
+    double temp, power, alt1, alt2;
+    int first_min, second_min;  // minutes of latitude of the two legs
+    int leg;                    // the lower leg
+    double ground_speed, ete, fuel;
+    const char* why;
+  } cases[] = {
+      {&fixtures::kSkyhawk, 0, 59, 65, 9500, 3500, 50, 30, 2, 106, 0.283019, 1.931604, "C172 descending"},
+      {&fixtures::kCitation, 0, 59, 75, 25000, 10000, 50, 30, 2, 350, 0.085714, 10.923429, "jet descending"},
+      {&fixtures::kSkyhawk, 3000, 48.5, 75, 2500, 2500, 60, 30, 1, 115, 0.521739, 5.578696,
+       "C172 first leg below the airport"},
+      {&fixtures::kCitation, 5000, 100, 75, 4000, 4000, 60, 30, 1, 350, 0.171429, 48.342857,
+       "jet first leg below the departure's density altitude"},
+  };
+  for (const auto& c : cases) {
+    const int second = c.first_min + c.second_min;
+    const Route route = fixtures::MakeRoute({{"P1", "", 33, 0, 111, 0, 0, c.elevation},
+                                             {"P2", "", 33 + c.first_min / 60, double(c.first_min % 60), 111, 0, 0, 0},
+                                             {"P3", "", 33 + second / 60, double(second % 60), 111, 0, 0, 0}});
+    FlightPlanState plan = fixtures::ReadyPlan(route, *c.aircraft, {c.alt1, 0, 0, 1000, c.power, 500});
+    plan.LegAltitude[2] = c.alt2;
+    plan.DepartureTemp = c.temp;
+    const Plan r = ComputePlan(plan, route);
+    const PlanLeg& leg = r.Leg(c.leg);
+    ASSERT_EQ(leg.Status, LegStatus::kOk) << c.why;
+    EXPECT_EQ(leg.LegClimbTime, 0) << c.why;
+    EXPECT_EQ(leg.LegClimbDist, 0) << c.why;
+    EXPECT_NEAR(leg.LegGroundSpeed, c.ground_speed, 1e-9) << c.why;
+    EXPECT_NEAR(leg.LegEte, c.ete, 1e-6) << c.why;
+    EXPECT_NEAR(leg.LegFuel, c.fuel, 1e-6) << c.why;
+    EXPECT_TRUE(r.ClimbKnown) << c.why;
+    if (c.leg == 1) {
+      EXPECT_EQ(r.ClimbMinutes, 0) << c.why;
+      EXPECT_EQ(r.ClimbDistance, 0) << c.why;
+    }
+  }
+}
+
+// The climb rates of the takeoff box depend on the density altitudes only: the
+// departure's and the first leg's. C172 from 3000 ft, standard day: 700 ft/min
+// falling by 700 / 14.3 per 1000 ft: 553.1 at 3000 ft and 577.6 at 2500 ft.
+TEST(ComputePlan, TakeoffClimbRatesAreThoseOfTheDensityAltitudes) {
+  const Route route = fixtures::MakeRoute({{"P1", "", 33, 0, 111, 0, 0, 3000}, {"P2", "", 34, 0, 111, 0, 0, 0}});
+  FlightPlanState plan = fixtures::ReadyPlan(route, fixtures::kSkyhawk, {2500, 0, 0, 40, 75, 500});
+  struct Case {
+    int lat_deg;  // of the destination
+    bool flyable;
+  } cases[] = {{34, true}, {90, false}};  // a destination at the pole cannot be computed
+  for (const auto& c : cases) {
+    Route to = route;
+    to.RouteLatDeg[2] = c.lat_deg;
+    const Plan r = ComputePlan(plan, to);
+    EXPECT_EQ(r.Flyable, c.flyable) << c.lat_deg;
+    EXPECT_NEAR(r.TakeoffClimbRate, 553.146853, 1e-6) << c.lat_deg;
+    EXPECT_NEAR(r.FirstLegClimbRate, 577.622378, 1e-6) << c.lat_deg;
+  }
 }
 
 TEST(ComputeLeg, FixedFuelGoesOnTheFirstLegOnly) {
   const Route route = MeridianRoute();
   FlightPlanState plan = CalmPlan(route, 9500, 9500);
-  ComputePlan(plan, route);
-  EXPECT_NEAR(plan.LegFixedFuel[1], 0.14 * 10.5, 1e-12);
-  EXPECT_NEAR(plan.PlanFuelUsed, plan.LegFuel[1] + plan.LegFuel[2], 1e-12);
-  EXPECT_NEAR(plan.PlanDistance, 100, 1e-6);
+  const Plan r = ComputePlan(plan, route);
+  EXPECT_NEAR(r.Leg(1).LegFixedFuel, 0.14 * 10.5, 1e-12);
+  EXPECT_NEAR(r.PlanFuelUsed, r.Leg(1).LegFuel + r.Leg(2).LegFuel, 1e-12);
+  EXPECT_NEAR(r.PlanDistance, 100, 1e-6);
 }
 
 TEST(AltitudePenalty, ZeroAtEachEngineKindsBestAltitude) {
@@ -99,30 +167,31 @@ TEST(AltitudePenalty, ZeroAtEachEngineKindsBestAltitude) {
 TEST(ComputeLeg, TurbochargedLevelLegBelow20000GetsTheSetPower) {
   const Route route = MeridianRoute();
   FlightPlanState plan = fixtures::ReadyPlan(route, fixtures::kTurboArrow, {12000, 0, 0, 72, 75, 500});
-  ComputePlan(plan, route);
+  const Plan r = ComputePlan(plan, route);
   // Level second leg at 12000 ft: 75 % is more than the 65 % the altitude allows,
   // yet the turbocharger keeps it.
   ASSERT_GT(0.75, PowerAvailable(12));
-  const double expected_fuel = 0.75 * 16 * plan.LegEte[2];
-  EXPECT_NEAR(plan.LegFuel[2], expected_fuel, 1e-9);
+  const double expected_fuel = 0.75 * 16 * r.Leg(2).LegEte;
+  EXPECT_NEAR(r.Leg(2).LegFuel, expected_fuel, 1e-9);
   // A normally aspirated engine gets only what the altitude allows.
   FlightPlanState na = plan;
   na.PlanEngineKind = "  N";
-  ComputePlan(na, route);
-  EXPECT_NEAR(na.LegFuel[2], PowerAvailable(12) * 16 * na.LegEte[2], 1e-9);
+  const Plan r_na = ComputePlan(na, route);
+  EXPECT_NEAR(r_na.Leg(2).LegFuel, PowerAvailable(12) * 16 * r_na.Leg(2).LegEte, 1e-9);
 }
 
 // Every real result of a computed plan, for the finiteness sweep.
-std::vector<double> AllFigures(const FlightPlanState& p, int legs) {
-  std::vector<double> v = {p.StandardTemp,  p.AbsoluteCeiling, p.ClimbRateLoss,   p.TakeoffRoll,    p.TakeoffFiftyFoot,
-                           p.PlanDistance,  p.PlanFuelUsed,    p.PlanTime,        p.PlanHours,      p.PlanMinutes,
-                           p.FuelRemaining, p.Endurance,       p.ReserveHours,    p.ReserveMinutes, p.ReserveRange,
-                           p.DescentDistance, p.ClimbMinutes,  p.LegDensityAlt[0]};
-  for (int i = 1; i <= legs; ++i) {
-    for (double x : {p.LegDensityAlt[i], p.LegDistance[i], p.LegMagCourse[i], p.LegClimbGs[i], p.LegCruiseGs[i],
-                     p.LegClimbRateStart[i], p.LegClimbRateTop[i], p.LegClimbTime[i], p.LegClimbDist[i],
-                     p.LegClimbGph[i], p.LegGroundSpeed[i], p.LegEte[i], p.LegEteHours[i], p.LegEteMinutes[i],
-                     p.LegFuel[i]}) {
+std::vector<double> AllFigures(const Plan& p) {
+  std::vector<double> v = {p.StandardTemp,     p.AbsoluteCeiling,   p.ClimbRateLoss,   p.TakeoffRoll,
+                           p.TakeoffFiftyFoot, p.PlanDistance,      p.PlanFuelUsed,    p.PlanTime,
+                           p.PlanHours,        p.PlanMinutes,       p.FuelRemaining,   p.Endurance,
+                           p.ReserveHours,     p.ReserveMinutes,    p.ReserveRange,    p.DescentDistance,
+                           p.ClimbMinutes,     p.ClimbDistance,     p.TakeoffClimbRate, p.FirstLegClimbRate,
+                           p.DepartureDensityAlt, p.HobbsTime,      p.PlanAircraftExpense, p.PlanFuelExpense};
+  for (const PlanLeg& l : p.legs) {
+    for (double x : {l.LegDensityAlt, l.LegDistance, l.LegMagCourse, l.LegClimbGs, l.LegCruiseGs,
+                     l.LegClimbRateStart, l.LegClimbRateTop, l.LegClimbTime, l.LegClimbDist, l.LegClimbGph,
+                     l.LegGroundSpeed, l.LegEte, l.LegEteHours, l.LegEteMinutes, l.LegFuel, l.LegFuelFlow}) {
       v.push_back(x);
     }
   }
@@ -165,37 +234,36 @@ TEST(ComputeLeg, LegThatCannotBeFlownCarriesItsReasonAndFiniteZeros) {
     Route route = MeridianRoute(10);
     FlightPlanState plan = CalmPlan(route, 9500, 9500);
     c.setup(plan, route);
-    ComputePlan(plan, route);
-    EXPECT_EQ(plan.LegValidity[c.leg], c.status) << c.why;
-    EXPECT_FALSE(PlanFlyable(plan, route)) << c.why;
-    EXPECT_EQ(plan.LegEte[c.leg], 0) << c.why;
-    EXPECT_EQ(plan.LegGroundSpeed[c.leg], 0) << c.why;
-    EXPECT_EQ(plan.LegFuel[c.leg], plan.LegFixedFuel[c.leg]) << c.why;
-    for (double x : AllFigures(plan, 2)) ASSERT_TRUE(std::isfinite(x)) << c.why;
+    const Plan r = ComputePlan(plan, route);
+    EXPECT_EQ(r.Leg(c.leg).Status, c.status) << c.why;
+    EXPECT_FALSE(r.Flyable) << c.why;
+    EXPECT_EQ(r.Leg(c.leg).LegEte, 0) << c.why;
+    EXPECT_EQ(r.Leg(c.leg).LegGroundSpeed, 0) << c.why;
+    EXPECT_EQ(r.Leg(c.leg).LegFuel, r.Leg(c.leg).LegFixedFuel) << c.why;
+    for (double x : AllFigures(r)) ASSERT_TRUE(std::isfinite(x)) << c.why;
   }
 }
 
 TEST(ComputeLeg, FirstLegAboveTheCeilingHasNoClimbFigures) {
   const Route route = MeridianRoute();
   FlightPlanState plan = CalmPlan(route, 20000, 9500);
-  ComputePlan(plan, route);
-  EXPECT_LT(plan.LegClimbRateTop[1], 0);
-  EXPECT_EQ(plan.ClimbMinutes, kNotAvailable);
-  EXPECT_EQ(plan.LegClimbDist[1], kNotAvailable);
+  const Plan r = ComputePlan(plan, route);
+  EXPECT_LT(r.Leg(1).LegClimbRateTop, 0);
+  EXPECT_FALSE(r.ClimbKnown);
 }
 
 TEST(ComputeLeg, CoincidentPointsFlyNothingAndTheClimbGoesOn) {
   const Route route = fixtures::MakeRoute({fixtures::kPhoenix, fixtures::kPhoenix, fixtures::kFlagstaff});
   FlightPlanState plan = fixtures::ReadyPlan(route);
-  ComputePlan(plan, route);
-  EXPECT_EQ(plan.LegValidity[1], LegStatus::kZeroLength);
-  EXPECT_TRUE(PlanFlyable(plan, route));
-  EXPECT_EQ(plan.LegEte[1], 0);
-  EXPECT_EQ(plan.LegFuel[1], plan.LegFixedFuel[1]);
-  EXPECT_EQ(plan.LegDensityAlt[1], plan.LegDensityAlt[0]);
-  EXPECT_EQ(plan.LegClimbRateStart[2], plan.LegClimbRateStart[1]);  // climb starts at the airport
-  EXPECT_GT(plan.LegClimbTime[2], 0);
-  EXPECT_EQ(plan.LegValidity[2], LegStatus::kOk);
+  const Plan r = ComputePlan(plan, route);
+  EXPECT_EQ(r.Leg(1).Status, LegStatus::kZeroLength);
+  EXPECT_TRUE(r.Flyable);
+  EXPECT_EQ(r.Leg(1).LegEte, 0);
+  EXPECT_EQ(r.Leg(1).LegFuel, r.Leg(1).LegFixedFuel);
+  EXPECT_EQ(r.Leg(1).LegDensityAlt, r.DepartureDensityAlt);
+  EXPECT_EQ(r.Leg(2).LegClimbRateStart, r.Leg(1).LegClimbRateStart);  // climb starts at the airport
+  EXPECT_GT(r.Leg(2).LegClimbTime, 0);
+  EXPECT_EQ(r.Leg(2).Status, LegStatus::kOk);
 }
 
 // Positions at or beyond the pole are off the Mercator chart: 90 / 57.295778 is
@@ -224,28 +292,31 @@ TEST(ComputeLeg, LegTouchingThePoleIsClearedAndAddsNothing) {
   for (const auto& c : cases) {
     const Route route = fixtures::MakeRoute({c.a, c.b, c.c});
     FlightPlanState plan = CalmPlan(route, 3000, 3000);
-    ComputePlan(plan, route);
-    EXPECT_NEAR(plan.PlanDistance, c.distance, 1e-6) << c.why;
-    EXPECT_EQ(PlanFlyable(plan, route), c.bad_leg == 0) << c.why;
-    for (double x : AllFigures(plan, 2)) ASSERT_TRUE(std::isfinite(x)) << c.why;
+    const Plan r = ComputePlan(plan, route);
+    EXPECT_NEAR(r.PlanDistance, c.distance, 1e-6) << c.why;
+    EXPECT_EQ(r.Flyable, c.bad_leg == 0) << c.why;
+    for (double x : AllFigures(r)) ASSERT_TRUE(std::isfinite(x)) << c.why;
     if (c.bad_leg == 0) {
-      EXPECT_EQ(plan.LegCourseText[2], "000") << c.why;
+      EXPECT_EQ(r.Leg(2).LegCourseText, "000") << c.why;
       continue;
     }
     const int i = c.bad_leg;
-    EXPECT_EQ(plan.LegValidity[i], LegStatus::kNoSolution) << c.why;
-    for (double x : {plan.LegDistance[i], plan.LegMagCourse[i], plan.LegClimbGs[i], plan.LegCruiseGs[i],
-                     plan.LegClimbRateStart[i], plan.LegClimbRateTop[i], plan.LegClimbTime[i],
-                     plan.LegGroundSpeed[i], plan.LegEte[i]}) {
+    EXPECT_EQ(r.Leg(i).Status, LegStatus::kNoSolution) << c.why;
+    for (double x : {r.Leg(i).LegDistance, r.Leg(i).LegMagCourse, r.Leg(i).LegClimbGs, r.Leg(i).LegCruiseGs,
+                     r.Leg(i).LegClimbRateStart, r.Leg(i).LegClimbRateTop, r.Leg(i).LegClimbTime,
+                     r.Leg(i).LegGroundSpeed, r.Leg(i).LegEte}) {
       EXPECT_EQ(x, 0) << c.why;
     }
-    // A first leg has its climb distance marked not available for the takeoff box.
-    EXPECT_EQ(plan.LegClimbDist[i], i == 1 ? kNotAvailable : 0) << c.why;
-    EXPECT_EQ(plan.LegCourseText[i], "") << c.why;
-    EXPECT_EQ(plan.LegWca[i], 0) << c.why;
-    EXPECT_EQ(plan.LegFuel[i], plan.LegFixedFuel[i]) << c.why;
+    EXPECT_EQ(r.Leg(i).LegClimbDist, 0) << c.why;
+    // A first leg has no climb figures for the takeoff box.
+    if (i == 1) {
+      EXPECT_FALSE(r.ClimbKnown) << c.why;
+    }
+    EXPECT_EQ(r.Leg(i).LegCourseText, "") << c.why;
+    EXPECT_EQ(r.Leg(i).LegWca, 0) << c.why;
+    EXPECT_EQ(r.Leg(i).LegFuel, r.Leg(i).LegFixedFuel) << c.why;
     // The next leg climbs on from the altitude reached before the cleared one.
-    EXPECT_EQ(plan.LegDensityAlt[i], plan.LegDensityAlt[i - 1]) << c.why;
+    EXPECT_EQ(r.Leg(i).LegDensityAlt, i == 1 ? r.DepartureDensityAlt : r.Leg(i - 1).LegDensityAlt) << c.why;
   }
 }
 
@@ -261,12 +332,9 @@ TEST(ComputeLeg, LegTouchingThePoleIsClearedAndAddsNothing) {
 // - level at 5200, wind 270/80: W = asin(-80 / 160) = -30, 160 cos 30 = 138.564,
 //   0.92 * 138.564 = 127.48 -> 127, 124.2 kt; 60 / 124.2 = 0.483092 h;
 //   0.65 * 12 * 0.483092 = 3.768116 gal.
-// - lower, at 3200, wind 360/80: a lower leg flies at the cruise ground speed, 74
-//   kt, 60 / 74 = 0.810811 h; climb distance 0 (no climb speed), climb time
-//   -0.066973 h through the rates 445.5 to 543.4 ft/min; cruise time
-//   60 / (74 - 4.8) = 0.867052 h; climb share q = -0.066973 / 0.800079,
-//   f = q * 0.870819 + (1 - q) * 0.65 = 0.631516; fuel
-//   -0.066973 * 0.870819 * 12 + 0.631516 * 12 * 0.867052 = 5.870827 gal.
+// - lower, at 3200, wind 360/80: a lower leg is a cruise at its own altitude
+//   without the penalty, 74 kt, 60 / 74 = 0.810811 h; 65 % is below the 90.0 %
+//   available there, so 0.65 * 12 * 0.810811 = 6.324324 gal.
 // - climbing to 7200, wind 360/80: the climb has no headway: not flyable.
 TEST(ComputeLeg, ClimbAirspeedAgainstTheWindMattersOnlyOnALegThatClimbs) {
   struct Case {
@@ -279,7 +347,7 @@ TEST(ComputeLeg, ClimbAirspeedAgainstTheWindMattersOnlyOnALegThatClimbs) {
   } cases[] = {
       {5200, 360, true, 71.2, 0.842697, 6.573034, 0, "level, headwind above the climb speed"},
       {5200, 270, true, 124.2, 0.483092, 3.768116, -30, "level, crosswind above the climb speed"},
-      {3200, 360, true, 74, 0.810811, 5.870827, 0, "lower, headwind above the climb speed"},
+      {3200, 360, true, 74, 0.810811, 6.324324, 0, "lower, headwind above the climb speed"},
       {7200, 360, false, 0, 0, 0, 0, "climbing, headwind above the climb speed"},
   };
   const fixtures::AircraftProfile fast = {"Fast", 700, 70, 12, 160, 9, 14200, "  N", 60, 0, 0};
@@ -290,15 +358,15 @@ TEST(ComputeLeg, ClimbAirspeedAgainstTheWindMattersOnlyOnALegThatClimbs) {
     plan.LegAltitude[2] = c.altitude;
     plan.LegWindDir[2] = c.wind_dir;
     plan.LegWindSpeed[2] = 80;
-    ComputePlan(plan, route);
-    ASSERT_EQ(plan.LegValidity[1], LegStatus::kOk) << c.why;
-    EXPECT_EQ(PlanFlyable(plan, route), c.flyable) << c.why;
-    EXPECT_EQ(plan.LegValidity[2], c.flyable ? LegStatus::kOk : LegStatus::kNoClimbWindSolution) << c.why;
-    EXPECT_NEAR(plan.LegGroundSpeed[2], c.ground_speed, 1e-9) << c.why;
-    EXPECT_NEAR(plan.LegEte[2], c.ete, 1e-6) << c.why;
-    EXPECT_NEAR(plan.LegFuel[2], c.fuel, 1e-6) << c.why;
-    EXPECT_EQ(plan.LegClimbDist[2], 0) << c.why;
-    EXPECT_EQ(plan.LegWca[2], c.wca) << c.why;
+    const Plan r = ComputePlan(plan, route);
+    ASSERT_EQ(r.Leg(1).Status, LegStatus::kOk) << c.why;
+    EXPECT_EQ(r.Flyable, c.flyable) << c.why;
+    EXPECT_EQ(r.Leg(2).Status, c.flyable ? LegStatus::kOk : LegStatus::kNoClimbWindSolution) << c.why;
+    EXPECT_NEAR(r.Leg(2).LegGroundSpeed, c.ground_speed, 1e-9) << c.why;
+    EXPECT_NEAR(r.Leg(2).LegEte, c.ete, 1e-6) << c.why;
+    EXPECT_NEAR(r.Leg(2).LegFuel, c.fuel, 1e-6) << c.why;
+    EXPECT_EQ(r.Leg(2).LegClimbDist, 0) << c.why;
+    EXPECT_EQ(r.Leg(2).LegWca, c.wca) << c.why;
   }
 }
 
@@ -318,14 +386,16 @@ TEST(ComputeLeg, LegAtOrAboveTheCeilingOfZeroClimbIsRefused) {
     double alt1, alt2;
     bool leg1, leg2;        // flyable
     double climb_time1;     // h, when leg 1 is flyable
-    double climb_minutes;   // ClimbMinutes of the takeoff box
+    double climb_minutes;   // ClimbMinutes of the takeoff box, -1 = not available
     const char* why;
   } cases[] = {
       {9000, 9000, true, true, 0.461702, 27.702144, "below the ceiling, then level"},
       {9900, 9900, true, true, 2.097438, 125.846276, "a hair below: a long climb, carried on"},
-      {10000, 10000, false, false, 0, kNotAvailable, "at the ceiling of zero climb"},
-      {12000, 12000, false, false, 0, kNotAvailable, "above it, level"},
-      {12000, 9000, false, false, 0, kNotAvailable, "descending from above it passes rate zero"},
+      {10000, 10000, false, false, 0, -1, "at the ceiling of zero climb"},
+      {12000, 12000, false, false, 0, -1, "above it, level"},
+      // A lower leg has no climb: it is a cruise at its own altitude, which the
+      // aircraft can hold.
+      {12000, 9000, false, true, 0, -1, "descending from above it to below it"},
       {9000, 8000, true, true, 0.461702, 27.702144, "descending below it"},
       {9000, 10500, true, false, 0.461702, 27.702144, "second leg above it"},
   };
@@ -335,17 +405,20 @@ TEST(ComputeLeg, LegAtOrAboveTheCeilingOfZeroClimbIsRefused) {
   for (const auto& c : cases) {
     FlightPlanState plan = fixtures::ReadyPlan(route, low, {c.alt1, 0, 0, 60, 75, 500});
     plan.LegAltitude[2] = c.alt2;
-    ComputePlan(plan, route);
-    EXPECT_EQ(LegFlyable(plan, 1), c.leg1) << c.why;
-    EXPECT_EQ(LegFlyable(plan, 2), c.leg2) << c.why;
-    EXPECT_EQ(plan.LegValidity[1], c.leg1 ? LegStatus::kOk : LegStatus::kAboveCeiling) << c.why;
-    EXPECT_EQ(plan.LegValidity[2], c.leg2 ? LegStatus::kOk : LegStatus::kAboveCeiling) << c.why;
-    EXPECT_NEAR(plan.LegClimbTime[1], c.climb_time1, 1e-6) << c.why;
-    EXPECT_NEAR(plan.ClimbMinutes, c.climb_minutes, 1e-6) << c.why;
+    const Plan r = ComputePlan(plan, route);
+    EXPECT_EQ(r.Leg(1).Flyable, c.leg1) << c.why;
+    EXPECT_EQ(r.Leg(2).Flyable, c.leg2) << c.why;
+    EXPECT_EQ(r.Leg(1).Status, c.leg1 ? LegStatus::kOk : LegStatus::kAboveCeiling) << c.why;
+    EXPECT_EQ(r.Leg(2).Status, c.leg2 ? LegStatus::kOk : LegStatus::kAboveCeiling) << c.why;
+    EXPECT_NEAR(r.Leg(1).LegClimbTime, c.climb_time1, 1e-6) << c.why;
+    EXPECT_EQ(r.ClimbKnown, c.climb_minutes >= 0) << c.why;
+    if (r.ClimbKnown) {
+      EXPECT_NEAR(r.ClimbMinutes, c.climb_minutes, 1e-6) << c.why;
+    }
     for (int i = 1; i <= 2; ++i) {
-      if (LegFlyable(plan, i)) continue;
-      EXPECT_EQ(plan.LegEte[i], 0) << c.why;
-      EXPECT_EQ(plan.LegGroundSpeed[i], 0) << c.why;
+      if (r.Leg(i).Flyable) continue;
+      EXPECT_EQ(r.Leg(i).LegEte, 0) << c.why;
+      EXPECT_EQ(r.Leg(i).LegGroundSpeed, 0) << c.why;
     }
   }
 }
@@ -382,15 +455,14 @@ TEST(ComputeDeparture, CeilingTooLowToClimbMeansCannotClimb) {
     plan.BaseClimbRate = plan.PlanClimbRate = c.climb_rate;
     plan.LoadedMaxGross = 2400;
     plan.LoadedGrossWeight = c.gross;
-    ComputePlan(plan, route);
-    EXPECT_EQ(HasClimbPerformance(plan), c.climbs) << c.why;
-    EXPECT_EQ(plan.LegValidity[1], LegStatus::kAboveCeiling) << c.why;
-    EXPECT_NEAR(plan.LegClimbRateStart[1], c.takeoff_rate, 1e-6) << c.why;
-    EXPECT_NEAR(plan.LegClimbRateTop[1], c.top_rate, 1e-6) << c.why;
-    EXPECT_EQ(plan.ClimbMinutes, kNotAvailable) << c.why;
-    EXPECT_EQ(plan.LegClimbDist[1], kNotAvailable) << c.why;
+    const Plan r = ComputePlan(plan, route);
+    EXPECT_EQ(HasClimbPerformance(r), c.climbs) << c.why;
+    EXPECT_EQ(r.Leg(1).Status, LegStatus::kAboveCeiling) << c.why;
+    EXPECT_NEAR(r.Leg(1).LegClimbRateStart, c.takeoff_rate, 1e-6) << c.why;
+    EXPECT_NEAR(r.Leg(1).LegClimbRateTop, c.top_rate, 1e-6) << c.why;
+    EXPECT_FALSE(r.ClimbKnown) << c.why;
     if (!c.climbs) {
-      EXPECT_EQ(plan.ClimbRateLoss, 0) << c.why;
+      EXPECT_EQ(r.ClimbRateLoss, 0) << c.why;
     }
   }
 }
@@ -440,14 +512,14 @@ TEST(ComputePlan, EveryFigureIsFiniteForEveryInputTheFieldsAccept) {
       plan.LegWindDir[i] = static_cast<int>(pick(0, 360));
       plan.LegWindSpeed[i] = static_cast<int>(pick(0, 80));
     }
-    ComputePlan(plan, route);
-    for (double x : AllFigures(plan, count - 1)) ASSERT_TRUE(std::isfinite(x)) << "plan " << n;
+    const Plan r = ComputePlan(plan, route);
+    for (double x : AllFigures(r)) ASSERT_TRUE(std::isfinite(x)) << "plan " << n;
     double distance = 0;
-    for (int i = 1; i < count; ++i) distance += plan.LegDistance[i];
-    ASSERT_EQ(plan.PlanDistance, distance) << "plan " << n;  // a cleared leg adds no distance
+    for (int i = 1; i < count; ++i) distance += r.Leg(i).LegDistance;
+    ASSERT_EQ(r.PlanDistance, distance) << "plan " << n;  // a cleared leg adds no distance
     for (int i = 1; i < count; ++i) {
-      if (plan.LegValidity[i] == LegStatus::kOk) {
-        ASSERT_GT(plan.LegGroundSpeed[i], 0) << "plan " << n << " leg " << i;
+      if (r.Leg(i).Status == LegStatus::kOk) {
+        ASSERT_GT(r.Leg(i).LegGroundSpeed, 0) << "plan " << n << " leg " << i;
       }
     }
   }
@@ -464,10 +536,9 @@ TEST(ComputePlan, AlertsForWindsAboveTwentyNineKnotsAndOxygenFrom12500Feet) {
     FlightPlanState plan = fixtures::ReadyPlan(route, fixtures::kTurboArrow);
     plan.LegWindSpeed[2] = c.wind;
     plan.LegAltitude[2] = c.altitude;
-    plan.WindsAlert = plan.OxygenAlert = true;  // a previous plan's flags do not survive
-    ComputePlan(plan, route);
-    EXPECT_EQ(plan.WindsAlert, c.winds) << c.wind;
-    EXPECT_EQ(plan.OxygenAlert, c.oxygen) << c.altitude;
+    const Plan r = ComputePlan(plan, route);
+    EXPECT_EQ(r.WindsAlert, c.winds) << c.wind;
+    EXPECT_EQ(r.OxygenAlert, c.oxygen) << c.altitude;
   }
 }
 

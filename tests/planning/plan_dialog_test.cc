@@ -132,8 +132,11 @@ class Dialog {
     std::string entry = prog_->con.FooterText;
     if (screen.TextAt(27, 2, 24) == "Flight Plan Options Menu") {
       entry = kOptionsShown;
+      // The plan of the state as it stands, which is the plan just shown.
+      const Plan shown = ComputePlan(p, prog_->route);
       at_options_.push_back({p.TripHobbsTime, p.TripDistance, p.TripFuelUsed, p.TripAircraftExpense,
-                             p.TripFuelExpense, p.PlanTime, p.PlanDistance, p.PlanFuelUsed, p.FuelRemaining});
+                             p.TripFuelExpense, shown.PlanTime, shown.PlanDistance, shown.PlanFuelUsed,
+                             shown.FuelRemaining});
     } else if (screen.TextAt(2, 5, 9) == "Waypoints") {
       entry = kPlanShown;
     } else if (screen.RowText(1).find("Warning Messages and Trip Totals") != std::string::npos) {
@@ -198,7 +201,8 @@ TEST(PlanDialog, ThePlanShownIsThePlanOfTheSameInputsComputedDirectly) {
   Program direct(term, d.prog().data_dir);
   direct.route = d.prog().route;
   ASSERT_EQ(direct.route.RouteCount, 3);
-  ShowFlightPlan(direct.con, q, direct.route);
+  const Plan computed = ComputePlan(q, direct.route);
+  ShowFlightPlan(direct.con, computed);
   for (int row = 1; row <= 24; ++row) {
     EXPECT_EQ(shown.RowText(row), direct.con.RowText(row)) << "row " << row;
     for (int col = 1; col <= 80; ++col) {
@@ -210,10 +214,10 @@ TEST(PlanDialog, ThePlanShownIsThePlanOfTheSameInputsComputedDirectly) {
   // Counted once, with the hour and fuel prices typed (6.50 a gallon is accepted).
   ASSERT_EQ(d.at_options().size(), 1u);
   const AtOptions& at = d.at_options()[0];
-  EXPECT_NEAR(at.hobbs, q.PlanTime + 0.3, 1e-9);
-  EXPECT_NEAR(at.fuel, q.PlanFuelUsed, 1e-9);
-  EXPECT_NEAR(at.aircraft_expense, (q.PlanTime + 0.3) * 145, 1e-9);
-  EXPECT_NEAR(at.fuel_expense, q.PlanFuelUsed * 6.5, 1e-9);
+  EXPECT_NEAR(at.hobbs, computed.PlanTime + 0.3, 1e-9);
+  EXPECT_NEAR(at.fuel, computed.PlanFuelUsed, 1e-9);
+  EXPECT_NEAR(at.aircraft_expense, (computed.PlanTime + 0.3) * 145, 1e-9);
+  EXPECT_NEAR(at.fuel_expense, computed.PlanFuelUsed * 6.5, 1e-9);
 }
 
 TEST(PlanDialog, EveryPlanShownCountsOnceWhateverTheOptionsChosen) {
@@ -305,7 +309,7 @@ TEST(PlanDialog, APlanThatCannotBeFlownIsNotCountedInTheTrip) {
   // An aircraft typed with no figures at all: no airspeed, no fuel.
   d.Run(RouteKeys({"KPHX", "KSEZ", "KFLG"}) + "0\r" "STALL\r" + std::string(10, '\r') + "n" "n" +
         "7500\r\r\r" "\r\r\r" "\r" "\r" "\r" "\r" "\r" "\r" "\r" "x" "x" + "{Esc}" "x" "9");
-  ASSERT_FALSE(PlanFlyable(d.plan(), d.prog().route));
+  ASSERT_FALSE(ComputePlan(d.plan(), d.prog().route).Flyable);
   testing::ExpectTextAt(d.ScreenAt(kTotalsShown, 1), 24, 24,
                         " Not added: a leg cannot be flown ", kLightRed);
   ASSERT_EQ(d.at_options().size(), 2u);

@@ -28,18 +28,24 @@ struct PlanScreen {
     prog.route = fixtures::TourRoute(points);
     prog.plan = fixtures::ReadyPlan(prog.route, a, in);
   }
-  const FlightPlanState& plan() const { return prog.plan; }
+  // Computes the plan of the state and shows it.
+  void Show() {
+    computed = ComputePlan(prog.plan, prog.route);
+    ShowFlightPlan(prog.con, computed);
+  }
+  const Plan& plan() const { return computed; }
   void Expect(int col, int row, const std::string& text, int attr) const {
     testing::ExpectTextAt(prog.con, col, row, text, attr);
   }
   testing::TempDir dir;
   ScriptedTerminal term;
   Program prog;
+  Plan computed;
 };
 
 TEST(ShowFlightPlan, HeaderOfTheTwoPointPlan) {
   PlanScreen s(2);
-  ShowFlightPlan(s.prog.con, s.prog.plan, s.prog.route);
+  s.Show();
   s.Expect(34, 1, "Aeroscribe 4.9", kYellow);
   s.Expect(2, 1, "Aircraft model:", kCyan);
   s.Expect(18, 1, "Cessna 172N", kWhite);
@@ -64,8 +70,8 @@ TEST(ShowFlightPlan, HeaderOfTheTwoPointPlan) {
 
 TEST(ShowFlightPlan, LegRowTotalsAndRemainingOfTheTwoPointPlan) {
   PlanScreen s(2);
-  ShowFlightPlan(s.prog.con, s.prog.plan, s.prog.route);
-  const FlightPlanState& p = s.plan();
+  s.Show();
+  const Plan& p = s.plan();
   // KPHX to KPRC: 75.9 nm on 335 magnetic (344.3 true, variation 9.6 east), a
   // wind from the left at 270/15 asks about 7 degrees left.
   s.Expect(2, 7, "KPHX-KPRC", kWhite);
@@ -73,12 +79,12 @@ TEST(ShowFlightPlan, LegRowTotalsAndRemainingOfTheTwoPointPlan) {
   s.Expect(20, 7, "-7", kWhite);
   s.Expect(25, 7, " 9500", kWhite);
   s.Expect(31, 7, "  75.9", kWhite);
-  s.Expect(39, 7, FormatFixed(p.LegGroundSpeed[1], 4, 0), kWhite);
+  s.Expect(39, 7, FormatFixed(p.Leg(1).LegGroundSpeed, 4, 0), kWhite);
   s.Expect(45, 7, "270/15", kWhite);
-  s.Expect(52, 7, FormatPlanTime(p.LegEteHours[1], p.LegEteMinutes[1]), kWhite);
+  s.Expect(52, 7, FormatPlanTime(p.Leg(1).LegEteHours, p.Leg(1).LegEteMinutes), kWhite);
   EXPECT_EQ(s.prog.con.TextAt(58, 7, 9), std::string(9, ' '));  // the ATE column stays empty
-  s.Expect(67, 7, FormatFixed((p.LegFuel[1] - p.LegFixedFuel[1]) / p.LegEte[1], 5, 1), kWhite);
-  s.Expect(75, 7, FormatFixed(p.LegFuel[1], 5, 1), kWhite);
+  s.Expect(67, 7, FormatFixed((p.Leg(1).LegFuel - p.Leg(1).LegFixedFuel) / p.Leg(1).LegEte, 5, 1), kWhite);
+  s.Expect(75, 7, FormatFixed(p.Leg(1).LegFuel, 5, 1), kWhite);
 
   s.Expect(32, 8, "-----                 ----   ----          -----", kCyan);
   s.Expect(2, 9, "Totals:", kCyan);
@@ -91,7 +97,7 @@ TEST(ShowFlightPlan, LegRowTotalsAndRemainingOfTheTwoPointPlan) {
   s.Expect(52, 11, FormatPlanTime(p.ReserveHours, p.ReserveMinutes), kWhite);
   s.Expect(75, 11, FormatFixed(p.FuelRemaining, 5, 1), kWhite);
   s.Expect(2, 12, std::string(78, '-'), kCyan);
-  EXPECT_NEAR(p.FuelRemaining, 40 - p.LegFuel[1], 1e-9);
+  EXPECT_NEAR(p.FuelRemaining, 40 - p.Leg(1).LegFuel, 1e-9);
 }
 
 TEST(ShowFlightPlan, WindCorrectionTexts) {
@@ -103,7 +109,7 @@ TEST(ShowFlightPlan, WindCorrectionTexts) {
     PlanScreen s(2);
     s.prog.plan.LegWindDir[1] = c.wind_dir;
     s.prog.plan.LegWindSpeed[1] = c.wind_speed;
-    ShowFlightPlan(s.prog.con, s.prog.plan, s.prog.route);
+    s.Show();
     s.Expect(20, 7, c.text, kWhite);
   }
 }
@@ -124,8 +130,8 @@ TEST(ShowFlightPlan, TakeoffBoxOrPageByNumberOfLegs) {
       waiting_totals = screen.TextAt(2, last + 8, 7);
       EXPECT_EQ(screen.AttrAt(26, 25), kYellow);
     };
-    ShowFlightPlan(s.prog.con, s.prog.plan, s.prog.route);
-    const FlightPlanState& p = s.plan();
+    s.Show();
+    const Plan& p = s.plan();
     EXPECT_EQ(s.term.keys_left(), 0u) << c.points;  // a function key is consumed whole
     if (!c.page) {
       EXPECT_FALSE(waiting_row25) << c.points << " points wait for no key";
@@ -133,17 +139,19 @@ TEST(ShowFlightPlan, TakeoffBoxOrPageByNumberOfLegs) {
       s.Expect(2, last + 8, "Totals:", kCyan);
       s.Expect(2, top, "Takeoff climb rate:", kCyan);
       s.Expect(27, top, "fpm", kCyan);
-      s.Expect(22, top, FormatFixed(p.LegClimbRateStart[1], 4, 0), kWhite);
+      s.Expect(22, top, FormatFixed(p.TakeoffClimbRate, 4, 0), kWhite);
       s.Expect(58, top, "Climb time:", kCyan);
       s.Expect(69, top, FormatFixed(p.ClimbMinutes, 6, 1), kWhite);
       s.Expect(2, top + 1, "Climb rate at  9500 ft:", kCyan);
-      s.Expect(26, top + 1, FormatFixed(p.LegClimbRateTop[1], 4, 0), kWhite);
+      s.Expect(26, top + 1, FormatFixed(p.FirstLegClimbRate, 4, 0), kWhite);
       s.Expect(56, top + 1, "Climb distance:", kCyan);
-      s.Expect(71, top + 1, FormatFixed(p.LegClimbDist[1], 6, 1), kWhite);
+      s.Expect(71, top + 1, FormatFixed(p.ClimbDistance, 6, 1), kWhite);
       s.Expect(2, top + 2, "Start  500 fpm descent at", kCyan);
       s.Expect(27, top + 2, FormatFixed(p.DescentDistance, 5, 1), kWhite);
-      s.Expect(50, top + 2, "Takeoff roll/50':", kCyan);
-      s.Expect(68, top + 2, FormatFixed(p.TakeoffRoll, 5, 0) + "/" + FormatFixed(p.TakeoffFiftyFoot, 5, 0), kWhite);
+      // Two five-digit distances fit before "ft".
+      s.Expect(48, top + 2, "Takeoff roll/50':", kCyan);
+      s.Expect(66, top + 2, FormatFixed(p.TakeoffRoll, 5, 0) + "/" + FormatFixed(p.TakeoffFiftyFoot, 5, 0), kWhite);
+      s.Expect(78, top + 2, "ft", kCyan);
       EXPECT_LE(top + 2, 23);
     } else {
       ASSERT_TRUE(waiting_row25) << c.points;
@@ -153,13 +161,13 @@ TEST(ShowFlightPlan, TakeoffBoxOrPageByNumberOfLegs) {
       s.Expect(20, 8, "      Takeoff roll/50':", kCyan);
       s.Expect(44, 8, FormatFixed(p.TakeoffRoll, 0, 0) + "/" + FormatFixed(p.TakeoffFiftyFoot, 0, 0) + " ft", kWhite);
       s.Expect(20, 10, "    Takeoff climb rate:", kCyan);
-      s.Expect(44, 10, FormatFixed(p.LegClimbRateStart[1], 0, 0) + " fpm", kWhite);
+      s.Expect(44, 10, FormatFixed(p.TakeoffClimbRate, 0, 0) + " fpm", kWhite);
       s.Expect(20, 12, "            Climb time:", kCyan);
       s.Expect(44, 12, FormatFixed(p.ClimbMinutes, 0, 1) + " mins", kWhite);
       s.Expect(20, 14, "Climb rate at  9500 ft:", kCyan);
-      s.Expect(44, 14, FormatFixed(p.LegClimbRateTop[1], 0, 0) + " fpm", kWhite);
+      s.Expect(44, 14, FormatFixed(p.FirstLegClimbRate, 0, 0) + " fpm", kWhite);
       s.Expect(20, 16, "        Climb distance:", kCyan);
-      s.Expect(44, 16, FormatFixed(p.LegClimbDist[1], 0, 1) + " nm", kWhite);
+      s.Expect(44, 16, FormatFixed(p.ClimbDistance, 0, 1) + " nm", kWhite);
       s.Expect(20, 18, "Start  500 fpm descent:", kCyan);
       s.Expect(44, 18, FormatFixed(p.DescentDistance, 0, 1) + " nm", kWhite);
       EXPECT_EQ(s.prog.con.RowText(7), std::string(80, ' '));  // the plan was cleared
@@ -174,16 +182,34 @@ TEST(ShowFlightPlan, ThirteenPointPlanFillsRowsDownTo23) {
     row19 = screen.TextAt(2, 18, 9);
     row23 = screen.TextAt(2, 23, 78);
   };
-  ShowFlightPlan(s.prog.con, s.prog.plan, s.prog.route);
+  s.Show();
   EXPECT_EQ(row19, "KFHU-KDUG");  // leg 12 on row 18
   EXPECT_EQ(row23, std::string(78, '-'));
+}
+
+// Climb figures of a first leg that cannot reach its altitude are not available,
+// in the box and on the page of their own.
+TEST(ShowFlightPlan, ClimbFiguresNotAvailableInTheBoxAndOnThePage) {
+  struct Case {
+    int points;
+    int time_col, time_row, dist_col, dist_row;
+    const char *time, *dist;
+  } cases[] = {{2, 69, 13, 71, 14, "   N/A", "   N/A"}, {11, 44, 12, 44, 16, "Not Avail", "Not Avail"}};
+  for (const auto& c : cases) {
+    PlanScreen s(c.points, c.points > 10 ? "x" : "");
+    s.prog.plan.LegAltitude[1] = 20000;  // above the Skyhawk's ceiling
+    s.Show();
+    ASSERT_FALSE(s.plan().ClimbKnown);
+    s.Expect(c.time_col, c.time_row, c.time, kWhite);
+    s.Expect(c.dist_col, c.dist_row, c.dist, kWhite);
+  }
 }
 
 TEST(ShowFlightPlan, AircraftWithoutTakeoffFiguresShowsNotAvail) {
   PlanScreen s(2);
   s.prog.plan.PlanGroundRun = 0;
-  ShowFlightPlan(s.prog.con, s.prog.plan, s.prog.route);
-  s.Expect(68, 15, "Not Avail", kWhite);
+  s.Show();
+  s.Expect(66, 15, "Not Avail", kWhite);
 }
 
 TEST(CheckAlerts, BannersOfRow24) {
@@ -201,12 +227,16 @@ TEST(CheckAlerts, BannersOfRow24) {
   };
   for (const auto& c : cases) {
     PlanScreen s(2);
-    ShowFlightPlan(s.prog.con, s.prog.plan, s.prog.route);
+    s.Show();
     s.prog.con.WriteAt(1, 24, 7, std::string(80, ' '));
-    s.prog.plan.Endurance = c.endurance;
-    s.prog.plan.OxygenAlert = c.oxygen;
-    s.prog.plan.WindsAlert = c.winds;
-    CheckAlerts(s.prog.con, s.prog.plan, s.prog.route);
+    Plan q = s.plan();
+    q.Endurance = c.endurance;
+    for (PlanLeg& leg : q.legs) {
+      leg.LegAltitude = c.oxygen ? 12500 : 9500;
+      leg.LegWindSpeed = c.winds ? 30 : 29;
+    }
+    DecideAlerts(q);
+    CheckAlerts(s.prog.con, q);
     if (*c.fuel) {
       s.Expect(32, 24, c.fuel, c.fuel_attr);
     } else {
@@ -227,17 +257,17 @@ TEST(CheckAlerts, AltitudeAlertOnTheFirstViolatingLeg) {
   } cases[] = {{9500, true}, {8500, false}, {10996, true}, {10994, false}};
   for (const auto& c : cases) {
     PlanScreen s(2, "", fixtures::kTurboArrow, {c.altitude, 270, 15, 72, 65, 500});
-    ShowFlightPlan(s.prog.con, s.prog.plan, s.prog.route);
+    s.Show();
     EXPECT_EQ(s.plan().AltitudeAlert, c.alert) << c.altitude;
     EXPECT_EQ(s.prog.con.TextAt(2, 24, 14), c.alert ? "ALTITUDE ALERT" : std::string(14, ' ')) << c.altitude;
     if (c.alert) s.Expect(2, 24, "ALTITUDE ALERT", kYellow);
-    EXPECT_EQ(s.plan().LegAltitude[1], c.altitude);  // the check changes nothing
+    EXPECT_EQ(s.plan().Leg(1).LegAltitude, c.altitude);  // the check changes nothing
   }
 }
 
 TEST(ShowFlightPlan, OxygenAndWindsRaisedByTheLegs) {
   PlanScreen s(3, "", fixtures::kTurboArrow, {12500, 270, 30, 72, 65, 500});
-  ShowFlightPlan(s.prog.con, s.prog.plan, s.prog.route);
+  s.Show();
   s.Expect(67, 24, "CHECK OXYGEN", 10);
   s.Expect(19, 24, "WINDS ALERT", kWhite);
 }
@@ -245,8 +275,8 @@ TEST(ShowFlightPlan, OxygenAndWindsRaisedByTheLegs) {
 TEST(ShowFlightPlan, LegThatCannotBeFlownShowsStarsAndItsBanner) {
   PlanScreen s(3);
   s.prog.plan.LegAltitude[2] = 20000;  // above the Skyhawk's ceiling
-  ShowFlightPlan(s.prog.con, s.prog.plan, s.prog.route);
-  ASSERT_EQ(s.plan().LegValidity[2], LegStatus::kAboveCeiling);
+  s.Show();
+  ASSERT_EQ(s.plan().Leg(2).Status, LegStatus::kAboveCeiling);
   s.Expect(2, 8, "KPRC-KIGM", kWhite);
   s.Expect(39, 8, "****", kWhite);
   s.Expect(52, 8, "  ****", kWhite);
@@ -270,8 +300,8 @@ TEST(ShowFlightPlan, LegThatCannotBeFlownShowsStarsAndItsBanner) {
 TEST(ShowFlightPlan, LegThatCannotBeComputedShowsStarsForItsCourse) {
   PlanScreen s(3);
   s.prog.route.RouteLatDeg[3] = 90;
-  ShowFlightPlan(s.prog.con, s.prog.plan, s.prog.route);
-  ASSERT_EQ(s.plan().LegValidity[2], LegStatus::kNoSolution);
+  s.Show();
+  ASSERT_EQ(s.plan().Leg(2).Status, LegStatus::kNoSolution);
   s.Expect(14, 8, "***", kWhite);
   s.Expect(20, 8, "***", kWhite);
   s.Expect(39, 8, "****", kWhite);
@@ -290,11 +320,12 @@ TEST(ShowFlightPlan, WindStrongerThanAnAirspeedMakesTheLegUnflyable) {
     PlanScreen s(2);
     s.prog.plan.PlanCruiseSpeed = c.cruise_speed;
     s.prog.plan.LegWindDir[1] = 255, s.prog.plan.LegWindSpeed[1] = 80;  // crosswind of 80 kt from the left
-    ShowFlightPlan(s.prog.con, s.prog.plan, s.prog.route);
-    ASSERT_EQ(s.plan().LegValidity[1], c.status) << c.cruise_speed;
+    s.Show();
+    ASSERT_EQ(s.plan().Leg(1).Status, c.status) << c.cruise_speed;
     s.Expect(20, 7, c.wca, kWhite);
     s.Expect(39, 7, "****", kWhite);
-    s.Expect(69, 13, "9999.9", kWhite);  // no climb figures for the first leg
+    s.Expect(69, 13, "   N/A", kWhite);  // no climb figures for the first leg
+    s.Expect(71, 14, "   N/A", kWhite);
     s.Expect(kNotFlyableColumn, 24, kNotFlyableBanner, 12 + 128);
   }
 }
@@ -303,7 +334,7 @@ TEST(ShowFlightPlan, FiguresWithoutADivisorShowStars) {
   PlanScreen s(2);
   s.prog.plan.DescentRate = 0;
   s.prog.plan.PlanClimbGph = 0;
-  ShowFlightPlan(s.prog.con, s.prog.plan, s.prog.route);
+  s.Show();
   s.Expect(27, 15, "*****", kWhite);  // descent point
   s.Expect(31, 11, "******", kWhite);  // range
   s.Expect(52, 11, "  ****", kWhite);  // reserve time
@@ -317,12 +348,13 @@ TEST(ShowFlightPlan, RepeatedWaypointIsALegOfNoLength) {
   PlanScreen s(2);
   s.prog.route = fixtures::MakeRoute({fixtures::kPhoenix, fixtures::kPhoenix, fixtures::kFlagstaff});
   s.prog.plan = fixtures::ReadyPlan(s.prog.route);
-  ShowFlightPlan(s.prog.con, s.prog.plan, s.prog.route);
+  s.Show();
   s.Expect(14, 7, "***", kWhite);
+  s.Expect(20, 7, "***", kWhite);  // no course, so no correction angle either
   s.Expect(31, 7, "   0.0", kWhite);
   s.Expect(52, 7, "  0+00", kWhite);
   s.Expect(67, 7, "*****", kWhite);
-  s.Expect(75, 7, FormatFixed(s.plan().LegFixedFuel[1], 5, 1), kWhite);
+  s.Expect(75, 7, FormatFixed(s.plan().Leg(1).LegFixedFuel, 5, 1), kWhite);
   EXPECT_NE(s.prog.con.TextAt(39, 8, 4), "****");
   EXPECT_EQ(s.prog.con.TextAt(kNotFlyableColumn, 24, 15), std::string(15, ' '));
 }

@@ -8,6 +8,7 @@
 
 #include "fixtures/plans.h"
 #include "planning/navigation.h"
+#include "planning/performance.h"
 
 #ifdef AERO_HAVE_GEOGRAPHICLIB
 #include <GeographicLib/Rhumb.hpp>
@@ -63,15 +64,16 @@ TEST(RhumbReference, AgreesWithGeographicLibOnRandomLegs) {
     if (a.Lat() == b.Lat() && a.Lon() == b.Lon()) continue;
     const Route route = fixtures::MakeRoute({{"A", "", a.lat_deg, a.lat_min, a.lon_deg, a.lon_min, 0, 0},
                                              {"B", "", b.lat_deg, b.lat_min, b.lon_deg, b.lon_min, 0, 0}});
-    FlightPlanState plan;
-    const double course = LegCourseAndDistance(plan, route, 1);
+    const auto points = RoutePoints(route);
+    PlanLeg leg;
+    const double course = LegCourseAndDistance(points[0], points[1], leg);
     double s12 = 0, azi12 = 0;
     rhumb.Inverse(a.Lat(), -a.Lon(), b.Lat(), -b.Lon(), s12, azi12);
     double diff = std::fmod(course - azi12 + 720, 360);
     if (diff > 180) diff -= 360;
     const auto where = ::testing::Message() << a.Lat() << "N " << a.Lon() << "W to " << b.Lat() << "N " << b.Lon()
                                             << "W";
-    ASSERT_NEAR(plan.LegDistance[1], s12, 0.01) << where;
+    ASSERT_NEAR(leg.LegDistance, s12, 0.01) << where;
     ASSERT_NEAR(diff, 0, 0.01) << where << ": " << course << " vs " << azi12;
     ASSERT_GE(course, 0) << where;
     ASSERT_LT(course, 360) << where;

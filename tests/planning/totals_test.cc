@@ -6,6 +6,7 @@
 
 #include "fixtures/plans.h"
 #include "planning/atmosphere.h"
+#include "planning/performance.h"
 #include "planning/plan_text.h"
 
 namespace aero {
@@ -13,13 +14,14 @@ namespace {
 
 // A one-leg plan with its totals set by hand, so ComputeTotals is tested alone.
 struct TotalsFixture {
-  Route route = fixtures::PhoenixFlagstaff();
-  FlightPlanState plan;
+  Plan plan;
   TotalsFixture() {
-    plan.LegAltitude[1] = 9500;
-    plan.LegCruiseGs[1] = 120;
-    plan.LegClimbRateTop[1] = 300;
-    plan.LegClimbTime[1] = 0.25;
+    plan.points = RoutePoints(fixtures::PhoenixFlagstaff());
+    plan.legs.resize(1);
+    plan.Leg(1).LegAltitude = 9500;
+    plan.Leg(1).LegCruiseGs = 120;
+    plan.Leg(1).LegClimbRateTop = 300;
+    plan.Leg(1).LegClimbTime = 0.25;
     plan.PlanClimbGph = 12;
     plan.CruisePower = 65;
     plan.DescentRate = 500;
@@ -37,7 +39,7 @@ TEST(ComputeTotals, TimeSplitCarriesMinutesThatRoundTo60) {
   for (const auto& c : cases) {
     TotalsFixture f;
     f.plan.PlanTime = c.time;
-    ComputeTotals(f.plan, f.route);
+    ComputeTotals(f.plan);
     EXPECT_EQ(f.plan.PlanHours, c.hours) << c.time;
     EXPECT_NEAR(f.plan.PlanMinutes, c.minutes, 1e-9) << c.time;
     EXPECT_EQ(FormatPlanTime(f.plan.PlanHours, f.plan.PlanMinutes), c.shown) << c.time;
@@ -48,13 +50,13 @@ TEST(ComputeTotals, FuelEnduranceAndRangeAtDestination) {
   TotalsFixture f;
   f.plan.FuelOnBoard = 40;
   f.plan.PlanFuelUsed = 31;
-  ComputeTotals(f.plan, f.route);
+  ComputeTotals(f.plan);
   EXPECT_DOUBLE_EQ(f.plan.FuelRemaining, 9);
   EXPECT_NEAR(f.plan.Endurance, 9 / 7.8, 1e-12);  // 1.1538 h
   EXPECT_EQ(f.plan.ReserveHours, 1);
   EXPECT_NEAR(f.plan.ReserveMinutes, 9.23, 0.01);
   EXPECT_NEAR(f.plan.ReserveRange, 120 * 9 / 7.8, 1e-9);
-  EXPECT_TRUE(ReserveKnown(f.plan, f.route));
+  EXPECT_TRUE(f.plan.ReserveKnown);
 }
 
 TEST(ComputeTotals, ReserveTimeRoundsAndGoesNegativeWhenFuelRunsOut) {
@@ -68,7 +70,7 @@ TEST(ComputeTotals, ReserveTimeRoundsAndGoesNegativeWhenFuelRunsOut) {
   for (const auto& c : cases) {
     TotalsFixture f;
     f.plan.FuelOnBoard = c.endurance * 7.8;  // 7.8 gal/h at 65 % of 12 gal/h
-    ComputeTotals(f.plan, f.route);
+    ComputeTotals(f.plan);
     EXPECT_NEAR(f.plan.Endurance, c.endurance, 1e-12);
     EXPECT_EQ(FormatPlanTime(f.plan.ReserveHours, f.plan.ReserveMinutes), c.shown) << c.endurance;
   }
@@ -76,12 +78,12 @@ TEST(ComputeTotals, ReserveTimeRoundsAndGoesNegativeWhenFuelRunsOut) {
 
 TEST(ComputeTotals, DescentPointBeforeTheDestination) {
   TotalsFixture f;
-  f.route.RouteElev[2] = 1000;
-  f.plan.LegAltitude[1] = 5000;
-  ComputeTotals(f.plan, f.route);
+  f.plan.points[1].RouteElev = 1000;
+  f.plan.Leg(1).LegAltitude = 5000;
+  ComputeTotals(f.plan);
   EXPECT_NEAR(f.plan.DescentDistance, 12.8, 1e-9);  // (5000 - 1800) / 500 / 60 * 120
-  f.plan.LegAltitude[1] = 1500;
-  ComputeTotals(f.plan, f.route);
+  f.plan.Leg(1).LegAltitude = 1500;
+  ComputeTotals(f.plan);
   EXPECT_NEAR(f.plan.DescentDistance, -1.2, 1e-9);  // pattern above the cruise: shown as computed
 }
 
@@ -90,23 +92,28 @@ TEST(ComputeTotals, FiguresWithoutADivisorAreZeroAndReportedUnknown) {
   f.plan.DescentRate = 0;
   f.plan.PlanClimbGph = 0;
   f.plan.FuelOnBoard = 30;
-  ComputeTotals(f.plan, f.route);
-  EXPECT_FALSE(DescentKnown(f.plan, f.route));
+  ComputeTotals(f.plan);
+  EXPECT_FALSE(f.plan.DescentKnown);
   EXPECT_EQ(f.plan.DescentDistance, 0);
-  EXPECT_FALSE(ReserveKnown(f.plan, f.route));
-  EXPECT_TRUE(FuelRemainingKnown(f.plan, f.route));
+  EXPECT_FALSE(f.plan.ReserveKnown);
+  EXPECT_TRUE(f.plan.FuelRemainingKnown);
   EXPECT_EQ(f.plan.Endurance, 0);
   EXPECT_EQ(f.plan.ReserveRange, 0);
 }
 
 TEST(ComputeTotals, ClimbFiguresOfTheFirstLeg) {
   TotalsFixture f;
-  ComputeTotals(f.plan, f.route);
+  ComputeTotals(f.plan);
   EXPECT_DOUBLE_EQ(f.plan.ClimbMinutes, 15);
-  f.plan.LegClimbRateTop[1] = 0;
-  ComputeTotals(f.plan, f.route);
-  EXPECT_EQ(f.plan.ClimbMinutes, kNotAvailable);
-  EXPECT_EQ(f.plan.LegClimbDist[1], kNotAvailable);
+  EXPECT_TRUE(f.plan.ClimbKnown);
+  f.plan.Leg(1).LegClimbRateTop = 0;
+  ComputeTotals(f.plan);
+  EXPECT_FALSE(f.plan.ClimbKnown);
+  f.plan.Leg(1).LegClimbRateTop = 300;
+  f.plan.Leg(1).Flyable = false;
+  ComputeTotals(f.plan);
+  EXPECT_FALSE(f.plan.ClimbKnown);
+  EXPECT_FALSE(f.plan.TotalsKnown);
 }
 
 TEST(PlanText, TimesAndWinds) {
@@ -141,17 +148,19 @@ TEST(ComputeDeparture, StandardTemperatureDensityAltitudeAndWeight) {
     plan.DepartureTemp = c.temp;
     plan.LoadedGrossWeight = c.gross;
     plan.LoadedMaxGross = c.max_gross;
-    ComputeDeparture(plan, route);
-    EXPECT_NEAR(plan.StandardTemp, c.std_temp, 1e-9) << c.why;
-    EXPECT_NEAR(plan.LegDensityAlt[0], c.density_alt, 1e-6) << c.why;
-    EXPECT_EQ(plan.LegAltitude[0], c.elevation) << c.why;
-    EXPECT_NEAR(plan.PlanClimbRate, c.climb_rate, 1e-9) << c.why;
-    EXPECT_NEAR(plan.PlanCeiling, c.ceiling, 1e-9) << c.why;
-    EXPECT_NEAR(plan.AbsoluteCeiling, c.ceiling + 100, 1e-9) << c.why;
-    EXPECT_NEAR(plan.ClimbRateLoss, c.climb_rate / ((c.ceiling + 100) * 0.001), 1e-9) << c.why;
-    EXPECT_NEAR(plan.TakeoffRoll, 865 * c.takeoff_factor, 0.01) << c.why;
-    EXPECT_NEAR(plan.TakeoffFiftyFoot, 1525 * c.takeoff_factor, 0.01) << c.why;
-    EXPECT_NEAR(plan.LegFixedFuel[1], 0.14 * 10.5, 1e-12) << c.why;
+    Plan r;
+    r.points = RoutePoints(route);
+    ComputeDeparture(plan, r);
+    EXPECT_NEAR(r.StandardTemp, c.std_temp, 1e-9) << c.why;
+    EXPECT_NEAR(r.DepartureDensityAlt, c.density_alt, 1e-6) << c.why;
+    EXPECT_NEAR(r.PlanClimbRate, c.climb_rate, 1e-9) << c.why;
+    EXPECT_NEAR(r.PlanCeiling, c.ceiling, 1e-9) << c.why;
+    EXPECT_NEAR(r.AbsoluteCeiling, c.ceiling + 100, 1e-9) << c.why;
+    EXPECT_NEAR(r.ClimbRateLoss, c.climb_rate / ((c.ceiling + 100) * 0.001), 1e-9) << c.why;
+    EXPECT_NEAR(r.TakeoffRoll, 865 * c.takeoff_factor, 0.01) << c.why;
+    EXPECT_NEAR(r.TakeoffFiftyFoot, 1525 * c.takeoff_factor, 0.01) << c.why;
+    EXPECT_TRUE(r.TakeoffKnown) << c.why;
+    EXPECT_NEAR(FixedFuel(r), 0.14 * 10.5, 1e-12) << c.why;
   }
 }
 
@@ -160,11 +169,16 @@ TEST(ComputeDeparture, WithoutAGrossWeightTheLastCorrectedFiguresStay) {
   FlightPlanState plan;
   fixtures::ChooseAircraft(plan, fixtures::kSkyhawk);
   plan.LoadedGrossWeight = 2300, plan.LoadedMaxGross = 2400;
-  ComputeDeparture(plan, route);
+  const Plan loaded = ComputePlan(plan, route);
+  EXPECT_EQ(loaded.PlanClimbRate, 760);
+  EXPECT_EQ(loaded.PlanCeiling, 14575);
+  // The planning dialog keeps them for the next plan.
+  plan.PlanClimbRate = loaded.PlanClimbRate;
+  plan.PlanCeiling = loaded.PlanCeiling;
   plan.LoadedGrossWeight = 0;  // "continue routing without refueling"
-  ComputeDeparture(plan, route);
-  EXPECT_EQ(plan.PlanClimbRate, 760);
-  EXPECT_EQ(plan.PlanCeiling, 14575);
+  const Plan next = ComputePlan(plan, route);
+  EXPECT_EQ(next.PlanClimbRate, 760);
+  EXPECT_EQ(next.PlanCeiling, 14575);
 }
 
 TEST(ComputeDeparture, NoCeilingAboveSeaLevelLeavesAFiniteClimbLoss) {
@@ -172,10 +186,12 @@ TEST(ComputeDeparture, NoCeilingAboveSeaLevelLeavesAFiniteClimbLoss) {
   FlightPlanState plan;
   fixtures::ChooseAircraft(plan, fixtures::kSkyhawk);
   plan.PlanCeiling = -100;
-  ComputeDeparture(plan, route);
-  EXPECT_EQ(plan.AbsoluteCeiling, 0);
-  EXPECT_EQ(plan.ClimbRateLoss, 0);
-  EXPECT_FALSE(HasClimbPerformance(plan));
+  Plan r;
+  r.points = RoutePoints(route);
+  ComputeDeparture(plan, r);
+  EXPECT_EQ(r.AbsoluteCeiling, 0);
+  EXPECT_EQ(r.ClimbRateLoss, 0);
+  EXPECT_FALSE(HasClimbPerformance(r));
 }
 
 TEST(PowerAvailable, FallsWithDensityAltitude) {

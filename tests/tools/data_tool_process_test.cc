@@ -13,11 +13,13 @@
 #include <cstdio>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <thread>
 
 #include "routes/routings_file.h"
 #include "store/store_fixture.h"
 #include "support/null_device.h"
+#include "util/textfile.h"
 #include "util/version.h"
 #include "waypoints/wpt_check.h"
 #include "waypoints/wpt_files.h"
@@ -110,15 +112,23 @@ TEST(DataToolProcess, ExitCodesAndHelp) {
       {{"rebuild", "--help"}, 0, "--data-dir"},
       {{"export", "--help"}, 0, "--format"},
       {{}, 2, "subcommand"},
-      {{"frobnicate"}, 2, "--help"},
+      {{"frobnicate"}, 2, "unknown command 'frobnicate'"},
+      {{"--data-dir", d, "frobnicate"}, 2, "unknown command 'frobnicate'"},
       {{"import", "--data-dir", d}, 2, "give at least one of --airports"},
       {{"import", "--data-dir", d, "--fixes", "f.csv", "--box", "1,2,3"}, 2, "--box wants four numbers"},
       {{"import", "--data-dir", d, "--fixes", "f.csv", "--date", "2026-13-01"}, 2, "--date wants"},
+      {{"import", "--data-dir", d, "--routes", "r.gpx", "--fixes", "f.csv"}, 2, "--routes is given alone"},
       {{"export", "--data-dir", d, "--routes", "x", "--format", "kml"}, 2, "--format"},
-      {{"check", "--data-dir", d + "/nowhere"}, 1, "does not exist"},
-      {{"check", "--data-dir", d + "/plain"}, 1, "the data directory " + d + "/plain is not a directory"},
-      {{"check", "--data-dir", ""}, 1, "the data directory is given as an empty name"},
+      {{"export", "--data-dir", d, "--routes", "-", "--waypoints", "-"}, 2, "only one of --waypoints and --routes"},
+      // A data directory that is not there is a mistake in the command line, as
+      // the program counts it.
+      {{"check", "--data-dir", d + "/nowhere"}, 2, "does not exist"},
+      {{"--data-dir", d + "/nowhere", "check"}, 2, "does not exist"},
+      {{"check", "--data-dir", d + "/plain"}, 2, "the data directory " + d + "/plain is not a directory"},
+      {{"check", "--data-dir", ""}, 2, "the data directory is given as an empty name"},
       {{"check", "--data-dir", d}, 1, "WPTDATA.ASB, file: missing"},
+      {{"--data-dir", d, "check"}, 1, "WPTDATA.ASB, file: missing"},
+      {{"--data-dir=" + d, "check"}, 1, "WPTDATA.ASB, file: missing"},
       {{"rebuild", "--data-dir", d}, 1, "no WPTDATA.ASB"},
   };
   for (const auto& c : cases) {
@@ -126,8 +136,8 @@ TEST(DataToolProcess, ExitCodesAndHelp) {
     std::string joined;
     for (const std::string& a : c.args) joined += a + " ";
     EXPECT_EQ(run.code, c.code) << joined << "\n" << run.err;
-    EXPECT_NE((c.code == 0 ? run.out : run.err).find(c.text), std::string::npos) << joined << "\n" << run.out << run.err;
-    if (c.code != 0) {
+    EXPECT_NE((run.out + run.err).find(c.text), std::string::npos) << joined << "\n" << run.out << run.err;
+    if (c.code == 2) {
       EXPECT_EQ(run.out, "") << joined << ": messages go to the error stream";
     }
   }
@@ -165,13 +175,64 @@ std::vector<std::string> ImportShipped(const fs::path& dir) {
           (kSources / "navaids.csv").string(), "--fixes", (kSources / "fixes.csv").string(), "--date", "2026.975"};
 }
 
-// The sample database is made by this command from the shipped sources.
+// The README's own example, as it stands there, works with the files the
+// project ships: the dry run, then the import, then the check.
+TEST(DataToolProcess, TheReadmeExampleWorksWithTheShippedFiles) {
+  std::string readme;
+  ASSERT_TRUE(ReadWholeFile(fs::path(AERO_SOURCE_DIR) / "README.md", readme));
+  const auto start = readme.find("build/aeroscribe-data import --data-dir run --region");
+  ASSERT_NE(start, std::string::npos);
+  std::string command = readme.substr(start, readme.find("--dry-run", start) + 9 - start);
+  std::string joined;
+  for (std::size_t i = 0; i < command.size(); ++i) {
+    if (command[i] == '\\' && i + 1 < command.size() && command[i + 1] == '\n') {
+      ++i;
+      continue;
+    }
+    joined += command[i];
+  }
+  std::vector<std::string> args;
+  std::istringstream words(joined);
+  for (std::string w; words >> w;) args.push_back(w);
+  TempDir dir;
+  fs::create_directory(dir / "run");
+  for (std::string& a : args) {
+    if (a.rfind("tools/", 0) == 0) a = (fs::path(AERO_SOURCE_DIR) / a).string();
+    if (a == "run") a = (dir / "run").string();
+  }
+  ASSERT_EQ(args.front(), "build/aeroscribe-data");
+  args.erase(args.begin());
+  const Finished dry = Tool(args, dir.path());
+  EXPECT_EQ(dry.code, 0) << joined << "\n" << dry.err;
+  EXPECT_NE(dry.out.find("would be added"), std::string::npos) << dry.out;
+  args.pop_back();  // without --dry-run
+  const Finished run = Tool(args, dir.path());
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(Tool({"check", "--data-dir", (dir / "run").string()}, dir.path()).code, 0);
+  // A region that matches nothing is named and writes nothing.
+  TempDir empty;
+  for (std::string& a : args) {
+    if (a == "US-AZ,US-NM") a = "XX-YY";
+    if (a == (dir / "run").string()) a = empty.path().string();
+  }
+  const Finished none = Tool(args, empty.path());
+  EXPECT_EQ(none.code, 1);
+  EXPECT_NE(none.err.find("nothing in the sources lies in the selection --region XX-YY"), std::string::npos) << none.err;
+  EXPECT_FALSE(fs::exists(empty / kWptDataFileName));
+}
+
+// The sample database and its stored routings are made by this command from
+// the shipped sources, as scripts/build_sample.sh makes them.
 TEST(DataToolProcess, RebuildingTheSampleGivesTheCommittedFilesByteForByte) {
   TempDir dir;
   fs::create_directory(dir / "db");
   const Finished run = Tool(ImportShipped(dir / "db"), dir.path());
   ASSERT_EQ(run.code, 0) << run.err;
-  for (const char* name : {kWptDataFileName, kWptIdFileName, kWptNameFileName}) {
+  const Finished routes = Tool({"import", "--data-dir", (dir / "db").string(), "--routes",
+                                (kSources / "sample-routes.gpx").string(), "--date", "2026.975"},
+                               dir.path());
+  ASSERT_EQ(routes.code, 0) << routes.err;
+  for (const char* name : {kWptDataFileName, kWptIdFileName, kWptNameFileName, kRoutingFileName, "IMPORTED.CSV"}) {
     EXPECT_TRUE(ReadBytes(dir / "db" / name) == ReadBytes(fs::path(AERO_SOURCE_DIR) / "data" / "sample" / name))
         << name;
   }
@@ -205,6 +266,48 @@ TEST(DataToolProcess, GpxIsValidAgainstTheGpx11Schema) {
   const std::string text = Text(dir / "all.gpx");
   EXPECT_NE(text.find("<rtept lat=\"33.435000\" lon=\"-112.006667\">"), std::string::npos) << text.substr(0, 800);
   EXPECT_NE(text.find("<name>KPHX-PXR-KSEZ-KFLG</name>"), std::string::npos);
+  // gpsbabel, reading it as other tools do, names each point by its identifier
+  // and labels it by its name.
+  const Finished csv = RunProgram(AERO_GPSBABEL, {"-i", "gpx", "-f", (dir / "all.gpx").string(), "-x",
+                                                        "transform,wpt=rte", "-o", "unicsv", "-F", "-"},
+                                  dir.path());
+  ASSERT_EQ(csv.code, 0) << csv.err;
+  EXPECT_NE(csv.out.find("Name,Altitude,Description,Notes"), std::string::npos) << csv.out;
+  EXPECT_NE(csv.out.find(",\"KPHX\",345.9,\"Phoenix Sky H\",\"Tower 118.7\""), std::string::npos) << csv.out;
+}
+
+// The flight plans that EFBs load: valid against Garmin's FlightPlan v1 schema,
+// the pilot's own point a USER WAYPOINT, the sample's airports and navaids as such.
+TEST(DataToolProcess, FplIsValidAgainstTheFlightPlanSchemaAndTypesThePilotsPoint) {
+  TempDir dir;
+  const fs::path db = dir / "db";
+  fs::create_directory(db);
+  for (const char* name : {"WPTDATA.ASB", "WPTID.ASB", "WPTNAME.ASB", "IMPORTED.CSV", "FPDATA.ASB"}) {
+    fs::copy_file(fs::path(AERO_SOURCE_DIR) / "data" / "sample" / name, db / name);
+  }
+  std::ofstream(dir / "own.gpx") << "<gpx version=\"1.1\"><rte><name>Own</name>"
+                                    "<rtept lat=\"33.4353\" lon=\"-112.0059\"><name>KPHX</name></rtept>"
+                                    "<rtept lat=\"34.7905\" lon=\"-111.7601\"><name>BELRK</name></rtept>"
+                                    "<rtept lat=\"34.8486\" lon=\"-111.7884\"><name>KSEZ</name></rtept></rte></gpx>";
+  const Finished imported = Tool({"import", "--data-dir", db.string(), "--routes", (dir / "own.gpx").string()}, dir.path());
+  ASSERT_EQ(imported.code, 0) << imported.err;
+  const Finished run = Tool({"export", "--data-dir", db.string(), "--routes", (dir / "plans").string(), "--format", "fpl"},
+                            dir.path());
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_NE(run.out.find("6 of 6 routings written"), std::string::npos) << run.out;
+  const std::string schema = (fs::path(AERO_SOURCE_DIR) / "tests" / "tools" / "fixtures" / "flightplan-v1.xsd").string();
+  int plans = 0;
+  for (const auto& entry : fs::directory_iterator(dir / "plans")) {
+    const Finished lint = RunProgram(AERO_XMLLINT, {"--noout", "--schema", schema, entry.path().string()}, dir.path());
+    EXPECT_EQ(lint.code, 0) << entry.path() << "\n" << lint.err;
+    ++plans;
+  }
+  EXPECT_EQ(plans, 6);
+  const std::string own = Text(dir / "plans" / "06_KPHX-KSEZ.fpl");
+  EXPECT_NE(own.find("<identifier>BELRK</identifier>\n      <type>USER WAYPOINT</type>"), std::string::npos) << own;
+  EXPECT_NE(own.find("<identifier>KSEZ</identifier>\n      <type>AIRPORT</type>"), std::string::npos) << own;
+  const std::string sedona = Text(dir / "plans" / "01_KPHX-KFLG.fpl");
+  EXPECT_NE(sedona.find("<identifier>PXR</identifier>\n      <type>VOR</type>"), std::string::npos) << sedona;
 }
 #endif
 
@@ -289,7 +392,7 @@ TEST(DataToolProcess, AKilledImportLeavesTheDatabaseAsItWas) {
   // The next import starts afresh over what the killed one left.
   const Finished again = Tool({"import", "--data-dir", db, "--fixes", (dir / "many.csv").string()}, dir.path());
   EXPECT_EQ(again.code, 0) << again.err;
-  EXPECT_NE(again.err.find("300000 added"), std::string::npos) << again.err;
+  EXPECT_NE(again.out.find("300000 added"), std::string::npos) << again.err;
   EXPECT_EQ(Tool({"check", "--data-dir", db}, dir.path()).code, 0);
 }
 

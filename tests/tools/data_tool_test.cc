@@ -34,6 +34,7 @@ const fs::path kSources = fs::path(AERO_SOURCE_DIR) / "tools" / "data";
 struct ToolRun {
   int code = -1;
   std::string out, err;
+  std::string all() const { return out + err; }  // summaries on out, diagnostics on err
 };
 
 ToolRun Tool(const std::vector<std::string>& args) {
@@ -124,7 +125,7 @@ TEST(DataToolImport, RegionSelectsAirportsAndTheNavaidsAroundThem) {
   EXPECT_NE(Find(stored, "ABQ"), nullptr) << "Albuquerque VORTAC lies inside New Mexico's box";
   EXPECT_EQ(Find(stored, "KPHX"), nullptr);
   EXPECT_EQ(Find(stored, "PXR"), nullptr) << "Phoenix VORTAC lies far west of New Mexico";
-  EXPECT_NE(run.err.find("outside the selection"), std::string::npos) << run.err;
+  EXPECT_NE(run.all().find("outside the selection"), std::string::npos) << run.err;
 }
 
 // A waypoint database with a pilot's own KSEZ (another name and position) and a
@@ -161,15 +162,15 @@ TEST(DataToolImport, MergeKeepsThePilotsWaypointsDryRunWritesNothingReplaceRepla
 
   ToolRun run = Tool(ImportShipped(dir.path(), {"--replace", "--dry-run"}));
   ASSERT_EQ(run.code, 0) << run.err;
-  EXPECT_NE(run.err.find("dry run: nothing written"), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find("1 would be replaced"), std::string::npos) << run.err;
+  EXPECT_NE(run.all().find("dry run: nothing written"), std::string::npos) << run.err;
+  EXPECT_NE(run.all().find("1 would be replaced"), std::string::npos) << run.err;
   EXPECT_EQ(ReadBytes(dir / kWptDataFileName), before);
   EXPECT_FALSE(fs::exists(dir / "WPTDATA.ASB.BAK"));
 
   run = Tool(ImportShipped(dir.path()));
   ASSERT_EQ(run.code, 0) << run.err;
-  EXPECT_NE(run.err.find("11972 added, 0 replaced"), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find("already in the database (--replace replaces them): KSEZ"), std::string::npos) << run.err;
+  EXPECT_NE(run.all().find("11972 added, 0 replaced"), std::string::npos) << run.err;
+  EXPECT_NE(run.all().find("already in the database (--replace replaces them): KSEZ"), std::string::npos) << run.err;
   StoredWaypoints stored = ReadStoredWaypoints(dir.path());
   EXPECT_EQ(Find(stored, "KSEZ")->Name, "My Sedona");
   EXPECT_EQ(Find(stored, "HOME")->Name, "Home strip");
@@ -179,7 +180,7 @@ TEST(DataToolImport, MergeKeepsThePilotsWaypointsDryRunWritesNothingReplaceRepla
 
   run = Tool(ImportShipped(dir.path(), {"--replace"}));
   ASSERT_EQ(run.code, 0) << run.err;
-  EXPECT_NE(run.err.find("0 added, 1 replaced"), std::string::npos) << run.err;
+  EXPECT_NE(run.all().find("0 added, 1 replaced"), std::string::npos) << run.err;
   stored = ReadStoredWaypoints(dir.path());
   EXPECT_EQ(Find(stored, "KSEZ")->Name, "Sedona");
   EXPECT_EQ(Find(stored, "KSEZ")->Frequency, "123.0");
@@ -228,7 +229,7 @@ TEST(DataToolImport, HostileLinesAreRefusedByFileAndLine) {
       f + " line 11: a quote is left open",
       (dir / "freq.csv").string() + " line 2: frequency_mhz \"one two\" is not a number",
   };
-  for (const std::string& e : expected) EXPECT_NE(run.err.find(e), std::string::npos) << e << "\n" << run.err;
+  for (const std::string& e : expected) EXPECT_NE(run.all().find(e), std::string::npos) << e << "\n" << run.err;
   const StoredWaypoints stored = ReadStoredWaypoints(dir.path());
   ASSERT_EQ(stored.records.size(), 2u);
   EXPECT_EQ(Find(stored, "KEND")->Frequency, "122.8");
@@ -254,7 +255,7 @@ TEST(DataToolImport, AFileThatCannotBeUsedWritesNothing) {
     args.insert(args.end(), c.args.begin(), c.args.end());
     const ToolRun run = Tool(args);
     EXPECT_EQ(run.code, 1) << run.err;
-    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_NE(run.all().find(c.message), std::string::npos) << run.err;
     EXPECT_EQ(ReadBytes(dir / kWptDataFileName), before);
   }
   EXPECT_FALSE(fs::exists(dir / "WPTDATA.ASB.BAK"));
@@ -266,8 +267,8 @@ TEST(DataToolImport, ADamagedDatabaseIsNotImportedInto) {
   fs::remove(dir / kWptNameFileName);
   const ToolRun run = Tool(ImportShipped(dir.path()));
   EXPECT_EQ(run.code, 1);
-  EXPECT_NE(run.err.find("WPTNAME.ASB, file: missing"), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find("rebuild"), std::string::npos) << run.err;
+  EXPECT_NE(run.all().find("WPTNAME.ASB, file: missing"), std::string::npos) << run.err;
+  EXPECT_NE(run.all().find("rebuild"), std::string::npos) << run.err;
   EXPECT_FALSE(fs::exists(dir / kWptNameFileName));
 }
 
@@ -284,8 +285,9 @@ TEST(DataToolDatabase, ImportAndRebuildRefuseWhileTheProgramHoldsTheFiles) {
        {ImportShipped(dir.path()), std::vector<std::string>{"rebuild", "--data-dir", dir.path().string()}}) {
     const ToolRun run = Tool(args);
     EXPECT_EQ(run.code, 1) << args[0];
-    EXPECT_NE(run.err.find("WPTDATA.ASB in " + dir.path().string() + " is in use"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("Quit it"), std::string::npos) << run.err;
+    EXPECT_NE(run.all().find("WPTDATA.ASB in " + dir.path().string() + " is in use"), std::string::npos) << run.err;
+    // The holder is named: here this very test process holds the store's lock.
+    EXPECT_NE(run.all().find("(process " + std::to_string(::getpid()) + ")"), std::string::npos) << run.err;
   }
   EXPECT_EQ(ReadBytes(dir / kWptDataFileName), before);
   EXPECT_EQ(Tool({"check", "--data-dir", dir.path().string()}).code, 0) << "check only reads";
@@ -298,7 +300,7 @@ TEST(DataToolDatabase, ImportAndRebuildRefuseWhileTheProgramHoldsTheFiles) {
   ASSERT_EQ(::flock(claim, LOCK_EX | LOCK_NB), 0);
   const ToolRun run = Tool(ImportShipped(empty.path()));
   EXPECT_EQ(run.code, 1);
-  EXPECT_NE(run.err.find("the data directory " + empty.path().string() + " is in use"), std::string::npos) << run.err;
+  EXPECT_NE(run.all().find("the data directory " + empty.path().string() + " is in use"), std::string::npos) << run.err;
   EXPECT_FALSE(fs::exists(empty / kWptDataFileName));
   ::close(claim);
 }
@@ -317,14 +319,14 @@ TEST(DataToolDatabase, CheckFindsDamageRebuildMendsIt) {
   }
   ToolRun run = Tool({"check", "--data-dir", dir.path().string()});
   EXPECT_EQ(run.code, 1);
-  EXPECT_NE(run.err.find("WPTDATA.ASB, record 2: not reachable by its identifier \"HOME\" in WPTID.ASB"),
+  EXPECT_NE(run.all().find("WPTDATA.ASB, record 2: not reachable by its identifier \"HOME\" in WPTID.ASB"),
             std::string::npos)
       << run.err;
-  EXPECT_NE(run.err.find("1 problem in"), std::string::npos) << run.err;
+  EXPECT_NE(run.all().find("1 problem in"), std::string::npos) << run.err;
 
   run = Tool({"rebuild", "--data-dir", dir.path().string()});
   ASSERT_EQ(run.code, 0) << run.err;
-  EXPECT_NE(run.err.find("2 waypoints"), std::string::npos) << run.err;
+  EXPECT_NE(run.all().find("2 waypoints"), std::string::npos) << run.err;
   EXPECT_TRUE(fs::exists(dir / "WPTID.ASB.BAK"));
   run = Tool({"check", "--data-dir", dir.path().string()});
   EXPECT_EQ(run.code, 0) << run.err;
@@ -351,8 +353,8 @@ TEST(DataToolDatabase, CheckAdvisesARebuildOnlyWhereARebuildMends) {
     fs::resize_file(dir / c.file, c.size);
     const ToolRun check = Tool({"check", "--data-dir", dir.path().string()});
     EXPECT_EQ(check.code, 1);
-    EXPECT_EQ(check.err.find(rebuild) != std::string::npos, c.advises_rebuild) << check.err;
-    EXPECT_EQ(check.err.find(data_damaged) != std::string::npos, !c.advises_rebuild) << check.err;
+    EXPECT_EQ(check.all().find(rebuild) != std::string::npos, c.advises_rebuild) << check.err;
+    EXPECT_EQ(check.all().find(data_damaged) != std::string::npos, !c.advises_rebuild) << check.err;
     EXPECT_EQ(Tool({"rebuild", "--data-dir", dir.path().string()}).code, c.advises_rebuild ? 0 : 1)
         << "the advice holds";
   }
@@ -394,14 +396,14 @@ TEST(DataToolDatabase, ImportAndRebuildWriteThroughLinksAndKeepThem) {
 TEST(DataToolDatabase, CheckPassesTheShippedSampleAndNamesTableProblems) {
   const ToolRun sample = Tool({"check", "--data-dir", (fs::path(AERO_SOURCE_DIR) / "data" / "sample").string()});
   EXPECT_EQ(sample.code, 0) << sample.err;
-  EXPECT_NE(sample.err.find("is sound"), std::string::npos) << sample.err;
+  EXPECT_NE(sample.all().find("is sound"), std::string::npos) << sample.err;
 
   TempDir dir;
   MakeOwnWaypoints(dir.path());
   WriteText(dir / "FPDATA.ASB", "1\r\n3\r\nKPHX    5000\r\n");  // ends inside its routing
   const ToolRun run = Tool({"check", "--data-dir", dir.path().string()});
   EXPECT_EQ(run.code, 1);
-  EXPECT_NE(run.err.find("FPDATA.ASB, "), std::string::npos) << run.err;
+  EXPECT_NE(run.all().find("FPDATA.ASB, "), std::string::npos) << run.err;
 }
 
 // Export then import: the same records, in the same record numbers.
@@ -441,7 +443,7 @@ TEST(DataToolExport, WaypointsRoundTripRecordByRecord) {
   ASSERT_EQ(run.code, 0) << run.err;
   run = Tool({"import", "--data-dir", b.path().string(), "--airports", csv.string()});
   ASSERT_EQ(run.code, 0) << run.err;
-  EXPECT_NE(run.err.find("0 refused"), std::string::npos) << run.err;
+  EXPECT_NE(run.all().find("0 refused"), std::string::npos) << run.err;
 
   const StoredWaypoints from = ReadStoredWaypoints(a.path()), to = ReadStoredWaypoints(b.path());
   ASSERT_EQ(from.records.size(), to.records.size());
@@ -473,7 +475,7 @@ TEST(DataToolExport, FplOfPhoenixSedonaFlagstaffHoldsTheDatabasePositions) {
   const fs::path out = dir / "plans";
   const ToolRun run = Tool({"export", "--data-dir", dir.path().string(), "--routes", out.string(), "--format", "fpl"});
   EXPECT_EQ(run.code, 1) << "a routing was left out";
-  EXPECT_NE(run.err.find("routing 2 (KPHX-NOWHR): the waypoint database holds no NOWHR"), std::string::npos)
+  EXPECT_NE(run.all().find("routing 2 (KPHX-NOWHR): the waypoint database holds no NOWHR"), std::string::npos)
       << run.err;
   EXPECT_FALSE(fs::exists(out / "02_KPHX-NOWHR.fpl"));
 

@@ -19,9 +19,14 @@
 #include "tools/aeroscribe_data/database.h"
 #include "tools/aeroscribe_data/export.h"
 #include "tools/aeroscribe_data/import.h"
+#include "tools/aeroscribe_data/origins.h"
+#include "tools/aeroscribe_data/route_import.h"
 #include "tools/aeroscribe_data/table_check.h"
+#include "tools/aeroscribe_data/terminal_text.h"
 #include "tools/aeroscribe_data/wmm.h"
 #include "util/atomic_save.h"
+#include "util/cp437.h"
+#include "util/lock_holder.h"
 #include "util/format.h"
 #include "util/textfile.h"
 #include "util/version.h"
@@ -40,6 +45,12 @@ constexpr const char* kWmmFile = "WMM2025.COF";
 constexpr std::size_t kListed = 10;  // entries of one kind a summary lists without --verbose
 
 struct UsageError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// A --data-dir that names no directory: a mistake in the command line, as the
+// program itself counts it (the same exit code from both).
+struct DataDirError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
@@ -85,7 +96,7 @@ class ProgressBar {
 void RequireDirectory(const fs::path& dir) {
   std::error_code ec;
   if (!fs::is_directory(dir, ec)) {
-    throw DataError(dir.empty() ? std::string("the data directory is given as an empty name")
+    throw DataDirError(dir.empty() ? std::string("the data directory is given as an empty name")
                     : !ec       ? "the data directory " + dir.string() + " is not a directory"
                     : ec == std::errc::no_such_file_or_directory
                         ? "the data directory " + dir.string() + " does not exist"
@@ -172,9 +183,16 @@ MagneticModel LoadModel(const std::string& wmm, const std::string& program_path)
 
 // ---- import ----
 
+std::string Join(const std::vector<std::string>& items) {
+  std::string text;
+  for (const std::string& item : items) text += (text.empty() ? "" : ",") + item;
+  return text;
+}
+
 struct ImportOptions {
   std::string data_dir = ".";
   std::string airports, frequencies, navaids, fixes;
+  std::vector<std::string> routes;
   std::vector<std::string> regions, countries;
   std::string box, date, wmm;
   bool replace = false, dry_run = false, verbose = false;
@@ -186,7 +204,7 @@ void PrintList(std::ostream& err, const std::string& title, const std::vector<st
   std::size_t shown = 0;
   for (const std::string& item : items) {
     if (!verbose && shown == kListed) break;
-    err << " " << item;
+    err << " " << EscapedText(item);
     ++shown;
   }
   if (shown < items.size()) err << " ... and " << items.size() - shown << " more";
@@ -211,16 +229,16 @@ void PrintRefusals(std::ostream& err, const std::vector<Refusal>& refused, bool 
     ++reasons;
     const auto& list = by_reason[why];
     if (list.size() == 1) {
-      err << "  refused " << list[0]->file << " line " << list[0]->line << ": " << why << "\n";
+      err << "  refused " << EscapedText(list[0]->file) << " line " << list[0]->line << ": " << EscapedText(why) << "\n";
       continue;
     }
-    err << "  refused " << list.size() << " lines: " << why << " (";
+    err << "  refused " << list.size() << " lines: " << EscapedText(why) << " (";
     std::size_t shown = 0;
     std::string file;
     for (const Refusal* r : list) {
       if (!verbose && shown == kListed) break;
       if (r->file != file) {
-        err << (shown ? "; " : "") << r->file << " line" << (list.size() > 1 ? "s " : " ");
+        err << (shown ? "; " : "") << EscapedText(r->file) << " line" << (list.size() > 1 ? "s " : " ");
         file = r->file;
       } else {
         err << ", ";
@@ -233,14 +251,19 @@ void PrintRefusals(std::ostream& err, const std::vector<Refusal>& refused, bool 
   }
 }
 
-int RunImport(const ImportOptions& o, std::ostream& err, bool terminal, const std::string& program_path) {
+int RunRouteImport(const ImportOptions& o, std::ostream& out, std::ostream& err, bool terminal,
+                   const std::string& program_path);
+
+int RunImport(const ImportOptions& o, std::ostream& out, std::ostream& err, bool terminal,
+              const std::string& program_path) {
+  if (!o.routes.empty()) return RunRouteImport(o, out, err, terminal, program_path);
   ImportSources sources;
   if (!o.airports.empty()) sources.airports = o.airports;
   if (!o.frequencies.empty()) sources.frequencies = o.frequencies;
   if (!o.navaids.empty()) sources.navaids = o.navaids;
   if (!o.fixes.empty()) sources.fixes = o.fixes;
   if (!sources.airports && !sources.navaids && !sources.fixes) {
-    throw UsageError("import: give at least one of --airports, --navaids and --fixes");
+    throw UsageError("import: give at least one of --airports, --navaids, --fixes and --routes");
   }
   if (sources.frequencies && !sources.airports) throw UsageError("import: --frequencies belongs to --airports");
   if ((!o.regions.empty() || !o.countries.empty()) && !sources.airports) {
@@ -286,36 +309,158 @@ int RunImport(const ImportOptions& o, std::ostream& err, bool terminal, const st
   const MergePlan plan = PlanMerge(stored, batch.records, o.replace);
 
   if (!o.dry_run && plan.Changes()) {
+    WaypointOrigins origins = ReadOrigins(dir);
+    // The first list of a database imported before lists were kept: what it
+    // holds came from public data, as its export took it then.
+    if (!origins.present) {
+      for (const auto& [ref, rec] : stored.records) origins.by_ident.emplace(rec.Ident, WaypointOrigin{PublicFplType(rec), ""});
+    }
+    for (const WaypointRec& rec : plan.add) origins.by_ident[rec.Ident] = {PublicFplType(rec), ""};
+    for (const auto& [ref, rec] : plan.replace) origins.by_ident[rec.Ident] = {PublicFplType(rec), ""};
     ProgressBar bar(err, terminal, "import");
     ApplyMerge(dir, plan, bar.Fn());
+    bar.Done();
+    SaveOrigins(dir, origins);
   }
 
   const std::size_t skipped = plan.present.size() + batch.repeated.size() + plan.unchanged;
-  err << kName << " import" << (o.dry_run ? " (dry run: nothing written)" : "") << ": " << plan.add.size()
+  out << kName << " import" << (o.dry_run ? " (dry run: nothing written)" : "") << ": " << plan.add.size()
       << (o.dry_run ? " would be added, " : " added, ") << plan.replace.size()
       << (o.dry_run ? " would be replaced, " : " replaced, ") << skipped << " skipped, " << batch.refused.size()
       << " refused";
-  if (batch.outside_selection) err << ", " << batch.outside_selection << " outside the selection";
-  err << "\n";
+  if (batch.outside_selection) out << ", " << batch.outside_selection << " outside the selection";
+  out << "\n";
   std::vector<std::string> replaced;
   for (const auto& [ref, rec] : plan.replace) replaced.push_back(rec.Ident);
-  PrintList(err, o.dry_run ? "would be replaced" : "replaced", replaced, o.verbose);
-  PrintList(err, "skipped, already in the database (--replace replaces them)", plan.present, o.verbose);
-  if (plan.unchanged) err << "  skipped " << plan.unchanged << " that the database holds alike already\n";
-  PrintList(err, "skipped, repeated in the sources (the first one counts)", batch.repeated, o.verbose);
+  PrintList(out, o.dry_run ? "would be replaced" : "replaced", replaced, o.verbose);
+  PrintList(out, "skipped, already in the database (--replace replaces them)", plan.present, o.verbose);
+  if (plan.unchanged) out << "  skipped " << plan.unchanged << " that the database holds alike already\n";
+  PrintList(out, "skipped, repeated in the sources (the first one counts)", batch.repeated, o.verbose);
   PrintRefusals(err, batch.refused, o.verbose);
+  // A selection that takes nothing is named, so a mistyped region is not
+  // taken for an import that had nothing new.
+  if (batch.records.empty() && sources.selection.Any()) {
+    err << kName << " import: nothing in the sources lies in the selection";
+    if (!o.regions.empty()) err << " --region " << EscapedText(Join(o.regions));
+    if (!o.countries.empty()) err << " --country " << EscapedText(Join(o.countries));
+    if (!o.box.empty()) err << " --box " << EscapedText(o.box);
+    err << "\n";
+    return kExitDataError;
+  }
+  return kExitOk;
+}
+
+// ---- import --routes ----
+
+// The stored routings of `dir`; an absent file is an empty table, a damaged one
+// is refused, since saving over it would lose the routings it could not read.
+std::unique_ptr<StoredRoutings> ReadRoutingTable(const fs::path& dir) {
+  auto table = std::make_unique<StoredRoutings>();
+  std::string content;
+  if (!ReadWholeFile(dir / kRoutingFileName, content)) return table;
+  const TableReadReport report = ParseRoutingFile(std::move(content), *table);
+  if (!report.problems.empty()) {
+    throw DataError(std::string(kRoutingFileName) + " in " + dir.string() + " is damaged (" +
+                    EscapedText(report.problems.front()) + "); '" + kName +
+                    " check' names the problems. Nothing was imported.");
+  }
+  return table;
+}
+
+// The waypoint database must be sound before anything is added to it.
+void RequireSoundDatabase(const fs::path& dir) {
+  if (FindWaypointFiles(dir).None()) return;
+  const auto findings = CheckWaypointDatabase(dir);
+  if (findings.empty()) return;
+  throw DataError("the waypoint database in " + dir.string() + " has " + std::to_string(findings.size()) +
+                  " problem" + (findings.size() == 1 ? "" : "s") + " (the first: " +
+                  EscapedText(FindingText(findings.front())) + "); '" + kName + " check' lists them and '" + kName +
+                  " rebuild' mends the indexes. Nothing was imported.");
+}
+
+void WriteRouteImport(const fs::path& dir, const RouteImportPlan& plan, bool terminal, std::ostream& err) {
+  if (!plan.new_waypoints.empty()) {
+    MergePlan merge;
+    merge.add = plan.new_waypoints;
+    ProgressBar bar(err, terminal, "import");
+    ApplyMerge(dir, merge, bar.Fn());
+  }
+  const SaveResult saved = SaveFileAtomically(dir / kRoutingFileName, FormatRoutingFile(*plan.table));
+  if (!saved.ok) {
+    throw DataError("cannot write " + (dir / kRoutingFileName).string() + ": " + saved.reason +
+                    (plan.new_waypoints.empty() ? "" : " (the new waypoints are in the database; run the import again)"));
+  }
+  if (plan.origins_changed) SaveOrigins(dir, plan.origins);
+}
+
+// What a route import did (or would do): the routings and waypoints added and
+// skipped on `out`, the refusals on `err`.
+void PrintRouteImport(const RouteImportPlan& plan, bool dry_run, std::ostream& out, std::ostream& err) {
+  const char* would = dry_run ? " would be" : "";
+  out << kName << " import" << (dry_run ? " (dry run: nothing written)" : "") << ": " << plan.added.size()
+      << " routing" << (plan.added.size() == 1 ? "" : "s") << would << " added, " << plan.new_waypoints.size()
+      << " new waypoint" << (plan.new_waypoints.size() == 1 ? "" : "s") << would << " added, " << plan.skipped.size()
+      << " skipped, " << plan.refused.size() << " refused\n";
+  for (const std::string& line : plan.added) out << "  " << (dry_run ? "would add " : "added ") << EscapedText(line) << "\n";
+  for (const WaypointRec& w : plan.new_waypoints) {
+    out << "  new waypoint " << EscapedText(w.Ident) << " " << EscapedText(Cp437ToUtf8(w.Name)) << "\n";
+  }
+  for (const std::string& line : plan.skipped) out << "  skipped " << EscapedText(line) << "\n";
+  for (const std::string& line : plan.refused) err << kName << " import: refused " << EscapedText(line) << "\n";
+}
+
+int RunRouteImport(const ImportOptions& o, std::ostream& out, std::ostream& err, bool terminal,
+                   const std::string& program_path) {
+  if (!o.airports.empty() || !o.navaids.empty() || !o.fixes.empty() || !o.frequencies.empty() || o.replace ||
+      !o.regions.empty() || !o.countries.empty() || !o.box.empty()) {
+    throw UsageError("import: --routes is given alone (with --dry-run, --date, --wmm); import the CSV files first");
+  }
+  const double year = o.date.empty() ? Today() : ParseYear(o.date).value_or(-1);
+  if (year < 0) throw UsageError("import: --date wants YYYY-MM-DD or a decimal year such as 2026.975, not " + o.date);
+  const fs::path dir = o.data_dir;
+  RequireDirectory(dir);
+  const MagneticModel model = LoadModel(o.wmm, program_path);
+  if (!o.dry_run) RequireWritable(dir);
+  WaypointFilesLock lock(dir);
+  RequireSoundDatabase(dir);
+  const std::unique_ptr<StoredRoutings> table = ReadRoutingTable(dir);
+
+  std::vector<NamedRouteFile> files;
+  for (const std::string& name : o.routes) {
+    NamedRouteFile file{name, std::nullopt, ""};
+    file.routes = ReadRouteFile(name, file.error);
+    files.push_back(std::move(file));
+  }
+  const StoredWaypoints stored = ReadStoredWaypoints(dir);
+  WaypointOrigins origins = ReadOrigins(dir);
+  const bool first_list = !origins.present;
+  if (first_list) {
+    // The pilot's own points of a route are told from the imported ones by the
+    // list; a database without one came from public data as it stands.
+    for (const auto& [ref, rec] : stored.records) origins.by_ident.emplace(rec.Ident, WaypointOrigin{PublicFplType(rec), ""});
+    origins.present = true;
+  }
+  RouteImportPlan plan = PlanRouteImport(files, stored, *table, origins, model, year);
+  if (first_list && !plan.new_waypoints.empty()) plan.origins_changed = true;
+  if (!o.dry_run && plan.Changes()) WriteRouteImport(dir, plan, terminal, err);
+
+  PrintRouteImport(plan, o.dry_run, out, err);
+  if (!plan.refused.empty()) return kExitDataError;
+  if (plan.added.empty() && plan.skipped.empty()) return kExitDataError;
   return kExitOk;
 }
 
 // ---- check ----
 
-int RunCheck(const std::string& data_dir, std::ostream& err, bool verbose) {
+int RunCheck(const std::string& data_dir, std::ostream& out, std::ostream& err, bool verbose) {
   const fs::path dir = data_dir;
   RequireDirectory(dir);
   try {
     WaypointFilesLock probe(dir);
   } catch (const DataError&) {
-    err << kName << " check: note: Aeroscribe has these files open; what it has not written to disk yet is not seen\n";
+    const std::string holder = DescribeLockHolder(dir);
+    err << kName << " check: note: " << (holder.empty() ? "Aeroscribe has these files open" : EscapedText(holder))
+        << "; what it has not written to disk yet is not seen\n";
   }
   const auto waypoint_findings = CheckWaypointDatabase(dir);
   const TableCheck tables = CheckTableFiles(dir);
@@ -324,16 +469,16 @@ int RunCheck(const std::string& data_dir, std::ostream& err, bool verbose) {
   for (const auto* list : {&waypoint_findings, &tables.findings}) {
     for (const CheckFinding& f : *list) {
       if (!verbose && shown == 100) break;
-      err << FindingText(f) << "\n";
+      out << EscapedText(FindingText(f)) << "\n";
       ++shown;
     }
   }
-  if (shown < total) err << "... and " << total - shown << " more (--verbose lists every one)\n";
+  if (shown < total) out << "... and " << total - shown << " more (--verbose lists every one)\n";
   for (const std::string& file : tables.absent) {
-    err << file << ": not in the directory (the program makes it on the first save)\n";
+    out << file << ": not in the directory (the program makes it on the first save)\n";
   }
   if (total > 0) {
-    err << kName << " check: " << total << " problem" << (total == 1 ? "" : "s") << " in " << dir.string();
+    out << kName << " check: " << total << " problem" << (total == 1 ? "" : "s") << " in " << dir.string();
     // A rebuild makes the indexes from the data file: it mends what is wrong in
     // them (a record not reached counts), never the data file's own header, size
     // or free chain.
@@ -342,16 +487,16 @@ int RunCheck(const std::string& data_dir, std::ostream& err, bool verbose) {
       const bool own = f.file == kWptDataFileName && f.where.rfind("record ", 0) != 0;
       (own ? data_damaged : indexes_damaged) = true;
     }
-    if (indexes_damaged) err << "; '" << kName << " rebuild' makes both waypoint indexes anew";
+    if (indexes_damaged) out << "; '" << kName << " rebuild' makes both waypoint indexes anew";
     if (data_damaged) {
-      err << "; " << kWptDataFileName << " itself is damaged, which a rebuild does not mend: put back a copy of it"
+      out << "; " << kWptDataFileName << " itself is damaged, which a rebuild does not mend: put back a copy of it"
           << " (an import keeps the one before as " << kWptDataFileName << ".BAK)";
     }
-    err << "\n";
+    out << "\n";
     return kExitDataError;
   }
   const StoredWaypoints stored = ReadStoredWaypoints(dir);
-  err << kName << " check: " << dir.string() << " is sound: " << stored.records.size() << " waypoints, "
+  out << kName << " check: " << dir.string() << " is sound: " << stored.records.size() << " waypoints, "
       << tables.aircraft << " aircraft, " << tables.wb_records << " weight and balance records, " << tables.routings
       << " stored routings\n";
   return kExitOk;
@@ -359,17 +504,17 @@ int RunCheck(const std::string& data_dir, std::ostream& err, bool verbose) {
 
 // ---- rebuild ----
 
-int RunRebuild(const std::string& data_dir, std::ostream& err, bool terminal) {
+int RunRebuild(const std::string& data_dir, std::ostream& out, std::ostream& err, bool terminal) {
   const fs::path dir = data_dir;
   RequireDirectory(dir);
   RequireWritable(dir);
   ProgressBar bar(err, terminal, "rebuild");
   const RebuildSummary summary = RebuildDatabase(dir, bar.Fn());
   bar.Done();
-  err << kName << " rebuild: both indexes made anew from " << kWptDataFileName << ": " << summary.indexed
+  out << kName << " rebuild: both indexes made anew from " << kWptDataFileName << ": " << summary.indexed
       << " waypoints\n";
   if (summary.duplicate_idents > 0) {
-    err << "  " << summary.duplicate_idents << " record" << (summary.duplicate_idents == 1 ? "" : "s")
+    out << "  " << summary.duplicate_idents << " record" << (summary.duplicate_idents == 1 ? "" : "s")
         << " share an identifier with a lower-numbered record and are reachable by name only;"
            " change or delete them in the waypoint menu\n";
   }
@@ -383,57 +528,182 @@ struct ExportOptions {
   std::string waypoints, routes, format;
 };
 
-void WriteFile(const fs::path& path, const std::string& content) {
+constexpr const char* kStdout = "-";
+
+// "-" is the standard output; anything else a file saved atomically.
+void WriteFile(const std::string& path, const std::string& content, std::ostream& out) {
+  if (path == kStdout) {
+    out << content << std::flush;
+    if (!out) throw DataError("cannot write to the standard output");
+    return;
+  }
   const SaveResult saved = SaveFileAtomically(path, content);
-  if (!saved.ok) throw DataError("cannot write " + path.string() + ": " + saved.reason);
+  if (!saved.ok) throw DataError("cannot write " + path + ": " + saved.reason);
 }
 
-int RunExport(const ExportOptions& o, std::ostream& err) {
+// The stored routings for an export: an absent file holds none.
+std::unique_ptr<StoredRoutings> ReadRoutingsForExport(const fs::path& dir, std::vector<std::string>& problems) {
+  auto table = std::make_unique<StoredRoutings>();
+  std::string content;
+  if (!ReadWholeFile(dir / kRoutingFileName, content)) {
+    throw DataError("there is no " + std::string(kRoutingFileName) + " in " + dir.string() + ": no routings stored");
+  }
+  const TableReadReport report = ParseRoutingFile(std::move(content), *table);
+  for (const std::string& p : report.problems) problems.push_back(std::string(kRoutingFileName) + " " + p);
+  return table;
+}
+
+// Writes the routings; gives the number written.
+std::size_t WriteRoutings(const ExportOptions& o, const fs::path& dir, std::vector<ExportRouting> routings,
+                          std::vector<std::string>& problems, std::ostream& out) {
+  const std::string format = o.format.empty() ? "gpx" : o.format;
+  if (format == "fpl") {
+    std::vector<ExportRouting> fit;
+    for (ExportRouting& r : routings) {
+      const std::string why = FplIdentProblem(r);
+      if (why.empty()) {
+        fit.push_back(std::move(r));
+        continue;
+      }
+      problems.push_back("routing " + std::to_string(r.number) + " (" + r.Name() + "): " + why +
+                         "; its flight plan is not written");
+    }
+    routings = std::move(fit);
+  }
+  std::error_code ec;
+  if (o.routes == kStdout) {
+    if (format == "fpl" && routings.size() != 1) {
+      throw DataError("a flight plan holds one routing: --routes - --format fpl writes one, and " +
+                      std::to_string(routings.size()) + " are to be written; give a directory instead");
+    }
+    const WaypointOrigins origins = ReadOrigins(dir);
+    WriteFile(o.routes,
+              format == "fpl" ? RoutingFpl(routings[0], UtcStamp(), FplRouteNames(routings)[0], origins)
+                              : RoutingsGpx(routings),
+              out);
+    return routings.size();
+  }
+  const bool per_routing = fs::is_directory(o.routes, ec) || o.routes.back() == '/' || format == "fpl";
+  if (!per_routing) {
+    WriteFile(o.routes, RoutingsGpx(routings), out);
+    return routings.size();
+  }
+  fs::create_directories(o.routes, ec);
+  if (ec) throw DataError("cannot make the directory " + o.routes + ": " + ec.message());
+  const std::string created = UtcStamp();
+  const WaypointOrigins origins = ReadOrigins(dir);
+  const std::vector<std::string> names = FplRouteNames(routings);
+  for (std::size_t i = 0; i < routings.size(); ++i) {
+    const fs::path path = fs::path(o.routes) / RoutingFileName(routings[i], format);
+    WriteFile(path.string(), format == "fpl" ? RoutingFpl(routings[i], created, names[i], origins) : RoutingsGpx({routings[i]}), out);
+  }
+  return routings.size();
+}
+
+int RunExport(const ExportOptions& o, std::ostream& out, std::ostream& err) {
   if (o.waypoints.empty() && o.routes.empty()) throw UsageError("export: give --waypoints FILE.csv or --routes");
   if (!o.format.empty() && o.routes.empty()) throw UsageError("export: --format belongs to --routes");
+  if (o.waypoints == kStdout && o.routes == kStdout) {
+    throw UsageError("export: only one of --waypoints and --routes can write to the standard output");
+  }
   const fs::path dir = o.data_dir;
   RequireDirectory(dir);
   std::error_code ec;
   if (!fs::exists(dir / kWptDataFileName, ec)) {
     throw DataError("there is no " + std::string(kWptDataFileName) + " in " + dir.string());
   }
+  // With the data on the standard output the summary goes with the diagnostics.
+  std::ostream& summary = (o.waypoints == kStdout || o.routes == kStdout) ? err : out;
   const StoredWaypoints stored = ReadStoredWaypoints(dir);
   int code = kExitOk;
   if (!o.waypoints.empty()) {
-    WriteFile(o.waypoints, WaypointsCsv(stored));
-    err << kName << " export: " << stored.records.size() << " waypoints written to " << o.waypoints << "\n";
+    WriteFile(o.waypoints, WaypointsCsv(stored), out);
+    summary << kName << " export: " << stored.records.size() << " waypoints written to "
+            << (o.waypoints == kStdout ? "the standard output" : o.waypoints) << "\n";
   }
   if (o.routes.empty()) return code;
 
   const std::string format = o.format.empty() ? "gpx" : o.format;
-  const bool per_routing = fs::is_directory(o.routes, ec) || o.routes.back() == '/' || format == "fpl";
-  if (format == "fpl" && !per_routing) throw UsageError("export: --format fpl writes one file per routing into a directory");
-  std::string content;
-  if (!ReadWholeFile(dir / kRoutingFileName, content)) {
-    throw DataError("there is no " + std::string(kRoutingFileName) + " in " + dir.string() + ": no routings stored");
+  if (format == "fpl" && o.routes != kStdout && !fs::is_directory(o.routes, ec) && fs::exists(o.routes, ec)) {
+    throw UsageError("export: --format fpl writes one file per routing into a directory");
   }
-  auto table = std::make_unique<StoredRoutings>();
-  const TableReadReport report = ParseRoutingFile(std::move(content), *table);
   std::vector<std::string> problems;
-  for (const std::string& p : report.problems) problems.push_back(std::string(kRoutingFileName) + " " + p);
-  const std::vector<ExportRouting> routings = ResolveRoutings(*table, stored, problems);
-  for (const std::string& p : problems) err << kName << " export: " << p << "\n";
+  const auto table = ReadRoutingsForExport(dir, problems);
+  std::vector<ExportRouting> routings = ResolveRoutings(*table, stored, problems);
+  const std::size_t written = WriteRoutings(o, dir, std::move(routings), problems, out);
+  for (const std::string& p : problems) err << kName << " export: " << EscapedText(p) << "\n";
   if (!problems.empty()) code = kExitDataError;
-
-  if (per_routing) {
-    fs::create_directories(o.routes, ec);
-    if (ec) throw DataError("cannot make the directory " + o.routes + ": " + ec.message());
-    const std::string created = UtcStamp();
-    for (const ExportRouting& r : routings) {
-      const fs::path path = fs::path(o.routes) / RoutingFileName(r, format);
-      WriteFile(path, format == "fpl" ? RoutingFpl(r, created) : RoutingsGpx({r}));
-    }
-  } else {
-    WriteFile(o.routes, RoutingsGpx(routings));
-  }
-  err << kName << " export: " << routings.size() << " of " << table->StoredRoutingCount << " routings written to "
-      << o.routes << (per_routing ? " (one " + format + " file each)" : "") << "\n";
+  summary << kName << " export: " << written << " of " << table->StoredRoutingCount << " routings written to "
+          << (o.routes == kStdout ? "the standard output" : o.routes)
+          << (o.routes != kStdout && (format == "fpl" || fs::is_directory(o.routes, ec)) ? " (one " + format + " file each)" : "")
+          << "\n";
   return code;
+}
+
+
+// The command line with a --data-dir given before the subcommand moved after it,
+// where the subcommand's own option takes it, so both places mean the same.
+// Gives the first word that is neither an option nor a subcommand, if any.
+std::string PlaceDataDir(const CLI::App& app, const std::vector<std::string>& args, std::vector<std::string>& words) {
+  std::vector<std::string> moved;
+  std::size_t i = 0;
+  for (; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--data-dir" && i + 1 < args.size()) {
+      moved = {a, args[++i]};
+    } else if (a.rfind("--data-dir=", 0) == 0) {
+      moved = {a};
+    } else if (!a.empty() && a[0] == '-') {
+      words.push_back(a);
+    } else {
+      break;
+    }
+  }
+  if (i == args.size()) {
+    words.insert(words.end(), moved.begin(), moved.end());
+    return "";
+  }
+  const std::string& command = args[i];
+  bool known = false;
+  for (const CLI::App* sub : app.get_subcommands([](const CLI::App*) { return true; })) {
+    known = known || sub->get_name() == command;
+  }
+  if (!known) return command;
+  words.push_back(command);
+  words.insert(words.end(), moved.begin(), moved.end());
+  words.insert(words.end(), args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
+  return "";
+}
+
+
+// Parses `args` into `app`; an exit code when the command line is answered
+// already (help, version, a mistake in it), nullopt when a subcommand is to run.
+std::optional<int> ParseCommandLine(CLI::App& app, const std::vector<std::string>& args, std::ostream& out,
+                                    std::ostream& err) {
+  std::vector<std::string> words;
+  if (const std::string unknown = PlaceDataDir(app, args, words); !unknown.empty()) {
+    err << kName << ": unknown command '" << EscapedText(unknown) << "'\nRun '" << kName
+        << " --help' for the commands.\n";
+    return kExitUsage;
+  }
+  std::vector<const char*> argv{kName};
+  for (const std::string& a : words) argv.push_back(a.c_str());
+  try {
+    app.parse(static_cast<int>(argv.size()), argv.data());
+  } catch (const CLI::CallForHelp&) {
+    out << app.help();
+    return kExitOk;
+  } catch (const CLI::CallForAllHelp&) {
+    out << app.help("", CLI::AppFormatMode::All);
+    return kExitOk;
+  } catch (const CLI::CallForVersion& e) {
+    out << e.what() << "\n";
+    return kExitOk;
+  } catch (const CLI::ParseError& e) {
+    err << kName << ": " << EscapedText(e.what()) << "\nRun '" << kName << " --help' for more information.\n";
+    return kExitUsage;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -452,17 +722,25 @@ int RunDataTool(const std::vector<std::string>& args, std::ostream& out, std::os
                "checks and repairs the data files, and exports waypoints and stored routings.",
                kName};
   app.set_version_flag("--version", std::string(kName) + " " + kVersion);
+  app.set_help_all_flag("--help-all", "Print the help of every subcommand and exit");
   app.require_subcommand(1);
   app.footer("Every subcommand works on the data directory (--data-dir, default: the current directory) and takes --help.\n"
-             "Exit codes: 0 success, 1 a data error, 2 a usage error.");
+             "Summaries go to the standard output, problems to the standard error.\n"
+             "Exit codes: 0 success, 1 a data error (or nothing matched), 2 a usage error (a data directory that does not "
+             "exist included).");
 
   ImportOptions imp;
-  CLI::App* import = app.add_subcommand("import", "Import OurAirports-layout CSV files into the waypoint database");
+  CLI::App* import = app.add_subcommand("import",
+                                         "Import OurAirports-layout CSV files into the waypoint database, or GPX and "
+                                         "FPL routes (--routes) into the stored routings");
   import->add_option("--data-dir", imp.data_dir, "Data directory (default: the current directory)");
   import->add_option("--airports", imp.airports, "airports.csv (OurAirports layout), or a file written by export");
   import->add_option("--frequencies", imp.frequencies, "airport-frequencies.csv (OurAirports layout)");
   import->add_option("--navaids", imp.navaids, "navaids.csv (OurAirports layout)");
   import->add_option("--fixes", imp.fixes, "fixes file with the columns ident,latitude_deg,longitude_deg");
+  import->add_option("--routes", imp.routes,
+                     "GPX 1.1 or 1.0 files (each <rte> a routing) or Garmin FPL flight plans, into FPDATA.ASB")
+      ->expected(1, -1);
   import->add_option("--region", imp.regions, "ISO regions of the airports, e.g. US-AZ,US-NM")->delimiter(',');
   import->add_option("--country", imp.countries, "ISO countries of the airports, e.g. US")->delimiter(',');
   import->add_option("--box", imp.box, "Latitude/longitude box S,W,N,E in degrees, north and east positive");
@@ -485,40 +763,31 @@ int RunDataTool(const std::vector<std::string>& args, std::ostream& out, std::os
   ExportOptions exp;
   CLI::App* exporter = app.add_subcommand("export", "Write the waypoints as CSV and the stored routings as GPX or FPL");
   exporter->add_option("--data-dir", exp.data_dir, "Data directory (default: the current directory)");
-  exporter->add_option("--waypoints", exp.waypoints, "CSV file to write the waypoints to");
+  exporter->add_option("--waypoints", exp.waypoints, "CSV file to write the waypoints to (- for the standard output)");
   exporter->add_option("--routes", exp.routes,
-                       "GPX file for all stored routings, or a directory for one file per routing");
+                       "GPX file for all stored routings, a directory for one file per routing, or - for the "
+                       "standard output");
   exporter->add_option("--format", exp.format, "gpx (default) or fpl (Garmin flight plan, one file per routing)")
       ->check(CLI::IsMember({"gpx", "fpl"}));
 
-  std::vector<const char*> argv{kName};
-  for (const std::string& a : args) argv.push_back(a.c_str());
-  try {
-    app.parse(static_cast<int>(argv.size()), argv.data());
-  } catch (const CLI::CallForHelp&) {
-    out << app.help();
-    return kExitOk;
-  } catch (const CLI::CallForAllHelp&) {
-    out << app.help("", CLI::AppFormatMode::All);
-    return kExitOk;
-  } catch (const CLI::CallForVersion& e) {
-    out << e.what() << "\n";
-    return kExitOk;
-  } catch (const CLI::ParseError& e) {
-    err << kName << ": " << e.what() << "\nRun '" << kName << " --help' for more information.\n";
-    return kExitUsage;
-  }
+  std::string top_data_dir;
+  app.add_option("--data-dir", top_data_dir, "Data directory, before or after the subcommand (default: the current directory)");
+
+  if (const std::optional<int> done = ParseCommandLine(app, args, out, err)) return *done;
 
   try {
-    if (*import) return RunImport(imp, err, err_is_terminal, program_path);
-    if (*check) return RunCheck(check_dir, err, check_verbose);
-    if (*rebuild) return RunRebuild(rebuild_dir, err, err_is_terminal);
-    if (*exporter) return RunExport(exp, err);
+    if (*import) return RunImport(imp, out, err, err_is_terminal, program_path);
+    if (*check) return RunCheck(check_dir, out, err, check_verbose);
+    if (*rebuild) return RunRebuild(rebuild_dir, out, err, err_is_terminal);
+    if (*exporter) return RunExport(exp, out, err);
   } catch (const UsageError& e) {
     err << kName << " " << e.what() << "\nRun '" << kName << " --help' for more information.\n";
     return kExitUsage;
-  } catch (const DataError& e) {
+  } catch (const DataDirError& e) {
     err << kName << ": " << e.what() << "\n";
+    return kExitUsage;
+  } catch (const DataError& e) {
+    err << kName << ": " << EscapedText(e.what()) << "\n";
     return kExitDataError;
   } catch (const std::exception& e) {
     err << kName << ": " << e.what() << "\n";

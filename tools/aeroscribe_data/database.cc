@@ -17,6 +17,7 @@
 #include "store/store.h"
 #include "tools/aeroscribe_data/import.h"
 #include "util/atomic_save.h"
+#include "util/lock_holder.h"
 #include "util/program_exit.h"
 #include "util/textfile.h"
 #include "waypoints/wpt_check.h"
@@ -213,11 +214,21 @@ WaypointFilesLock::WaypointFilesLock(const fs::path& dir, bool files) {
     fds_.clear();
     throw DataError(message);
   };
-  const std::string in_use = " is in use: Aeroscribe has the waypoint files open. Quit it, then try again.";
+  // Name the holder: the program is quit, another aeroscribe-data waited for.
+  auto in_use = [](const fs::path& held) {
+    const std::string holder = DescribeLockHolder(held);
+    if (holder.rfind("aeroscribe-data", 0) == 0) return " is in use: " + holder + ". Let it finish, then try again.";
+    if (holder.empty() || holder.rfind("Aeroscribe", 0) == 0) {
+      const auto process = holder.find("(process");
+      return " is in use: Aeroscribe has the waypoint files open" +
+             (process == std::string::npos ? std::string() : " " + holder.substr(process)) + ". Quit it, then try again.";
+    }
+    return " is in use: " + holder + " holds its lock. Try again when it has ended.";
+  };
   UniqueFd dir_fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!dir_fd) fail("cannot open the data directory " + dir.string() + ": " + std::strerror(errno));
   fds_.push_back(std::move(dir_fd));
-  if (::flock(fds_.back().Get(), LOCK_EX | LOCK_NB) != 0) fail("the data directory " + dir.string() + in_use);
+  if (::flock(fds_.back().Get(), LOCK_EX | LOCK_NB) != 0) fail("the data directory " + dir.string() + in_use(dir));
   for (const char* name : kWaypointFileNames) {
     const fs::path path = dir / name;
     UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
@@ -226,7 +237,7 @@ WaypointFilesLock::WaypointFilesLock(const fs::path& dir, bool files) {
       fail("cannot open " + path.string() + ": " + std::strerror(errno));
     }
     fds_.push_back(std::move(fd));
-    if (::flock(fds_.back().Get(), LOCK_EX | LOCK_NB) != 0) fail(std::string(name) + " in " + dir.string() + in_use);
+    if (::flock(fds_.back().Get(), LOCK_EX | LOCK_NB) != 0) fail(std::string(name) + " in " + dir.string() + in_use(path));
   }
   if (!files) fds_.resize(1);  // the directory's lock only
 }

@@ -2,7 +2,9 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -84,13 +86,6 @@ std::string GarminComment(const std::string& name) {
     if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' || c == '/')) c = ' ';
   }
   return Trim(CutTo(text, 25));
-}
-
-const char* GarminType(const std::string& type) {
-  if (type == "I") return "INT";
-  if (type == "V") return "VOR";
-  if (type == "N") return "NDB";
-  return "AIRPORT";
 }
 
 std::string FileSafe(const std::string& id) {
@@ -180,16 +175,62 @@ std::string RoutingsGpx(const std::vector<ExportRouting>& routings) {
       // Elements in the order of the schema's wptType.
       TextChild(pt, "ele", FormatFixed(w->Elevation * 0.3048, 0, 1));
       TextChild(pt, "name", XmlText(w->Ident));
+      // Other tools label a point by its comment (gpsbabel's "Description"):
+      // the comment is the waypoint's name, the radio goes in the description.
+      if (!w->Name.empty()) TextChild(pt, "cmt", XmlText(w->Name));
       const std::string radio = Trim(ComNavLabel(w->ComNavType)) + (w->Frequency.empty() ? "" : " " + w->Frequency);
-      if (!Trim(radio).empty()) TextChild(pt, "cmt", XmlText(Trim(radio)));
-      if (!w->Name.empty()) TextChild(pt, "desc", XmlText(w->Name));
+      if (!Trim(radio).empty()) TextChild(pt, "desc", XmlText(Trim(radio)));
       TextChild(pt, "type", WaypointKind(w->ComNavType));
     }
   }
   return Save(doc);
 }
 
-std::string RoutingFpl(const ExportRouting& routing, const std::string& created) {
+FplWaypointKind FplKind(const WaypointRec& w, const WaypointOrigins& origins) {
+  if (origins.present) {
+    const auto it = origins.by_ident.find(w.Ident);
+    if (it == origins.by_ident.end()) return {"USER WAYPOINT", ""};
+    const bool country_fits = it->second.country.size() == 2 &&
+                              std::all_of(it->second.country.begin(), it->second.country.end(), [](char c) {
+                                return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+                              });
+    return {it->second.fpl_type.empty() ? PublicFplType(w) : it->second.fpl_type,
+            country_fits ? it->second.country : ""};
+  }
+  return {PublicFplType(w), ""};
+}
+
+std::string FplIdentProblem(const ExportRouting& routing) {
+  for (const WaypointRec* w : routing.points) {
+    const std::string& id = w->Ident;
+    const bool fits = !id.empty() && id.size() <= 12 && std::all_of(id.begin(), id.end(), [](char c) {
+      return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    });
+    if (!fits) {
+      return "the identifier \"" + id + "\" is not one a flight plan can hold (1 to 12 of A-Z and 0-9)";
+    }
+  }
+  return "";
+}
+
+std::vector<std::string> FplRouteNames(const std::vector<ExportRouting>& routings) {
+  std::vector<std::string> names;
+  std::map<std::string, int> used;
+  for (const ExportRouting& r : routings) {
+    const std::string base = GarminComment(r.points.front()->Ident + " TO " + r.points.back()->Ident);
+    const int n = ++used[base];
+    std::string name = base;
+    if (n > 1) {
+      const std::string suffix = " " + std::to_string(n);
+      name = Trim(CutTo(base, 25 - suffix.size())) + suffix;
+    }
+    names.push_back(name);
+  }
+  return names;
+}
+
+std::string RoutingFpl(const ExportRouting& routing, const std::string& created, const std::string& route_name,
+                       const WaypointOrigins& origins) {
   pugi::xml_document doc;
   Declaration(doc);
   pugi::xml_node plan = doc.append_child("flight-plan");
@@ -199,23 +240,24 @@ std::string RoutingFpl(const ExportRouting& routing, const std::string& created)
   std::set<std::string> listed;
   for (const WaypointRec* w : routing.points) {
     if (!listed.insert(w->Ident).second) continue;  // each waypoint once in the table
+    const FplWaypointKind kind = FplKind(*w, origins);
     pugi::xml_node wpt = table.append_child("waypoint");
     TextChild(wpt, "identifier", XmlText(w->Ident));
-    TextChild(wpt, "type", GarminType(w->ComNavType));
-    TextChild(wpt, "country-code", "");
+    TextChild(wpt, "type", kind.type);
+    TextChild(wpt, "country-code", kind.country);
     TextChild(wpt, "lat", FormatFixed(Degrees(w->LatDeg, w->LatMin), 0, 6));
     TextChild(wpt, "lon", FormatFixed(-Degrees(w->LonDeg, w->LonMin), 0, 6));
     TextChild(wpt, "comment", GarminComment(w->Name));
   }
   pugi::xml_node route = plan.append_child("route");
-  const std::string name = routing.points.front()->Ident + " TO " + routing.points.back()->Ident;
-  TextChild(route, "route-name", GarminComment(name));
+  TextChild(route, "route-name", route_name);
   TextChild(route, "flight-plan-index", "1");
   for (const WaypointRec* w : routing.points) {
+    const FplWaypointKind kind = FplKind(*w, origins);
     pugi::xml_node point = route.append_child("route-point");
     TextChild(point, "waypoint-identifier", XmlText(w->Ident));
-    TextChild(point, "waypoint-type", GarminType(w->ComNavType));
-    TextChild(point, "waypoint-country-code", "");
+    TextChild(point, "waypoint-type", kind.type);
+    TextChild(point, "waypoint-country-code", kind.country);
   }
   return Save(doc);
 }

@@ -9,6 +9,7 @@
 
 #include "routes/routings_file.h"
 #include "tools/aeroscribe_data/database.h"
+#include "tools/aeroscribe_data/origins.h"
 
 namespace aero::tools {
 
@@ -37,9 +38,29 @@ std::vector<ExportRouting> ResolveRoutings(const StoredRoutings& table, const St
 
 // A GPX 1.1 document with one <rte> per routing.
 std::string RoutingsGpx(const std::vector<ExportRouting>& routings);
+// How a flight plan names a waypoint to the EFB that loads it.
+struct FplWaypointKind {
+  std::string type;     // "USER WAYPOINT", "AIRPORT", "VOR", "NDB", "INT"
+  std::string country;  // two characters, or empty
+};
+// A waypoint listed in `origins` has the kind it was imported with; with a
+// list, every other one is the pilot's own, a USER WAYPOINT without a country;
+// without one (a database imported before the list was kept) a navaid by its
+// type and anything else an airport.
+FplWaypointKind FplKind(const WaypointRec& w, const WaypointOrigins& origins);
+
+// Empty when every identifier of the routing is one an FPL can hold
+// ([A-Z0-9]{1,12}), else the message naming the first that is not.
+std::string FplIdentProblem(const ExportRouting& routing);
+
+// The route names of the flight plans of `routings`, one each and no two the
+// same ("KPHX TO KFLG", then "KPHX TO KFLG 2" for the next such routing).
+std::vector<std::string> FplRouteNames(const std::vector<ExportRouting>& routings);
+
 // A Garmin FPL v1 flight plan of one routing; `created` is its UTC time stamp
 // (2026-12-23T14:30:05Z).
-std::string RoutingFpl(const ExportRouting& routing, const std::string& created);
+std::string RoutingFpl(const ExportRouting& routing, const std::string& created, const std::string& route_name,
+                       const WaypointOrigins& origins);
 // The file name of one routing's own file: "01_KPHX-KFLG.fpl".
 std::string RoutingFileName(const ExportRouting& routing, const std::string& extension);
 

@@ -1,0 +1,200 @@
+// The computed flight plan as one value: the route as point records, one record
+// per leg with every figure any screen or print shows and its alerts, and the
+// departure, climb, totals, reserve and descent figures of the whole plan.
+// ComputePlan (performance.h) makes it once; the plan screen, the warnings and
+// trip totals, the printed form and the PDF pages only render it. A figure that
+// cannot be computed is marked by its Has.../...Known flag and shown as stars,
+// never as a made-up number.
+// Units: ft, nm, kt, ft/min, US gal, gal/h, degrees F, hours, dollars.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace aero {
+
+// The thresholds of the plan's alerts and of the Hobbs time, in one place.
+inline constexpr double kReserveWarningHours = 0.5;   // less: "LOW FUEL WARNING"
+inline constexpr double kReserveCautionHours = 0.75;  // less: "LOW FUEL CAUTION"
+inline constexpr double kOxygenAltitude = 12500;      // ft; at or above: oxygen alert
+inline constexpr int kHighWindSpeed = 30;             // kt; at or above: winds alert
+// Hobbs time charged per plan on top of the time enroute (start, taxi, run-up).
+inline constexpr double kHobbsAllowance = 0.3;  // hours
+
+// The hemispheric cruising altitude rule, tested on the magnetic course: eastbound
+// (0..179.5) at an even thousand or westbound (179.6..359.5) at an odd thousand,
+// the thousands taken after rounding the altitude to the nearest 10 ft. Courses
+// just above 179.5 or above 359.5 are never a violation.
+bool ViolatesHemisphericRule(double magnetic_course, double altitude);
+
+// Whether a leg can be flown as planned. A leg that cannot carries the reason here
+// and holds finite zeros in its time and fuel results instead of NaN or infinity.
+enum class LegStatus {
+  kOk,
+  kZeroLength,      // both points at the same position: no course, nothing to fly
+  kNoWindSolution,  // airspeed 0, crosswind at least the airspeed, or no headway
+  kAboveCeiling,    // the climb cannot reach the cruise altitude (rate of climb <= 0)
+  kNoGroundSpeed,   // cruise ground speed less the altitude penalty is not positive
+  // The climb airspeed cannot hold the course (0, or a crosswind at least as
+  // strong) on a leg that climbs, while the cruise can: the leg keeps the cruise's
+  // wind correction angle.
+  kNoClimbWindSolution,
+  // The leg cannot be computed at all: a point at or beyond the pole (no Mercator
+  // position), or a result that is not a finite number. Every figure is cleared.
+  kNoSolution,
+};
+
+// One route point with the waypoint data the plan shows and prints.
+struct PlanPoint {
+  std::string RouteId;    // at most 5
+  std::string RouteName;  // at most 13
+  int RouteLatDeg = 0;    // north
+  double RouteLatMin = 0;
+  int RouteLonDeg = 0;    // west
+  double RouteLonMin = 0;
+  double RouteMagVar = 0;  // west positive
+  int RouteElev = 0;
+  std::string RouteTpa;   // pattern altitude as typed (5)
+  std::string RouteType;  // com/nav type letter
+  std::string RouteFreq;  // frequency as typed (7)
+};
+
+// One leg, from one route point to the next.
+struct PlanLeg {
+  LegStatus Status = LegStatus::kOk;
+  std::string Name;  // "KPHX-KPRC"
+
+  // Inputs of the leg.
+  double LegAltitude = 0;  // cruise altitude, ft MSL
+  int LegWindDir = 0;      // true, from
+  int LegWindSpeed = 0;    // kt
+
+  // Navigation.
+  double LegDistance = 0;   // nm, rhumb line
+  double LegMagCourse = 0;  // magnetic course + 1000
+  std::string LegCourseText;  // three digits
+  int LegWca = 0;             // degrees, negative = left
+  std::string LegWcaSign;     // "+" when LegWca > 0
+  double LegClimbGs = 0, LegCruiseGs = 0;  // kt
+
+  // Performance.
+  double LegDensityAlt = 0;  // of the cruise, or of the altitude reached when the climb goes on
+  double LegClimbRateStart = 0, LegClimbRateTop = 0;  // ft/min
+  double LegClimbTime = 0;  // h; 0 on a level or lower leg
+  double LegClimbDist = 0;  // nm
+  double LegClimbGph = 0;
+  double LegGroundSpeed = 0;  // average over the leg, the "GSpd" column
+  double LegEte = 0, LegEteHours = 0, LegEteMinutes = 0;
+  double LegFuel = 0;       // gal, with LegFixedFuel
+  double LegFixedFuel = 0;  // start, taxi and takeoff on the first leg
+  double LegFuelFlow = 0;   // gal/h over the leg, the fixed fuel left out
+
+  // What of the leg can be shown.
+  bool Flyable = true;         // kOk or kZeroLength: its time and fuel count
+  bool HasCourse = true;       // a course and a distance to steer by
+  bool HasWca = true;          // a wind correction angle
+  bool HasGroundSpeed = true;  // a ground speed
+  bool HasFuelFlow = true;     // an enroute time to divide the fuel by
+
+  // Alerts of the leg.
+  bool AltitudeAlert = false;  // breaks the hemispheric rule
+  bool WindsAlert = false;     // wind of kHighWindSpeed or more
+  bool OxygenAlert = false;    // at kOxygenAltitude or higher
+};
+
+// The fuel left at the destination as the alerts judge it.
+enum class FuelReserve {
+  kAmple,      // kReserveCautionHours or more
+  kCaution,    // less than kReserveCautionHours
+  kWarning,    // less than kReserveWarningHours
+  kExhausted,  // the fuel runs out before the destination
+  kUnknown,    // a leg cannot be flown, or no fuel flow at the cruise power
+};
+
+// The last loading calculation as the plan judges it.
+enum class WeightBalance {
+  kNotCalculated,  // presumed within limits at maximum gross weight
+  kWithinLimits,
+  kOutsideLimits,  // over gross, or the CG outside a limit
+};
+
+struct Plan {
+  std::vector<PlanPoint> points;  // the route, departure first
+  std::vector<PlanLeg> legs;      // legs[k] from points[k] to points[k + 1]
+
+  // Leg i and point i counted from 1, as the pilot counts them.
+  const PlanLeg& Leg(int i) const { return legs.at(static_cast<std::size_t>(i - 1)); }
+  PlanLeg& Leg(int i) { return legs.at(static_cast<std::size_t>(i - 1)); }
+  const PlanPoint& Point(int i) const { return points.at(static_cast<std::size_t>(i - 1)); }
+  int LegCount() const { return static_cast<int>(legs.size()); }
+  const PlanPoint& Departure() const { return points.front(); }
+  const PlanPoint& Destination() const { return points.back(); }
+
+  // The aircraft and the inputs the plan was computed with.
+  std::string PlanAircraftName;
+  double PlanClimbRate = 0;  // ft/min at sea level, corrected for the loaded weight
+  int PlanClimbSpeed = 0;
+  double PlanClimbGph = 0;   // gal/h at 100 %
+  int PlanCruiseSpeed = 0;
+  double PlanCruiseGph = 0;
+  double PlanCeiling = 0;    // ft, corrected for the loaded weight
+  std::string PlanEngineKind;
+  double PlanMaxFuel = 0, PlanGroundRun = 0, PlanFiftyFoot = 0;
+  double DepartureTemp = 0, FuelOnBoard = 0, CruisePower = 0, DescentRate = 0;
+  double HourlyRate = 0, FuelPrice = 0;
+
+  // Departure.
+  double StandardTemp = 0;
+  double AbsoluteCeiling = 0;
+  double ClimbRateLoss = 0;        // ft/min per 1000 ft of density altitude
+  double DepartureDensityAlt = 0;  // ft
+  double TakeoffRoll = 0, TakeoffFiftyFoot = 0;  // ft
+  bool TakeoffKnown = false;       // the profile has takeoff figures
+
+  // Climb of the first leg: the rates at the departure's density altitude and
+  // at the first leg's, which depend on nothing else, and its time and distance.
+  double TakeoffClimbRate = 0;   // ft/min
+  double FirstLegClimbRate = 0;  // ft/min
+  double ClimbMinutes = 0;
+  double ClimbDistance = 0;  // nm
+  bool ClimbKnown = false;   // the first leg can be flown and its altitude reached
+
+  // Totals.
+  double PlanDistance = 0, PlanFuelUsed = 0, PlanTime = 0;
+  double PlanHours = 0, PlanMinutes = 0;
+  bool TotalsKnown = false;  // every leg can be flown, so time and fuel are whole
+  double FuelRemaining = 0;
+  bool FuelRemainingKnown = false;
+  double Endurance = 0;  // hours at the cruise power on the fuel remaining
+  double ReserveHours = 0, ReserveMinutes = 0, ReserveRange = 0;
+  bool ReserveKnown = false;
+  double DescentDistance = 0;  // nm before the destination
+  bool DescentKnown = false;   // a descent rate and a cruise ground speed
+  double HobbsTime = 0;        // PlanTime + kHobbsAllowance
+  double PlanAircraftExpense = 0, PlanFuelExpense = 0;  // dollars
+
+  // Alerts of the plan.
+  bool Flyable = true;  // every leg can be flown as planned
+  bool AltitudeAlert = false, WindsAlert = false, OxygenAlert = false;  // some leg has it
+  FuelReserve Reserve = FuelReserve::kUnknown;
+
+  // The last loading calculation.
+  double LoadedGrossWeight = 0;  // 0 = none
+  double LoadedMaxGross = 0, LoadedCg = 0, LoadedFwdCgLimit = 0, LoadedRearCgLimit = 0;
+  WeightBalance Wb = WeightBalance::kNotCalculated;
+  bool OverGross = false, CgOutside = false;
+};
+
+// Decides what of the leg can be shown (Flyable, Has...) and its fuel flow from
+// its Status, enroute time and fuel.
+void DecideShownFigures(PlanLeg& leg);
+
+// Decides the alerts of the legs and of the plan, the fuel reserve, the weight
+// and balance judgement and the Hobbs time and expenses from the figures already
+// in `plan`. ComputePlan ends with it; a plan assembled by hand calls it too.
+void DecideAlerts(Plan& plan);
+
+// The names of the legs for which `pick` holds, in order ("A-B").
+std::vector<std::string> LegNames(const Plan& plan, bool (*pick)(const PlanLeg&));
+
+}  // namespace aero

@@ -1,0 +1,41 @@
+// IMPORTED.CSV beside the waypoint database: the identifiers that `import` took
+// from public data or from an EFB's flight plan, with the Garmin type and country
+// code they came with. Every other waypoint of the database is the pilot's own
+// (typed in on the waypoint screens, or a point of an imported GPX route), which
+// an FPL export gives as a USER WAYPOINT.
+//
+//   ident,fpl_type,country_code
+//   KPHX,AIRPORT,
+//   PXR,VOR,K2
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "waypoints/wpt_record.h"
+
+namespace aero::tools {
+
+inline constexpr const char* kOriginsFileName = "IMPORTED.CSV";
+
+struct WaypointOrigin {
+  std::string fpl_type;  // AIRPORT, VOR, NDB, INT
+  std::string country;   // two characters, or empty when the source does not tell
+};
+
+struct WaypointOrigins {
+  bool present = false;  // the file exists (a database imported before it was kept has none)
+  std::map<std::string, WaypointOrigin> by_ident;
+};
+
+// The list of `dir`; an absent file gives an empty list with `present` false.
+// Lines that cannot be read are left out.
+WaypointOrigins ReadOrigins(const std::filesystem::path& dir);
+// Writes the list atomically (with IMPORTED.CSV.BAK); throws DataError on failure.
+void SaveOrigins(const std::filesystem::path& dir, const WaypointOrigins& origins);
+
+// The Garmin type of a record imported from public data: its navaid kind, else an airport.
+std::string PublicFplType(const WaypointRec& rec);
+
+}  // namespace aero::tools
