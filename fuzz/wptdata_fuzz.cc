@@ -2,7 +2,8 @@
 // as the program does: the start-up open, the index rebuild over every record,
 // the list walk with each line drawn, an addition, a change and a deletion, the
 // close. Every damage must end in the store's fatal-error path (ProgramExit),
-// never in a crash, a hang or a read outside the file.
+// never in a crash, a hang or a read outside the file. Then the data tool's check
+// reads the three files as they were left, and every finding is put in words.
 #include <unistd.h>
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 
 #include "store/store.h"
 #include "util/program_exit.h"
+#include "waypoints/wpt_check.h"
 #include "waypoints/wpt_files.h"
 #include "waypoints/wpt_lines.h"
 #include "waypoints/wpt_rebuild.h"
@@ -72,5 +74,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const aero::ProgramExit&) {
     // A damaged file, reported through the fatal-error path: the right answer.
   }
+  for (const aero::CheckFinding& finding : aero::CheckWaypointDatabase(Dir())) (void)aero::FindingText(finding);
   return 0;
 }

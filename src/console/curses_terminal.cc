@@ -1,17 +1,21 @@
 #include "console/curses_terminal.h"
 
 #include <fcntl.h>
+#include <langinfo.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <csignal>
+#include <climits>
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <cwchar>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,6 +26,7 @@
 
 #include <ncursesw/curses.h>
 
+#include "console/narrow_glyphs.h"
 #include "util/cp437.h"
 
 namespace aero {
@@ -82,6 +87,9 @@ short CursesColor(int pc, bool bright_colors) {
   return (pc & 8) && bright_colors ? static_cast<short>(base + 8) : base;
 }
 
+// What the Backspace key of most terminals sends (DEL); the PC's Backspace is 8.
+constexpr wint_t kTerminalErase = 127;
+
 // Terminal keys to PC scan codes (delivered after a 0).
 int ScanCodeFor(int curses_key) {
   switch (curses_key) {
@@ -126,6 +134,7 @@ CursesTerminal::CursesTerminal() {
   }
   g_have_termios = tcgetattr(STDIN_FILENO, &g_saved_termios) == 0;
   std::setlocale(LC_ALL, "");
+  utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   set_escdelay(50);  // Esc alone must answer at once, not after a second
   if (newterm(nullptr, stdout, stdin) == nullptr) {
     RefuseTerminal(std::string("unknown terminal type '") + term + "' (TERM); try TERM=xterm-256color");
@@ -136,6 +145,7 @@ CursesTerminal::CursesTerminal() {
     RefuseTerminal(std::string("terminal type '") + term +
                    "' (TERM) cannot move the cursor; try TERM=xterm-256color");
   }
+  if (!utf8_) LearnWhatTheLocaleShows();
   InstallSignalHandlers();
   active_ = true;
   cbreak();
@@ -218,7 +228,46 @@ std::vector<std::string> WrapWords(const std::string& text, int width) {
   return lines;
 }
 
+// Whether the terminal description's acsc pairs hold `letter` (curses itself
+// maps every letter, putting an ASCII stand-in in place only as it writes).
+bool TerminalHasLineDrawing(char letter) {
+  const char* pairs = tigetstr("acsc");
+  if (pairs == nullptr || pairs == reinterpret_cast<const char*>(-1)) return false;
+  for (std::size_t i = 0; pairs[i] != '\0' && pairs[i + 1] != '\0'; i += 2) {
+    if (pairs[i] == letter) return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+void CursesTerminal::LearnWhatTheLocaleShows() {
+  has_block_ = TerminalHasLineDrawing(kLineDrawingBlock);
+  for (int c = 128; c < 256; ++c) {
+    char bytes[MB_LEN_MAX];
+    std::mbstate_t state{};
+    const auto wc = static_cast<wchar_t>(Cp437ToUnicode(static_cast<std::uint8_t>(c)));
+    locale_shows_[static_cast<std::size_t>(c)] = std::wcrtomb(bytes, wc, &state) != static_cast<std::size_t>(-1);
+  }
+}
+
+CursesTerminal::Glyph CursesTerminal::GlyphOf(std::uint8_t ch) const {
+  if (utf8_) return {static_cast<wchar_t>(Cp437ToUnicode(ch)), 0};
+  const NarrowGlyph narrow = NarrowGlyphFor(ch);
+  if (narrow.line_drawing != 0) {
+    char letter = narrow.line_drawing;
+    // Without a solid block the checker board stands for it, as for the half
+    // blocks, so that a banner of both is drawn in one kind of character.
+    if (letter == kLineDrawingBlock && !has_block_) {
+      letter = kLineDrawingCheckerBoard;
+    }
+    // The terminal's character with A_ALTCHARSET, or curses' ASCII stand-in.
+    const chtype drawn = NCURSES_ACS(letter);
+    return {static_cast<wchar_t>(drawn & A_CHARTEXT), static_cast<unsigned>(drawn & A_ATTRIBUTES)};
+  }
+  if (ch >= 128 && locale_shows_[ch]) return {static_cast<wchar_t>(Cp437ToUnicode(ch)), 0};
+  return {static_cast<wchar_t>(static_cast<unsigned char>(narrow.ascii)), 0};
+}
 
 void CursesTerminal::DrawTooSmall() {
   erase();
@@ -259,10 +308,11 @@ void CursesTerminal::Draw() {
   for (int row = 1; row <= ScreenBuffer::kRows; ++row) {
     for (int col = 1; col <= ScreenBuffer::kCols; ++col) {
       const Cell& cell = shown_.At(col, row);
-      wchar_t text[2] = {static_cast<wchar_t>(Cp437ToUnicode(cell.ch)), L'\0'};
-      cchar_t cc;
       const CellLook look = LookOf(cell.attr);
-      setcchar(&cc, text, static_cast<attr_t>(look.attrs), look.pair, nullptr);
+      const Glyph glyph = GlyphOf(cell.ch);
+      wchar_t text[2] = {glyph.ch, L'\0'};
+      cchar_t cc;
+      setcchar(&cc, text, static_cast<attr_t>(look.attrs | glyph.attrs), look.pair, nullptr);
       mvadd_wch(off_y + row - 1, off_x + col - 1, &cc);
     }
   }
@@ -306,16 +356,16 @@ int CursesTerminal::NextRawKey() {
         continue;
       }
       if (TooSmall()) continue;  // no keys while the screen cannot be shown
-      if (ch == KEY_BACKSPACE) return 8;
-      if (ch == KEY_ENTER) return 13;
+      if (ch == KEY_BACKSPACE) return key::kBackspace;
+      if (ch == KEY_ENTER) return key::kEnter;
       int scan = ScanCodeFor(static_cast<int>(ch));
       if (scan < 0) continue;  // a key the PC keyboard does not have
       pending_.push_back(scan);
       return 0;
     }
     if (TooSmall()) continue;
-    if (ch == 127) return 8;  // the Backspace key of most terminals
-    if (ch == '\n') return 13;
+    if (ch == kTerminalErase) return key::kBackspace;
+    if (ch == '\n') return key::kEnter;
     if (ch < 128) return static_cast<int>(ch);
     int code = UnicodeToCp437(static_cast<char32_t>(ch));
     if (code >= 0) return code;

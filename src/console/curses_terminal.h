@@ -1,5 +1,6 @@
 // The real terminal: ncursesw draws the 80 x 25 screen centred in the terminal,
-// paints the margin around it in the border colour, maps CP437 to Unicode and the
+// paints the margin around it in the border colour, maps CP437 to Unicode (in a
+// locale that cannot show UTF-8, to the terminal's line-drawing set and ASCII) and the
 // terminal's keys to PC key codes, and sounds tones on the Linux console speaker
 // where there is one (the terminal bell otherwise).
 //
@@ -59,6 +60,16 @@ class CursesTerminal : public Terminal {
     short pair = 0;
   };
   CellLook LookOf(std::uint8_t pc_attr);
+  // What curses is given for a CP437 character: a wide character, and
+  // A_ALTCHARSET when it is one of the terminal's line-drawing set.
+  struct Glyph {
+    wchar_t ch;
+    unsigned attrs;  // curses attr_t
+  };
+  Glyph GlyphOf(std::uint8_t ch) const;
+  // Which CP437 characters from 128 on a locale that is not UTF-8 can show, and
+  // whether the terminal's line-drawing set has a solid block.
+  void LearnWhatTheLocaleShows();
   // The pair of a curses foreground and background, made when first needed, so
   // that a terminal of 64 pairs (the Linux console, xterm) has room for every
   // combination the screens use.
@@ -74,6 +85,9 @@ class CursesTerminal : public Terminal {
 
   ScreenBuffer shown_;
   std::deque<TypedKey> typed_ahead_;
+  bool utf8_ = true;
+  std::array<bool, 256> locale_shows_{};
+  bool has_block_ = false;
   std::deque<int> pending_;  // scan codes waiting behind a 0
   bool active_ = false;
   bool bright_colors_ = false;  // 16 colours; with 8, bold stands for the bright ones

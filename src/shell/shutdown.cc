@@ -38,7 +38,7 @@ void Shutdown(Program& prog) {
   con.ClearWindow();
   CloseWptFiles(prog.wpt);
   ShowClosingNotice(con);
-  con.WaitKey();
+  con.PressAnyKey();
   con.SetBorder(kBlack);
   con.SetTextAttr(kLightGray);
   con.ClearWindow();

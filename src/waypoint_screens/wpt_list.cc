@@ -24,6 +24,24 @@ void UseListWindow(Console& con) {
   con.SetForeground(kWhite);
 }
 
+void WriteCentred(Console& con, int row, const std::string& text) {
+  con.WriteAt(static_cast<int>((80 - text.size()) / 2), row, kWhite, text);
+}
+
+// A whole pass over the index found nothing in use: an empty database, or
+// waypoints in the data file that the index does not reach.
+void SayNothingToList(Console& con, WaypointFiles& wpt) {
+  con.SetWindow(1, 1, 80, 25);
+  con.TwoToneBeep();
+  if (RecordsInUse(wpt.WptFile) > 0) {
+    WriteCentred(con, 14, kWptIndexMustBeRebuilt);
+    WriteCentred(con, 16, kWptRebuildHow);
+  } else {
+    WriteCentred(con, 14, kWptDatabaseEmpty);
+  }
+  con.PressAnyKey();
+}
+
 }  // namespace
 
 void ListWaypoints(Session& session, WaypointFiles& wpt) {
@@ -54,11 +72,7 @@ void ListWaypoints(Session& session, WaypointFiles& wpt) {
   std::vector<WaypointRec> page;
   for (;;) {
     if (!NextWptPage(wpt, walk, kListPageLines, page)) {
-      // Nothing in use anywhere in the index: say so instead of searching for ever.
-      con.SetWindow(1, 1, 80, 25);
-      con.TwoToneBeep();
-      con.WriteAt(18, 14, kWhite, kWptDatabaseEmpty);
-      con.PressAnyKey();
+      SayNothingToList(con, wpt);  // instead of searching for ever
       return;
     }
     for (const WaypointRec& rec : page) con.ConsoleWriteLn(WptLineText(rec));

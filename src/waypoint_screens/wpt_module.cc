@@ -55,15 +55,23 @@ constexpr std::array<WptField, 10> ChangeFields() {
 }
 constexpr std::array<WptField, 10> kChangeFields = ChangeFields();
 
+// A real field keeps what it shows: 12.55 typed into a field of one decimal is
+// shown and stored as 12.6, so that the change screen, which shows the stored
+// value, finds what the pilot saw.
+void ReadWptReal(Console& con, const WptField& f, int row, double& value) {
+  ReadRealField(con, f.col, row, f.width, value, f.decimals, f.lo, f.hi);
+  if (!con.EscPressed) ParseFieldReal(FormatFixed(value, 0, f.decimals), value);
+}
+
 void ReadWptField(Console& con, const WptField& f, int index, int row, WaypointRec& e) {
   con.ShowFooter(f.footer);
   switch (index) {
     case 0: ReadTextField(con, f.col, row, f.width, e.Name, f.upcase); break;
     case 1: ReadIntField(con, f.col, row, f.width, e.LatDeg, static_cast<int>(f.lo), static_cast<int>(f.hi)); break;
-    case 2: ReadRealField(con, f.col, row, f.width, e.LatMin, f.decimals, f.lo, f.hi); break;
+    case 2: ReadWptReal(con, f, row, e.LatMin); break;
     case 3: ReadIntField(con, f.col, row, f.width, e.LonDeg, static_cast<int>(f.lo), static_cast<int>(f.hi)); break;
-    case 4: ReadRealField(con, f.col, row, f.width, e.LonMin, f.decimals, f.lo, f.hi); break;
-    case 5: ReadRealField(con, f.col, row, f.width, e.MagVar, f.decimals, f.lo, f.hi); break;
+    case 4: ReadWptReal(con, f, row, e.LonMin); break;
+    case 5: ReadWptReal(con, f, row, e.MagVar); break;
     case 6: ReadIntField(con, f.col, row, f.width, e.Elevation, static_cast<int>(f.lo), static_cast<int>(f.hi)); break;
     case 7: ReadTextField(con, f.col, row, f.width, e.PatternAlt, f.upcase); break;
     case 8: ReadTextField(con, f.col, row, f.width, e.ComNavType, f.upcase); break;
@@ -114,6 +122,19 @@ void DrawEntryFrame(Console& con) {
   ShowWptListHeader(con, 7);
   con.WriteAt(2, 9, kLightCyan, std::string(77, '-'));
   con.SetForeground(kWhite);
+}
+
+// The identifier of a new waypoint on `row`, empty when the pilot leaves (Esc or
+// a bare Enter). One that cannot be stored, such as a blank, raises the alarm and
+// the field opens again empty.
+std::string ReadNewIdent(Console& con, int row) {
+  for (;;) {
+    std::string ident;
+    ReadTextField(con, 5, row, static_cast<int>(kIdentLen), ident, true);
+    if (con.EscPressed) return {};
+    if (ident.empty() || IsWptIdent(ident)) return ident;
+    FlagIllegalEntry(con);
+  }
 }
 
 void ShowNotInDatabase(Console& con) {
@@ -213,9 +234,8 @@ void AddWaypoints(Session& session, WaypointFiles& wpt) {
     ++add_row;
     const int row = add_row + 3;
     ClearWptEntry(entry);
-    std::string ident;
-    ReadTextField(con, 5, row, 5, ident, true);
-    if (con.EscPressed || ident.empty()) break;
+    const std::string ident = ReadNewIdent(con, row);
+    if (ident.empty()) break;
     entry.Ident = ident;
 
     WaypointRec existing;

@@ -37,5 +37,9 @@ void ClearWptEntry(WaypointRec& entry);
 // Texts the pilot reads on these screens.
 inline constexpr const char* kWptNotInDatabase = "* * *   Waypoint not in database  * * *";
 inline constexpr const char* kWptDatabaseEmpty = "* * *   No waypoints in the database   * * *";
+// The list reaches nothing while the data file holds waypoints: the index was
+// lost (or made anew at start-up) and must be rebuilt.
+inline constexpr const char* kWptIndexMustBeRebuilt = "* * *   The index must be rebuilt   * * *";
+inline constexpr const char* kWptRebuildHow = "Type the letter 'i' in the Waypoint Update Menu to rebuild it.";
 
 }  // namespace aero

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <utility>
 
 #include "store/coding.h"
 #include "store/keyindex.h"
+#include "util/cp437.h"
 #include "util/textfile.h"
 #include "waypoints/wpt_files.h"
 #include "waypoints/wpt_record.h"
@@ -38,19 +40,15 @@ int CompareKeys(const std::string& a, const std::string& b) {
   return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
-// A key as a message shows it: quoted, with control bytes as \xNN.
-std::string Shown(const std::string& key) {
+std::string Escaped(unsigned char c) {
   static const char kHex[] = "0123456789ABCDEF";
+  return std::string("\\x") + kHex[c >> 4] + kHex[c & 15];
+}
+
+// A key as a message shows it: quoted, its quotes and backslashes escaped too.
+std::string Shown(const std::string& key) {
   std::string out = "\"";
-  for (unsigned char c : key) {
-    if (c < 0x20 || c == 0x7F || c == '"' || c == '\\') {
-      out += "\\x";
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
+  for (char c : key) out += c == '"' || c == '\\' ? Escaped(static_cast<unsigned char>(c)) : TerminalText({&c, 1});
   return out + "\"";
 }
 
@@ -60,8 +58,9 @@ class Checker {
  public:
   explicit Checker(std::vector<CheckFinding>& findings) : findings_(findings) {}
 
-  void Add(const std::string& file, const std::string& where, const std::string& problem) {
-    findings_.push_back({file, where, problem});
+  void Add(const std::string& file, const std::string& where, const std::string& problem,
+           std::int32_t shares_ident_with = 0) {
+    findings_.push_back({file, where, problem, shares_ident_with});
   }
 
  private:
@@ -333,6 +332,15 @@ IndexFile CheckIndex(Checker& check, const std::filesystem::path& path, bool dup
 
 // ---- the three together ----
 
+// Record `n` holds the identifier `key` of record `other` as well: no rebuild
+// mends that, one of the two must go.
+void SharedIdentifier(Checker& check, const std::string& data_file, std::int32_t n, const std::string& key,
+                      std::int32_t other) {
+  check.Add(data_file, "record " + Str(n),
+            "has the identifier " + Shown(key) + " of record " + Str(other) + " too; an identifier reaches one record only",
+            other);
+}
+
 // Every entry names a record in use with the entry's key; every record in use has
 // its entry.
 void CrossCheck(Checker& check, const DataFile& data, const std::string& data_file, const IndexFile& index,
@@ -359,13 +367,29 @@ void CrossCheck(Checker& check, const DataFile& data, const std::string& data_fi
     entries.emplace_back(item.key, item.ref);
   }
   std::sort(entries.begin(), entries.end());
+  // The record another record's identifier entry already reaches by `key`, 0 for none.
+  auto reached_by = [&entries](const std::string& key) {
+    const auto at = std::lower_bound(entries.begin(), entries.end(), std::make_pair(key, std::int32_t{0}));
+    return at != entries.end() && at->first == key ? at->second : 0;
+  };
+  // Records not reached by an identifier no entry has: the first of each, to name
+  // the later ones as sharing it. Looked at only for records not reached, so a
+  // sound database costs nothing here.
+  std::map<std::string, std::int32_t> first_unreached;
   for (std::int32_t n = 1; n < data.records; ++n) {
     if (!data.in_use[n]) continue;
     const std::string& key = by_name ? data.name_key[n] : data.id_key[n];
-    if (!std::binary_search(entries.begin(), entries.end(), std::make_pair(key, n))) {
-      check.Add(data_file, "record " + Str(n),
-                std::string("not reachable by its ") + what + " " + Shown(key) + " in " + file);
+    if (std::binary_search(entries.begin(), entries.end(), std::make_pair(key, n))) continue;
+    if (!by_name && !key.empty()) {
+      // An identifier reaches one record only: any one of those sharing it will do.
+      if (const std::int32_t other = reached_by(key); other != 0) {
+        SharedIdentifier(check, data_file, n, key, other);
+        continue;
+      }
+      const auto [first, is_first] = first_unreached.emplace(key, n);
+      if (!is_first) SharedIdentifier(check, data_file, n, key, first->second);
     }
+    check.Add(data_file, "record " + Str(n), std::string("not reachable by its ") + what + " " + Shown(key) + " in " + file);
   }
 }
 
@@ -393,6 +417,21 @@ std::vector<CheckFinding> CheckWaypointDatabase(const std::filesystem::path& dir
 
 std::string FindingText(const CheckFinding& finding) {
   return finding.file + ", " + finding.where + ": " + finding.problem;
+}
+
+std::string TerminalText(std::string_view cp437) {
+  std::string out;
+  out.reserve(cp437.size());
+  for (unsigned char c : cp437) {
+    if (c < 0x20 || c == 0x7F || c == 0xFF) {
+      out += Escaped(c);
+    } else if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else {
+      out += Cp437ToUtf8(std::string_view(reinterpret_cast<const char*>(&c), 1));
+    }
+  }
+  return out;
 }
 
 }  // namespace aero

@@ -17,15 +17,20 @@
 //               nor free
 //   together    every index entry names a record in use whose identifier (or
 //               first five characters of the name) is the entry's key; every
-//               record in use is reachable by its identifier and by its name
+//               record in use is reachable by its identifier and by its name,
+//               except where records share an identifier: each record after
+//               the first that holds it is named once (`shares_ident_with`),
+//               and the index reaching one of them is enough
 //
 // A record with a non-zero Status off the free chain is not reported: the store
 // leaves records freed since its last header write that way after a crash, and
 // they lose nothing.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace aero {
@@ -34,6 +39,9 @@ struct CheckFinding {
   std::string file;     // "WPTID.ASB"
   std::string where;    // "page 12", "record 40", "header", "free chain"
   std::string problem;  // "holds 0 items (20 to 40 expected)"
+  // For a record in use whose identifier a lower-numbered record in use holds
+  // too: that record's number. No rebuild mends this; one of them must go.
+  std::int32_t shares_ident_with = 0;
   bool operator==(const CheckFinding&) const = default;
 };
 
@@ -46,5 +54,10 @@ std::vector<CheckFinding> CheckWaypointFiles(const std::filesystem::path& data, 
 
 // "WPTID.ASB, page 12: holds 0 items (20 to 40 expected)"
 std::string FindingText(const CheckFinding& finding);
+
+// A text of the files (code page 437) as a terminal can take it: the PC's
+// letters and signs in UTF-8, every control byte, DEL and the invisible 255 as
+// \xNN, so that no damaged byte ever reaches the terminal as it is.
+std::string TerminalText(std::string_view cp437);
 
 }  // namespace aero

@@ -49,6 +49,14 @@ std::string WptKey(std::string_view text) {
   return std::string(text.substr(0, static_cast<std::size_t>(kWptKeyLen)));
 }
 
+bool IsWptIdent(std::string_view text) {
+  if (text.empty() || text.size() > kIdentLen) return false;
+  for (char c : text) {
+    if (c == ' ' || (c >= 'a' && c <= 'z')) return false;
+  }
+  return true;
+}
+
 bool IsLiveIdEntry(const WaypointRec& rec, std::string_view key) {
   return rec.Status == 0 && WptKey(rec.Ident) == key;
 }

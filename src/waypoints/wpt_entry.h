@@ -23,6 +23,12 @@ namespace aero {
 // The index key of a text: its first kWptKeyLen characters.
 std::string WptKey(std::string_view text);
 
+// An identifier a waypoint can be stored under: 1 to kIdentLen characters, none
+// of them a blank or a lower-case letter. A blank one would be listed with no
+// identifier, and one with a blank in it is never found by the identifier typed
+// without that blank.
+bool IsWptIdent(std::string_view text);
+
 // True when `rec`, read through an identifier entry with key `key`, is the record
 // that entry is meant to name: in use and holding that identifier.
 bool IsLiveIdEntry(const WaypointRec& rec, std::string_view key);

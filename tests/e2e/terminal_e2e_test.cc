@@ -1,10 +1,12 @@
 // The real terminal under the ways a program is ended and the keys a terminal
 // can swallow: every ending signal restores the terminal, Ctrl-S and Ctrl-Q reach
-// the program as keys.
+// the program as keys. And under a locale that cannot show UTF-8 the frames and
+// the banner are still drawn.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -90,6 +92,62 @@ TEST(TerminalEndToEnd, FieldIsHighlightedOnTerminalsOfSixtyFourPairs) {
     EXPECT_NE(screen.find("\x1b[47m"), std::string::npos) << "no grey background in:\n" << screen;
     tmux.Key("C-c");
     EXPECT_EQ(tmux.WaitForExit(), 128 + 2);
+  }
+}
+
+// The screen with its colour sequences taken out: what is left marks the start
+// of a run of the terminal's line-drawing characters with SO (and its end with SI).
+std::string WithoutColours(const std::string& screen) {
+  return std::regex_replace(screen, std::regex("\x1b\\[[0-9;]*m"), "");
+}
+
+std::string Repeat(const std::string& text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
+
+// Under LANG=C the boxes of the title screens and the main menu are drawn with the
+// terminal's line-drawing set (a terminal without a solid block gets the checker
+// board for the banner); under a UTF-8 locale they stay the Unicode characters.
+TEST(TerminalEndToEnd, FramesAndBannerAreDrawnInEveryLocale) {
+  const std::string box_top = "l" + Repeat("q", 67) + "k", box_bottom = "m" + Repeat("q", 67) + "j";
+  const struct {
+    const char* locale;
+    const char* term;
+    std::string top, bottom;  // rows 18 and 21 from column 6: the box of the maker's notice
+    std::string banner;       // row 8 from column 11: the A and the E of AEROSCRIBE
+    std::string menu_frame;   // row 2 from column 15: the main menu's block frame
+    bool line_drawing;
+  } cases[] = {
+      {"C", "tmux-256color", box_top, box_bottom, "a000a 00000", Repeat("a", 51), true},
+      {"C", "xterm", box_top, box_bottom, "aaaaa aaaaa", Repeat("a", 51), true},
+      {"C.UTF-8", "tmux-256color", "\u250C" + Repeat("\u2500", 67) + "\u2510",
+       "\u2514" + Repeat("\u2500", 67) + "\u2518", "\u2584\u2588\u2588\u2588\u2584 " + Repeat("\u2588", 5),
+       Repeat("\u2584", 51), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.locale) + " on " + c.term);
+    TempDir dir;
+    testing::PrepareDataDir(dir.path());
+    TmuxSession tmux(dir.path(), 80, 25, AERO_BINARY, c.term,
+                     std::string("env LANG=") + c.locale + " LC_ALL=" + c.locale);
+    ASSERT_TRUE(tmux.WaitFor("Press any key to begin")) << tmux.Screen();
+    EXPECT_EQ(tmux.Row(18), "     " + c.top) << tmux.Screen();
+    EXPECT_EQ(tmux.Row(21), "     " + c.bottom) << tmux.Screen();
+    EXPECT_EQ(tmux.Row(8).substr(0, 10 + c.banner.size()), std::string(10, ' ') + c.banner) << tmux.Screen();
+    const std::string marked = WithoutColours(tmux.ScreenWithColours());
+    EXPECT_EQ(marked.find("\x0e" + box_top) != std::string::npos, c.line_drawing) << marked;
+    if (!c.line_drawing) {
+      EXPECT_EQ(marked.find('\x0e'), std::string::npos) << marked;
+    }
+    tmux.Type("x");
+    ASSERT_TRUE(tmux.WaitFor("Press any key to continue...")) << tmux.Screen();
+    EXPECT_NE(tmux.Row(5).find("     " + c.top.substr(0, 30)), std::string::npos) << tmux.Screen();
+    tmux.Type("x");
+    ASSERT_TRUE(tmux.WaitFor("Aeroscribe Main Menu"));
+    EXPECT_EQ(tmux.Row(2), std::string(14, ' ') + c.menu_frame) << tmux.Screen();
+    testing::QuitFromMainMenu(tmux);
   }
 }
 

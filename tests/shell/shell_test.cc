@@ -94,6 +94,7 @@ TEST_F(ShellTest, StartsWithBothTitlesThenTheMainMenuAndQuitsWithZero) {
   EXPECT_EQ(closing.At(3, 2).ch, 218);
   EXPECT_EQ(closing.At(77, 23).ch, 217);
   EXPECT_NE(closing.TextAt(9, 5, 10), std::string(10, ' ')) << "closing notice text";
+  EXPECT_EQ(closing.TextAt(26, 25, 29), "Press any key to continue....") << "the wait for a key says so";
   EXPECT_EQ(session->term.keys_left(), 0u);
 }
 

@@ -171,6 +171,66 @@ TEST_F(WptCheckTest, EntryWhoseKeyIsNotItsRecordsIsNamed) {
   EXPECT_NE(text.find("record 1: not reachable by its identifier"), std::string::npos) << text;
 }
 
+// Record 5 given the identifier W003 of record 4: the one the identifier index
+// does not reach is named once as sharing it; only when it reaches neither are
+// both unreachable (which a rebuild mends).
+TEST_F(WptCheckTest, SharedIdentifierIsNamedOnceWhicheverRecordIsReached) {
+  const struct {
+    const char* reached;
+    std::int32_t entry;  // the record the W003 entry names, 0 for none
+    const char* shared;
+    std::int32_t with;
+    bool unreachable;
+  } cases[] = {
+      {"the lower", 4, "record 5: has the identifier \"W003\" of record 4 too", 4, false},
+      {"the higher", 5, "record 4: has the identifier \"W003\" of record 5 too", 5, false},
+      {"neither", 0, "record 5: has the identifier \"W003\" of record 4 too", 4, true},
+  };
+  const Bytes data = ReadBytes(dir / kWptDataFileName), id = ReadBytes(dir / kWptIdFileName);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reached);
+    WriteBytes(dir / kWptDataFileName, data);
+    WriteBytes(dir / kWptIdFileName, id);
+    {
+      Store store(dir.path());
+      WaypointFiles f;
+      OpenFile(store, f.WptFile, dir / kWptDataFileName, kWaypointRecSize);
+      OpenIndex(store, f.WptIdIndex, dir / kWptIdFileName, 5, 0);
+      WaypointRec rec;
+      GetWaypoint(f.WptFile, 5, rec);
+      rec.Ident = "W003";
+      PutWaypoint(f.WptFile, 5, rec);
+      std::int32_t ref = 5;
+      std::string key = "W004";
+      ASSERT_TRUE(DeleteKey(f.WptIdIndex, ref, key));
+      ref = 4;
+      key = "W003";
+      ASSERT_TRUE(DeleteKey(f.WptIdIndex, ref, key));
+      if (c.entry != 0) {
+        ref = c.entry;
+        key = "W003";
+        ASSERT_TRUE(AddKey(f.WptIdIndex, ref, key));
+      }
+      CloseFile(f.WptFile);
+      CloseIndex(f.WptIdIndex);
+    }
+    const auto findings = CheckWaypointDatabase(dir.path());
+    const std::string text = Findings(findings);
+    EXPECT_NE(text.find("WPTDATA.ASB, " + std::string(c.shared)), std::string::npos) << text;
+    int shared = 0;
+    for (const CheckFinding& f : findings) {
+      if (f.shares_ident_with != 0) {
+        EXPECT_EQ(f.shares_ident_with, c.with);
+        ++shared;
+      }
+    }
+    EXPECT_EQ(shared, 1) << text;
+    EXPECT_EQ(text.find("record 4: not reachable by its identifier") != std::string::npos, c.unreachable) << text;
+    EXPECT_EQ(text.find("record 5: not reachable by its identifier") != std::string::npos, c.unreachable) << text;
+    EXPECT_EQ(findings.size(), c.unreachable ? 3u : 1u) << text;
+  }
+}
+
 TEST_F(WptCheckTest, MissingFilesAndShortHeadersAreFindingsNotCrashes) {
   std::filesystem::remove(dir / kWptNameFileName);
   Edit(kWptIdFileName, [](Bytes& b) { b.resize(20); });

@@ -153,6 +153,31 @@ TEST_F(WptModuleTest, EmptyDatabaseListSaysSoAndReturnsOnAKey) {
   EXPECT_EQ(waits.back().TextAt(30, 3, 20), "Waypoint Update Menu");
 }
 
+// Both indexes lost and made anew at start-up: the data file still holds five
+// waypoints, so the list sends the pilot to the rebuild, which brings them back.
+TEST_F(WptModuleTest, ListOfLostIndexesSaysToRebuildThem) {
+  AddAll({"KPHX", "KSDL", "KSEZ", "KFLG", "KPRC"});
+  CloseWptFiles(wpt);
+  std::filesystem::remove(dir / kWptIdFileName);
+  std::filesystem::remove(dir / kWptNameFileName);
+  Open();
+  Run("1" "\r" "x" "9");
+  ASSERT_GE(waits.size(), 3u);
+  const ScreenBuffer& said = waits[waits.size() - 2];
+  EXPECT_EQ(said.TextAt(2, 1, 11), "5 Waypoints");
+  ExpectTextAt(said, 19, 14, kWptIndexMustBeRebuilt, kWhite);
+  ExpectTextAt(said, 9, 16, kWptRebuildHow, kWhite);
+  EXPECT_EQ(said.RowText(14).find("No waypoints"), std::string::npos) << said.RowText(14);
+
+  waits.clear();
+  Run("i" "y" "1" "\r" "{Esc}" "9");
+  const auto pages = PagePrompts();
+  ASSERT_EQ(pages.size(), 1u);
+  const std::vector<std::string> lines = ListLines(*pages[0]);
+  ASSERT_GE(lines.size(), 5u);
+  EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 5), Ids({"KFLG", "KPHX", "KPRC", "KSDL", "KSEZ"}));
+}
+
 TEST_F(WptModuleTest, TwentyAdditionsFlushAndTheTwentyFirstIsAskedOnRowFour) {
   std::string keys = "2";
   for (int i = 1; i <= 21; ++i) keys += "N" + std::to_string(i) + "\r" + FieldKeys("Field " + std::to_string(i));
@@ -210,6 +235,50 @@ TEST_F(WptModuleTest, EscInTheNameTakesNothingAndLaterEscGoesBackToTheName) {
   EXPECT_EQ(rec.LatDeg, 33);
   EXPECT_FALSE(FindWaypoint(wpt, "DEF", rec, ref));
   EXPECT_EQ(RecordsInUse(wpt.WptFile), 1);
+  ExpectSound();
+}
+
+// An identifier that cannot be stored raises the alarm and is asked again, empty,
+// on the same row: a bare Enter then leaves, a good one is taken there.
+TEST_F(WptModuleTest, IdentifierWithBlanksIsRefused) {
+  for (const char* typed : {" ", "   ", " AB", "A B", "AB "}) {
+    SCOPED_TRACE(std::string("\"") + typed + "\"");
+    waits.clear();
+    term.ClearTones();
+    Run(std::string("2") + typed + "\r" "ABC\r" + FieldKeys("Field") + "\r" "9");
+    ASSERT_FALSE(term.tones().empty());
+    EXPECT_EQ(term.tones().front().hz, 100) << "the alarm's error beep";
+    const ScreenBuffer& next = waits[waits.size() - 2];  // the Enter that leaves
+    EXPECT_EQ(next.TextAt(5, 4, 5), "ABC  ") << "taken on the row of the refused one";
+    EXPECT_EQ(next.AbsCursorRow(), 5);
+    EXPECT_EQ(RecordsInUse(wpt.WptFile), 1);
+    WaypointRec rec;
+    std::int32_t ref = 0;
+    ASSERT_TRUE(FindWaypoint(wpt, "ABC", rec, ref));
+    DeleteWaypointRecord(wpt, ref, rec);
+    ExpectSound();
+  }
+}
+
+// The minutes and the variation are stored with the one decimal their fields
+// show, so that the change screen, confirmed field by field, changes nothing.
+TEST_F(WptModuleTest, RealFieldsTakeOneDecimal) {
+  Run("2" "ABC\r" "Field\r" "33\r" "6.55\r" "112\r" "0.55\r" "12.55\r" "1135\r" "2100\r" "T\r" "118.7\r" "\r" "9");
+  WaypointRec added;
+  std::int32_t ref = 0;
+  ASSERT_TRUE(FindWaypoint(wpt, "ABC", added, ref));
+  EXPECT_NEAR(added.LatMin, 6.6, 1e-9);
+  EXPECT_NEAR(added.LonMin, 0.6, 1e-9);
+  EXPECT_NEAR(added.MagVar, 12.6, 1e-9);
+  const ScreenBuffer* shown = FirstWith(7, 25, "Enter the elevation of the waypoint");
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->TextAt(31, 4, 4), " 6.6");
+  EXPECT_EQ(shown->TextAt(48, 4, 5), " 12.6");
+
+  Run("3" "ABC\r" "y" "\r\r\r\r\r\r\r\r\r\r" "n" "9");
+  WaypointRec confirmed;
+  ASSERT_TRUE(FindWaypoint(wpt, "ABC", confirmed, ref));
+  EXPECT_EQ(EncodeWaypoint(confirmed), EncodeWaypoint(added));
   ExpectSound();
 }
 

@@ -55,8 +55,13 @@ TEST_F(WptRebuildTest, SameIdentifierTwiceOnlyTheLowerByIdentifier) {
   EXPECT_EQ(counts.duplicate_idents, 1);
   EXPECT_EQ(IndexItems(kWptIdFileName, false), (Items{{"KABC", a}}));
   EXPECT_EQ(IndexItems(kWptNameFileName, true), (Items{{"Phoen", a}, {"Phoen", b}}));
-  EXPECT_EQ(FindingTexts(CheckWaypointDatabase(dir.path())),
-            std::vector<std::string>{"WPTDATA.ASB, record 2: not reachable by its identifier \"KABC\" in WPTID.ASB"});
+  // The check names the record as sharing the identifier, which no rebuild mends.
+  const auto findings = CheckWaypointDatabase(dir.path());
+  EXPECT_EQ(FindingTexts(findings),
+            std::vector<std::string>{"WPTDATA.ASB, record 2: has the identifier \"KABC\" of record 1 too; an identifier "
+                                     "reaches one record only"});
+  ASSERT_EQ(findings.size(), 1u);
+  EXPECT_EQ(findings[0].shares_ident_with, a);
 }
 
 TEST_F(WptRebuildTest, IndexFilesLostOrDamagedAreMadeWhole) {

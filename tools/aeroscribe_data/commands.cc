@@ -20,6 +20,7 @@
 #include "tools/aeroscribe_data/export.h"
 #include "tools/aeroscribe_data/import.h"
 #include "tools/aeroscribe_data/origins.h"
+#include "tools/aeroscribe_data/records.h"
 #include "tools/aeroscribe_data/route_import.h"
 #include "tools/aeroscribe_data/table_check.h"
 #include "tools/aeroscribe_data/terminal_text.h"
@@ -299,8 +300,9 @@ int RunImport(const ImportOptions& o, std::ostream& out, std::ostream& err, bool
     if (!findings.empty()) {
       throw DataError("the waypoint database in " + dir.string() + " has " + std::to_string(findings.size()) +
                       " problem" + (findings.size() == 1 ? "" : "s") + " (the first: " + FindingText(findings.front()) +
-                      "); '" + kName + " check' lists them and '" + kName +
-                      " rebuild' mends the indexes. Nothing was imported.");
+                      "); '" + kName + " check' lists them, '" + kName + " rebuild' mends the indexes and '" +
+                      kName + " delete --record N' deletes one of two records that share an identifier." +
+                      " Nothing was imported.");
     }
   }
 
@@ -374,8 +376,9 @@ void RequireSoundDatabase(const fs::path& dir) {
   if (findings.empty()) return;
   throw DataError("the waypoint database in " + dir.string() + " has " + std::to_string(findings.size()) +
                   " problem" + (findings.size() == 1 ? "" : "s") + " (the first: " +
-                  EscapedText(FindingText(findings.front())) + "); '" + kName + " check' lists them and '" + kName +
-                  " rebuild' mends the indexes. Nothing was imported.");
+                  EscapedText(FindingText(findings.front())) + "); '" + kName + " check' lists them, '" + kName +
+                  " rebuild' mends the indexes and '" + kName +
+                  " delete --record N' deletes one of two records that share an identifier. Nothing was imported.");
 }
 
 void WriteRouteImport(const fs::path& dir, const RouteImportPlan& plan, bool terminal, std::ostream& err) {
@@ -482,8 +485,12 @@ int RunCheck(const std::string& data_dir, std::ostream& out, std::ostream& err, 
     // A rebuild makes the indexes from the data file: it mends what is wrong in
     // them (a record not reached counts), never the data file's own header, size
     // or free chain.
-    bool indexes_damaged = false, data_damaged = false;
+    bool indexes_damaged = false, data_damaged = false, shared_idents = false;
     for (const CheckFinding& f : waypoint_findings) {
+      if (f.shares_ident_with != 0) {
+        shared_idents = true;  // no rebuild mends that: one of the records must go
+        continue;
+      }
       const bool own = f.file == kWptDataFileName && f.where.rfind("record ", 0) != 0;
       (own ? data_damaged : indexes_damaged) = true;
     }
@@ -493,6 +500,7 @@ int RunCheck(const std::string& data_dir, std::ostream& out, std::ostream& err, 
           << " (an import keeps the one before as " << kWptDataFileName << ".BAK)";
     }
     out << "\n";
+    if (shared_idents && !data_damaged) PrintSharedIdents(out, FindSharedIdents(ReadStoredWaypoints(dir)));
     return kExitDataError;
   }
   const StoredWaypoints stored = ReadStoredWaypoints(dir);
@@ -514,9 +522,10 @@ int RunRebuild(const std::string& data_dir, std::ostream& out, std::ostream& err
   out << kName << " rebuild: both indexes made anew from " << kWptDataFileName << ": " << summary.indexed
       << " waypoints\n";
   if (summary.duplicate_idents > 0) {
-    out << "  " << summary.duplicate_idents << " record" << (summary.duplicate_idents == 1 ? "" : "s")
-        << " share an identifier with a lower-numbered record and are reachable by name only;"
-           " change or delete them in the waypoint menu\n";
+    const bool one = summary.duplicate_idents == 1;
+    out << "  " << summary.duplicate_idents << (one ? " record shares" : " records share")
+        << " an identifier with a lower-numbered record and " << (one ? "is" : "are") << " reachable by name only:\n";
+    PrintSharedIdents(out, FindSharedIdents(ReadStoredWaypoints(dir)));
   }
   return kExitOk;
 }
@@ -760,6 +769,9 @@ int RunDataTool(const std::vector<std::string>& args, std::ostream& out, std::os
   CLI::App* rebuild = app.add_subcommand("rebuild", "Make both waypoint indexes anew from WPTDATA.ASB");
   rebuild->add_option("--data-dir", rebuild_dir, "Data directory (default: the current directory)");
 
+  DeleteOptions del;
+  CLI::App* deleter = AddDeleteCommand(app, del);
+
   ExportOptions exp;
   CLI::App* exporter = app.add_subcommand("export", "Write the waypoints as CSV and the stored routings as GPX or FPL");
   exporter->add_option("--data-dir", exp.data_dir, "Data directory (default: the current directory)");
@@ -780,6 +792,11 @@ int RunDataTool(const std::vector<std::string>& args, std::ostream& out, std::os
     if (*check) return RunCheck(check_dir, out, err, check_verbose);
     if (*rebuild) return RunRebuild(rebuild_dir, out, err, err_is_terminal);
     if (*exporter) return RunExport(exp, out, err);
+    if (*deleter) {
+      RequireDirectory(del.data_dir);
+      if (!del.dry_run) RequireWritable(del.data_dir);
+      return RunDelete(del, out);
+    }
   } catch (const UsageError& e) {
     err << kName << " " << e.what() << "\nRun '" << kName << " --help' for more information.\n";
     return kExitUsage;

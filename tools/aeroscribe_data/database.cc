@@ -377,4 +377,31 @@ RebuildSummary RebuildDatabase(const fs::path& dir, const ProgressFn& progress) 
   return summary;
 }
 
+void DeleteStoredRecord(const fs::path& dir, std::int32_t ref) {
+  const WaypointFilesPresent present = FindWaypointFiles(dir);
+  if (!present.data) throw DataError("there is no " + std::string(kWptDataFileName) + " in " + dir.string());
+  TempFiles tmp(dir);
+  if (const std::string failed = CopyBytes(tmp.data_target(), tmp.data()); !failed.empty()) {
+    throw DataError("cannot copy " + std::string(kWptDataFileName) + ": " + failed);
+  }
+  Store store(dir);
+  WithStore(store, [&] {
+    WaypointFiles f;
+    OpenFile(store, f.WptFile, tmp.data(), kWaypointRecSize);
+    MakeIndex(store, f.WptIdIndex, tmp.id(), kWptKeyLen, 0);
+    MakeIndex(store, f.WptNameIndex, tmp.name(), kWptKeyLen, 1);
+    DeleteRec(f.WptFile, ref);
+    RebuildWptIndexes(f);
+    CloseFile(f.WptFile);
+    CloseIndex(f.WptIdIndex);
+    CloseIndex(f.WptNameIndex);
+  });
+  // Other records sharing an identifier are the pilot's to sort out, one by one.
+  for (const CheckFinding& finding : CheckWaypointFiles(tmp.data(), tmp.id(), tmp.name())) {
+    if (finding.shares_ident_with != 0) continue;
+    throw DataError("the new waypoint files fail their check (" + FindingText(finding) + "); the database is unchanged");
+  }
+  InstallAll(tmp, present);
+}
+
 }  // namespace aero::tools

@@ -73,4 +73,10 @@ struct RebuildSummary {
 // Both indexes made anew from WPTDATA.ASB, into copies put in place when done.
 RebuildSummary RebuildDatabase(const std::filesystem::path& dir, const ProgressFn& progress = {});
 
+// Frees record `ref` of WPTDATA.ASB (which must be in use) and makes both indexes
+// anew, into copies checked and put in place as an import's are. Records that
+// share an identifier elsewhere in the file do not stop it. The caller holds
+// the lock.
+void DeleteStoredRecord(const std::filesystem::path& dir, std::int32_t ref);
+
 }  // namespace aero::tools
