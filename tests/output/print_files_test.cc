@@ -324,8 +324,8 @@ TEST(FilePrinter, AnLpThatHangsOrLeavesAChildBehindDoesNotHoldTheProgram) {
   const Case cases[] = {
       {"lp sleeps: the time limit ends the wait", "sleep 30", -1, false, "lp did not finish within 2 seconds"},
       {"lp sleeps: Esc ends the wait", "sleep 30", 3, false, "the hand-over was stopped with Esc"},
-      {"lp leaves a child holding stderr", "echo 'request id is Desk-1' >&2\nsleep 5 &\nexit 0", -1, true, ""},
-      {"lp fails and leaves a child", "echo 'lp: no such printer' >&2\nsleep 5 &\nexit 1", -1, false,
+      {"lp leaves a child holding stderr", "echo 'request id is Desk-1' >&2\nsleep 20 &\nexit 0", -1, true, ""},
+      {"lp fails and leaves a child", "echo 'lp: no such printer' >&2\nsleep 20 &\nexit 1", -1, false,
        "lp: no such printer"},
   };
   for (const Case& c : cases) {
