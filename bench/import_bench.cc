@@ -1,80 +1,95 @@
-// aeroscribe-data against sqlite3 on the same CSV rows, in one run:
-//   - import of 100,000 airport rows (the shipped rows repeated with new
-//     identifiers) into an empty database, against sqlite3's .import of the same
-//     rows into a table with a unique index on the identifier and an index on the
-//     name, both made before the import; each side runs as its own process;
-//   - check of the 100,000-waypoint database.
+// aeroscribe-data against sqlite3 on the same CSV rows, in one run, each side
+// as its own process (the time of a pilot's command, start-up included):
+//   - import of 100,000 (and 500,000) airport rows (the shipped rows repeated
+//     with new identifiers) into an empty database, against sqlite3's .import of
+//     the same rows into a table with a unique index on the identifier and an
+//     index on the name, both made before the import; the peak memory of our
+//     import is given per waypoint (peak_bytes_per_wpt);
+//   - import of 1,000 new rows into a database of 500,000 waypoints, against
+//     .import of the same rows into a copy of the 500,000-row table (the copies
+//     of both sides are made outside the timing);
+//   - `rebuild` of the 100,000-waypoint database against REINDEX, and `check`
+//     against PRAGMA integrity_check, on the same 100,000 rows.
 //
 //   cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DAERO_BENCH=ON
 //   cmake --build build-bench --target import_bench aeroscribe-data && build-bench/bench/import_bench
 //
-// The goals: the import within twice sqlite3's time, the check within a second.
-// A Release build on an 8-core machine gave 1075 ms against 669 ms (1.6 times)
-// and 258 ms for the check.
+// bench/README.md holds the figures and the goals.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "tools/aeroscribe_data/csv.h"
 #include "util/textfile.h"
-#include "waypoints/wpt_check.h"
 
 namespace aero {
-namespace {
 
-namespace fs = std::filesystem;
-
-constexpr int kRows = 100000;
-
-fs::path WorkDir() {
-  static const fs::path dir = [] {
-    fs::path d = fs::temp_directory_path() / ("aero-import-bench-" + std::to_string(getpid()));
-    fs::create_directories(d);
+// Where the run keeps its files: a directory of its own under the temporary one.
+std::filesystem::path WorkDir() {
+  static const std::filesystem::path dir = [] {
+    std::filesystem::path d = std::filesystem::temp_directory_path() / ("aero-import-bench-" + std::to_string(getpid()));
+    std::filesystem::create_directories(d);
     return d;
   }();
   return dir;
 }
 
-// The shipped airport rows again and again, each with an identifier of its own
-// (A0000 ...) and its position moved a little, in the columns both sides read.
-const fs::path& Csv() {
-  static const fs::path path = [] {
-    std::string text;
-    if (!ReadWholeFile(fs::path(AERO_SOURCE_DIR) / "tools" / "data" / "airports.csv", text)) {
-      throw std::runtime_error("cannot read the shipped airports.csv");
-    }
-    tools::CsvTable table(text, "airports.csv");
-    std::vector<tools::CsvRow> rows;
-    tools::CsvRow row;
-    while (table.Next(row)) {
-      if (row.error.empty()) rows.push_back(row);
-    }
-    const fs::path p = WorkDir() / "airports.csv";
-    std::ofstream out(p);
-    out << "ident,name,latitude_deg,longitude_deg,elevation_ft\n";
-    for (int i = 0; i < kRows; ++i) {
-      const tools::CsvRow& r = rows[static_cast<std::size_t>(i) % rows.size()];
-      const double lat = std::stod(std::string(table.Field(r, "latitude_deg"))) + (i / rows.size()) * 0.001;
-      const double lon = std::stod(std::string(table.Field(r, "longitude_deg"))) - (i / rows.size()) * 0.001;
-      std::string id = "A0000";
-      for (int n = i, k = 4; k >= 1; --k, n /= 36) id[k] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"[n % 36];
-      id[0] = static_cast<char>('A' + i / (36 * 36 * 36 * 36));
-      out << id << "," << tools::CsvField(table.Field(r, "name")) << "," << lat << "," << lon << ","
-          << table.Field(r, "elevation_ft") << "\n";
-    }
-    return p;
-  }();
-  return path;
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kRows = 100000;
+constexpr int kLargeRows = 500000;
+constexpr int kNewRows = 1000;
+
+// Rows `first` to `first + count - 1` of the shipped airport rows repeated, each
+// with an identifier of its own (A0000 ...) and its position moved a little, in
+// the columns both sides read.
+fs::path Csv(int first, int count) {
+  static std::map<std::pair<int, int>, fs::path> made;
+  if (const auto it = made.find({first, count}); it != made.end()) return it->second;
+  std::string text;
+  if (!ReadWholeFile(fs::path(AERO_SOURCE_DIR) / "tools" / "data" / "airports.csv", text)) {
+    throw std::runtime_error("cannot read the shipped airports.csv");
+  }
+  tools::CsvTable table(text, "airports.csv");
+  std::vector<tools::CsvRow> rows;
+  tools::CsvRow row;
+  while (table.Next(row)) {
+    if (row.error.empty()) rows.push_back(row);
+  }
+  const fs::path p = WorkDir() / ("airports-" + std::to_string(first) + "-" + std::to_string(count) + ".csv");
+  std::ofstream out(p);
+  out << "ident,name,latitude_deg,longitude_deg,elevation_ft\n";
+  for (int i = first; i < first + count; ++i) {
+    const tools::CsvRow& r = rows[static_cast<std::size_t>(i) % rows.size()];
+    const double lat = std::stod(std::string(table.Field(r, "latitude_deg"))) + (i / rows.size()) * 0.001;
+    const double lon = std::stod(std::string(table.Field(r, "longitude_deg"))) - (i / rows.size()) * 0.001;
+    std::string id = "A0000";
+    for (int n = i, k = 4; k >= 1; --k, n /= 36) id[k] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"[n % 36];
+    id[0] = static_cast<char>('A' + i / (36 * 36 * 36 * 36));
+    out << id << "," << tools::CsvField(table.Field(r, "name")) << "," << lat << "," << lon << ","
+        << table.Field(r, "elevation_ft") << "\n";
+  }
+  made[{first, count}] = p;
+  return p;
 }
 
-int RunQuietly(const std::vector<std::string>& args) {
+struct Ran {
+  int code = -1;
+  long peak_kb = 0;  // the child's peak resident memory
+};
+
+Ran RunQuietly(const std::vector<std::string>& args) {
   const pid_t pid = ::fork();
   if (pid == 0) {
     std::vector<char*> argv;
@@ -86,8 +101,9 @@ int RunQuietly(const std::vector<std::string>& args) {
     ::_exit(127);
   }
   int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  struct rusage usage {};
+  ::wait4(pid, &status, 0, &usage);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, usage.ru_maxrss};
 }
 
 void Fresh(const fs::path& dir) {
@@ -95,33 +111,131 @@ void Fresh(const fs::path& dir) {
   fs::create_directories(dir);
 }
 
+Ran ImportInto(const fs::path& dir, const fs::path& csv) {
+  return RunQuietly({AERO_DATA_BINARY, "import", "--data-dir", dir.string(), "--airports", csv.string(), "--date",
+                     "2026.975"});
+}
+
+const char* const kSqlTable =
+    "CREATE TABLE airports(ident TEXT, name TEXT, latitude_deg REAL, longitude_deg REAL, "
+    "elevation_ft INTEGER); CREATE UNIQUE INDEX by_ident ON airports(ident); "
+    "CREATE INDEX by_name ON airports(name);";
+
+Ran SqliteImport(const fs::path& db, const fs::path& csv, bool create) {
+  std::vector<std::string> args = {AERO_SQLITE3, db.string()};
+  if (create) args.push_back(kSqlTable);
+  args.insert(args.end(), {".mode csv", ".import --skip 1 " + csv.string() + " airports"});
+  return RunQuietly(args);
+}
+
+// The databases of `rows` waypoints that the benchmarks after the imports start
+// from, made once: ours in `name`/, sqlite3's as `name`.db.
+fs::path OurDatabase(const std::string& name, int rows) {
+  const fs::path dir = WorkDir() / name;
+  if (!fs::exists(dir / "WPTDATA.ASB")) {
+    Fresh(dir);
+    if (ImportInto(dir, Csv(0, rows)).code != 0) throw std::runtime_error("the import of " + name + " failed");
+  }
+  return dir;
+}
+fs::path SqliteDatabase(const std::string& name, int rows) {
+  const fs::path db = WorkDir() / (name + ".db");
+  if (!fs::exists(db)) {
+    if (SqliteImport(db, Csv(0, rows), true).code != 0) throw std::runtime_error("sqlite3 failed on " + name);
+  }
+  return db;
+}
+
 void BM_AeroscribeDataImport(benchmark::State& state) {
-  const fs::path csv = Csv(), dir = WorkDir() / "aero";
+  const int rows = static_cast<int>(state.range(0));
+  const fs::path csv = Csv(0, rows), dir = WorkDir() / "aero";
+  long peak_kb = 0;
   for (auto _ : state) {
     state.PauseTiming();
     Fresh(dir);
     state.ResumeTiming();
-    if (RunQuietly({AERO_DATA_BINARY, "import", "--data-dir", dir.string(), "--airports", csv.string(), "--date",
-                    "2026.975"}) != 0) {
+    const Ran ran = ImportInto(dir, csv);
+    if (ran.code != 0) {
       state.SkipWithError("the import failed");
+      return;
+    }
+    peak_kb = std::max(peak_kb, ran.peak_kb);
+  }
+  state.counters["peak_bytes_per_wpt"] = static_cast<double>(peak_kb) * 1024 / rows;
+  state.SetItemsProcessed(state.iterations() * rows);
+}
+
+void BM_Sqlite3DotImport(benchmark::State& state) {
+  const int rows = static_cast<int>(state.range(0));
+  const fs::path csv = Csv(0, rows), dir = WorkDir() / "sqlite";
+  for (auto _ : state) {
+    state.PauseTiming();
+    Fresh(dir);
+    state.ResumeTiming();
+    if (SqliteImport(dir / "wpt.db", csv, true).code != 0) {
+      state.SkipWithError("sqlite3 failed");
+      return;
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * rows);
+}
+
+void BM_AeroscribeDataImportIntoLarge(benchmark::State& state) {
+  const fs::path base = OurDatabase("large", kLargeRows), dir = WorkDir() / "large-copy";
+  const fs::path csv = Csv(kLargeRows, kNewRows);
+  long peak_kb = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Fresh(dir);
+    // The database as an import leaves it: its three files and the list of the
+    // waypoints it imported.
+    for (const char* name : {"WPTDATA.ASB", "WPTID.ASB", "WPTNAME.ASB", "IMPORTED.CSV"}) {
+      if (fs::exists(base / name)) fs::copy_file(base / name, dir / name);
+    }
+    state.ResumeTiming();
+    const Ran ran = ImportInto(dir, csv);
+    if (ran.code != 0) {
+      state.SkipWithError("the import failed");
+      return;
+    }
+    peak_kb = std::max(peak_kb, ran.peak_kb);
+  }
+  state.counters["peak_bytes_per_wpt"] = static_cast<double>(peak_kb) * 1024 / (kLargeRows + kNewRows);
+  state.SetItemsProcessed(state.iterations() * kNewRows);
+}
+
+void BM_Sqlite3DotImportIntoLarge(benchmark::State& state) {
+  const fs::path base = SqliteDatabase("large", kLargeRows), db = WorkDir() / "large-copy.db";
+  const fs::path csv = Csv(kLargeRows, kNewRows);
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::remove(db);
+    fs::copy_file(base, db);
+    state.ResumeTiming();
+    if (SqliteImport(db, csv, false).code != 0) {
+      state.SkipWithError("sqlite3 failed");
+      return;
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kNewRows);
+}
+
+// Rebuild and check run on the database of kRows as each side has it.
+void BM_AeroscribeDataRebuild(benchmark::State& state) {
+  const fs::path dir = OurDatabase("medium", kRows);
+  for (auto _ : state) {
+    if (RunQuietly({AERO_DATA_BINARY, "rebuild", "--data-dir", dir.string()}).code != 0) {
+      state.SkipWithError("rebuild failed");
       return;
     }
   }
   state.SetItemsProcessed(state.iterations() * kRows);
 }
 
-void BM_Sqlite3DotImport(benchmark::State& state) {
-  const fs::path csv = Csv(), dir = WorkDir() / "sqlite";
+void BM_Sqlite3Reindex(benchmark::State& state) {
+  const fs::path db = SqliteDatabase("medium", kRows);
   for (auto _ : state) {
-    state.PauseTiming();
-    Fresh(dir);
-    state.ResumeTiming();
-    const std::string db = (dir / "wpt.db").string();
-    if (RunQuietly({AERO_SQLITE3, db,
-                    "CREATE TABLE airports(ident TEXT, name TEXT, latitude_deg REAL, longitude_deg REAL, "
-                    "elevation_ft INTEGER); CREATE UNIQUE INDEX by_ident ON airports(ident); "
-                    "CREATE INDEX by_name ON airports(name);",
-                    ".mode csv", ".import --skip 1 " + csv.string() + " airports"}) != 0) {
+    if (RunQuietly({AERO_SQLITE3, db.string(), "REINDEX;"}).code != 0) {
       state.SkipWithError("sqlite3 failed");
       return;
     }
@@ -129,27 +243,47 @@ void BM_Sqlite3DotImport(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kRows);
 }
 
-void BM_Check(benchmark::State& state) {
-  const fs::path dir = WorkDir() / "checked";
-  Fresh(dir);
-  if (RunQuietly({AERO_DATA_BINARY, "import", "--data-dir", dir.string(), "--airports", Csv().string(), "--date",
-                  "2026.975"}) != 0) {
-    state.SkipWithError("the import failed");
-    return;
-  }
+void BM_AeroscribeDataCheck(benchmark::State& state) {
+  const fs::path dir = OurDatabase("medium", kRows);
   for (auto _ : state) {
-    const auto findings = CheckWaypointDatabase(dir);
-    if (!findings.empty()) state.SkipWithError(FindingText(findings.front()).c_str());
-    benchmark::DoNotOptimize(findings);
+    if (RunQuietly({AERO_DATA_BINARY, "check", "--data-dir", dir.string()}).code != 0) {
+      state.SkipWithError("check found problems");
+      return;
+    }
   }
   state.SetItemsProcessed(state.iterations() * kRows);
 }
 
-BENCHMARK(BM_AeroscribeDataImport)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Sqlite3DotImport)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Check)->Unit(benchmark::kMillisecond);
+void BM_Sqlite3IntegrityCheck(benchmark::State& state) {
+  const fs::path db = SqliteDatabase("medium", kRows);
+  for (auto _ : state) {
+    if (RunQuietly({AERO_SQLITE3, db.string(), "PRAGMA integrity_check;"}).code != 0) {
+      state.SkipWithError("sqlite3 failed");
+      return;
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+BENCHMARK(BM_AeroscribeDataImport)->Arg(kRows)->Arg(kLargeRows)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Sqlite3DotImport)->Arg(kRows)->Arg(kLargeRows)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AeroscribeDataImportIntoLarge)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Sqlite3DotImportIntoLarge)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AeroscribeDataRebuild)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Sqlite3Reindex)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AeroscribeDataCheck)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Sqlite3IntegrityCheck)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace aero
 
-BENCHMARK_MAIN();
+// The generated files and databases go with the run.
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::error_code ignored;
+  std::filesystem::remove_all(aero::WorkDir(), ignored);
+  return 0;
+}

@@ -11,6 +11,7 @@
 #include "app/program.h"
 #include "shell/shutdown.h"
 #include "waypoints/wpt_files.h"
+#include "waypoints/wpt_install.h"
 #include "wb_screens/wb_load.h"
 
 namespace aero {
@@ -104,9 +105,26 @@ void ShowIndexesCreatedNotice(Console& con, const std::vector<std::string>& kept
   con.WaitKey();
 }
 
+void ShowInstallNotFinishedNotice(Console& con, const std::string& problem) {
+  con.ClearWindow();
+  con.ShowTitle("PLEASE NOTE");
+  con.MoveCursor(10, 10);
+  con.ConsoleWrite("New waypoint files were being put in place and could not be finished:");
+  con.MoveCursor(10, 11);
+  con.ConsoleWrite(problem.substr(0, 70));
+  con.MoveCursor(10, 12);
+  con.ConsoleWrite("Run aeroscribe-data check on this directory before you rely on them.");
+  con.WaitKey();
+}
+
 }  // namespace
 
 void OpenWptFiles(Program& prog) {
+  // An import or rebuild of the data tool stopped between its renames is
+  // completed before the files are opened.
+  if (const WptInstallRecovery recovery = FinishWptInstall(prog.data_dir); !recovery.problem.empty()) {
+    ShowInstallNotFinishedNotice(prog.con, recovery.problem);
+  }
   std::vector<std::string> kept_aside;
   const bool indexes_made = OpenWaypointFiles(
       prog.store, prog.wpt, prog.data_dir,

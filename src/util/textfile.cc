@@ -1,11 +1,17 @@
 #include "util/textfile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstring>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 
+#include "util/fd.h"
 #include "util/format.h"
 
 namespace aero {
@@ -120,13 +126,55 @@ std::string SeparatedFixed(double value, int width, int decimals) {
   return text;
 }
 
+namespace {
+
+// Everything from `fd` to its end, appended to `content`: in one read of the
+// size fstat gives for a regular file, in blocks for anything else.
+bool ReadToEnd(int fd, std::size_t size_hint, std::string& content) {
+  std::size_t have = 0;
+  content.resize(size_hint > 0 ? size_hint + 1 : 1 << 16);
+  for (;;) {
+    if (have == content.size()) content.resize(content.size() * 2);
+    const ssize_t n = ::read(fd, content.data() + have, content.size() - have);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) break;
+    have += static_cast<std::size_t>(n);
+  }
+  content.resize(have);
+  return true;
+}
+
+const char* KindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "a directory";
+  if (S_ISFIFO(mode)) return "a pipe (FIFO)";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not a regular file";
+}
+
+}  // namespace
+
 bool ReadWholeFile(const std::filesystem::path& path, std::string& content) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+  content.clear();
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd) return false;
+  struct stat st {};
+  if (::fstat(fd.Get(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
+  return ReadToEnd(fd.Get(), S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) : 0, content);
+}
+
+std::string ReadRegularFile(const std::filesystem::path& path, std::string& content) {
+  content.clear();
+  // Opened without blocking, so that a pipe with no writer cannot hold us up
+  // before it is seen to be one.
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (!fd) return std::strerror(errno);
+  struct stat st {};
+  if (::fstat(fd.Get(), &st) != 0) return std::strerror(errno);
+  if (!S_ISREG(st.st_mode)) return std::string("it is ") + KindOf(st.st_mode) + ", not a regular file";
+  if (!ReadToEnd(fd.Get(), static_cast<std::size_t>(st.st_size), content)) return std::strerror(errno);
+  return {};
 }
 
 }  // namespace aero

@@ -107,5 +107,9 @@ std::string SeparatedFixed(double value, int width, int decimals);
 
 // Reads a whole file into `content`; false when it cannot be opened or read.
 bool ReadWholeFile(const std::filesystem::path& path, std::string& content);
+// The same for a source that must be a regular file: a pipe, a device or a
+// directory is refused without reading from it (a FIFO would block for ever,
+// /dev/zero never end). Empty on success, else the reason.
+std::string ReadRegularFile(const std::filesystem::path& path, std::string& content);
 
 }  // namespace aero

@@ -1,5 +1,8 @@
 #include "waypoints/wpt_check.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <map>
@@ -7,9 +10,10 @@
 #include <utility>
 
 #include "store/coding.h"
+#include "store/index_build.h"
 #include "store/keyindex.h"
 #include "util/cp437.h"
-#include "util/textfile.h"
+#include "util/fd.h"
 #include "waypoints/wpt_files.h"
 #include "waypoints/wpt_record.h"
 
@@ -24,20 +28,28 @@ constexpr int kItemLen = ItemSize(kWptKeyLen);
 
 // The whole file, or nothing when it cannot be read.
 std::optional<Bytes> ReadFileBytes(const std::filesystem::path& path) {
-  std::string content;
-  if (!ReadWholeFile(path, content)) return std::nullopt;
-  return Bytes(content.begin(), content.end());
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  struct stat st {};
+  if (!fd || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  Bytes bytes(static_cast<std::size_t>(st.st_size));
+  const long n = ReadFully(fd.Get(), bytes);
+  if (n < 0) return std::nullopt;
+  bytes.resize(static_cast<std::size_t>(n));
+  return bytes;
 }
 
-// Keys compare on their byte values, a prefix first.
-int CompareKeys(const std::string& a, const std::string& b) {
-  const std::size_t n = std::min(a.size(), b.size());
-  for (std::size_t i = 0; i < n; ++i) {
-    const auto x = static_cast<unsigned char>(a[i]);
-    const auto y = static_cast<unsigned char>(b[i]);
-    if (x != y) return x < y ? -1 : 1;
-  }
-  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+// A key of at most five bytes packed into an integer whose order is the keys'
+// order (the index build's packing), so that keys are compared and kept without
+// a string each.
+using PackedKey = std::uint64_t;
+PackedKey Pack(const std::uint8_t* chars, std::size_t length) {
+  return MakeIndexPair(std::string_view(reinterpret_cast<const char*>(chars), length), 0).packed;
+}
+std::string Unpack(PackedKey key) {
+  std::string text;
+  const int length = static_cast<int>((key >> 16) & 0xFF);
+  for (int i = 0; i < length; ++i) text += static_cast<char>(key >> (56 - 8 * i));
+  return text;
 }
 
 std::string Escaped(unsigned char c) {
@@ -140,7 +152,7 @@ struct DataFile {
   bool readable = false;
   std::int32_t records = 0;  // header included
   std::vector<std::uint8_t> in_use;  // per record number
-  std::vector<std::string> id_key, name_key;  // of the records in use
+  std::vector<PackedKey> id_key, name_key;  // of the records in use
 };
 
 struct TextField {
@@ -185,13 +197,12 @@ DataFile CheckDataFile(Checker& check, const std::filesystem::path& path) {
                       Str(static_cast<std::int64_t>(field.capacity)) + ")");
       }
     }
-    auto text = [rec](int offset, std::size_t capacity) {
-      const std::size_t len = std::min<std::size_t>(rec[offset], capacity);
-      return std::string(reinterpret_cast<const char*>(rec + offset + 1), len);
+    auto key = [rec](int offset, std::size_t capacity) {
+      return Pack(rec + offset + 1, std::min<std::size_t>({rec[offset], capacity, std::size_t{kWptKeyLen}}));
     };
-    data.id_key[n] = text(wpt_offset::kIdent, kIdentLen).substr(0, kWptKeyLen);
-    data.name_key[n] = text(wpt_offset::kName, kWptNameLen).substr(0, kWptKeyLen);
-    if (data.id_key[n].empty()) check.Add(file, "record " + Str(n), "in use without an identifier");
+    data.id_key[n] = key(wpt_offset::kIdent, kIdentLen);
+    data.name_key[n] = key(wpt_offset::kName, kWptNameLen);
+    if (rec[wpt_offset::kIdent] == 0) check.Add(file, "record " + Str(n), "in use without an identifier");
   }
   return data;
 }
@@ -199,11 +210,12 @@ DataFile CheckDataFile(Checker& check, const std::filesystem::path& path) {
 // ---- an index ----
 
 struct IndexItem {
-  std::string key;
+  PackedKey key = 0;
   std::int32_t ref = 0;
-  std::int32_t page = 0;
-  int item = 0;
+  std::int32_t page : 26 = 0;  // page numbers of an index stay far below 2^25
+  std::uint32_t item : 6 = 0;  // 1..40
 };
+static_assert(sizeof(IndexItem) == 16, "an item of a large index is kept for each of its keys");
 
 struct IndexFile {
   bool readable = false;
@@ -270,39 +282,41 @@ class IndexWalk {
     }
     for (int i = 1; i <= count; ++i) {
       const std::uint8_t* item = p + page_layout::kFirstItem + static_cast<std::size_t>(i - 1) * kItemLen;
-      const std::string item_where = where + " item " + Str(i);
+      // Named only when there is a problem to report: most items have none.
+      const auto item_where = [&where, i] { return where + " item " + Str(i); };
       IndexItem entry;
       entry.ref = GetI32(item + item_layout::kDataRef);
       entry.page = page;
       entry.item = i;
       int len = item[item_layout::kKeyLength];
       if (len > kWptKeyLen) {
-        check_.Add(file_, item_where, "key length byte " + Str(len) + " (at most 5)");
+        check_.Add(file_, item_where(), "key length byte " + Str(len) + " (at most 5)");
         len = kWptKeyLen;
       }
-      entry.key.assign(reinterpret_cast<const char*>(item + item_layout::kKeyChars), static_cast<std::size_t>(len));
+      entry.key = Pack(item + item_layout::kKeyChars, static_cast<std::size_t>(len));
       CheckOrder(entry, item_where);
       out_.items.push_back(entry);
       const std::int32_t right = GetI32(item + item_layout::kRightPage);
       if ((right == 0) != leaf) {
-        check_.Add(file_, item_where, leaf ? "a child page in a leaf" : "no child page in an inner page");
+        check_.Add(file_, item_where(), leaf ? "a child page in a leaf" : "no child page in an inner page");
       }
-      if (right != 0) Visit(right, level + 1, item_where + " right page");
+      if (right != 0) Visit(right, level + 1, item_where() + " right page");
     }
   }
 
-  void CheckOrder(const IndexItem& entry, const std::string& where) {
+  template <class Where>
+  void CheckOrder(const IndexItem& entry, const Where& where) {
     if (out_.items.empty()) return;
     const IndexItem& prev = out_.items.back();
-    const int c = CompareKeys(prev.key, entry.key);
-    if (c < 0) return;
-    if (c > 0) {
-      check_.Add(file_, where, "key " + Shown(entry.key) + " comes after " + Shown(prev.key) + ": out of order");
+    if (prev.key < entry.key || (duplicates_ && prev.key == entry.key && prev.ref < entry.ref)) return;
+    const std::string key = Shown(Unpack(entry.key));
+    if (prev.key > entry.key) {
+      check_.Add(file_, where(), "key " + key + " comes after " + Shown(Unpack(prev.key)) + ": out of order");
     } else if (!duplicates_) {
-      check_.Add(file_, where, "key " + Shown(entry.key) + " appears twice in an index of unique keys");
-    } else if (entry.ref <= prev.ref) {
-      check_.Add(file_, where, "equal keys " + Shown(entry.key) + " of records " + Str(prev.ref) + " and " +
-                                   Str(entry.ref) + " are not in record order");
+      check_.Add(file_, where(), "key " + key + " appears twice in an index of unique keys");
+    } else {
+      check_.Add(file_, where(), "equal keys " + key + " of records " + Str(prev.ref) + " and " + Str(entry.ref) +
+                                   " are not in record order");
     }
   }
 
@@ -342,54 +356,60 @@ void SharedIdentifier(Checker& check, const std::string& data_file, std::int32_t
 }
 
 // Every entry names a record in use with the entry's key; every record in use has
-// its entry.
+// its entry. An entry that is sound marks its record reached; the places and
+// texts of messages are made only for the entries that are not.
 void CrossCheck(Checker& check, const DataFile& data, const std::string& data_file, const IndexFile& index,
                 const std::string& file, bool by_name) {
   const char* what = by_name ? "name" : "identifier";
-  std::vector<std::pair<std::string, std::int32_t>> entries;
-  entries.reserve(index.items.size());
+  const std::vector<PackedKey>& keys = by_name ? data.name_key : data.id_key;
+  std::vector<std::uint8_t> reached(static_cast<std::size_t>(std::max(data.records, 1)), 0);
   for (const IndexItem& item : index.items) {
+    const bool in_file = item.ref >= 1 && item.ref < data.records;
+    if (in_file && data.in_use[item.ref] && keys[item.ref] == item.key) {
+      reached[item.ref] = 1;
+      continue;
+    }
     const std::string where = "page " + Str(item.page) + " item " + Str(item.item);
-    if (item.ref < 1 || item.ref >= data.records) {
-      check.Add(file, where, "key " + Shown(item.key) + " names record " + Str(item.ref) + ", outside " + data_file);
-      continue;
+    const std::string named = "key " + Shown(Unpack(item.key)) + " names record " + Str(item.ref);
+    if (!in_file) {
+      check.Add(file, where, named + ", outside " + data_file);
+    } else if (!data.in_use[item.ref]) {
+      check.Add(file, where, named + ", which is not in use");
+    } else {
+      check.Add(file, where, named + ", whose " + what + " key is " + Shown(Unpack(keys[item.ref])));
     }
-    if (!data.in_use[item.ref]) {
-      check.Add(file, where, "key " + Shown(item.key) + " names record " + Str(item.ref) + ", which is not in use");
-      continue;
-    }
-    const std::string& key = by_name ? data.name_key[item.ref] : data.id_key[item.ref];
-    if (key != item.key) {
-      check.Add(file, where, "key " + Shown(item.key) + " names record " + Str(item.ref) + ", whose " + what +
-                                 " key is " + Shown(key));
-      continue;
-    }
-    entries.emplace_back(item.key, item.ref);
   }
-  std::sort(entries.begin(), entries.end());
-  // The record another record's identifier entry already reaches by `key`, 0 for none.
-  auto reached_by = [&entries](const std::string& key) {
-    const auto at = std::lower_bound(entries.begin(), entries.end(), std::make_pair(key, std::int32_t{0}));
-    return at != entries.end() && at->first == key ? at->second : 0;
+  // The record a sound identifier entry reaches by `key`, 0 for none; made only
+  // when a record is not reached, so a sound database costs nothing here.
+  std::vector<std::pair<PackedKey, std::int32_t>> sound;
+  auto reached_by = [&](PackedKey key) {
+    if (sound.empty()) {
+      for (const IndexItem& item : index.items) {
+        if (item.ref >= 1 && item.ref < data.records && reached[item.ref]) sound.emplace_back(item.key, item.ref);
+      }
+      std::sort(sound.begin(), sound.end());
+    }
+    const auto at = std::lower_bound(sound.begin(), sound.end(), std::make_pair(key, std::int32_t{0}));
+    return at != sound.end() && at->first == key ? at->second : 0;
   };
   // Records not reached by an identifier no entry has: the first of each, to name
-  // the later ones as sharing it. Looked at only for records not reached, so a
-  // sound database costs nothing here.
-  std::map<std::string, std::int32_t> first_unreached;
+  // the later ones as sharing it.
+  std::map<PackedKey, std::int32_t> first_unreached;
   for (std::int32_t n = 1; n < data.records; ++n) {
-    if (!data.in_use[n]) continue;
-    const std::string& key = by_name ? data.name_key[n] : data.id_key[n];
-    if (std::binary_search(entries.begin(), entries.end(), std::make_pair(key, n))) continue;
-    if (!by_name && !key.empty()) {
+    if (!data.in_use[n] || reached[n]) continue;
+    const PackedKey key = keys[n];
+    const std::string shown_key = Unpack(key);
+    if (!by_name && !shown_key.empty()) {
       // An identifier reaches one record only: any one of those sharing it will do.
       if (const std::int32_t other = reached_by(key); other != 0) {
-        SharedIdentifier(check, data_file, n, key, other);
+        SharedIdentifier(check, data_file, n, shown_key, other);
         continue;
       }
       const auto [first, is_first] = first_unreached.emplace(key, n);
-      if (!is_first) SharedIdentifier(check, data_file, n, key, first->second);
+      if (!is_first) SharedIdentifier(check, data_file, n, shown_key, first->second);
     }
-    check.Add(data_file, "record " + Str(n), std::string("not reachable by its ") + what + " " + Shown(key) + " in " + file);
+    check.Add(data_file, "record " + Str(n),
+              std::string("not reachable by its ") + what + " " + Shown(shown_key) + " in " + file);
   }
 }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 #include <malloc.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -11,6 +14,8 @@
 #include "shell/shutdown.h"
 #include "shell/startup.h"
 #include "support/session.h"
+#include "waypoints/wpt_entry.h"
+#include "waypoints/wpt_install.h"
 
 namespace aero {
 namespace {
@@ -177,6 +182,52 @@ TEST_F(ShellTest, AThousandVisitsToTheAboutPagesGrowNeitherStackNorHeap) {
   ASSERT_EQ(stack.size(), 1001u);
   EXPECT_EQ(stack[1], stack.back()) << "the menu is a loop, not a recursion";
   EXPECT_LE(heap.back(), heap[10] + 4096) << "no memory kept per visit";
+}
+
+// The data tool killed between putting its new data file and its new indexes in
+// place: the program's start completes the install before it opens the files,
+// so the waypoint added is found by its identifier.
+TEST(StartUp, CompletesAnInstallOfWaypointFilesStoppedBetweenItsRenames) {
+  namespace fs = std::filesystem;
+  testing::TempDir dir;
+  testing::PrepareDataDir(dir.path());
+  std::vector<WptInstallStep> steps;
+  for (const char* name : {kWptDataFileName, kWptIdFileName, kWptNameFileName}) {
+    fs::copy_file(dir / name, dir / (std::string(name) + ".new"));
+    steps.push_back({dir / (std::string(name) + ".new"), dir / name, true});
+  }
+  {
+    Store store(dir.path());
+    WaypointFiles copies;
+    OpenFile(store, copies.WptFile, steps[0].copy, kWaypointRecSize);
+    OpenIndex(store, copies.WptIdIndex, steps[1].copy, kWptKeyLen, kUniqueKeys);
+    OpenIndex(store, copies.WptNameIndex, steps[2].copy, kWptKeyLen, kDuplicateKeys);
+    WaypointRec rec;
+    rec.Ident = "KSEZ";
+    rec.Name = "Sedona";
+    ASSERT_TRUE(AddWaypointRecord(copies, rec));
+    CloseWptFiles(copies);
+  }
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    InstallWptFiles(dir.path(), steps, [](std::size_t step) {
+      if (step == 0) ::raise(SIGKILL);
+    });
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+
+  ScriptedTerminal term("");
+  Program prog(term, dir.path());
+  OpenWptFiles(prog);
+  std::int32_t ref = 0;
+  std::string key = "KSEZ";
+  FindKey(prog.wpt.WptIdIndex, ref, key);
+  EXPECT_TRUE(prog.store.StoreOK) << "the new identifier index is in place";
+  CloseWptFiles(prog.wpt);
+  EXPECT_FALSE(fs::exists(dir / kWptInstallMarkerName));
 }
 
 TEST(FatalErrorHandler, ClosesTheFilesAndTellsTheUserToRebuild) {

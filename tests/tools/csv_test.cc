@@ -27,6 +27,22 @@ TEST(Csv, QuotingLineEndsAndLineNumbers) {
   for (const CsvRow& r : rows) EXPECT_EQ(r.error, "");
 }
 
+// Files saved with the line ends of old Macintosh programs: a CR alone ends a
+// line as LF and CR LF do, inside quotes it is kept and counted.
+TEST(Csv, CarriageReturnAloneEndsALine) {
+  const auto rows = ReadAll("ident,name\rKPHX,\"Sky\rHarbor\"\r\rKSEZ,Sedona\r");
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0].fields, (std::vector<std::string>{"ident", "name"}));
+  EXPECT_EQ(rows[1].fields, (std::vector<std::string>{"KPHX", "Sky\rHarbor"}));
+  EXPECT_EQ(rows[2].fields, (std::vector<std::string>{"KSEZ", "Sedona"}));
+  EXPECT_EQ(rows[2].line, 5u);
+  // A quote left open on a CR-ended line costs that line only.
+  const auto open = ReadAll("a,\"open\rnext,2\r");
+  ASSERT_EQ(open.size(), 2u);
+  EXPECT_NE(open[0].error, "");
+  EXPECT_EQ(open[1].fields, (std::vector<std::string>{"next", "2"}));
+}
+
 // Each bad record is refused with its own line number, and the lines after it
 // are read as they stand.
 TEST(Csv, BadRecordsAreRefusedAndReadingGoesOn) {

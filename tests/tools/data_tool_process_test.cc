@@ -548,5 +548,41 @@ TEST(DataToolProcess, DataFilesThatAreNoFilesAreRefusedNotReadForEver) {
   }
 }
 
+// A CSV source that is a pipe would block the import for ever, /dev/zero would
+// be read until memory runs out: each is refused by name, and nothing is written.
+TEST(DataToolProcess, CsvSourcesThatAreNoFilesAreRefused) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo((dir / "pipe.csv").c_str(), 0644), 0);
+  fs::create_directory(dir / "folder.csv");
+  const struct {
+    std::string source;
+    const char* says;
+  } cases[] = {
+      {(dir / "pipe.csv").string(), "it is a pipe (FIFO), not a regular file"},
+      {"/dev/zero", "it is a device, not a regular file"},
+      {(dir / "folder.csv").string(), "it is a directory, not a regular file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    const fs::path db = dir / "db";
+    fs::create_directories(db);
+    const Child child = Start(AERO_DATA_BINARY, {"import", "--data-dir", db.string(), "--airports", c.source}, dir.path());
+    int status = 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (::waitpid(child.pid, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < until) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (::waitpid(child.pid, &status, WNOHANG) == 0) {
+      ::kill(child.pid, SIGKILL);
+      ::waitpid(child.pid, &status, 0);
+      ADD_FAILURE() << "still running after ten seconds";
+      continue;
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    EXPECT_NE(Text(child.err).find("cannot read " + c.source + ": " + c.says), std::string::npos) << Text(child.err);
+    EXPECT_TRUE(fs::is_empty(db));
+  }
+}
+
 }  // namespace
 }  // namespace aero::testing

@@ -1,7 +1,9 @@
 // aeroscribe-data run in-process on temporary data directories and on the
 // shipped public data.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -20,6 +22,8 @@
 #include "waypoints/wpt_check.h"
 #include "waypoints/wpt_entry.h"
 #include "waypoints/wpt_files.h"
+#include "waypoints/wpt_install.h"
+#include "waypoints/wpt_rebuild.h"
 
 namespace aero::tools {
 namespace {
@@ -188,6 +192,59 @@ TEST(DataToolImport, MergeKeepsThePilotsWaypointsDryRunWritesNothingReplaceRepla
   EXPECT_EQ(Findings(dir.path()), "");
 }
 
+// The merge into a database with free records writes what the store itself
+// writes when the same records are added one by one and the indexes rebuilt:
+// the free chain's records are taken first (last freed first), the rest appended.
+TEST(DataToolImport, MergeWritesWhatAddingRecordByRecordAndARebuildWrite) {
+  TempDir dir, fresh, reference;
+  MakeOwnWaypoints(dir.path());
+  {
+    Store store(dir.path());
+    WaypointFiles f;
+    ASSERT_FALSE(OpenWaypointFiles(store, f, dir.path()));
+    WaypointRec rec;
+    std::int32_t ref = 0;
+    for (const char* id : {"GONE1", "GONE2"}) {
+      ASSERT_TRUE(FindWaypoint(f, "HOME", rec, ref));
+      rec.Ident = id;
+      ASSERT_TRUE(AddWaypointRecord(f, rec, ref));
+    }
+    for (const char* id : {"GONE1", "GONE2"}) {
+      ASSERT_TRUE(FindWaypoint(f, id, rec, ref));
+      DeleteWaypointRecord(f, ref, rec);
+    }
+    CloseWptFiles(f);
+  }
+  for (const char* name : {kWptDataFileName, kWptIdFileName, kWptNameFileName}) {
+    fs::copy_file(dir / name, reference / name);
+  }
+  WriteText(dir / "fixes.csv", "ident,latitude_deg,longitude_deg\nZZONE,34.5,-112.5\nZZTWO,34.6,-112.6\n"
+                               "ZZTRE,34.7,-112.7\n");
+  for (const fs::path& d : {dir.path(), fresh.path()}) {
+    const ToolRun run = Tool({"import", "--data-dir", d.string(), "--fixes", (dir / "fixes.csv").string(), "--date",
+                              "2026.975"});
+    ASSERT_EQ(run.code, 0) << run.err;
+  }
+  // The reference: the records as an import into an empty database made them,
+  // added to the copy through the store, then both indexes rebuilt.
+  const Bytes made = ReadBytes(fresh / kWptDataFileName);
+  {
+    Store store(reference.path());
+    WaypointFiles f;
+    ASSERT_FALSE(OpenWaypointFiles(store, f, reference.path()));
+    for (std::size_t n = 1; n <= 3; ++n) {
+      std::int32_t ref = 0;
+      AddRec(f.WptFile, ref, std::span<const std::uint8_t>(&made[n * kWaypointRecSize], kWaypointRecSize));
+    }
+    RebuildWptIndexes(f);
+    CloseWptFiles(f);
+  }
+  for (const char* name : {kWptDataFileName, kWptIdFileName, kWptNameFileName}) {
+    EXPECT_TRUE(ReadBytes(dir / name) == ReadBytes(reference / name)) << name;
+  }
+  EXPECT_EQ(Findings(dir.path()), "");
+}
+
 // Every kind of bad line is refused with its file and line; the good ones are
 // imported.
 TEST(DataToolImport, HostileLinesAreRefusedByFileAndLine) {
@@ -259,6 +316,53 @@ TEST(DataToolImport, AFileThatCannotBeUsedWritesNothing) {
     EXPECT_EQ(ReadBytes(dir / kWptDataFileName), before);
   }
   EXPECT_FALSE(fs::exists(dir / "WPTDATA.ASB.BAK"));
+}
+
+// A CSV saved with CR line ends is read line by line, not taken for one line.
+TEST(DataToolImport, ACsvWithCarriageReturnLineEndsIsRead) {
+  TempDir dir;
+  WriteText(dir / "fixes.csv", "ident,latitude_deg,longitude_deg\rZZONE,34.5,-112.5\rZZTWO,34.6,-112.6\r");
+  const ToolRun run = Tool({"import", "--data-dir", dir.path().string(), "--fixes", (dir / "fixes.csv").string()});
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_NE(run.out.find(": 2 added"), std::string::npos) << run.out;
+  const StoredWaypoints stored = ReadStoredWaypoints(dir.path());
+  EXPECT_NE(Find(stored, "ZZTWO"), nullptr);
+}
+
+// An install killed between putting the new data file and the new indexes in
+// place: the next command completes it, says so, and finds the database sound.
+TEST(DataToolImport, TheNextCommandCompletesAnInstallStoppedBetweenItsRenames) {
+  TempDir dir;
+  MakeOwnWaypoints(dir.path());
+  WriteText(dir / "fixes.csv", "ident,latitude_deg,longitude_deg\nZZONE,34.5,-112.5\n");
+  TempDir next;
+  for (const char* name : {kWptDataFileName, kWptIdFileName, kWptNameFileName}) fs::copy_file(dir / name, next / name);
+  ASSERT_EQ(Tool({"import", "--data-dir", next.path().string(), "--fixes", (dir / "fixes.csv").string()}).code, 0);
+  std::vector<WptInstallStep> steps;
+  for (const char* name : {kWptDataFileName, kWptIdFileName, kWptNameFileName}) {
+    fs::copy_file(next / name, dir / (std::string(name) + ".new"));
+    steps.push_back({dir / (std::string(name) + ".new"), dir / name, true});
+  }
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    InstallWptFiles(dir.path(), steps, [](std::size_t step) {
+      if (step == 0) ::raise(SIGKILL);
+    });
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  ASSERT_NE(Findings(dir.path()), "") << "new data with old indexes";
+
+  const ToolRun run = Tool({"check", "--data-dir", dir.path().string()});
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_NE(run.err.find("had been stopped half-way; it is completed"), std::string::npos) << run.err;
+  EXPECT_NE(Find(ReadStoredWaypoints(dir.path()), "ZZONE"), nullptr);
+  for (const char* name : {kWptDataFileName, kWptIdFileName, kWptNameFileName}) {
+    EXPECT_TRUE(ReadBytes(dir / name) == ReadBytes(next / name)) << name;
+    EXPECT_FALSE(fs::exists(dir / (std::string(name) + ".BAK.new"))) << name;
+  }
 }
 
 TEST(DataToolImport, ADamagedDatabaseIsNotImportedInto) {

@@ -301,8 +301,8 @@ TEST(RouteExport, FplNamesEachRouteAndSkipsIdentifiersItCannotHold) {
   odd.LatDeg = 34;
   odd.LonDeg = 112;
   odd.Name = "Odd\x1b[2J";
-  add.add.push_back(odd);
-  ApplyMerge(dir.path(), add);
+  add.add.push_back(0);
+  ApplyMerge(dir.path(), ReadDataFileBytes(dir.path()), add, {EncodeWaypoint(odd)});
   Write(dir / kRoutingFileName, "1\r\n2\r\nKPHX       0\r\nK-1        0\r\n");
   const ToolResult odd_run = Tool({"export", "--data-dir", dir.path().string(), "--routes", (dir / "odd").string(), "--format", "fpl"});
   EXPECT_EQ(odd_run.code, 1);

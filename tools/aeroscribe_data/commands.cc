@@ -43,7 +43,8 @@ namespace {
 
 constexpr const char* kName = "aeroscribe-data";
 constexpr const char* kWmmFile = "WMM2025.COF";
-constexpr std::size_t kListed = 10;  // entries of one kind a summary lists without --verbose
+constexpr std::size_t kListed = 10;
+constexpr const char* kInstallCompleted = "an install of new waypoint files had been stopped half-way; it is completed";  // entries of one kind a summary lists without --verbose
 
 struct UsageError : std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -294,6 +295,7 @@ int RunImport(const ImportOptions& o, std::ostream& out, std::ostream& err, bool
 
   if (!o.dry_run) RequireWritable(dir);
   WaypointFilesLock lock(dir);
+  if (FinishInstall(dir)) err << kName << " import: note: " << kInstallCompleted << "\n";
   const WaypointFilesPresent present = FindWaypointFiles(dir);
   if (!present.None()) {
     const auto findings = CheckWaypointDatabase(dir);
@@ -306,22 +308,28 @@ int RunImport(const ImportOptions& o, std::ostream& out, std::ostream& err, bool
     }
   }
 
-  const ImportBatch batch = ReadSources(sources, model);
-  const StoredWaypoints stored = ReadStoredWaypoints(dir);
-  const MergePlan plan = PlanMerge(stored, batch.records, o.replace);
+  ImportBatch batch = ReadSources(sources, model);
+  std::vector<std::uint8_t> data_file = ReadDataFileBytes(dir);
+  const MergePlan plan = PlanMerge(data_file, batch.records, o.replace);
 
   if (!o.dry_run && plan.Changes()) {
     WaypointOrigins origins = ReadOrigins(dir);
     // The first list of a database imported before lists were kept: what it
     // holds came from public data, as its export took it then.
     if (!origins.present) {
-      for (const auto& [ref, rec] : stored.records) origins.by_ident.emplace(rec.Ident, WaypointOrigin{PublicFplType(rec), ""});
+      for (const auto& [ref, rec] : ReadStoredWaypoints(dir).records) {
+        origins.by_ident.emplace(rec.Ident, WaypointOrigin{PublicFplType(rec), ""});
+      }
     }
-    for (const WaypointRec& rec : plan.add) origins.by_ident[rec.Ident] = {PublicFplType(rec), ""};
-    for (const auto& [ref, rec] : plan.replace) origins.by_ident[rec.Ident] = {PublicFplType(rec), ""};
     ProgressBar bar(err, terminal, "import");
-    ApplyMerge(dir, plan, bar.Fn());
+    ApplyMerge(dir, std::move(data_file), plan, batch.records, bar.Fn());
     bar.Done();
+    auto take = [&origins, &batch](std::size_t at) {
+      const WaypointRec rec = DecodeWaypoint(batch.records[at]);
+      origins.by_ident[rec.Ident] = {PublicFplType(rec), ""};
+    };
+    for (const std::size_t at : plan.add) take(at);
+    for (const auto& [ref, at] : plan.replace) take(at);
     SaveOrigins(dir, origins);
   }
 
@@ -332,9 +340,7 @@ int RunImport(const ImportOptions& o, std::ostream& out, std::ostream& err, bool
       << " refused";
   if (batch.outside_selection) out << ", " << batch.outside_selection << " outside the selection";
   out << "\n";
-  std::vector<std::string> replaced;
-  for (const auto& [ref, rec] : plan.replace) replaced.push_back(rec.Ident);
-  PrintList(out, o.dry_run ? "would be replaced" : "replaced", replaced, o.verbose);
+  PrintList(out, o.dry_run ? "would be replaced" : "replaced", plan.replaced, o.verbose);
   PrintList(out, "skipped, already in the database (--replace replaces them)", plan.present, o.verbose);
   if (plan.unchanged) out << "  skipped " << plan.unchanged << " that the database holds alike already\n";
   PrintList(out, "skipped, repeated in the sources (the first one counts)", batch.repeated, o.verbose);
@@ -384,9 +390,14 @@ void RequireSoundDatabase(const fs::path& dir) {
 void WriteRouteImport(const fs::path& dir, const RouteImportPlan& plan, bool terminal, std::ostream& err) {
   if (!plan.new_waypoints.empty()) {
     MergePlan merge;
-    merge.add = plan.new_waypoints;
+    std::vector<WaypointBytes> records;
+    for (WaypointRec rec : plan.new_waypoints) {
+      rec.Status = 0;
+      merge.add.push_back(records.size());
+      records.push_back(EncodeWaypoint(rec));
+    }
     ProgressBar bar(err, terminal, "import");
-    ApplyMerge(dir, merge, bar.Fn());
+    ApplyMerge(dir, ReadDataFileBytes(dir), merge, records, bar.Fn());
   }
   const SaveResult saved = SaveFileAtomically(dir / kRoutingFileName, FormatRoutingFile(*plan.table));
   if (!saved.ok) {
@@ -425,6 +436,7 @@ int RunRouteImport(const ImportOptions& o, std::ostream& out, std::ostream& err,
   const MagneticModel model = LoadModel(o.wmm, program_path);
   if (!o.dry_run) RequireWritable(dir);
   WaypointFilesLock lock(dir);
+  if (FinishInstall(dir)) err << kName << " import: note: " << kInstallCompleted << "\n";
   RequireSoundDatabase(dir);
   const std::unique_ptr<StoredRoutings> table = ReadRoutingTable(dir);
 
@@ -458,9 +470,13 @@ int RunRouteImport(const ImportOptions& o, std::ostream& out, std::ostream& err,
 int RunCheck(const std::string& data_dir, std::ostream& out, std::ostream& err, bool verbose) {
   const fs::path dir = data_dir;
   RequireDirectory(dir);
+  bool locked = false;
   try {
     WaypointFilesLock probe(dir);
+    locked = true;
+    if (FinishInstall(dir)) err << kName << " check: note: " << kInstallCompleted << "\n";
   } catch (const DataError&) {
+    if (locked) throw;
     const std::string holder = DescribeLockHolder(dir);
     err << kName << " check: note: " << (holder.empty() ? "Aeroscribe has these files open" : EscapedText(holder))
         << "; what it has not written to disk yet is not seen\n";
@@ -503,8 +519,7 @@ int RunCheck(const std::string& data_dir, std::ostream& out, std::ostream& err, 
     if (shared_idents && !data_damaged) PrintSharedIdents(out, FindSharedIdents(ReadStoredWaypoints(dir)));
     return kExitDataError;
   }
-  const StoredWaypoints stored = ReadStoredWaypoints(dir);
-  out << kName << " check: " << dir.string() << " is sound: " << stored.records.size() << " waypoints, "
+  out << kName << " check: " << dir.string() << " is sound: " << CountWaypointsInUse(dir) << " waypoints, "
       << tables.aircraft << " aircraft, " << tables.wb_records << " weight and balance records, " << tables.routings
       << " stored routings\n";
   return kExitOk;

@@ -1,5 +1,6 @@
 #include "tools/aeroscribe_data/csv.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -9,59 +10,72 @@ CsvParser::CsvParser(std::string_view text) : text_(text) {
   if (text_.substr(0, 3) == "\xEF\xBB\xBF") pos_ = 3;
 }
 
+std::size_t CsvParser::LineEndLength(std::size_t at) const {
+  if (at >= text_.size()) return 0;
+  if (text_[at] == '\n') return 1;
+  if (text_[at] != '\r') return 0;
+  return at + 1 < text_.size() && text_[at + 1] == '\n' ? 2 : 1;
+}
+
+std::size_t CsvParser::FindLineEnd(std::size_t from) const {
+  const std::size_t end = text_.find_first_of("\r\n", from);
+  return end == std::string_view::npos ? text_.size() : end;
+}
+
 void CsvParser::SkipRestOfLine() {
-  const std::size_t end = text_.find('\n', pos_);
-  if (end == std::string_view::npos) {
-    pos_ = text_.size();
-  } else {
-    pos_ = end + 1;
+  pos_ = FindLineEnd(pos_);
+  if (const std::size_t len = LineEndLength(pos_); len > 0) {
+    pos_ += len;
     ++line_;
   }
+}
+
+bool CsvParser::SkipBlankLines() {
+  for (std::size_t len = LineEndLength(pos_); len > 0; len = LineEndLength(pos_)) {
+    pos_ += len;
+    ++line_;
+  }
+  return pos_ < text_.size();
+}
+
+// A quote left open swallows the lines after it; the record is refused and the
+// reading goes on at the line after the one where it began.
+bool CsvParser::RefuseOpenQuote(CsvRow& row, std::size_t start, const char* why) {
+  row.error = why;
+  pos_ = FindLineEnd(start);
+  pos_ += LineEndLength(pos_);
+  line_ = row.line + 1;
+  return true;
+}
+
+std::size_t CsvParser::PlainRun(std::size_t limit) const {
+  std::size_t end = pos_;
+  while (end < limit) {
+    const char c = text_[end];
+    if (c == ',' || c == '"' || c == '\r' || c == '\n' || c == '\0') break;
+    ++end;
+  }
+  return end - pos_;
 }
 
 bool CsvParser::Next(CsvRow& row) {
   row.line = 0;
   row.fields.clear();
   row.error.clear();
+  // Blank lines carry no record.
+  if (!SkipBlankLines()) return false;
   const std::size_t n = text_.size();
-  // Blank lines (LF or CR LF alone) carry no record.
-  while (pos_ < n) {
-    if (text_[pos_] == '\n') {
-      ++pos_;
-      ++line_;
-    } else if (text_[pos_] == '\r' && pos_ + 1 < n && text_[pos_ + 1] == '\n') {
-      pos_ += 2;
-      ++line_;
-    } else {
-      break;
-    }
-  }
-  if (pos_ >= n) return false;
-
   row.line = line_;
   const std::size_t start = pos_;
   row.fields.emplace_back();
-  bool quoted = false;        // inside a quoted field
-  bool after_quote = false;   // a quoted field has ended; only , or the line end may follow
+  bool quoted = false;         // inside a quoted field
+  bool after_quote = false;    // a quoted field has ended; only , or the line end may follow
   bool field_started = false;  // the current field has a character or a quote already
 
-  // A quote left open swallows the lines after it; the record is refused and the
-  // reading goes on at the line after the one where it began.
-  auto open_quote = [&](const char* why) {
-    row.error = why;
-    const std::size_t end = text_.find('\n', start);
-    pos_ = end == std::string_view::npos ? n : end + 1;
-    line_ = row.line + 1;
-    return true;
-  };
-
   for (;;) {
-    if (pos_ >= n) {
-      if (quoted) return open_quote("a quote is left open");
-      return true;
-    }
+    if (pos_ >= n) return quoted ? RefuseOpenQuote(row, start, "a quote is left open") : true;
     if (pos_ - start > kMaxCsvRecordBytes) {
-      if (quoted) return open_quote("a quote is left open (or the record is longer than 65536 bytes)");
+      if (quoted) return RefuseOpenQuote(row, start, "a quote is left open (or the record is longer than 65536 bytes)");
       row.error = "the line is longer than 65536 bytes";
       SkipRestOfLine();
       return true;
@@ -84,7 +98,13 @@ bool CsvParser::Next(CsvRow& row) {
         ++pos_;
         continue;
       }
-      if (c == '\n') ++line_;
+      // A line break inside quotes is kept as it stands and counts as a line.
+      if (const std::size_t len = LineEndLength(pos_); len > 0) {
+        row.fields.back().append(text_.substr(pos_, len));
+        pos_ += len;
+        ++line_;
+        continue;
+      }
       row.fields.back() += c;
       ++pos_;
       continue;
@@ -96,14 +116,11 @@ bool CsvParser::Next(CsvRow& row) {
       ++pos_;
       continue;
     }
-    if (c == '\n') {
-      ++pos_;
+    // LF, CR LF or a CR alone ends the record.
+    if (const std::size_t len = LineEndLength(pos_); len > 0) {
+      pos_ += len;
       ++line_;
       return true;
-    }
-    if (c == '\r' && (pos_ + 1 == n || text_[pos_ + 1] == '\n')) {
-      ++pos_;
-      continue;
     }
     if (after_quote) {
       row.error = "text follows a closing quote";
@@ -116,10 +133,12 @@ bool CsvParser::Next(CsvRow& row) {
       ++pos_;
       continue;
     }
-    // A quote inside an unquoted field (5'6") is taken as it stands.
-    row.fields.back() += c;
+    // A quote inside an unquoted field (5'6") is taken as it stands; the plain
+    // characters after it are taken in one piece.
+    const std::size_t run = std::max<std::size_t>(1, PlainRun(std::min(n, start + kMaxCsvRecordBytes + 1)));
+    row.fields.back().append(text_.substr(pos_, run));
     field_started = true;
-    ++pos_;
+    pos_ += run;
   }
 }
 
@@ -174,7 +193,7 @@ bool CsvTable::Next(CsvRow& row) {
   return true;
 }
 
-std::string_view CsvTable::Field(const CsvRow& row, const std::string& column) const {
+std::string_view CsvTable::Field(const CsvRow& row, std::string_view column) const {
   for (std::size_t i = 0; i < header_.size(); ++i) {
     if (header_[i] == column) return i < row.fields.size() ? std::string_view(row.fields[i]) : std::string_view();
   }

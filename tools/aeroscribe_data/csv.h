@@ -1,5 +1,5 @@
 // A CSV reader for files that may be hostile: RFC 4180 quoting (commas, quotes
-// and line breaks inside quoted fields), LF or CR LF line ends, an optional UTF-8
+// and line breaks inside quoted fields), LF, CR LF or CR line ends, an optional UTF-8
 // byte-order mark. A record that cannot be read (a NUL byte, a quote left open,
 // text after a closing quote, a record longer than kMaxCsvRecordBytes) is given
 // back with its error and its line number, and reading goes on at the next line,
@@ -29,7 +29,17 @@ class CsvParser {
   bool Next(CsvRow& row);
 
  private:
+  // The length of the line end at `at` (LF, CR LF or a CR alone), 0 when none.
+  std::size_t LineEndLength(std::size_t at) const;
+  // The first line end from `from` on, or the end of the text.
+  std::size_t FindLineEnd(std::size_t from) const;
   void SkipRestOfLine();
+  // False when only blank lines are left.
+  bool SkipBlankLines();
+  bool RefuseOpenQuote(CsvRow& row, std::size_t start, const char* why);
+  // The characters from the position on that need no decision (none of , " CR
+  // LF NUL), at most up to `limit`.
+  std::size_t PlainRun(std::size_t limit) const;
 
   std::string_view text_;
   std::size_t pos_ = 0;
@@ -54,7 +64,7 @@ class CsvTable {
   // gets an error.
   bool Next(CsvRow& row);
   // The field of `column` in `row`, empty when the column or field is absent.
-  std::string_view Field(const CsvRow& row, const std::string& column) const;
+  std::string_view Field(const CsvRow& row, std::string_view column) const;
 
  private:
   CsvParser parser_;

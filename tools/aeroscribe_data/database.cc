@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "store/coding.h"
+#include "store/index_build.h"
 #include "store/store.h"
 #include "tools/aeroscribe_data/import.h"
 #include "util/atomic_save.h"
@@ -22,6 +23,7 @@
 #include "util/textfile.h"
 #include "waypoints/wpt_check.h"
 #include "waypoints/wpt_files.h"
+#include "waypoints/wpt_install.h"
 #include "waypoints/wpt_rebuild.h"
 
 namespace aero::tools {
@@ -49,28 +51,6 @@ void WithStore(Store& store, Body body) {
                     (reported ? " (KEYSTORE.ERR in the data directory says where)" : "") +
                     "; the database is unchanged");
   }
-}
-
-// `from` copied to a new file `to`; empty, or the reason it failed (with errno's
-// own text, so that a full disk or a size limit is named as such).
-std::string CopyBytes(const fs::path& from, const fs::path& to) {
-  UniqueFd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!in) return std::strerror(errno);
-  UniqueFd out(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
-  if (!out) return std::strerror(errno);
-  struct stat st {};
-  if (::fstat(in.Get(), &st) != 0 || ::fchmod(out.Get(), st.st_mode & 07777) != 0) return std::strerror(errno);
-  std::vector<std::uint8_t> buf(1 << 16);
-  for (;;) {
-    const long n = ReadFully(in.Get(), buf);
-    if (n < 0) return std::strerror(errno);
-    if (n == 0) break;
-    if (!WriteFully(out.Get(), std::span<const std::uint8_t>(buf.data(), static_cast<std::size_t>(n)))) {
-      return std::strerror(errno);
-    }
-  }
-  if (const int err = out.Close(); err != 0) return std::strerror(err);
-  return {};
 }
 
 // Each waypoint file as it is replaced: the file its name leads to, so that a
@@ -124,6 +104,7 @@ class TempFiles {
   ~TempFiles() {
     for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) sigaction(kEndingSignals[i], &previous_[i], nullptr);
     g_copy_count = 0;
+    if (kept_) return;
     for (const fs::path& p : paths_) {
       std::error_code ignored;
       fs::remove(p, ignored);
@@ -138,21 +119,18 @@ class TempFiles {
   const fs::path& data_target() const { return targets_[0]; }
   const fs::path& id_target() const { return targets_[1]; }
   const fs::path& name_target() const { return targets_[2]; }
-  // Flushes the directories of the files replaced.
-  void SyncTargetDirectories() const {
-    std::vector<fs::path> done;
-    for (const fs::path& t : targets_) {
-      const fs::path parent = t.parent_path().empty() ? fs::path(".") : t.parent_path();
-      if (std::find(done.begin(), done.end(), parent) != done.end()) continue;
-      SyncDirectory(parent);
-      done.push_back(parent);
-    }
+  // The copies belong to an install from now on: neither the signal handler nor
+  // the destructor removes them.
+  void Keep() {
+    g_copy_count = 0;
+    kept_ = true;
   }
 
  private:
   std::vector<fs::path> targets_;
   std::vector<fs::path> paths_;
   struct sigaction previous_[std::size(kEndingSignals)] {};
+  bool kept_ = false;
 };
 
 void CheckCopies(const TempFiles& tmp) {
@@ -162,49 +140,21 @@ void CheckCopies(const TempFiles& tmp) {
                   "); the database is unchanged");
 }
 
-// Puts the copy `tmp` in place of `target`, keeping the old file as NAME.BAK.
-// Where the target did not exist it must still not: a file made meanwhile (the
-// program started on the directory) is never replaced.
-void Install(const fs::path& tmp, const fs::path& target, bool existed) {
-  if (existed) {
-    // The backup is made under a name of its own and then renamed, so that an
-    // older NAME.BAK stays until the new one is whole.
-    const fs::path bak = BackupPathFor(target);
-    const fs::path bak_tmp = bak.string() + ".new";
-    std::error_code ec;
-    fs::remove(bak_tmp, ec);
-    if (::link(target.c_str(), bak_tmp.c_str()) != 0) {
-      if (const std::string failed = CopyBytes(target, bak_tmp); !failed.empty()) {
-        fs::remove(bak_tmp, ec);
-        throw DataError("cannot keep " + target.filename().string() + " as " + bak.filename().string() + ": " + failed);
-      }
-    }
-    if (::rename(bak_tmp.c_str(), bak.c_str()) != 0) {
-      throw DataError("cannot keep " + target.filename().string() + " as " + bak.filename().string() + ": " +
-                      std::strerror(errno));
-    }
-    if (::rename(tmp.c_str(), target.c_str()) != 0) {
-      throw DataError("cannot put the new " + target.filename().string() + " in place: " + std::strerror(errno));
-    }
-    return;
-  }
-  if (::renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0) {
-    const int err = errno;
-    if (err == EEXIST) {
-      throw DataError(target.filename().string() +
-                      " was made by another program while the import ran (is Aeroscribe running here?)");
-    }
-    throw DataError("cannot put the new " + target.filename().string() + " in place: " + std::strerror(err));
-  }
-}
-
-// The data file first: until the new indexes follow, the old ones lack at worst
-// the new records, which check reports and rebuild mends, and lose nothing.
-void InstallAll(const TempFiles& tmp, const WaypointFilesPresent& present) {
-  Install(tmp.data(), tmp.data_target(), present.data);
-  Install(tmp.id(), tmp.id_target(), present.id);
-  Install(tmp.name(), tmp.name_target(), present.name);
-  tmp.SyncTargetDirectories();
+// Puts the copies in place through the install that a stop at any moment leaves
+// recoverable. The ending signals wait meanwhile: their handler would remove
+// copies that the install's marker names.
+void InstallCopies(const fs::path& dir, TempFiles& tmp, std::vector<WptInstallStep> steps) {
+  sigset_t ending, previous;
+  sigemptyset(&ending);
+  for (const int sig : kEndingSignals) sigaddset(&ending, sig);
+  sigprocmask(SIG_BLOCK, &ending, &previous);
+  const WptInstallResult result = InstallWptFiles(dir, steps);
+  if (result.marker_written) tmp.Keep();
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
+  if (result.problem.empty()) return;
+  if (!result.marker_written) throw DataError(result.problem + "; the database is unchanged");
+  throw DataError(result.problem + "; the install stopped half-way and is completed the next time Aeroscribe or " +
+                  "aeroscribe-data starts on " + dir.string());
 }
 
 }  // namespace
@@ -242,6 +192,15 @@ WaypointFilesLock::WaypointFilesLock(const fs::path& dir, bool files) {
   if (!files) fds_.resize(1);  // the directory's lock only
 }
 
+bool FinishInstall(const fs::path& dir) {
+  const WptInstallRecovery recovery = FinishWptInstall(dir);
+  if (!recovery.problem.empty()) {
+    throw DataError("an install of new waypoint files in " + dir.string() + " was stopped half-way and cannot be " +
+                    "completed: " + recovery.problem);
+  }
+  return recovery.found;
+}
+
 WaypointFilesPresent FindWaypointFiles(const fs::path& dir) {
   std::error_code ec;
   return {fs::exists(dir / kWptDataFileName, ec), fs::exists(dir / kWptIdFileName, ec),
@@ -272,70 +231,206 @@ StoredWaypoints ReadStoredWaypoints(const fs::path& dir) {
   return stored;
 }
 
-MergePlan PlanMerge(const StoredWaypoints& stored, const std::vector<WaypointRec>& incoming, bool replace) {
+std::vector<std::uint8_t> ReadDataFileBytes(const fs::path& dir) {
+  // Straight into the vector: a large database is held once, not twice.
+  UniqueFd fd(::open((dir / kWptDataFileName).c_str(), O_RDONLY | O_CLOEXEC));
+  struct stat st {};
+  if (!fd || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(st.st_size));
+  const long n = ReadFully(fd.Get(), bytes);
+  if (n < 0) throw DataError("cannot read " + std::string(kWptDataFileName) + ": " + std::strerror(errno));
+  bytes.resize(static_cast<std::size_t>(n));
+  return bytes;
+}
+
+namespace {
+
+// An identifier (at most five characters) as one integer, for lookups that need
+// no string per record.
+std::uint64_t PackedIdent(const std::uint8_t* record) {
+  const std::size_t length = std::min<std::size_t>(record[wpt_offset::kIdent], kIdentLen);
+  std::uint64_t packed = length;
+  for (std::size_t i = 0; i < length; ++i) packed |= std::uint64_t{record[wpt_offset::kIdent + 1 + i]} << (8 * (i + 1));
+  return packed;
+}
+
+std::string IdentText(const std::uint8_t* record) {
+  const std::size_t length = std::min<std::size_t>(record[wpt_offset::kIdent], kIdentLen);
+  return std::string(reinterpret_cast<const char*>(record + wpt_offset::kIdent + 1), length);
+}
+
+// Calls `each` with the number of every record in use of a data file's bytes
+// (off the free chain, Status 0), in ascending order.
+template <class Each>
+void ForEachInUse(const std::vector<std::uint8_t>& bytes, Each each) {
+  const std::int32_t records = static_cast<std::int32_t>(bytes.size() / kWaypointRecSize);
+  if (records < 1) return;
+  const auto record = [&bytes](std::int32_t n) { return bytes.data() + static_cast<std::size_t>(n) * kWaypointRecSize; };
+  std::vector<bool> free(static_cast<std::size_t>(records), false);
+  for (std::int32_t p = GetI32(record(0)); p >= 1 && p < records && !free[p]; p = GetI32(record(p))) free[p] = true;
+  for (std::int32_t n = 1; n < records; ++n) {
+    if (!free[n] && GetI32(record(n)) == 0) each(n, record(n));
+  }
+}
+
+// The new data file: the old file's bytes changed in place, and the records
+// appended after them kept apart, so that the old bytes are never moved.
+struct NewDataFile {
+  std::vector<std::uint8_t> head, tail;
+  std::int32_t Count() const { return static_cast<std::int32_t>((head.size() + tail.size()) / kWaypointRecSize); }
+  const std::uint8_t* Record(std::int32_t n) const {
+    const std::size_t at = static_cast<std::size_t>(n) * kWaypointRecSize;
+    return at < head.size() ? head.data() + at : tail.data() + (at - head.size());
+  }
+};
+
+// The records placed as AddRec places them on a freshly opened file: the head of
+// a sound free chain first, else at the end; the header written back as the
+// store writes it.
+void PlaceRecords(NewDataFile& file, const MergePlan& plan, const std::vector<WaypointBytes>& incoming) {
+  std::vector<std::uint8_t>& bytes = file.head;
+  if (bytes.empty()) {
+    bytes.assign(kWaypointRecSize, 0);
+    PutI32(&bytes[file_header::kFirstFree], -1);
+  }
+  auto record = [&bytes](std::int32_t n) { return bytes.data() + static_cast<std::size_t>(n) * kWaypointRecSize; };
+  for (const auto& [ref, at] : plan.replace) std::copy(incoming[at].begin(), incoming[at].end(), record(ref));
+  std::int32_t first_free = GetI32(&bytes[file_header::kFirstFree]);
+  std::int32_t free_count = GetI32(&bytes[file_header::kFreeCount]);
+  const std::int32_t root = GetI32(&bytes[file_header::kIndexRoot]);
+  const std::int32_t old_count = file.Count();
+  file.tail.reserve(plan.add.size() * kWaypointRecSize);  // at most: none reuses a free record
+  for (const std::size_t at : plan.add) {
+    // A free record lies in the old bytes: only those are on the chain.
+    if (first_free != -1) {
+      const bool in_file = first_free >= 1 && first_free < old_count;
+      const std::int32_t link = in_file ? GetI32(record(first_free)) : 0;
+      if (in_file && (link == -1 || (link >= 1 && link < file.Count()))) {
+        std::copy(incoming[at].begin(), incoming[at].end(), record(first_free));
+        first_free = link;
+        free_count = link == -1 ? 0 : std::max(0, free_count - 1);
+        continue;
+      }
+      first_free = -1;
+      free_count = 0;
+    }
+    file.tail.insert(file.tail.end(), incoming[at].begin(), incoming[at].end());
+  }
+  std::fill(bytes.begin(), bytes.begin() + kWaypointRecSize, 0);
+  PutI32(&bytes[file_header::kFirstFree], first_free);
+  PutI32(&bytes[file_header::kFreeCount], free_count);
+  PutI32(&bytes[file_header::kIndexRoot], root);
+  PutU16(&bytes[file_header::kRecordLength], static_cast<std::uint16_t>(kWaypointRecSize));
+}
+
+// The data file as the new file `path` (with the mode of `like`, when it exists),
+// in two writes, committed to disk.
+void WriteNewFile(const fs::path& path, const fs::path& like, const NewDataFile& file) {
+  UniqueFd out(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+  struct stat st {};
+  const bool ok = out && (::stat(like.c_str(), &st) != 0 || ::fchmod(out.Get(), st.st_mode & 07777) == 0) &&
+                  WriteFully(out.Get(), file.head) && WriteFully(out.Get(), file.tail) && ::fsync(out.Get()) == 0;
+  const int err = ok ? out.Close() : errno;
+  if (!ok || err != 0) {
+    throw DataError("cannot write " + path.filename().string() + ": " + std::strerror(err) + "; the database is unchanged");
+  }
+}
+
+// The pairs of both indexes from the records in use, in record order, as the
+// index rebuild takes them.
+void IndexPairs(const NewDataFile& file, std::vector<IndexPair>& ids, std::vector<IndexPair>& names) {
+  const std::int32_t records = file.Count();
+  ids.reserve(static_cast<std::size_t>(records));
+  names.reserve(static_cast<std::size_t>(records));
+  for (std::int32_t n = 1; n < records; ++n) {
+    const std::uint8_t* rec = file.Record(n);
+    if (GetI32(rec + wpt_offset::kStatus) != 0) continue;
+    auto text = [rec](int at, std::size_t capacity) {
+      return std::string_view(reinterpret_cast<const char*>(rec + at + 1), std::min<std::size_t>(rec[at], capacity));
+    };
+    ids.push_back(MakeIndexPair(text(wpt_offset::kIdent, kIdentLen), n));
+    names.push_back(MakeIndexPair(text(wpt_offset::kName, kWptNameLen), n));
+  }
+}
+
+}  // namespace
+
+std::size_t CountWaypointsInUse(const fs::path& dir) {
+  std::size_t count = 0;
+  ForEachInUse(ReadDataFileBytes(dir), [&count](std::int32_t, const std::uint8_t*) { ++count; });
+  return count;
+}
+
+MergePlan PlanMerge(const std::vector<std::uint8_t>& data_file, const std::vector<WaypointBytes>& incoming,
+                    bool replace) {
   MergePlan plan;
-  for (const WaypointRec& in : incoming) {
-    const auto it = stored.by_ident.find(in.Ident);
-    if (it == stored.by_ident.end()) {
-      plan.add.push_back(in);
-      plan.add.back().Status = 0;
+  // The stored record of each incoming identifier, found in one pass over the
+  // data file: the lowest-numbered record of an identifier is the one it names.
+  // Kept as a sorted vector of (identifier, record number): 16 bytes a record.
+  std::vector<std::pair<std::uint64_t, std::int32_t>> stored;
+  stored.reserve(incoming.size());
+  for (const WaypointBytes& rec : incoming) stored.emplace_back(PackedIdent(rec.data()), 0);
+  std::sort(stored.begin(), stored.end());
+  const auto find = [&stored](std::uint64_t ident) {
+    return std::lower_bound(stored.begin(), stored.end(), std::make_pair(ident, std::int32_t{0}));
+  };
+  ForEachInUse(data_file, [&stored, &find](std::int32_t n, const std::uint8_t* rec) {
+    const auto it = find(PackedIdent(rec));
+    if (it != stored.end() && it->first == PackedIdent(rec) && it->second == 0) it->second = n;
+  });
+  for (std::size_t i = 0; i < incoming.size(); ++i) {
+    const auto it = find(PackedIdent(incoming[i].data()));
+    if (it->second == 0) {
+      plan.add.push_back(i);
       continue;
     }
     if (!replace) {
-      plan.present.push_back(in.Ident);
+      plan.present.push_back(IdentText(incoming[i].data()));
       continue;
     }
-    const auto& [ref, old] = stored.records[it->second];
-    WaypointRec rec = in;
-    rec.Status = 0;
-    // Compared as stored, so that a value and its 6-byte real count as the same.
-    if (EncodeWaypoint(old) == EncodeWaypoint(rec)) {
+    const std::uint8_t* old = data_file.data() + static_cast<std::size_t>(it->second) * kWaypointRecSize;
+    // Compared as stored, the old record written anew, so that bytes after a
+    // text's length do not count.
+    if (EncodeWaypoint(DecodeWaypoint(std::span<const std::uint8_t, kWaypointRecSize>(old, kWaypointRecSize))) ==
+        incoming[i]) {
       ++plan.unchanged;
     } else {
-      plan.replace.emplace_back(ref, std::move(rec));
+      plan.replace.emplace_back(it->second, i);
+      plan.replaced.push_back(IdentText(incoming[i].data()));
     }
   }
   return plan;
 }
 
-void ApplyMerge(const fs::path& dir, const MergePlan& plan, const ProgressFn& progress) {
+void ApplyMerge(const fs::path& dir, std::vector<std::uint8_t>&& data_file, const MergePlan& plan,
+                const std::vector<WaypointBytes>& incoming, const ProgressFn& progress) {
   const WaypointFilesPresent present = FindWaypointFiles(dir);
   TempFiles tmp(dir);
-  if (present.data) {
-    if (const std::string failed = CopyBytes(tmp.data_target(), tmp.data()); !failed.empty()) {
-      throw DataError("cannot copy " + std::string(kWptDataFileName) + ": " + failed);
-    }
+  {
+    NewDataFile file{std::move(data_file), {}};
+    PlaceRecords(file, plan, incoming);
+    WriteNewFile(tmp.data(), tmp.data_target(), file);
+    if (progress) progress(1, 3);
+    std::vector<IndexPair> ids, names;
+    IndexPairs(file, ids, names);
+    file = {};
+    Store store(dir);
+    WithStore(store, [&] {
+      KeyIndex id_index, name_index;
+      MakeIndex(store, id_index, tmp.id(), kWptKeyLen, kUniqueKeys);
+      MakeIndex(store, name_index, tmp.name(), kWptKeyLen, kDuplicateKeys);
+      BuildIndex(id_index, ids);
+      BuildIndex(name_index, names);
+      CloseIndex(id_index);
+      CloseIndex(name_index);
+    });
   }
-  const std::size_t total = plan.add.size() + plan.replace.size();
-  std::size_t done = 0;
-  Store store(dir);
-  WithStore(store, [&] {
-    WaypointFiles f;
-    if (present.data) {
-      OpenFile(store, f.WptFile, tmp.data(), kWaypointRecSize);
-    } else {
-      MakeFile(store, f.WptFile, tmp.data(), kWaypointRecSize);
-    }
-    if (!store.StoreOK) throw DataError("cannot create " + tmp.data().string());
-    MakeIndex(store, f.WptIdIndex, tmp.id(), kWptKeyLen, 0);
-    MakeIndex(store, f.WptNameIndex, tmp.name(), kWptKeyLen, 1);
-    for (const auto& [ref, rec] : plan.replace) {
-      PutWaypoint(f.WptFile, ref, rec);
-      if (progress && (++done & 1023) == 0) progress(done, total);
-    }
-    for (const WaypointRec& rec : plan.add) {
-      std::int32_t ref = 0;
-      AddWaypoint(f.WptFile, ref, rec);
-      if (progress && (++done & 1023) == 0) progress(done, total);
-    }
-    RebuildWptIndexes(f);
-    CloseFile(f.WptFile);
-    CloseIndex(f.WptIdIndex);
-    CloseIndex(f.WptNameIndex);
-  });
-  if (progress) progress(total, total);
+  if (progress) progress(2, 3);
   CheckCopies(tmp);
-  InstallAll(tmp, present);
+  if (progress) progress(3, 3);
+  // The data file first, so that the order of the renames matches the marker's.
+  InstallCopies(dir, tmp, {{tmp.data(), tmp.data_target(), present.data}, {tmp.id(), tmp.id_target(), present.id},
+                           {tmp.name(), tmp.name_target(), present.name}});
 }
 
 RebuildSummary RebuildDatabase(const fs::path& dir, const ProgressFn& progress) {
@@ -344,6 +439,7 @@ RebuildSummary RebuildDatabase(const fs::path& dir, const ProgressFn& progress) 
   // Refuses while the program runs, and keeps it from starting until the new
   // indexes are in place.
   WaypointFilesLock lock(dir, false);
+  FinishInstall(dir);
   TempFiles tmp(dir);
   RebuildSummary summary;
   Store store(dir);
@@ -354,7 +450,9 @@ RebuildSummary RebuildDatabase(const fs::path& dir, const ProgressFn& progress) 
     MakeIndex(store, f.WptIdIndex, tmp.id(), kWptKeyLen, 0);
     MakeIndex(store, f.WptNameIndex, tmp.name(), kWptKeyLen, 1);
     const std::size_t records = static_cast<std::size_t>(RecordCount(f.WptFile));
-    const WptRebuildCounts counts = RebuildWptIndexes(f, [&](std::int32_t n) {
+    // Built without the flush of all three: closing commits each index once, and
+    // the data file, only read, is never written.
+    const WptRebuildCounts counts = BuildWptIndexes(f, [&](std::int32_t n) {
       if (progress && (n & 1023) == 0) progress(static_cast<std::size_t>(n), records);
     });
     summary.indexed = counts.indexed;
@@ -368,10 +466,7 @@ RebuildSummary RebuildDatabase(const fs::path& dir, const ProgressFn& progress) 
         throw DataError("the rebuilt indexes fail their check (" + FindingText(finding) + "); nothing was changed");
       }
     }
-    Install(tmp.id(), tmp.id_target(), present.id);
-    Install(tmp.name(), tmp.name_target(), present.name);
-    tmp.SyncTargetDirectories();
-    CloseFile(f.WptFile);
+    InstallCopies(dir, tmp, {{tmp.id(), tmp.id_target(), present.id}, {tmp.name(), tmp.name_target(), present.name}});
   });
   if (progress) progress(1, 1);
   return summary;
@@ -381,9 +476,7 @@ void DeleteStoredRecord(const fs::path& dir, std::int32_t ref) {
   const WaypointFilesPresent present = FindWaypointFiles(dir);
   if (!present.data) throw DataError("there is no " + std::string(kWptDataFileName) + " in " + dir.string());
   TempFiles tmp(dir);
-  if (const std::string failed = CopyBytes(tmp.data_target(), tmp.data()); !failed.empty()) {
-    throw DataError("cannot copy " + std::string(kWptDataFileName) + ": " + failed);
-  }
+  WriteNewFile(tmp.data(), tmp.data_target(), NewDataFile{ReadDataFileBytes(dir), {}});
   Store store(dir);
   WithStore(store, [&] {
     WaypointFiles f;
@@ -401,7 +494,8 @@ void DeleteStoredRecord(const fs::path& dir, std::int32_t ref) {
     if (finding.shares_ident_with != 0) continue;
     throw DataError("the new waypoint files fail their check (" + FindingText(finding) + "); the database is unchanged");
   }
-  InstallAll(tmp, present);
+  InstallCopies(dir, tmp, {{tmp.data(), tmp.data_target(), present.data}, {tmp.id(), tmp.id_target(), present.id},
+                           {tmp.name(), tmp.name_target(), present.name}});
 }
 
 }  // namespace aero::tools

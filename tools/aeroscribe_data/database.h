@@ -36,6 +36,11 @@ class WaypointFilesLock {
   std::vector<UniqueFd> fds_;
 };
 
+// Completes an install of new waypoint files that was stopped half-way (see
+// waypoints/wpt_install.h); true when there was one. The caller holds the
+// directory's lock. Throws DataError when it cannot be completed.
+bool FinishInstall(const std::filesystem::path& dir);
+
 // Which of the three waypoint files exist in `dir`.
 struct WaypointFilesPresent {
   bool data = false, id = false, name = false;
@@ -51,20 +56,34 @@ struct StoredWaypoints {
 };
 StoredWaypoints ReadStoredWaypoints(const std::filesystem::path& dir);
 
+// The number of records in use of WPTDATA.ASB in `dir` (off the free chain,
+// Status 0), without decoding them.
+std::size_t CountWaypointsInUse(const std::filesystem::path& dir);
+
+// WPTDATA.ASB of `dir` as it lies on disk; empty when there is none.
+std::vector<std::uint8_t> ReadDataFileBytes(const std::filesystem::path& dir);
+
 struct MergePlan {
-  std::vector<WaypointRec> add;
-  std::vector<std::pair<std::int32_t, WaypointRec>> replace;  // record number, new record
+  std::vector<std::size_t> add;                               // positions in the incoming records
+  std::vector<std::pair<std::int32_t, std::size_t>> replace;  // record number, position in the incoming
+  std::vector<std::string> replaced;                          // the identifiers of `replace`
   std::vector<std::string> present;  // identifiers in the database, left alone
   std::size_t unchanged = 0;         // with --replace: records that are the same already
   bool Changes() const { return !add.empty() || !replace.empty(); }
 };
-// A waypoint of the database is replaced only when `replace` is true.
-MergePlan PlanMerge(const StoredWaypoints& stored, const std::vector<WaypointRec>& incoming, bool replace);
+// The incoming records (encoded, Status 0) against the records in use of the
+// data file's bytes. A waypoint of the database is replaced only when `replace`
+// is true; of two records with one identifier the lower is the one it names.
+MergePlan PlanMerge(const std::vector<std::uint8_t>& data_file, const std::vector<WaypointBytes>& incoming,
+                    bool replace);
 
-// Writes the plan into `dir`: into copies that are checked and then renamed over
-// the files (WPTDATA.ASB first, then the two indexes, which are built anew from
-// it). Throws DataError, leaving the files as they were, on any failure.
-void ApplyMerge(const std::filesystem::path& dir, const MergePlan& plan, const ProgressFn& progress = {});
+// Writes the plan into `dir`: the new data file (the old one's bytes with the
+// records replaced and added as AddRec places them) and both indexes built anew
+// from it go into copies that are checked and then put in place. Takes the data
+// file's bytes, so that they do not outlive their use. Throws DataError,
+// leaving the files as they were, on any failure.
+void ApplyMerge(const std::filesystem::path& dir, std::vector<std::uint8_t>&& data_file, const MergePlan& plan,
+                const std::vector<WaypointBytes>& incoming, const ProgressFn& progress = {});
 
 struct RebuildSummary {
   std::int32_t indexed = 0;

@@ -1,10 +1,13 @@
 #include "tools/aeroscribe_data/import.h"
 
+#include <algorithm>
 #include <cmath>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
+#include "store/real48.h"
 #include "tools/aeroscribe_data/csv.h"
 #include "util/cp437.h"
 #include "util/format.h"
@@ -26,13 +29,17 @@ std::string Quoted(std::string_view field) {
 struct Source {
   Source(const std::filesystem::path& path, const std::vector<std::string>& required) {
     name = path.string();
-    if (!ReadWholeFile(path, text)) throw DataError("cannot read " + name);
+    if (const std::string why = ReadRegularFile(path, text); !why.empty()) {
+      throw DataError("cannot read " + name + ": " + why);
+    }
+    rows = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
     table.emplace(text, name);
     const std::string missing = table->Require(required);
     if (!missing.empty()) throw DataError(missing);
   }
   std::string name;
   std::string text;
+  std::size_t rows = 0;  // at most: the lines
   std::optional<CsvTable> table;
 };
 
@@ -62,6 +69,8 @@ class Reader {
     }
     if (sources_.navaids) ReadNavaids(*sources_.navaids);
     if (sources_.fixes) ReadFixes(*sources_.fixes);
+    FillVariations();
+    if (batch_.records.capacity() > 2 * batch_.records.size()) batch_.records.shrink_to_fit();
     return std::move(batch_);
   }
 
@@ -114,19 +123,59 @@ class Reader {
     return true;
   }
 
+  // The position, and the variation due there: computed for all records at once
+  // when the sources are read (FillVariations).
   void SetPosition(WaypointRec& rec, double lat, double lon, int decimals) {
     ToDegreesMinutes(lat, rec.LatDeg, rec.LatMin, decimals);
     ToDegreesMinutes(lon, rec.LonDeg, rec.LonMin, decimals);
-    // The database keeps variation west positive; the model gives declination east positive.
-    rec.MagVar = RoundHalfAway(-model_.Declination(lat, lon, 0, sources_.year), 1);
+    rec.MagVar = 0;
+    variation_due_ = {true, lat, lon};
   }
 
+  // The model's variations for the records that wait for one, on every core:
+  // each is computed alone, so the order does not change a result.
+  void FillVariations() {
+    if (pending_.empty()) return;
+    model_.Declination(0, 0, 0, sources_.year);  // the year's coefficients, before the threads read them
+    const std::size_t threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+    const std::size_t chunk = (pending_.size() + threads - 1) / threads;
+    auto fill = [this](std::size_t begin, std::size_t end) {
+      for (std::size_t i = begin; i < end; ++i) {
+        const PendingVariation& p = pending_[i];
+        // The database keeps variation west positive; the model gives declination east positive.
+        const Real48 west = EncodeReal48(RoundHalfAway(-model_.Declination(p.lat, p.lon, 0, sources_.year), 1));
+        std::copy(west.begin(), west.end(), batch_.records[p.record].begin() + wpt_offset::kMagVar);
+      }
+    };
+    std::vector<std::thread> workers;
+    for (std::size_t begin = chunk; begin < pending_.size(); begin += chunk) {
+      workers.emplace_back(fill, begin, std::min(pending_.size(), begin + chunk));
+    }
+    fill(0, std::min(pending_.size(), chunk));
+    for (std::thread& t : workers) t.join();
+    pending_.clear();
+  }
+
+  // Room for every line of a source, so that the records are never moved while
+  // the text is held too; what a selection leaves unused is given back in Run.
+  void Reserve(const Source& src) { batch_.records.reserve(batch_.records.size() + src.rows); }
+
   void Add(WaypointRec rec) {
-    if (!taken_.insert(rec.Ident).second) {
+    const VariationDue due = variation_due_;
+    variation_due_.due = false;
+    // An identifier of at most five characters packed into an integer.
+    std::uint64_t packed = rec.Ident.size();
+    for (std::size_t i = 0; i < rec.Ident.size(); ++i) {
+      packed |= std::uint64_t{static_cast<unsigned char>(rec.Ident[i])} << (8 * (i + 1));
+    }
+    if (!taken_.insert(packed).second) {
       batch_.repeated.push_back(rec.Ident);
       return;
     }
-    batch_.records.push_back(std::move(rec));
+    rec.Status = 0;
+    batch_.records.push_back(EncodeWaypoint(rec));
+    if (due.due) pending_.push_back({batch_.records.size() - 1, due.lat, due.lon});
+    if (pending_.size() == kVariationBatch) FillVariations();
   }
 
   void ReadFrequencies(const std::filesystem::path& path) {
@@ -192,6 +241,7 @@ class Reader {
     if (!sel.regions.empty()) required.push_back("iso_region");
     if (!sel.countries.empty()) required.push_back("iso_country");
     Source src(path, required);
+    Reserve(src);
     CsvTable& t = *src.table;
     const bool own = t.Has("comnav_type");  // written by export
     CsvRow row;
@@ -252,6 +302,7 @@ class Reader {
         return false;
       }
       rec.MagVar = -*east;
+      variation_due_.due = false;  // the file's own
     }
     rec.Name = CutTo(Utf8ToCp437(t.Field(row, "name")), kWptNameLen);
     rec.PatternAlt = CutTo(Utf8ToCp437(t.Field(row, "pattern_altitude")), kPatternAltLen);
@@ -297,6 +348,7 @@ class Reader {
 
   void ReadNavaids(const std::filesystem::path& path) {
     Source src(path, {"ident", "name", "type", "frequency_khz", "latitude_deg", "longitude_deg"});
+    Reserve(src);
     CsvTable& t = *src.table;
     CsvRow row;
     while (t.Next(row)) {
@@ -329,6 +381,7 @@ class Reader {
 
   void ReadFixes(const std::filesystem::path& path) {
     Source src(path, {"ident", "latitude_deg", "longitude_deg"});
+    Reserve(src);
     CsvTable& t = *src.table;
     CsvRow row;
     while (t.Next(row)) {
@@ -345,10 +398,22 @@ class Reader {
   const ImportSources& sources_;
   const MagneticModel& model_;
   ImportBatch batch_;
-  std::unordered_set<std::string> taken_;
+  std::unordered_set<std::uint64_t> taken_;
   std::unordered_map<std::string, std::vector<std::pair<std::string, std::string>>> radios_;
   std::optional<GeoBox> airports_box_;
   std::optional<GeoBox> box_;
+  struct VariationDue {
+    bool due = false;
+    double lat = 0, lon = 0;
+  };
+  VariationDue variation_due_;  // set by SetPosition for the record Add takes next
+  struct PendingVariation {
+    std::size_t record;  // in batch_.records
+    double lat, lon;
+  };
+  std::vector<PendingVariation> pending_;
+  // Variations are computed this many at a time, which bounds the memory they take.
+  static constexpr std::size_t kVariationBatch = 16384;
 };
 
 }  // namespace

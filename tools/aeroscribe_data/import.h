@@ -59,8 +59,9 @@ struct Refusal {
 };
 
 struct ImportBatch {
-  // In the order they are to be added: airports, then navaids, then fixes.
-  std::vector<WaypointRec> records;
+  // In the order they are to be added: airports, then navaids, then fixes;
+  // encoded as stored (64 bytes each, Status 0), which keeps a large import small.
+  std::vector<WaypointBytes> records;
   std::vector<Refusal> refused;
   // Identifiers that came again in the sources after their first record.
   std::vector<std::string> repeated;

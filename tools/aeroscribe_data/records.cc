@@ -87,7 +87,10 @@ int RunDelete(const DeleteOptions& o, std::ostream& out) {
   // The program must not have the files open while they are replaced; a dry run
   // only reads, as check does.
   std::optional<WaypointFilesLock> lock;
-  if (!o.dry_run) lock.emplace(dir);
+  if (!o.dry_run) {
+    lock.emplace(dir);
+    FinishInstall(dir);  // an install stopped half-way is completed first
+  }
   const StoredWaypoints stored = ReadStoredWaypoints(dir);
   const auto it = std::find_if(stored.records.begin(), stored.records.end(),
                                [&o](const auto& entry) { return entry.first == o.record; });

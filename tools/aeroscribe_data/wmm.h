@@ -22,7 +22,8 @@ class MagneticModel {
 
   // Declination in degrees, east positive, at a geodetic latitude and longitude
   // (degrees, north and east positive), altitude above the ellipsoid (km) and
-  // decimal year.
+  // decimal year. The coefficients of the last year asked for are kept, so a
+  // model is used by one thread at a time.
   double Declination(double lat_deg, double lon_deg, double alt_km, double year) const;
 
   double epoch() const { return epoch_; }
@@ -30,7 +31,16 @@ class MagneticModel {
  private:
   double epoch_ = 0;
   // Coefficients [n][m] in nT and nT per year.
-  std::array<std::array<double, kDegree + 1>, kDegree + 1> g_{}, h_{}, gdot_{}, hdot_{};
+  using Table = std::array<std::array<double, kDegree + 1>, kDegree + 1>;
+  Table g_{}, h_{}, gdot_{}, hdot_{};
+  // Fixed by the degree: the Schmidt factors and the Legendre recursion's terms.
+  Table schmidt_{}, recursion_{};
+  // The coefficients at prepared_year_, Schmidt factors applied.
+  mutable Table g_at_year_{}, h_at_year_{};
+  mutable double prepared_year_ = -1;
+
+  void PrepareFactors();
+  void PrepareYear(double year) const;
 };
 
 }  // namespace aero::tools
