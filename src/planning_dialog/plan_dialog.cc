@@ -22,6 +22,11 @@
 namespace aero {
 namespace {
 
+// The part of the run the route screens work on.
+RouteWork RouteWorkOf(Program& prog) {
+  return {prog, prog.route, prog.plan.LegAltitude, prog.routings, prog.wpt};
+}
+
 enum class Step {
   kEntry,
   kNewRouting,
@@ -185,13 +190,13 @@ class PlanDialog {
   }
 
   Step RouteEntry() {
-    EnterRoute(prog_);
+    EnterRoute(RouteWorkOf(prog_), p_.NewRouting);
     return route_.RouteCount < 2 ? Step::kLeave : Step::kRouteCheck;  // left with Esc or an empty field
   }
 
   Step RouteCheck() {
     const Route before = route_;
-    CheckRouteWaypoints(prog_);
+    CheckRouteWaypoints(RouteWorkOf(prog_), p_.NewRouting);
     if (route_.RouteCount < 2) return Step::kLeave;  // abandoned on the Routing screen it went back to
     // Back here from the aircraft number, the route may be the same one: then
     // the temperature and altitudes typed for it stay, as options 3, 4 and 5
@@ -374,7 +379,7 @@ class PlanDialog {
         return Step::kOptionsMenu;
       case PlanOption::kSaveRouting:
         ShowMomentPlease(con_);
-        OpenRoutingsMenu(prog_);
+        OpenRoutingsMenu(RouteWorkOf(prog_));
         return Step::kOptionsMenu;
       case PlanOption::kMainMenu:
         return Step::kLeave;

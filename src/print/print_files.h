@@ -47,6 +47,11 @@ struct PrinterSetting {
   bool raw = false;
   // The program that hands a file to CUPS; "lp" is looked up in PATH.
   std::string lp_command = "lp";
+  // How long lp may take before the hand-over is given up (the files stay kept).
+  int lp_time_limit_ms = 30000;
+  // Waits up to the given milliseconds for the user's Esc, true when it came;
+  // Esc gives the hand-over up. Empty: only the time limit ends a wait.
+  std::function<bool(int ms)> esc_within = nullptr;
 };
 
 // AEROSCRIBE_PRINTER names the CUPS printer; AEROSCRIBE_PRINTER_RAW=1 (or "yes")

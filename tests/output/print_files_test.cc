@@ -9,6 +9,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -329,6 +331,68 @@ TEST(FilePrinter, APrinterThatRefusesTheJobIsReportedAndTheFilesStay) {
   const PrintResult result = job->Finish();
   EXPECT_FALSE(result.ok);
   EXPECT_NE(result.lines.back().find("No such file or directory"), std::string::npos) << result.lines.back();
+}
+
+// An "lp" on PATH that runs `body` (a shell script), for one test.
+class LpOnPath {
+ public:
+  LpOnPath(const TempDir& dir, const std::string& body) : old_path_(std::getenv("PATH")) {
+    std::filesystem::create_directory(dir / "bin");
+    const std::filesystem::path lp = dir / "bin" / "lp";
+    std::ofstream(lp) << "#!/bin/sh\n" << body << "\n";
+    std::filesystem::permissions(lp, std::filesystem::perms::owner_all);
+    ::setenv("PATH", ((dir / "bin").string() + ":" + old_path_).c_str(), 1);
+  }
+  ~LpOnPath() { ::setenv("PATH", old_path_.c_str(), 1); }
+
+ private:
+  std::string old_path_;
+};
+
+// An lp that never answers, and one that answers but leaves a child holding its
+// stderr: the hand-over ends at the time limit or on Esc, or when lp itself ends,
+// and never waits for a descendant. The job's files are kept in every case.
+TEST(FilePrinter, AnLpThatHangsOrLeavesAChildBehindDoesNotHoldTheProgram) {
+  struct Case {
+    const char* what;
+    const char* lp;
+    int esc_after_polls;  // -1: no Esc
+    bool sent;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"lp sleeps: the time limit ends the wait", "sleep 30", -1, false, "lp did not finish within 2 seconds"},
+      {"lp sleeps: Esc ends the wait", "sleep 30", 3, false, "the hand-over was stopped with Esc"},
+      {"lp leaves a child holding stderr", "echo 'request id is Desk-1' >&2\nsleep 20 &\nexit 0", -1, true, ""},
+      {"lp fails and leaves a child", "echo 'lp: no such printer' >&2\nsleep 20 &\nexit 1", -1, false,
+       "lp: no such printer"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    LpOnPath lp(dir, c.lp);
+    PrinterSetting setting{"Desk", false};
+    setting.lp_time_limit_ms = 2000;
+    int polls = 0;
+    if (c.esc_after_polls >= 0) {
+      setting.esc_within = [&](int ms) {
+        ::usleep(ms * 1000);
+        return ++polls > c.esc_after_polls;
+      };
+    }
+    FilePrinter printer(dir.path(), setting, FixedTime);
+    auto job = printer.StartJob("PLAN");
+    job->PrinterWrite("x\r\n");
+    const auto started = std::chrono::steady_clock::now();
+    const PrintResult result = job->Finish();
+    const auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_LT(took, std::chrono::seconds(10)) << "the hand-over waited for a sleeping lp or its child";
+    EXPECT_EQ(result.ok, c.sent);
+    ASSERT_EQ(result.lines.size(), 3u);
+    EXPECT_EQ(result.lines[2], c.sent ? std::string("Sent to the printer Desk.")
+                                      : std::string("The printer Desk did not take it: ") + c.said);
+    EXPECT_EQ(FilesIn(dir / "prints").size(), 2u) << "the job's files stay";
+  }
 }
 
 TEST(PrinterSetting, ReadFromTheEnvironment) {
