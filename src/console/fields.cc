@@ -184,6 +184,12 @@ void ReadRealField(Console& con, int col, int row, int width, double& value, int
   RedrawLeftField(con, col, row, width, FormatFixed(value, width, decimals));
 }
 
+void ReadShownRealField(Console& con, int col, int row, int width, double& value, int decimals, double lo,
+                        double hi) {
+  ReadRealField(con, col, row, width, value, decimals, lo, hi);
+  if (!con.EscPressed) ParseFieldReal(FormatFixed(value, 0, decimals), value);
+}
+
 bool ReadIntField(Console& con, int col, int row, int width, int& value, int lo, int hi, int leave_scan) {
   con.EscPressed = false;
   const int on_entry = value;

@@ -119,10 +119,10 @@ bool AskNewWaypoint(Console& con, Route& route, int j) {
     switch (field) {
       case kName: ReadTextField(con, f.col, r, 13, route.RouteName[j], false); break;
       case kLatDeg: ReadIntField(con, f.col, r, 2, route.RouteLatDeg[j], 0, kMaxLatDeg); break;
-      case kLatMin: ReadRealField(con, f.col, r, 4, route.RouteLatMin[j], 1, 0, 59.9); break;
+      case kLatMin: ReadShownRealField(con, f.col, r, 4, route.RouteLatMin[j], 1, 0, 59.9); break;
       case kLonDeg: ReadIntField(con, f.col, r, 3, route.RouteLonDeg[j], 0, kMaxLonDeg); break;
-      case kLonMin: ReadRealField(con, f.col, r, 4, route.RouteLonMin[j], 1, 0, 59.9); break;
-      case kMagVar: ReadRealField(con, f.col, r, 3, route.RouteMagVar[j], 0, -90, 90); break;
+      case kLonMin: ReadShownRealField(con, f.col, r, 4, route.RouteLonMin[j], 1, 0, 59.9); break;
+      case kMagVar: ReadShownRealField(con, f.col, r, 3, route.RouteMagVar[j], 0, -90, 90); break;
       case kElev: ReadIntField(con, f.col, r, 5, route.RouteElev[j], -250, 14000); break;
       case kTpa: ReadTextField(con, f.col, r, 5, route.RouteTpa[j], true); break;
       case kType: ReadTextField(con, f.col, r, 1, route.RouteType[j], true); break;

@@ -55,12 +55,8 @@ constexpr std::array<WptField, 10> ChangeFields() {
 }
 constexpr std::array<WptField, 10> kChangeFields = ChangeFields();
 
-// A real field keeps what it shows: 12.55 typed into a field of one decimal is
-// shown and stored as 12.6, so that the change screen, which shows the stored
-// value, finds what the pilot saw.
 void ReadWptReal(Console& con, const WptField& f, int row, double& value) {
-  ReadRealField(con, f.col, row, f.width, value, f.decimals, f.lo, f.hi);
-  if (!con.EscPressed) ParseFieldReal(FormatFixed(value, 0, f.decimals), value);
+  ReadShownRealField(con, f.col, row, f.width, value, f.decimals, f.lo, f.hi);
 }
 
 void ReadWptField(Console& con, const WptField& f, int index, int row, WaypointRec& e) {

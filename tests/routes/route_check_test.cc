@@ -70,6 +70,20 @@ TEST_F(RouteCheckTest, MissingWaypointIsAskedOnceAndAddedForGood) {
   ExpectDatabaseSound();
 }
 
+// A new waypoint keeps what its fields show: the variation field has no
+// decimals, so 9.6 is shown as 10 and must be kept as 10, in the route and in
+// the database; minutes typed with two decimals keep the one shown (2.56 as 2.6).
+TEST_F(RouteCheckTest, NewWaypointKeepsTheFiguresItsFieldsShow) {
+  SetRoute({"KPHX", "X"});
+  term.Feed("Xray\r34\r2.56\r111\r30\r9.6\r4800\r800\ru\r122.8\rk");
+  CheckRouteWaypoints(Work(), prog.plan.NewRouting);
+  EXPECT_DOUBLE_EQ(prog.route.RouteMagVar[2], 10);
+  EXPECT_DOUBLE_EQ(prog.route.RouteLatMin[2], 2.6);
+  const WaypointRec x = Find("X");
+  EXPECT_DOUBLE_EQ(x.MagVar, 10);
+  EXPECT_NEAR(x.LatMin, 2.6, 1e-9);  // the stored 6-byte real
+}
+
 TEST_F(RouteCheckTest, HeadingsAndStoredDataColumns) {
   SetRoute({"KPHX", "KSEZ"});
   term.Feed("k");
