@@ -77,7 +77,7 @@ char ReadFieldKey(Console& con, const CharSet& keys, bool upcase, int leave_scan
   for (;;) {
     int ch = con.GetKey();
     if (ch == 0) {
-      const int scan = con.terminal().ReadKey();  // the scan code never reaches the field
+      const int scan = con.NextKey();  // the scan code never reaches the field
       if (leave_scan != 0 && scan == leave_scan) return '\0';
       FlagIllegalEntry(con);
       continue;
@@ -182,6 +182,12 @@ void ReadRealField(Console& con, int col, int row, int width, double& value, int
     FlagIllegalEntry(con);
   }
   RedrawLeftField(con, col, row, width, FormatFixed(value, width, decimals));
+}
+
+void ReadShownRealField(Console& con, int col, int row, int width, double& value, int decimals, double lo,
+                        double hi) {
+  ReadRealField(con, col, row, width, value, decimals, lo, hi);
+  if (!con.EscPressed) ParseFieldReal(FormatFixed(value, 0, decimals), value);
 }
 
 bool ReadIntField(Console& con, int col, int row, int width, int& value, int lo, int hi, int leave_scan) {

@@ -37,6 +37,11 @@ void FlagIllegalEntry(Console& con);
 
 void ReadRealField(Console& con, int col, int row, int width, double& value, int decimals, double lo,
                    double hi);
+// ReadRealField for a value that is stored as typed: the value keeps what the
+// field shows (12.55 in a field of one decimal is shown and kept as 12.6), so
+// what is saved is what the pilot saw.
+void ReadShownRealField(Console& con, int col, int row, int width, double& value, int decimals, double lo,
+                        double hi);
 // True when left with the function key of scan code `leave_scan` (0: none): the
 // value is as on entry, the field drawn as left, EscPressed false.
 bool ReadIntField(Console& con, int col, int row, int width, int& value, int lo, int hi, int leave_scan = 0);
