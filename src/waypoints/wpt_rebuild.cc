@@ -10,6 +10,7 @@
 #include "store/index_build.h"
 #include "store/store.h"
 #include "util/atomic_save.h"
+#include "waypoints/wpt_install.h"
 #include "waypoints/wpt_record.h"
 
 namespace aero {
@@ -66,7 +67,8 @@ WptRebuildCounts BuildWptIndexes(WaypointFiles& wpt, const std::function<void(st
   return FillWptIndexes(wpt, progress);
 }
 
-WptRebuildCounts ReplaceWptIndexes(WaypointFiles& wpt, const std::function<void(std::int32_t)>& progress) {
+WptRebuildCounts ReplaceWptIndexes(WaypointFiles& wpt, const std::function<void(std::int32_t)>& progress,
+                                   const std::function<void(std::size_t)>& after_install_step) {
   Store& store = *wpt.WptFile.OwningStore();
   struct Replaced {
     KeyIndex& index;
@@ -76,17 +78,27 @@ WptRebuildCounts ReplaceWptIndexes(WaypointFiles& wpt, const std::function<void(
     std::filesystem::path copy;
   };
   Replaced replaced[] = {{wpt.WptIdIndex, kUniqueKeys, {}, {}, {}}, {wpt.WptNameIndex, kDuplicateKeys, {}, {}, {}}};
+  std::vector<WptInstallStep> steps;
   for (Replaced& r : replaced) {
     r.name = r.index.Name();
     if (!FollowLinks(r.name, r.target)) r.target = r.name;  // a loop of links: replace the name itself
     r.copy = r.target.string() + ".new";
+    steps.push_back({r.copy, r.target, true});
   }
-  // The old files stay as they are until each is replaced in one rename.
+  // The old files stay as they are until the install puts both copies in place
+  // behind its marker: a stop between the two renames is completed at the next
+  // start, so the indexes are never one old and one new.
   for (Replaced& r : replaced) CloseIndex(r.index);
   for (Replaced& r : replaced) MakeIndex(store, r.index, r.copy, kWptKeyLen, r.duplicates);
   const WptRebuildCounts counts = FillWptIndexes(wpt, progress);
   FlushFile(wpt.WptFile);
-  for (Replaced& r : replaced) PutIndexInPlace(r.index, r.target, r.name);
+  for (Replaced& r : replaced) CloseIndex(r.index);  // commits each copy
+  const std::filesystem::path dir = std::filesystem::path(wpt.WptFile.Name()).parent_path();
+  const WptInstallResult installed = InstallWptFiles(dir.empty() ? "." : dir, steps, after_install_step);
+  if (!installed.problem.empty()) {
+    StoreFatal(store, store_error::kDiskWrite, replaced[0].name.string(), 0, installed.problem);
+  }
+  for (Replaced& r : replaced) OpenIndex(store, r.index, r.name, kWptKeyLen, r.duplicates);
   return counts;
 }
 

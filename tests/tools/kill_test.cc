@@ -24,6 +24,8 @@
 #include "waypoints/wpt_db_fixture.h"
 #include "waypoints/wpt_entry.h"
 #include "waypoints/wpt_files.h"
+#include "waypoints/wpt_install.h"
+#include "waypoints/wpt_rebuild.h"
 
 namespace aero::testing {
 namespace {
@@ -197,8 +199,48 @@ TEST(KillDuringRebuild, LeavesTheOldIndexesWhole) {
   CloseWptFiles(prog.wpt);
   EXPECT_FALSE(fs::exists(dir.path() / (std::string(kWptIdFileName) + ".new")));
   EXPECT_FALSE(fs::exists(dir.path() / (std::string(kWptNameFileName) + ".new")));
+  EXPECT_FALSE(fs::exists(dir.path() / kWptInstallMarkerName));
+  EXPECT_TRUE(fs::exists(dir.path() / (std::string(kWptNameFileName) + ".BAK")));
   EXPECT_EQ(CheckTool(dir.path()).code, 0);
   EXPECT_EQ(Stored(dir.path(), {"R0", "R499"}).size(), 2u);
+}
+
+// Killed between putting the new identifier index in place and the new name
+// index: the next start completes the install, so the two indexes are never
+// one rebuilt and one as it was (here: empty, as after both were lost).
+TEST(KillDuringRebuild, BetweenItsTwoRenamesIsCompletedAtTheNextStart) {
+  TempDir dir;
+  {
+    Store store(dir.path());
+    WaypointFiles wpt;
+    OpenWaypointFiles(store, wpt, dir.path());
+    for (int i = 0; i < 300; ++i) {
+      ASSERT_TRUE(AddWaypointRecord(wpt, MakeWpt("R" + std::to_string(i), "Rebuild " + std::to_string(i))));
+    }
+    CloseWptFiles(wpt);
+  }
+  fs::remove(dir.path() / kWptIdFileName);
+  fs::remove(dir.path() / kWptNameFileName);
+  {
+    Store store(dir.path());
+    WaypointFiles wpt;
+    OpenWaypointFiles(store, wpt, dir.path());  // both indexes made anew, empty
+    CloseWptFiles(wpt);
+  }
+  ASSERT_TRUE(RunAndKill([&](int ready_fd) {
+    Store store(dir.path());
+    WaypointFiles wpt;
+    OpenWaypointFiles(store, wpt, dir.path());
+    ReplaceWptIndexes(wpt, {}, [&](std::size_t step) {
+      if (step == 0) SignalAndWait(ready_fd);
+    });
+  }));
+  ASSERT_TRUE(fs::exists(dir.path() / kWptInstallMarkerName));
+  ASSERT_TRUE(fs::exists(dir.path() / (std::string(kWptNameFileName) + ".new")));  // not in place yet
+  const CheckResult check = CheckTool(dir.path());  // its start completes the install
+  EXPECT_EQ(check.code, 0) << check.output;
+  EXPECT_FALSE(fs::exists(dir.path() / kWptInstallMarkerName));
+  EXPECT_EQ(Stored(dir.path(), {"R0", "R299"}).size(), 2u);
 }
 
 }  // namespace
