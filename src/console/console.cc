@@ -25,6 +25,20 @@ int Console::HoldTypedKeys() {
   return held_count_;
 }
 
+bool Console::TakeHeldEsc() {
+  HoldTypedKeys();
+  for (std::size_t i = 0; i < held_.size(); ++i) {
+    if (held_[i] == 0) {
+      ++i;  // a scan code follows: never an Esc
+    } else if (held_[i] == key::kEsc) {
+      held_.erase(held_.begin() + static_cast<std::ptrdiff_t>(i));
+      --held_count_;
+      return true;
+    }
+  }
+  return false;
+}
+
 void Console::ReleaseHeldKeys() {
   released_.insert(released_.end(), held_.begin(), held_.end());
   held_.clear();

@@ -55,6 +55,9 @@ class Console : public ScreenBuffer {
   // Returns the number of keys held so far.
   int HoldTypedKeys();
   void ReleaseHeldKeys();
+  // True, and the Esc dropped from the held keys, when one was typed during the
+  // job: a hand-over to the printer that follows the job is to be abandoned.
+  bool TakeHeldEsc();
 
   // Console state shared by every screen.
   char LastKey = 0;

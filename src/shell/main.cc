@@ -64,7 +64,9 @@ int main(int argc, char** argv) {
   aero::Program prog(terminal, std::filesystem::canonical(data_dir));
   aero::PrinterSetting printer_setting = aero::PrinterSettingFromEnvironment();
   // The screen as it stands ("Printing....") stays in view while lp is waited for.
+  // An Esc typed while the job was still being written counts as well.
   printer_setting.esc_within = [&terminal, &prog](int ms) {
+    if (prog.con.TakeHeldEsc()) return true;
     terminal.Present(prog.con);
     return terminal.EscWithin(ms);
   };

@@ -85,38 +85,47 @@ TEST(PrintEndToEnd, AKeyTypedWhileTheListPrintsWaitsForTheNextScreen) {
 }
 
 // A printer whose lp never answers: the screen waits on the hand-over until the
-// pilot presses Esc, says so, keeps both files and the program goes on.
+// pilot presses Esc, says so, keeps both files and the program goes on. Esc
+// pressed while lp is waited for, and Esc typed at once after the last Enter,
+// while the job is still being written (held with the keys typed meanwhile):
+// either abandons the hand-over.
 TEST(PrintEndToEnd, EscLeavesAHangingPrinterHandOverAndKeepsTheFiles) {
-  TempDir dir;
-  testing::SeedSampleData(dir.path());
-  fs::create_directory(dir / "bin");
-  std::ofstream(dir / "bin" / "lp") << "#!/bin/sh\nsleep 600\n";
-  fs::permissions(dir / "bin" / "lp", fs::perms::owner_all);
-  const std::string path = (dir / "bin").string() + ":" + std::getenv("PATH");
+  for (const bool at_once : {false, true}) {
+    SCOPED_TRACE(at_once ? "Esc typed with the last Enter" : "Esc once the job is written");
+    TempDir dir;
+    testing::SeedSampleData(dir.path());
+    fs::create_directory(dir / "bin");
+    std::ofstream(dir / "bin" / "lp") << "#!/bin/sh\nsleep 600\n";
+    fs::permissions(dir / "bin" / "lp", fs::perms::owner_all);
+    const std::string path = (dir / "bin").string() + ":" + std::getenv("PATH");
 
-  TmuxSession tmux(dir.path(), 80, 25, AERO_BINARY, "tmux-256color", "PATH='" + path + "' AEROSCRIBE_PRINTER=Desk");
-  testing::ReachMainMenu(tmux);
-  tmux.Type("3");
-  ASSERT_TRUE(tmux.WaitFor("Waypoint Update Menu"));
-  tmux.Type("5");
-  ASSERT_TRUE(tmux.WaitFor("Starting with:"));
-  tmux.Type("KPHX");
-  tmux.Key("Enter");
-  tmux.Type("KPHX");
-  tmux.Key("Enter");
-  ASSERT_TRUE(tmux.WaitFor("Printing...."));
-  tmux.Key("Escape");
-  ASSERT_TRUE(tmux.WaitFor("did not take it: the hand-over was stopped with Esc", 10000)) << tmux.Screen();
-  const std::string screen = tmux.Screen();
-  std::smatch prn;
-  ASSERT_TRUE(std::regex_search(screen, prn, std::regex(R"(Saved as (prints/WPT-\d{8}-\d{6})\.PRN)"))) << screen;
-  EXPECT_TRUE(fs::exists(dir / (prn[1].str() + ".PRN")));
-  EXPECT_TRUE(fs::exists(dir / (prn[1].str() + ".PDF")));
-  tmux.Type("x");
-  ASSERT_TRUE(tmux.WaitFor("Waypoint Update Menu")) << "the program goes on";
-  tmux.Type("9");
-  ASSERT_TRUE(tmux.WaitFor("Aeroscribe Main Menu"));
-  testing::QuitFromMainMenu(tmux);
+    TmuxSession tmux(dir.path(), 80, 25, AERO_BINARY, "tmux-256color",
+                     "PATH='" + path + "' AEROSCRIBE_PRINTER=Desk");
+    testing::ReachMainMenu(tmux);
+    tmux.Type("3");
+    ASSERT_TRUE(tmux.WaitFor("Waypoint Update Menu"));
+    tmux.Type("5");
+    ASSERT_TRUE(tmux.WaitFor("Starting with:"));
+    tmux.Type("KPHX");
+    tmux.Key("Enter");
+    tmux.Type("KPHX");
+    tmux.Key("Enter");
+    if (!at_once) {
+      ASSERT_TRUE(tmux.WaitFor("Printing...."));
+    }
+    tmux.Key("Escape");
+    ASSERT_TRUE(tmux.WaitFor("did not take it: the hand-over was stopped with Esc", 10000)) << tmux.Screen();
+    const std::string screen = tmux.Screen();
+    std::smatch prn;
+    ASSERT_TRUE(std::regex_search(screen, prn, std::regex(R"(Saved as (prints/WPT-\d{8}-\d{6})\.PRN)"))) << screen;
+    EXPECT_TRUE(fs::exists(dir / (prn[1].str() + ".PRN")));
+    EXPECT_TRUE(fs::exists(dir / (prn[1].str() + ".PDF")));
+    tmux.Type("x");
+    ASSERT_TRUE(tmux.WaitFor("Waypoint Update Menu")) << "the program goes on";
+    tmux.Type("9");
+    ASSERT_TRUE(tmux.WaitFor("Aeroscribe Main Menu"));
+    testing::QuitFromMainMenu(tmux);
+  }
 }
 
 }  // namespace
