@@ -19,6 +19,7 @@
 #include "store/store_fixture.h"
 #include "tools/aeroscribe_data/commands.h"
 #include "tools/aeroscribe_data/database.h"
+#include "tools/tool_run.h"
 #include "waypoints/wpt_check.h"
 #include "waypoints/wpt_entry.h"
 #include "waypoints/wpt_files.h"
@@ -34,21 +35,6 @@ using aero::testing::ReadBytes;
 using aero::testing::TempDir;
 
 const fs::path kSources = fs::path(AERO_SOURCE_DIR) / "tools" / "data";
-
-struct ToolRun {
-  int code = -1;
-  std::string out, err;
-  std::string all() const { return out + err; }  // summaries on out, diagnostics on err
-};
-
-ToolRun Tool(const std::vector<std::string>& args) {
-  std::ostringstream out, err;
-  ToolRun run;
-  run.code = RunDataTool(args, out, err, false, AERO_DATA_BINARY);
-  run.out = out.str();
-  run.err = err.str();
-  return run;
-}
 
 std::vector<std::string> ImportShipped(const fs::path& dir, std::vector<std::string> more = {}) {
   std::vector<std::string> args = {"import",

@@ -18,6 +18,7 @@
 #include "tools/aeroscribe_data/origins.h"
 #include "tools/aeroscribe_data/route_file.h"
 #include "tools/aeroscribe_data/terminal_text.h"
+#include "tools/tool_run.h"
 #include "util/lock_holder.h"
 #include "util/textfile.h"
 #include "waypoints/wpt_check.h"
@@ -32,20 +33,6 @@ using aero::testing::ReadBytes;
 using aero::testing::TempDir;
 
 const fs::path kSample = fs::path(AERO_SOURCE_DIR) / "data" / "sample";
-
-struct ToolResult {
-  int code = -1;
-  std::string out, err;
-};
-
-ToolResult Tool(const std::vector<std::string>& args) {
-  std::ostringstream out, err;
-  ToolResult run;
-  run.code = RunDataTool(args, out, err, false, AERO_DATA_BINARY);
-  run.out = out.str();
-  run.err = err.str();
-  return run;
-}
 
 void Write(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
@@ -130,7 +117,7 @@ TEST(RouteImport, RefusedFilesAndRoutesWriteNothing) {
     SampleDatabase(dir.path());
     const Bytes data = ReadBytes(dir / kWptDataFileName);
     Write(dir / "route.gpx", c.content);
-    const ToolResult run = Tool({"import", "--data-dir", dir.path().string(), "--routes", (dir / "route.gpx").string()});
+    const ToolRun run = Tool({"import", "--data-dir", dir.path().string(), "--routes", (dir / "route.gpx").string()});
     EXPECT_EQ(run.code, 1) << c.name;
     EXPECT_NE(run.err.find(c.says), std::string::npos) << c.name << "\n" << run.err;
     EXPECT_NE(run.err.find((dir / "route.gpx").string()), std::string::npos) << c.name << ": names the file";
@@ -146,11 +133,11 @@ TEST(RouteImport, HugeFilesAndDevicesAreRefusedUnread) {
     std::ofstream big(dir / "big.gpx");
   }
   fs::resize_file(dir / "big.gpx", 100u << 20);  // sparse: 100 MB that take no room
-  const ToolResult big = Tool({"import", "--data-dir", dir.path().string(), "--routes", (dir / "big.gpx").string()});
+  const ToolRun big = Tool({"import", "--data-dir", dir.path().string(), "--routes", (dir / "big.gpx").string()});
   EXPECT_EQ(big.code, 1);
   EXPECT_NE(big.err.find("is larger than 8 MB"), std::string::npos) << big.err;
   ASSERT_EQ(::mkfifo((dir / "pipe.gpx").c_str(), 0600), 0);
-  const ToolResult pipe = Tool({"import", "--data-dir", dir.path().string(), "--routes", (dir / "pipe.gpx").string()});
+  const ToolRun pipe = Tool({"import", "--data-dir", dir.path().string(), "--routes", (dir / "pipe.gpx").string()});
   EXPECT_EQ(pipe.code, 1);
   EXPECT_NE(pipe.err.find("is not a file"), std::string::npos) << pipe.err;
   EXPECT_FALSE(fs::exists(dir / kRoutingFileName));
@@ -162,7 +149,7 @@ TEST(RouteImport, GoodRoutesImportBesideRefusedOnesDuplicatesAreSkippedTheTableH
   const fs::path file = dir / "routes.gpx";
   Write(file, Gpx(Rte("Good", kPhx + Point("BELRK", 34.79, -111.76, "<ele>1500</ele><desc>Bell Rock, the one near Sedona</desc>") + kFlg) +
                   Rte("Bad", kPhx + Point("TOOLONG", 34.8, -111.8)) + Rte("Again", kPhx + Point("BELRK", 34.7905, -111.7601) + kFlg)));
-  const ToolResult run = Tool({"import", "--data-dir", dir.path().string(), "--routes", file.string()});
+  const ToolRun run = Tool({"import", "--data-dir", dir.path().string(), "--routes", file.string()});
   EXPECT_EQ(run.code, 1) << "a route was refused";
   EXPECT_NE(run.out.find("1 routing added, 1 new waypoint added, 1 skipped, 1 refused"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("route \"Again\" (KPHX-BELRK-KFLG): the same routing is stored already"), std::string::npos);
@@ -194,7 +181,7 @@ TEST(RouteImport, GoodRoutesImportBesideRefusedOnesDuplicatesAreSkippedTheTableH
   for (int p = 0; p < 20; ++p) many += "2\r\nKPHX       0\r\nP" + std::to_string(p) + std::string(6 - 1 - std::to_string(p).size(), ' ') + "     0\r\n";
   Write(dir / kRoutingFileName, many);
   Write(file, Gpx(Rte("Full", kPhx + kFlg)));
-  const ToolResult full = Tool({"import", "--data-dir", dir.path().string(), "--routes", file.string()});
+  const ToolRun full = Tool({"import", "--data-dir", dir.path().string(), "--routes", file.string()});
   EXPECT_EQ(full.code, 1);
   EXPECT_NE(full.err.find("route \"Full\": the table holds 20 routings already"), std::string::npos) << full.err;
   ASSERT_TRUE(ReadWholeFile(dir / kRoutingFileName, content));
@@ -206,7 +193,7 @@ TEST(RouteImport, DryRunWritesNothingADamagedTableIsNotWrittenOver) {
   SampleDatabase(dir.path());
   Write(dir / "r.gpx", Gpx(Rte("R", kPhx + Point("BELRK", 34.79, -111.76) + kFlg)));
   const Bytes data = ReadBytes(dir / kWptDataFileName);
-  const ToolResult dry = Tool({"--data-dir", dir.path().string(), "import", "--routes", (dir / "r.gpx").string(), "--dry-run"});
+  const ToolRun dry = Tool({"--data-dir", dir.path().string(), "import", "--routes", (dir / "r.gpx").string(), "--dry-run"});
   EXPECT_EQ(dry.code, 0) << dry.err;
   EXPECT_NE(dry.out.find("1 routing would be added, 1 new waypoint would be added"), std::string::npos) << dry.out;
   EXPECT_FALSE(fs::exists(dir / kRoutingFileName));
@@ -217,14 +204,14 @@ TEST(RouteImport, DryRunWritesNothingADamagedTableIsNotWrittenOver) {
   {
     const int claim = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
     ASSERT_EQ(::flock(claim, LOCK_EX), 0);
-    const ToolResult held = Tool({"import", "--data-dir", dir.path().string(), "--routes", (dir / "r.gpx").string(), "--dry-run"});
+    const ToolRun held = Tool({"import", "--data-dir", dir.path().string(), "--routes", (dir / "r.gpx").string(), "--dry-run"});
     EXPECT_EQ(held.code, 1);
     EXPECT_NE(held.err.find("is in use"), std::string::npos) << held.err;
     ::close(claim);
   }
 
   Write(dir / kRoutingFileName, "2\r\n3\r\nKPHX       0\r\n");  // cut short
-  const ToolResult damaged = Tool({"import", "--data-dir", dir.path().string(), "--routes", (dir / "r.gpx").string()});
+  const ToolRun damaged = Tool({"import", "--data-dir", dir.path().string(), "--routes", (dir / "r.gpx").string()});
   EXPECT_EQ(damaged.code, 1);
   EXPECT_NE(damaged.err.find("FPDATA.ASB in " + dir.path().string() + " is damaged"), std::string::npos) << damaged.err;
   EXPECT_TRUE(ReadBytes(dir / kWptDataFileName) == data);
@@ -263,13 +250,13 @@ TEST(RouteImport, AnEfbFlightPlanImportsAndExportsWithItsKinds) {
   TempDir dir;
   SampleDatabase(dir.path());
   Write(dir / "efb.fpl", kEfbPlan);
-  const ToolResult run = Tool({"import", "--data-dir", dir.path().string(), "--routes", (dir / "efb.fpl").string()});
+  const ToolRun run = Tool({"import", "--data-dir", dir.path().string(), "--routes", (dir / "efb.fpl").string()});
   ASSERT_EQ(run.code, 0) << run.err;
   EXPECT_NE(run.out.find("route \"KPHX TO KPRC\" (KPHX-CHASE-KPRC)"), std::string::npos) << run.out;
   const StoredWaypoints stored = ReadStoredWaypoints(dir.path());
   EXPECT_EQ(stored.records[stored.by_ident.at("CHASE")].second.Elevation, 5200) << "an FPL's elevation is in feet";
 
-  const ToolResult fpl = Tool({"export", "--data-dir", dir.path().string(), "--routes", "-", "--format", "fpl"});
+  const ToolRun fpl = Tool({"export", "--data-dir", dir.path().string(), "--routes", "-", "--format", "fpl"});
   ASSERT_EQ(fpl.code, 0) << fpl.err;
   EXPECT_NE(fpl.out.find("<identifier>CHASE</identifier>\n      <type>USER WAYPOINT</type>\n      <country-code></country-code>"),
             std::string::npos) << fpl.out;
@@ -284,7 +271,7 @@ TEST(RouteExport, FplNamesEachRouteAndSkipsIdentifiersItCannotHold) {
   Write(dir / kRoutingFileName,
         "3\r\n2\r\nKPHX       0\r\nKFLG       0\r\n3\r\nKPHX       0\r\nKSEZ       0\r\nKFLG       0\r\n"
         "2\r\nKPHX       0\r\n00AZ       0\r\n");
-  const ToolResult run = Tool({"export", "--data-dir", dir.path().string(), "--routes", (dir / "plans").string(), "--format", "fpl"});
+  const ToolRun run = Tool({"export", "--data-dir", dir.path().string(), "--routes", (dir / "plans").string(), "--format", "fpl"});
   EXPECT_EQ(run.code, 0) << run.err;
   std::string first, second;
   ASSERT_TRUE(ReadWholeFile(dir / "plans" / "01_KPHX-KFLG.fpl", first));
@@ -304,12 +291,12 @@ TEST(RouteExport, FplNamesEachRouteAndSkipsIdentifiersItCannotHold) {
   add.add.push_back(0);
   ApplyMerge(dir.path(), ReadDataFileBytes(dir.path()), add, {EncodeWaypoint(odd)});
   Write(dir / kRoutingFileName, "1\r\n2\r\nKPHX       0\r\nK-1        0\r\n");
-  const ToolResult odd_run = Tool({"export", "--data-dir", dir.path().string(), "--routes", (dir / "odd").string(), "--format", "fpl"});
+  const ToolRun odd_run = Tool({"export", "--data-dir", dir.path().string(), "--routes", (dir / "odd").string(), "--format", "fpl"});
   EXPECT_EQ(odd_run.code, 1);
   EXPECT_NE(odd_run.err.find("routing 1 (KPHX-K-1): the identifier \"K-1\" is not one a flight plan can hold"),
             std::string::npos) << odd_run.err;
   EXPECT_FALSE(fs::exists(dir / "odd" / "01_KPHX-K-1.fpl"));
-  const ToolResult gpx = Tool({"export", "--data-dir", dir.path().string(), "--routes", "-"});
+  const ToolRun gpx = Tool({"export", "--data-dir", dir.path().string(), "--routes", "-"});
   EXPECT_EQ(gpx.code, 0) << gpx.err;
   EXPECT_NE(gpx.out.find("<name>K-1</name>"), std::string::npos);
 }
@@ -323,11 +310,11 @@ TEST(RouteExport, ControlBytesOfTheTablesAreShownEscaped) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"check", "--data-dir", dir.path().string()},
         std::vector<std::string>{"export", "--data-dir", dir.path().string(), "--routes", "-"}}) {
-    const ToolResult run = Tool(args);
+    const ToolRun run = Tool(args);
     EXPECT_EQ(run.code, 1) << args[0];
     EXPECT_EQ((run.out + run.err).find('\x1b'), std::string::npos) << args[0] << ": " << run.out << run.err;
   }
-  const ToolResult run = Tool({"export", "--data-dir", dir.path().string(), "--routes", "-"});
+  const ToolRun run = Tool({"export", "--data-dir", dir.path().string(), "--routes", "-"});
   EXPECT_NE(run.err.find("routing 1 (KPHX-\\x1B[2J): the waypoint database holds no \\x1B[2J"), std::string::npos)
       << run.err;
 }

@@ -10,6 +10,7 @@
 #include "store/store.h"
 #include "store/store_fixture.h"
 #include "tools/aeroscribe_data/commands.h"
+#include "tools/tool_run.h"
 #include "waypoints/wpt_entry.h"
 #include "waypoints/wpt_files.h"
 
@@ -22,19 +23,10 @@ using aero::testing::ReadBytes;
 using aero::testing::TempDir;
 using aero::testing::WriteBytes;
 
-struct ToolRun {
-  int code = -1;
-  std::string text;  // both streams: the summaries and the problems
-};
-
-ToolRun Tool(std::vector<std::string> args, const fs::path& dir) {
+ToolRun ToolOn(std::vector<std::string> args, const fs::path& dir) {
   args.push_back("--data-dir");
   args.push_back(dir.string());
-  std::ostringstream out, err;
-  ToolRun run;
-  run.code = RunDataTool(args, out, err, false, AERO_DATA_BINARY);
-  run.text = out.str() + err.str();
-  return run;
+  return Tool(args);
 }
 
 WaypointRec Wpt(const std::string& ident, const std::string& name) {
@@ -87,14 +79,14 @@ TEST(DataToolSharedIdent, CheckAndRebuildNameTheRecordsAndAdviseDeletingOne) {
   MakeSharedIdent(dir.path());
   for (const char* command : {"check", "rebuild", "check"}) {
     SCOPED_TRACE(command);
-    const ToolRun run = Tool({command}, dir.path());
-    EXPECT_EQ(run.code, std::string(command) == "check" ? 1 : 0) << run.text;
-    EXPECT_TRUE(Has(run.text, "records 1 and 3 share the identifier \"KPHX\"")) << run.text;
-    EXPECT_TRUE(Has(run.text, "record 1  KPHX   Phoenix Sky    33  25.5  112   0.5")) << run.text;
-    EXPECT_TRUE(Has(run.text, "record 3  KPHX   Old Phoenix")) << run.text;
-    EXPECT_TRUE(Has(run.text, "'aeroscribe-data delete --record N'")) << run.text;
-    EXPECT_FALSE(Has(run.text, "rebuild' makes both waypoint indexes anew")) << "a rebuild does not mend it";
-    EXPECT_FALSE(Has(run.text, "waypoint menu")) << "whose change and delete reach record 1 only";
+    const ToolRun run = ToolOn({command}, dir.path());
+    EXPECT_EQ(run.code, std::string(command) == "check" ? 1 : 0) << run.all();
+    EXPECT_TRUE(Has(run.all(), "records 1 and 3 share the identifier \"KPHX\"")) << run.all();
+    EXPECT_TRUE(Has(run.all(), "record 1  KPHX   Phoenix Sky    33  25.5  112   0.5")) << run.all();
+    EXPECT_TRUE(Has(run.all(), "record 3  KPHX   Old Phoenix")) << run.all();
+    EXPECT_TRUE(Has(run.all(), "'aeroscribe-data delete --record N'")) << run.all();
+    EXPECT_FALSE(Has(run.all(), "rebuild' makes both waypoint indexes anew")) << "a rebuild does not mend it";
+    EXPECT_FALSE(Has(run.all(), "waypoint menu")) << "whose change and delete reach record 1 only";
   }
 }
 
@@ -115,18 +107,18 @@ TEST(DataToolSharedIdent, DeleteByNumberKeepsTheOtherReachable) {
     MakeSharedIdent(dir.path());
     const Bytes data = ReadBytes(dir / kWptDataFileName), id = ReadBytes(dir / kWptIdFileName);
     const std::string number = std::to_string(c.record);
-    ToolRun run = Tool({"delete", "--record", number, "--dry-run"}, dir.path());
-    EXPECT_EQ(run.code, 0) << run.text;
-    EXPECT_TRUE(Has(run.text, "dry run: nothing written): would delete record " + number + "  KPHX")) << run.text;
+    ToolRun run = ToolOn({"delete", "--record", number, "--dry-run"}, dir.path());
+    EXPECT_EQ(run.code, 0) << run.all();
+    EXPECT_TRUE(Has(run.all(), "dry run: nothing written): would delete record " + number + "  KPHX")) << run.all();
     EXPECT_EQ(ReadBytes(dir / kWptDataFileName), data);
     EXPECT_EQ(ReadBytes(dir / kWptIdFileName), id);
 
-    run = Tool({"delete", "--record", number}, dir.path());
-    ASSERT_EQ(run.code, 0) << run.text;
-    EXPECT_TRUE(Has(run.text, c.told)) << run.text;
+    run = ToolOn({"delete", "--record", number}, dir.path());
+    ASSERT_EQ(run.code, 0) << run.all();
+    EXPECT_TRUE(Has(run.all(), c.told)) << run.all();
     EXPECT_TRUE(fs::exists(dir / "WPTDATA.ASB.BAK"));
-    const ToolRun check = Tool({"check"}, dir.path());
-    EXPECT_EQ(check.code, 0) << check.text;
+    const ToolRun check = ToolOn({"check"}, dir.path());
+    EXPECT_EQ(check.code, 0) << check.all();
     EXPECT_EQ(NameOf(dir.path(), "KPHX"), c.kept);
     EXPECT_EQ(NameOf(dir.path(), "HOME"), "Home strip");
   }
@@ -135,7 +127,7 @@ TEST(DataToolSharedIdent, DeleteByNumberKeepsTheOtherReachable) {
 TEST(DataToolSharedIdent, DeleteOfWhatIsNoWaypointChangesNothing) {
   TempDir dir;
   MakeSharedIdent(dir.path());
-  ASSERT_EQ(Tool({"delete", "--record", "2"}, dir.path()).code, 0);
+  ASSERT_EQ(ToolOn({"delete", "--record", "2"}, dir.path()).code, 0);
   const Bytes data = ReadBytes(dir / kWptDataFileName);
   const struct {
     std::vector<std::string> args;
@@ -151,18 +143,18 @@ TEST(DataToolSharedIdent, DeleteOfWhatIsNoWaypointChangesNothing) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args.back());
-    const ToolRun run = Tool(c.args, dir.path());
-    EXPECT_EQ(run.code, c.code) << run.text;
-    EXPECT_TRUE(Has(run.text, c.said)) << run.text;
+    const ToolRun run = ToolOn(c.args, dir.path());
+    EXPECT_EQ(run.code, c.code) << run.all();
+    EXPECT_TRUE(Has(run.all(), c.said)) << run.all();
     EXPECT_EQ(ReadBytes(dir / kWptDataFileName), data);
   }
 
   Store store(dir.path());
   RecFile held;
   OpenFile(store, held, dir / kWptDataFileName, kWaypointRecSize);  // as the program holds it
-  const ToolRun run = Tool({"delete", "--record", "3"}, dir.path());
+  const ToolRun run = ToolOn({"delete", "--record", "3"}, dir.path());
   EXPECT_EQ(run.code, 1);
-  EXPECT_TRUE(Has(run.text, "is in use")) << run.text;
+  EXPECT_TRUE(Has(run.all(), "is in use")) << run.all();
   CloseFile(held);
   EXPECT_EQ(ReadBytes(dir / kWptDataFileName), data);
 }
@@ -180,16 +172,16 @@ TEST(DataToolCheck, ADamagedKeyReachesTheTerminalEscaped) {
   at[2] = 0x07;
   at[3] = 0xFF;
   WriteBytes(dir / kWptIdFileName, index);
-  const ToolRun run = Tool({"check"}, dir.path());
+  const ToolRun run = ToolOn({"check"}, dir.path());
   EXPECT_EQ(run.code, 1);
-  EXPECT_TRUE(Has(run.text, "key \"H\\x1B\\x07\\xFF\"")) << run.text;
-  for (unsigned char c : run.text) {
+  EXPECT_TRUE(Has(run.all(), "key \"H\\x1B\\x07\\xFF\"")) << run.all();
+  for (unsigned char c : run.all()) {
     EXPECT_TRUE(c == '\n' || (c >= 0x20 && c != 0x7F && c != 0xFF)) << "raw byte " << static_cast<int>(c);
   }
 
   at[1] = 0x81;  // the PC's u-umlaut
   WriteBytes(dir / kWptIdFileName, index);
-  EXPECT_TRUE(Has(Tool({"check"}, dir.path()).text, "key \"H\u00FC\\x07\\xFF\""));
+  EXPECT_TRUE(Has(ToolOn({"check"}, dir.path()).all(), "key \"H\u00FC\\x07\\xFF\""));
 }
 
 }  // namespace
