@@ -255,6 +255,7 @@ void PrintRefusals(std::ostream& err, const std::vector<Refusal>& refused, bool 
 
 int RunRouteImport(const ImportOptions& o, std::ostream& out, std::ostream& err, bool terminal,
                    const std::string& program_path);
+void RequireSoundDatabase(const fs::path& dir);
 
 int RunImport(const ImportOptions& o, std::ostream& out, std::ostream& err, bool terminal,
               const std::string& program_path) {
@@ -296,41 +297,35 @@ int RunImport(const ImportOptions& o, std::ostream& out, std::ostream& err, bool
   if (!o.dry_run) RequireWritable(dir);
   WaypointFilesLock lock(dir);
   if (FinishInstall(dir)) err << kName << " import: note: " << kInstallCompleted << "\n";
-  const WaypointFilesPresent present = FindWaypointFiles(dir);
-  if (!present.None()) {
-    const auto findings = CheckWaypointDatabase(dir);
-    if (!findings.empty()) {
-      throw DataError("the waypoint database in " + dir.string() + " has " + std::to_string(findings.size()) +
-                      " problem" + (findings.size() == 1 ? "" : "s") + " (the first: " + FindingText(findings.front()) +
-                      "); '" + kName + " check' lists them, '" + kName + " rebuild' mends the indexes and '" +
-                      kName + " delete --record N' deletes one of two records that share an identifier." +
-                      " Nothing was imported.");
+  // A database that holds waypoints takes the import into copies of its files,
+  // at the cost of what is added; an empty or new one is built whole.
+  const bool into_copies = !o.dry_run && HoldsWaypoints(dir);
+  if (into_copies) {
+    if (const std::string why = ImportHeaderProblem(dir); !why.empty()) {
+      throw DataError("the waypoint database in " + dir.string() + " is damaged (" + why + "); '" + kName +
+                      " check' lists its problems and '" + kName + " rebuild' mends the indexes. Nothing was imported.");
     }
+  } else {
+    RequireSoundDatabase(dir);
   }
 
   ImportBatch batch = ReadSources(sources, model);
-  std::vector<std::uint8_t> data_file = ReadDataFileBytes(dir);
-  const MergePlan plan = PlanMerge(data_file, batch.records, o.replace);
-
-  if (!o.dry_run && plan.Changes()) {
-    WaypointOrigins origins = ReadOrigins(dir);
-    // The first list of a database imported before lists were kept: what it
-    // holds came from public data, as its export took it then.
-    if (!origins.present) {
-      for (const auto& [ref, rec] : ReadStoredWaypoints(dir).records) {
-        origins.by_ident.emplace(rec.Ident, WaypointOrigin{PublicFplType(rec), ""});
-      }
-    }
+  MergePlan plan;
+  if (into_copies) {
     ProgressBar bar(err, terminal, "import");
-    ApplyMerge(dir, std::move(data_file), plan, batch.records, bar.Fn());
-    bar.Done();
-    auto take = [&origins, &batch](std::size_t at) {
-      const WaypointRec rec = DecodeWaypoint(batch.records[at]);
-      origins.by_ident[rec.Ident] = {PublicFplType(rec), ""};
-    };
-    for (const std::size_t at : plan.add) take(at);
-    for (const auto& [ref, at] : plan.replace) take(at);
-    SaveOrigins(dir, origins);
+    plan = MergeIntoCopies(dir, batch.records, o.replace, bar.Fn());
+  } else {
+    std::vector<std::uint8_t> data_file = ReadDataFileBytes(dir);
+    plan = PlanMerge(data_file, batch.records, o.replace);
+    if (!o.dry_run && plan.Changes()) {
+      ProgressBar bar(err, terminal, "import");
+      ApplyMerge(dir, std::move(data_file), plan, batch.records, bar.Fn());
+    }
+  }
+  if (!o.dry_run && plan.Changes()) {
+    std::vector<std::size_t> listed = plan.add;
+    for (const auto& [ref, at] : plan.replace) listed.push_back(at);
+    AppendImportedOrigins(dir, batch.records, listed);
   }
 
   const std::size_t skipped = plan.present.size() + batch.repeated.size() + plan.unchanged;

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "waypoints/wpt_record.h"
 
@@ -30,10 +31,21 @@ struct WaypointOrigins {
 };
 
 // The list of `dir`; an absent file gives an empty list with `present` false.
-// Lines that cannot be read are left out.
+// Lines that cannot be read are left out; of two lines of one identifier the
+// later counts (an import appends its entries), and a last line without its
+// line end (an append cut short) is left out.
 WaypointOrigins ReadOrigins(const std::filesystem::path& dir);
 // Writes the list atomically (with IMPORTED.CSV.BAK); throws DataError on failure.
 void SaveOrigins(const std::filesystem::path& dir, const WaypointOrigins& origins);
+
+// Adds the entries of the waypoints `positions` of `records` (encoded, from
+// public data, in the database now) to the list of `dir`, without reading it:
+// they are appended, in one write committed to disk, after a line cut short
+// by an earlier append is cut off. A database without a list gets its first,
+// of every waypoint in its data file (which came from public data as its
+// export took it then), saved atomically. Throws DataError.
+void AppendImportedOrigins(const std::filesystem::path& dir, const std::vector<WaypointBytes>& records,
+                           const std::vector<std::size_t>& positions);
 
 // The Garmin type of a record imported from public data: its navaid kind, else an airport.
 std::string PublicFplType(const WaypointRec& rec);
