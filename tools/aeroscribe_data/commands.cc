@@ -300,6 +300,7 @@ int RunImport(const ImportOptions& o, std::ostream& out, std::ostream& err, bool
   // A database that holds waypoints takes the import into copies of its files,
   // at the cost of what is added; an empty or new one is built whole.
   const bool into_copies = !o.dry_run && HoldsWaypoints(dir);
+  const bool database_was_new = FindWaypointFiles(dir).None();
   if (into_copies) {
     if (const std::string why = ImportHeaderProblem(dir); !why.empty()) {
       throw DataError("the waypoint database in " + dir.string() + " is damaged (" + why + "); '" + kName +
@@ -309,12 +310,17 @@ int RunImport(const ImportOptions& o, std::ostream& out, std::ostream& err, bool
     RequireSoundDatabase(dir);
   }
 
-  ImportBatch batch = ReadSources(sources, model);
+  ImportBatch batch;
   MergePlan plan;
   if (into_copies) {
     ProgressBar bar(err, terminal, "import");
-    plan = MergeIntoCopies(dir, batch.records, o.replace, bar.Fn());
+    const auto read = [&]() -> const std::vector<WaypointBytes>& {
+      batch = ReadSources(sources, model);
+      return batch.records;
+    };
+    plan = MergeIntoCopies(dir, read, o.replace, bar.Fn());
   } else {
+    batch = ReadSources(sources, model);
     std::vector<std::uint8_t> data_file = ReadDataFileBytes(dir);
     plan = PlanMerge(data_file, batch.records, o.replace);
     if (!o.dry_run && plan.Changes()) {
@@ -325,7 +331,7 @@ int RunImport(const ImportOptions& o, std::ostream& out, std::ostream& err, bool
   if (!o.dry_run && plan.Changes()) {
     std::vector<std::size_t> listed = plan.add;
     for (const auto& [ref, at] : plan.replace) listed.push_back(at);
-    AppendImportedOrigins(dir, batch.records, listed);
+    AppendImportedOrigins(dir, batch.records, listed, database_was_new);
   }
 
   const std::size_t skipped = plan.present.size() + batch.repeated.size() + plan.unchanged;

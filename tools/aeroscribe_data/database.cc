@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <optional>
 #include <system_error>
+#include <thread>
 
 #include "store/coding.h"
 #include "store/index_build.h"
@@ -494,33 +496,57 @@ std::string HeadersProblem(const fs::path& data, const fs::path& id, const fs::p
 }
 
 // `from` copied whole as the new file `to` (with its mode), in the kernel where
-// it can; committed to disk when the store closes the copy.
-void CopyForImport(const fs::path& from, const fs::path& to) {
-  const auto fail = [&to](int err) {
-    throw DataError("cannot copy " + to.filename().string() + ": " + std::strerror(err) + "; the database is unchanged");
-  };
+// it can, a few megabytes at a time, each sent on its way to the disk as soon
+// as it is copied, so that the commit when the store closes the copy waits
+// for little. Gives 0, or the errno of the failure.
+int CopyForImport(const fs::path& from, const fs::path& to) {
+  constexpr off_t kChunk = off_t{4} << 20;
   UniqueFd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
   struct stat st {};
-  if (!in || ::fstat(in.Get(), &st) != 0) fail(errno);
+  if (!in || ::fstat(in.Get(), &st) != 0) return errno;
   UniqueFd out(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 07777));
-  if (!out) fail(errno);
-  off_t done = 0;
-  while (done < st.st_size) {
-    const ssize_t n = ::copy_file_range(in.Get(), nullptr, out.Get(), nullptr, static_cast<std::size_t>(st.st_size - done), 0);
-    if (n > 0) {
-      done += n;
-      continue;
+  if (!out) return errno;
+  bool in_kernel = true;
+  std::vector<std::uint8_t> buffer;
+  for (off_t done = 0; done < st.st_size;) {
+    const std::size_t want = static_cast<std::size_t>(std::min(kChunk, st.st_size - done));
+    off_t in_at = done, out_at = done;
+    const ssize_t n = in_kernel ? ::copy_file_range(in.Get(), &in_at, out.Get(), &out_at, want, 0) : -1;
+    if (n == 0) return EIO;  // the file ended early: it shrank meanwhile
+    if (n < 0 && in_kernel && errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP) return errno;
+    if (n < 0) {
+      // A file system that cannot copy in the kernel: through a buffer.
+      in_kernel = false;
+      buffer.resize(want);
+      const long got = ReadFully(in.Get(), std::span(buffer.data(), want), done);
+      if (got <= 0) return got == 0 ? EIO : errno;
+      if (!WriteFully(out.Get(), std::span<const std::uint8_t>(buffer.data(), static_cast<std::size_t>(got)), done)) {
+        return errno;
+      }
     }
-    if (n == 0 || (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP)) fail(n == 0 ? EIO : errno);
-    // A file system that cannot copy in the kernel: through a buffer.
-    std::vector<std::uint8_t> buffer(1 << 20);
-    while (done < st.st_size) {
-      const long got = ReadFully(in.Get(), std::span(buffer.data(), static_cast<std::size_t>(std::min<off_t>(st.st_size - done, 1 << 20))), done);
-      if (got <= 0 || !WriteFully(out.Get(), std::span<const std::uint8_t>(buffer.data(), static_cast<std::size_t>(got)), done)) fail(got == 0 ? EIO : errno);
-      done += got;
+    const off_t copied = n > 0 ? n : static_cast<off_t>(want);
+    ::sync_file_range(out.Get(), done, copied, SYNC_FILE_RANGE_WRITE);
+    done += copied;
+  }
+  return out.Close();
+}
+
+// The three files copied at once, each on a thread of its own, while `meanwhile` runs.
+void CopyThree(const TempFiles& tmp, const std::function<void()>& meanwhile) {
+  const std::pair<const fs::path*, const fs::path*> files[] = {
+      {&tmp.data_target(), &tmp.data()}, {&tmp.id_target(), &tmp.id()}, {&tmp.name_target(), &tmp.name()}};
+  int errs[3] = {0, 0, 0};
+  {
+    std::vector<std::jthread> copies;
+    for (int i = 0; i < 3; ++i) copies.emplace_back([&files, &errs, i] { errs[i] = CopyForImport(*files[i].first, *files[i].second); });
+    meanwhile();
+  }
+  for (int i = 0; i < 3; ++i) {
+    if (errs[i] != 0) {
+      throw DataError("cannot copy " + files[i].first->filename().string() + ": " + std::strerror(errs[i]) +
+                      "; the database is unchanged");
     }
   }
-  if (const int err = out.Close(); err != 0) fail(err);
 }
 
 std::string RecordText(const std::uint8_t* rec, int offset, std::size_t capacity) {
@@ -580,24 +606,34 @@ void MergeOne(WaypointFiles& f, const std::vector<WaypointBytes>& incoming, std:
   added.emplace_back(placed, at);
 }
 
-// An index file read whole, for the check of the copies from the bytes on disk.
-struct IndexBytes {
-  std::vector<std::uint8_t> bytes;
-  std::int32_t pages = 0;
-  const std::uint8_t* Page(std::int32_t p) const { return bytes.data() + static_cast<std::size_t>(p) * PageLength(kWptKeyLen); }
-  std::int32_t Root() const { return GetI32(&bytes[file_header::kIndexRoot]); }
-};
+// An index file mapped whole, for the check of the copies from the bytes on
+// disk: only the pages read are brought in.
+class IndexBytes {
+ public:
+  explicit IndexBytes(const fs::path& path) {
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat st {};
+    if (!fd || ::fstat(fd.Get(), &st) != 0 || st.st_size < PageLength(kWptKeyLen)) return;
+    void* at = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_SHARED, fd.Get(), 0);
+    if (at == MAP_FAILED) return;
+    bytes_ = static_cast<const std::uint8_t*>(at);
+    size_ = static_cast<std::size_t>(st.st_size);
+    pages = static_cast<std::int32_t>(size_ / PageLength(kWptKeyLen));
+  }
+  ~IndexBytes() {
+    if (bytes_ != nullptr) ::munmap(const_cast<std::uint8_t*>(bytes_), size_);
+  }
+  IndexBytes(const IndexBytes&) = delete;
+  IndexBytes& operator=(const IndexBytes&) = delete;
 
-IndexBytes ReadIndexBytes(const fs::path& path) {
-  IndexBytes index;
-  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  struct stat st {};
-  if (!fd || ::fstat(fd.Get(), &st) != 0) return index;
-  index.bytes.resize(static_cast<std::size_t>(st.st_size));
-  if (ReadFully(fd.Get(), index.bytes, 0) != st.st_size) index.bytes.clear();
-  index.pages = static_cast<std::int32_t>(index.bytes.size() / PageLength(kWptKeyLen));
-  return index;
-}
+  std::int32_t pages = 0;  // 0 when the file could not be mapped
+  const std::uint8_t* Page(std::int32_t p) const { return bytes_ + static_cast<std::size_t>(p) * PageLength(kWptKeyLen); }
+  std::int32_t Root() const { return GetI32(bytes_ + file_header::kIndexRoot); }
+
+ private:
+  const std::uint8_t* bytes_ = nullptr;
+  std::size_t size_ = 0;
+};
 
 int CompareKey(std::string_view a, const std::uint8_t* item) {
   const std::string_view b(reinterpret_cast<const char*>(item + item_layout::kKeyChars),
@@ -667,7 +703,7 @@ void CheckChangedCopies(const TempFiles& tmp, const std::vector<Changed>& change
   if (std::string why = HeadersProblem(tmp.data(), tmp.id(), tmp.name()); !why.empty()) fail(why);
   std::int64_t records = 0, in_use = 0;
   HeaderProblem(tmp.data(), kWaypointRecSize, false, records, in_use);
-  const IndexBytes ids = ReadIndexBytes(tmp.id()), names = ReadIndexBytes(tmp.name());
+  const IndexBytes ids(tmp.id()), names(tmp.name());
   const std::int64_t entries = CountEntries(names);
   if (entries < in_use) {
     fail(tmp.name().filename().string() + ": " + (entries < 0 ? "its pages do not form a tree" : "holds " +
@@ -701,12 +737,12 @@ std::string ImportHeaderProblem(const fs::path& dir) {
   return HeadersProblem(dir / kWptDataFileName, dir / kWptIdFileName, dir / kWptNameFileName);
 }
 
-MergePlan MergeIntoCopies(const fs::path& dir, const std::vector<WaypointBytes>& incoming, bool replace,
+MergePlan MergeIntoCopies(const fs::path& dir, const IncomingFn& read_incoming, bool replace,
                           const ProgressFn& progress) {
   TempFiles tmp(dir);
-  CopyForImport(tmp.data_target(), tmp.data());
-  CopyForImport(tmp.id_target(), tmp.id());
-  CopyForImport(tmp.name_target(), tmp.name());
+  const std::vector<WaypointBytes>* read = nullptr;
+  CopyThree(tmp, [&] { read = &read_incoming(); });
+  const std::vector<WaypointBytes>& incoming = *read;
   if (progress) progress(1, 4);
   MergePlan plan;
   std::vector<Changed> changed;

@@ -102,9 +102,11 @@ bool HoldsWaypoints(const std::filesystem::path& dir);
 // is checked after it (MergeIntoCopies).
 std::string ImportHeaderProblem(const std::filesystem::path& dir);
 
-// Imports `incoming` (encoded, Status 0) into a database that holds waypoints:
-// the three files are copied, each identifier looked up in the copy of the
-// identifier index, the new records added to the copy of the data file by
+// The records an import brings (encoded, Status 0), read by the caller.
+using IncomingFn = std::function<const std::vector<WaypointBytes>&()>;
+// Imports the records that `read_incoming` gives (it runs while the three files
+// are copied, each on a thread) into a database that holds waypoints: each
+// identifier looked up in the copy of the identifier index, the new records added to the copy of the data file by
 // AddRec (a free record first, as the store places them) and their keys put
 // into the copies of both indexes by the store's own B-tree insert; with
 // `replace` a waypoint of the database with an incoming identifier is put over
@@ -114,7 +116,7 @@ std::string ImportHeaderProblem(const std::filesystem::path& dir);
 // index holding an entry for every record in use, and installed through the
 // marker. Gives the plan it carried out. Throws DataError, leaving the files
 // as they were, on any failure.
-MergePlan MergeIntoCopies(const std::filesystem::path& dir, const std::vector<WaypointBytes>& incoming, bool replace,
+MergePlan MergeIntoCopies(const std::filesystem::path& dir, const IncomingFn& read_incoming, bool replace,
                           const ProgressFn& progress = {});
 
 struct RebuildSummary {

@@ -86,15 +86,22 @@ off_t WholeLinesLength(int fd, off_t size) {
 }
 
 // In identifier order, each identifier once (its first record), as the list
-// has always been written whole.
-void SaveFirstList(const std::filesystem::path& dir) {
-  const std::vector<std::uint8_t> data_file = ReadDataFileBytes(dir);
+// has always been written whole: of the records `positions` when the database
+// was new, else of the data file.
+void SaveFirstList(const std::filesystem::path& dir, const std::vector<WaypointBytes>& records,
+                   const std::vector<std::size_t>& positions, bool database_was_new) {
   std::vector<std::pair<std::uint64_t, const std::uint8_t*>> order;
-  ForEachWaypointInUse(data_file, [&order](std::int32_t, const std::uint8_t* rec) {
+  const auto take = [&order](const std::uint8_t* rec) {
     const std::string_view ident(reinterpret_cast<const char*>(rec + wpt_offset::kIdent + 1),
                                  std::min<std::size_t>(rec[wpt_offset::kIdent], kIdentLen));
     order.emplace_back(MakeIndexPair(ident, 0).packed, rec);
-  });
+  };
+  const std::vector<std::uint8_t> data_file = database_was_new ? std::vector<std::uint8_t>() : ReadDataFileBytes(dir);
+  if (database_was_new) {
+    for (const std::size_t at : positions) take(records[at].data());
+  } else {
+    ForEachWaypointInUse(data_file, [&take](std::int32_t, const std::uint8_t* rec) { take(rec); });
+  }
   std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   std::string text = kOriginsHeader;
   for (std::size_t i = 0; i < order.size(); ++i) {
@@ -107,10 +114,10 @@ void SaveFirstList(const std::filesystem::path& dir) {
 }  // namespace
 
 void AppendImportedOrigins(const std::filesystem::path& dir, const std::vector<WaypointBytes>& records,
-                           const std::vector<std::size_t>& positions) {
+                           const std::vector<std::size_t>& positions, bool database_was_new) {
   const std::filesystem::path path = dir / kOriginsFileName;
   UniqueFd fd(::open(path.c_str(), O_RDWR | O_CLOEXEC));
-  if (!fd && errno == ENOENT) return SaveFirstList(dir);
+  if (!fd && errno == ENOENT) return SaveFirstList(dir, records, positions, database_was_new);
   struct stat st {};
   const auto fail = [&path](int err) {
     throw DataError("cannot add to " + path.string() + ": " + std::strerror(err) +
@@ -118,7 +125,7 @@ void AppendImportedOrigins(const std::filesystem::path& dir, const std::vector<W
   };
   if (!fd || ::fstat(fd.Get(), &st) != 0) fail(errno);
   const off_t whole = WholeLinesLength(fd.Get(), st.st_size);
-  if (whole < 0) return SaveFirstList(dir);  // not even its heading line is whole
+  if (whole < 0) return SaveFirstList(dir, records, positions, database_was_new);  // not even its heading line is whole
   std::string text;
   text.reserve(positions.size() * 20);
   for (const std::size_t at : positions) AppendLine(text, records[at].data());

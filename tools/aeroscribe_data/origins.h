@@ -42,10 +42,11 @@ void SaveOrigins(const std::filesystem::path& dir, const WaypointOrigins& origin
 // public data, in the database now) to the list of `dir`, without reading it:
 // they are appended, in one write committed to disk, after a line cut short
 // by an earlier append is cut off. A database without a list gets its first,
-// of every waypoint in its data file (which came from public data as its
-// export took it then), saved atomically. Throws DataError.
+// saved atomically: of these waypoints when `database_was_new`, else of every
+// waypoint in its data file (which came from public data as its export took it
+// then). Throws DataError.
 void AppendImportedOrigins(const std::filesystem::path& dir, const std::vector<WaypointBytes>& records,
-                           const std::vector<std::size_t>& positions);
+                           const std::vector<std::size_t>& positions, bool database_was_new);
 
 // The Garmin type of a record imported from public data: its navaid kind, else an airport.
 std::string PublicFplType(const WaypointRec& rec);
