@@ -311,16 +311,23 @@ int RunImport(const ImportOptions& o, std::ostream& out, std::ostream& err, bool
   }
 
   ImportBatch batch;
-  MergePlan plan;
+  std::optional<MergePlan> merged;
   if (into_copies) {
     ProgressBar bar(err, terminal, "import");
     const auto read = [&]() -> const std::vector<WaypointBytes>& {
       batch = ReadSources(sources, model);
       return batch.records;
     };
-    plan = MergeIntoCopies(dir, read, o.replace, bar.Fn());
+    merged = MergeIntoCopies(dir, read, o.replace, bar.Fn());
+    // Too many for the copies to pay: the whole build, after the whole check.
+    if (!merged) RequireSoundDatabase(dir);
   } else {
     batch = ReadSources(sources, model);
+  }
+  MergePlan plan;
+  if (merged) {
+    plan = std::move(*merged);
+  } else {
     std::vector<std::uint8_t> data_file = ReadDataFileBytes(dir);
     plan = PlanMerge(data_file, batch.records, o.replace);
     if (!o.dry_run && plan.Changes()) {

@@ -737,12 +737,17 @@ std::string ImportHeaderProblem(const fs::path& dir) {
   return HeadersProblem(dir / kWptDataFileName, dir / kWptIdFileName, dir / kWptNameFileName);
 }
 
-MergePlan MergeIntoCopies(const fs::path& dir, const IncomingFn& read_incoming, bool replace,
-                          const ProgressFn& progress) {
+std::optional<MergePlan> MergeIntoCopies(const fs::path& dir, const IncomingFn& read_incoming, bool replace,
+                                         const ProgressFn& progress) {
+  const HeaderFields header = ReadHeaderFields(dir / kWptDataFileName).value_or(HeaderFields{});
+  const std::int64_t in_use = header.size / kWaypointRecSize - 1 - header.free_count;
   TempFiles tmp(dir);
   const std::vector<WaypointBytes>* read = nullptr;
   CopyThree(tmp, [&] { read = &read_incoming(); });
   const std::vector<WaypointBytes>& incoming = *read;
+  if (static_cast<std::int64_t>(incoming.size()) > in_use / static_cast<std::int64_t>(kCopiesTakeAtMostOneIn)) {
+    return std::nullopt;
+  }
   if (progress) progress(1, 4);
   MergePlan plan;
   std::vector<Changed> changed;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -114,9 +115,12 @@ using IncomingFn = std::function<const std::vector<WaypointBytes>&()>;
 // them (every new and replaced record reached by its identifier and its name
 // from the files on disk) and as a whole by their headers and by the name
 // index holding an entry for every record in use, and installed through the
-// marker. Gives the plan it carried out. Throws DataError, leaving the files
-// as they were, on any failure.
-MergePlan MergeIntoCopies(const std::filesystem::path& dir, const IncomingFn& read_incoming, bool replace,
+// marker. Gives the plan it carried out; nullopt, with nothing written, when
+// the records are more than an eighth of the waypoints the database holds,
+// which the whole build (ApplyMerge) imports in less time. Throws DataError,
+// leaving the files as they were, on any failure.
+inline constexpr std::size_t kCopiesTakeAtMostOneIn = 8;
+std::optional<MergePlan> MergeIntoCopies(const std::filesystem::path& dir, const IncomingFn& read_incoming, bool replace,
                           const ProgressFn& progress = {});
 
 struct RebuildSummary {
