@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (plan.table->StoredRoutingCount > aero::kMaxStoredRoutings) std::abort();
   for (int p = 1; p <= plan.table->StoredRoutingCount; ++p) {
     const int len = plan.table->StoredRoutingLen[p];
-    if (len < aero::kMinRoutingPoints || len > aero::kMaxRoutingPoints) std::abort();
+    if (len < aero::kMinRoutingPoints || len > aero::kMaxRoutePoints) std::abort();
     for (const std::string& id : aero::RoutingIds(*plan.table, p)) {
       if (!aero::tools::IdentProblem(id).empty()) std::abort();
     }

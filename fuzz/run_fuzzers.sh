@@ -16,7 +16,7 @@ cmake --build "$build" --target fuzzers -j"$(nproc)" >/dev/null
 corpus="$build/corpus"
 sample="$root/data/sample"
 mkdir -p "$corpus/table_files_fuzz" "$corpus/index_file_fuzz" "$corpus/wptdata_fuzz" "$corpus/csv_fuzz" \
-  "$corpus/route_file_fuzz"
+  "$corpus/route_file_fuzz" "$corpus/winds_fuzz"
 cp "$sample/ACFTDATA.ASB" "$sample/ACWTBAL.ASB" "$corpus/table_files_fuzz/"
 # The index fuzzer's first byte chooses unique (even) or duplicate keys (odd).
 { printf '\000'; cat "$sample/WPTID.ASB"; } >"$corpus/index_file_fuzz/sample-WPTID"
@@ -37,7 +37,9 @@ printf 'name,lat,lon,ele,desc\nKPHX,33.4343,-112.0116,,Phoenix\nBELRK,34.7905,-1
 gpsbabel -i unicsv -f "$build/route-points.csv" -x transform,rte=wpt -o gpx,gpxver=1.1 -F "$routes/csv-route.gpx"
 cp "$root/fuzz/seeds/route_file_fuzz/"* "$routes/"
 
-for fuzzer in table_files_fuzz index_file_fuzz wptdata_fuzz csv_fuzz route_file_fuzz; do
+cp "$root/fuzz/seeds/winds_fuzz/"* "$corpus/winds_fuzz/"
+
+for fuzzer in table_files_fuzz index_file_fuzz wptdata_fuzz csv_fuzz route_file_fuzz winds_fuzz; do
   echo "$fuzzer: ${seconds}s"
   (cd "$build" && "./fuzz/$fuzzer" -max_total_time="$seconds" -max_len=262144 -print_final_stats=0 \
     "$corpus/$fuzzer" 2>"$build/$fuzzer.log") || {

@@ -11,5 +11,24 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 cmake -S "$root" -B "$root/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DAERO_WERROR=ON >/dev/null
 cmake --build "$root/build-test" -j"$(nproc)"
 ctest --test-dir "$root/build-test" --output-on-failure -j"$(nproc)"
+# The unit tests once more under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Every report goes to a log file (the programs the tests start included), and
+# any report fails the run; leaks of the libraries below us are suppressed.
+# Warnings are not errors here: g++ warns falsely about instrumented code.
+asan="$root/build-asan"
+rm -rf "$asan/sanitizer-logs"
+mkdir -p "$asan/sanitizer-logs"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:log_path=$asan/sanitizer-logs/asan"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:log_path=$asan/sanitizer-logs/ubsan"
+export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
+cmake -S "$root" -B "$asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DAERO_SANITIZE=ON >/dev/null
+cmake --build "$asan" -j"$(nproc)"
+ctest --test-dir "$asan" --output-on-failure -j"$(nproc)"
+if [ -n "$(ls "$asan/sanitizer-logs")" ]; then
+  cat "$asan"/sanitizer-logs/*
+  echo "the sanitizers reported the findings above" >&2
+  exit 1
+fi
+unset ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS
 # The fuzzers, briefly (15 s each, a minute in all); fuzz/run_fuzzers.sh runs them longer.
 "$root/fuzz/run_fuzzers.sh" 15 "$root/build-fuzz"

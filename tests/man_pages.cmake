@@ -2,7 +2,7 @@
 find_program(MAN man REQUIRED)
 set(expect_aeroscribe "--data-dir" "EXIT STATUS" "FILES" "KEYSTORE.ERR" "EXAMPLES" "aeroscribe-data")
 set(expect_aeroscribe-data "import" "check" "rebuild" "export" "--routes" "--dry-run" "--format" "--box"
-    "EXIT STATUS" "IMPORTED.CSV" "FPDATA.ASB" "EXAMPLES")
+    "EXIT STATUS" "IMPORTED.CSV" "FPDATA.ASB" "EXAMPLES" "winds" "WINDS.ASB")
 foreach(page aeroscribe aeroscribe-data)
   execute_process(COMMAND ${CMAKE_COMMAND} -E env MANWIDTH=100 ${MAN} -l ${MAN_DIR}/${page}.1
                   OUTPUT_VARIABLE text ERROR_VARIABLE warnings RESULT_VARIABLE code)

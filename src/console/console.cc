@@ -5,7 +5,31 @@ namespace aero {
 
 int Console::GetKey() {
   Present();
-  return terminal_.ReadKey();
+  return NextKey();
+}
+
+int Console::NextKey() {
+  if (released_.empty()) return terminal_.ReadKey();
+  const int key = released_.front();
+  released_.pop_front();
+  return key;
+}
+
+int Console::HoldTypedKeys() {
+  for (int key; (key = terminal_.KeyIfTyped()) != Terminal::kNoKeyTyped;) {
+    // A function or cursor key is a 0 and its scan code: one key.
+    if (!held_after_zero_) ++held_count_;
+    held_after_zero_ = !held_after_zero_ && key == 0;
+    held_.push_back(key);
+  }
+  return held_count_;
+}
+
+void Console::ReleaseHeldKeys() {
+  released_.insert(released_.end(), held_.begin(), held_.end());
+  held_.clear();
+  held_count_ = 0;
+  held_after_zero_ = false;
 }
 
 void Console::Pause(int ms) {
@@ -15,7 +39,7 @@ void Console::Pause(int ms) {
 
 char Console::WaitKey() {
   int ch = GetKey();
-  if (ch == 0) terminal_.ReadKey();  // drop the scan code: the key is consumed whole
+  if (ch == 0) NextKey();  // drop the scan code: the key is consumed whole
   return static_cast<char>(ch);
 }
 
@@ -64,7 +88,7 @@ void Console::PressAnyKey() {
 int Console::ReadKeyCode() {
   int ch = GetKey();
   if (ch != 0) return ch;
-  int scan = terminal_.ReadKey();
+  int scan = NextKey();
   return scan < 128 ? scan + 128 : scan;
 }
 

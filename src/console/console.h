@@ -3,6 +3,7 @@
 // screen shares, and the console state LastKey, EscPressed and FooterText.
 #pragma once
 
+#include <deque>
 #include <string>
 #include <string_view>
 
@@ -43,6 +44,17 @@ class Console : public ScreenBuffer {
   // Waits for one key and consumes a function or cursor key whole; returns the
   // character (0 for such a key) without touching LastKey.
   char WaitKey();
+  // The next key without presenting the screen (the scan code after a 0): a
+  // released key first, then the terminal's.
+  int NextKey();
+
+  // Keys typed while a long job runs (a print): taken from the terminal as
+  // they come so that none is read as the answer to the screen that reports
+  // the job; ReleaseHeldKeys() then gives them, in order, to the screens after
+  // it, before any key typed later.
+  // Returns the number of keys held so far.
+  int HoldTypedKeys();
+  void ReleaseHeldKeys();
 
   // Console state shared by every screen.
   char LastKey = 0;
@@ -54,6 +66,10 @@ class Console : public ScreenBuffer {
     return length >= 79 ? 1 : static_cast<int>((80 - length) / 2);  // a full-width text starts at 1
   }
   Terminal& terminal_;
+  std::deque<int> held_;
+  int held_count_ = 0;
+  bool held_after_zero_ = false;
+  std::deque<int> released_;
 };
 
 }  // namespace aero

@@ -150,7 +150,7 @@ CursesTerminal::CursesTerminal() {
   active_ = true;
   cbreak();
   noecho();
-  nonl();  // Enter arrives as 13, as on the PC
+  nonl();  // Enter arrives as 13, the code the screens take for it
   keypad(stdscr, TRUE);
   intrflush(stdscr, FALSE);
   TurnFlowControlOff();
@@ -333,16 +333,17 @@ void CursesTerminal::ThrowIfSignalled() const {
   if (g_signal != 0) throw TerminalSignal{g_signal};
 }
 
-int CursesTerminal::NextRawKey() {
+int CursesTerminal::NextRawKey(bool wait) {
   int quick_failures = 0;
   for (;;) {
     ThrowIfSignalled();
-    timeout(250);
+    timeout(wait ? 250 : 0);
     auto started = std::chrono::steady_clock::now();
     wint_t ch = 0;
-    int result = get_wch(&ch);
+    int result = NextWideKey(ch);
     if (result == ERR) {
       ThrowIfSignalled();
+      if (!wait) return kNoKeyTyped;
       // A read that fails at once, again and again, means the terminal is gone.
       auto waited = std::chrono::steady_clock::now() - started;
       quick_failures = waited < std::chrono::milliseconds(20) ? quick_failures + 1 : 0;
@@ -372,22 +373,51 @@ int CursesTerminal::NextRawKey() {
   }
 }
 
+int CursesTerminal::NextWideKey(wint_t& ch) {
+  if (typed_ahead_.empty()) return get_wch(&ch);
+  const TypedKey typed = typed_ahead_.front();
+  typed_ahead_.pop_front();
+  ch = typed.ch;
+  return typed.result;
+}
+
+bool CursesTerminal::EscWithin(int ms) {
+  ThrowIfSignalled();
+  timeout(ms);
+  wint_t ch = 0;
+  const int result = get_wch(&ch);
+  ThrowIfSignalled();
+  if (result == ERR) return false;
+  if (result == OK && ch == key::kEsc) return true;
+  typed_ahead_.push_back({result, ch});
+  return false;
+}
+
 int CursesTerminal::ReadKey() {
   if (!pending_.empty()) {
     int scan = pending_.front();
     pending_.pop_front();
     return scan;
   }
-  return NextRawKey();
+  return NextRawKey(true);
+}
+
+int CursesTerminal::KeyIfTyped() {
+  if (!pending_.empty()) return ReadKey();
+  return NextRawKey(false);
 }
 
 // ---------------------------------------------------------------------------
 // Tones, pauses, time
 // ---------------------------------------------------------------------------
+// KIOCSOUND takes the divisor of the PC's programmable interval timer, which
+// counts at this rate.
+constexpr int kSpeakerClockHz = 1193180;
+
 void CursesTerminal::StartTone(int hz) {
 #ifdef __linux__
   if (speaker_ && hz > 0) {
-    ioctl(speaker_.Get(), KIOCSOUND, 1193180 / hz);
+    ioctl(speaker_.Get(), KIOCSOUND, kSpeakerClockHz / hz);
     return;
   }
 #endif

@@ -16,6 +16,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cwchar>
 #include <deque>
 
 #include "console/screen.h"
@@ -37,10 +38,15 @@ class CursesTerminal : public Terminal {
 
   void Present(const ScreenBuffer& screen) override;
   int ReadKey() override;
+  int KeyIfTyped() override;
   void StartTone(int hz) override;
   void StopTone() override;
   void Pause(int ms) override;
   DateTime Now() override;
+
+  // Waits up to `ms` for Esc, for a wait that the user may give up (a printer
+  // hand-over). Other keys typed meanwhile are kept for ReadKey.
+  bool EscWithin(int ms);
 
   // Leaves curses mode; safe to call more than once.
   void Restore();
@@ -69,10 +75,19 @@ class CursesTerminal : public Terminal {
   // that a terminal of 64 pairs (the Linux console, xterm) has room for every
   // combination the screens use.
   short PairFor(short fg, short bg);
-  int NextRawKey();  // waits; handles resize and signals
+  // Waits (or, without `wait`, returns kNoKeyTyped when no key is typed);
+  // handles resize and signals.
+  int NextRawKey(bool wait);
   void ThrowIfSignalled() const;
 
+  struct TypedKey {
+    int result = 0;  // of get_wch
+    wint_t ch = 0;
+  };
+  int NextWideKey(wint_t& ch);  // a key typed during EscWithin first
+
   ScreenBuffer shown_;
+  std::deque<TypedKey> typed_ahead_;
   bool utf8_ = true;
   std::array<bool, 256> locale_shows_{};
   bool has_block_ = false;

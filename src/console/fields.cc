@@ -73,11 +73,12 @@ void FlagIllegalEntry(Console& con) {
   con.SetTextAttr(attr);
 }
 
-char ReadFieldKey(Console& con, const CharSet& keys, bool upcase) {
+char ReadFieldKey(Console& con, const CharSet& keys, bool upcase, int leave_scan) {
   for (;;) {
     int ch = con.GetKey();
     if (ch == 0) {
-      con.terminal().ReadKey();  // the scan code never reaches the field
+      const int scan = con.NextKey();  // the scan code never reaches the field
+      if (leave_scan != 0 && scan == leave_scan) return '\0';
       FlagIllegalEntry(con);
       continue;
     }
@@ -88,7 +89,7 @@ char ReadFieldKey(Console& con, const CharSet& keys, bool upcase) {
 }
 
 std::string EditField(Console& con, int col, int row, int width, std::string_view default_text,
-                      const CharSet& allowed, bool upcase) {
+                      const CharSet& allowed, bool upcase, int leave_scan) {
   CharSet keys = allowed;
   for (int k : {key::kBackspace, key::kEnter, key::kCtrlX, key::kEsc, key::kDelete}) keys.set(k);
   std::string typed;
@@ -99,7 +100,8 @@ std::string EditField(Console& con, int col, int row, int width, std::string_vie
   con.MoveCursor(col, row);
 
   for (;;) {
-    char ch = ReadFieldKey(con, keys, upcase);
+    char ch = ReadFieldKey(con, keys, upcase, leave_scan);
+    if (ch == '\0') return std::string(1, '\0');
     if (ch == key::kEnter) break;
     if (ch == key::kEsc) return std::string(1, '\x1b');
     bool erase = ch == key::kBackspace || ch == static_cast<char>(key::kDelete);
@@ -182,16 +184,22 @@ void ReadRealField(Console& con, int col, int row, int width, double& value, int
   RedrawLeftField(con, col, row, width, FormatFixed(value, width, decimals));
 }
 
-void ReadIntField(Console& con, int col, int row, int width, int& value, int lo, int hi) {
+void ReadShownRealField(Console& con, int col, int row, int width, double& value, int decimals, double lo,
+                        double hi) {
+  ReadRealField(con, col, row, width, value, decimals, lo, hi);
+  if (!con.EscPressed) ParseFieldReal(FormatFixed(value, 0, decimals), value);
+}
+
+bool ReadIntField(Console& con, int col, int row, int width, int& value, int lo, int hi, int leave_scan) {
   con.EscPressed = false;
   const int on_entry = value;
   for (;;) {
-    std::string text = EditField(con, col, row, width, FormatInt(value), IntChars(), true);
-    if (text == "\x1b") {
+    std::string text = EditField(con, col, row, width, FormatInt(value), IntChars(), true, leave_scan);
+    if (text == "\x1b" || text == std::string(1, '\0')) {
       value = on_entry;
       RedrawLeftField(con, col, row, width, FormatInt(value));
-      con.EscPressed = true;
-      return;
+      con.EscPressed = text == "\x1b";
+      return !con.EscPressed;
     }
     long typed = 0;
     bool ok = ParseFieldInt(text, typed);
@@ -204,6 +212,7 @@ void ReadIntField(Console& con, int col, int row, int width, int& value, int lo,
     FlagIllegalEntry(con);
   }
   RedrawLeftField(con, col, row, width, FormatInt(value, width));
+  return false;
 }
 
 void ReadTextField(Console& con, int col, int row, int width, std::string& text, bool upcase) {

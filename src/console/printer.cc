@@ -9,7 +9,7 @@ class MemoryJob : public PrintJob {
   MemoryJob(std::vector<MemoryPrinter::Job>& done, std::string_view kind) : done_(done), kind_(kind) {}
   void PrinterWrite(std::string_view bytes) override { bytes_ += bytes; }
   PrintResult Finish() override {
-    done_.push_back({kind_, bytes_});
+    done_.push_back({kind_, bytes_, drawn_pages()});
     return {true, {"The " + kind_ + " job was kept in memory."}};
   }
 

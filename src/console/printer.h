@@ -4,6 +4,7 @@
 // memory in tests) is chosen once, by main().
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,9 +19,45 @@ struct PrintResult {
   std::vector<std::string> lines;
 };
 
+// A page drawn rather than printed (a plan's nav log, a CG envelope), which the
+// PDF of a job adds after its printed pages. Coordinates are points from the top
+// left corner of the US-letter sheet, turned when `landscape`.
+class Canvas {
+ public:
+  enum class Align { kLeft, kCentre, kRight };
+  virtual ~Canvas() = default;
+  virtual void SetColor(double red, double green, double blue) = 0;
+  virtual void SetLineWidth(double pt) = 0;
+  virtual void SetDashed(bool dashed) = 0;
+  virtual void Line(double x1, double y1, double x2, double y2) = 0;
+  virtual void Rect(double x, double y, double width, double height, bool filled) = 0;
+  virtual void Circle(double x, double y, double radius, bool filled) = 0;
+  // `text` in code page 437, as the screens write it; y is the baseline.
+  virtual void Text(double x, double y, double size_pt, bool bold, std::string_view text, Align align) = 0;
+};
+
+struct DrawnPage {
+  bool landscape = false;
+  std::function<void(Canvas&)> draw;
+};
+
+// How far a job has come: pages of paper so far while the screen sends its
+// bytes, then pages of the PDF written out of `total`.
+struct JobProgress {
+  int pages = 0;
+  int total = 0;  // 0 while the bytes are still coming
+};
+
 class PrintJob {
  public:
   virtual ~PrintJob() = default;
+  // Called as the job grows and as its files are written, from inside
+  // PrinterWrite and Finish; a printer that cannot tell never calls it.
+  void OnProgress(std::function<void(const JobProgress&)> hook) { progress_ = std::move(hook); }
+  // Pages added after the printed ones in the job's PDF. A printer without a
+  // PDF (a raw printer, the memory of tests) keeps them or leaves them out.
+  virtual void AddDrawnPage(DrawnPage page) { drawn_.push_back(std::move(page)); }
+  const std::vector<DrawnPage>& drawn_pages() const { return drawn_; }
   // The bytes as they are, and the same followed by CR LF.
   virtual void PrinterWrite(std::string_view bytes) = 0;
   void PrinterWriteLn(std::string_view bytes = {}) {
@@ -29,6 +66,15 @@ class PrintJob {
   }
   // Ends the job and hands it on. A job not finished is dropped: nothing is kept.
   virtual PrintResult Finish() = 0;
+
+ protected:
+  void ReportProgress(const JobProgress& progress) const {
+    if (progress_) progress_(progress);
+  }
+
+ private:
+  std::function<void(const JobProgress&)> progress_;
+  std::vector<DrawnPage> drawn_;
 };
 
 class Printer {
@@ -44,6 +90,7 @@ class MemoryPrinter : public Printer {
   struct Job {
     std::string kind;
     std::string bytes;
+    std::vector<DrawnPage> drawn;
   };
   std::unique_ptr<PrintJob> StartJob(std::string_view kind) override;
   const std::vector<Job>& jobs() const { return jobs_; }

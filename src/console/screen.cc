@@ -94,12 +94,6 @@ void ScreenBuffer::ConsoleWrite(std::string_view text) {
 
 void ScreenBuffer::ConsoleWrite(char ch) { PutChar(static_cast<std::uint8_t>(ch)); }
 
-void ScreenBuffer::ConsoleWriteInt(long value, int width) { ConsoleWrite(FormatInt(value, width)); }
-
-void ScreenBuffer::ConsoleWriteReal(double value, int width, int decimals) {
-  ConsoleWrite(FormatFixed(value, width, decimals));
-}
-
 void ScreenBuffer::ConsoleWriteLn(std::string_view text) {
   ConsoleWrite(text);
   PutChar(13);

@@ -40,8 +40,6 @@ class ScreenBuffer {
   void SetWindow(int x1, int y1, int x2, int y2);  // absolute coordinates
   void ConsoleWrite(std::string_view text);
   void ConsoleWrite(char ch);
-  void ConsoleWriteInt(long value, int width = 0);
-  void ConsoleWriteReal(double value, int width, int decimals);
   void ConsoleWriteLn(std::string_view text = {});
   void SetBorder(int color) { border_ = color & 0x0F; }
   int Border() const { return border_; }

@@ -57,6 +57,21 @@ void ScriptedTerminal::Present(const ScreenBuffer& screen) {
   last_ = screen;
 }
 
+void ScriptedTerminal::FeedTyped(std::string_view script) {
+  std::deque<int> keys;
+  keys.swap(keys_);
+  Feed(script);
+  typed_.insert(typed_.end(), keys_.begin(), keys_.end());
+  keys_.swap(keys);
+}
+
+int ScriptedTerminal::KeyIfTyped() {
+  if (typed_.empty()) return kNoKeyTyped;
+  const int k = typed_.front();
+  typed_.pop_front();
+  return k;
+}
+
 int ScriptedTerminal::ReadKey() {
   if (on_key_wait) on_key_wait(last_);
   if (keys_.empty()) throw ScriptExhausted();

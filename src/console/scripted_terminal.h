@@ -38,6 +38,11 @@ class ScriptedTerminal : public Terminal {
 
   void Present(const ScreenBuffer& screen) override;
   int ReadKey() override;
+  // Keys of FeedTyped(), as if typed while the program was busy.
+  int KeyIfTyped() override;
+  // Keys that arrive while the program works rather than waits: a busy screen
+  // finds them with KeyIfTyped(); ReadKey() never returns them.
+  void FeedTyped(std::string_view script);
   void StartTone(int hz) override { tones_.push_back({hz, clock_ms_}); }
   void StopTone() override { tones_.push_back({0, clock_ms_}); }
   void Pause(int ms) override { clock_ms_ += ms; }
@@ -57,6 +62,7 @@ class ScriptedTerminal : public Terminal {
 
  private:
   std::deque<int> keys_;
+  std::deque<int> typed_;
   std::vector<ToneEvent> tones_;
   long clock_ms_ = 0;
   ScreenBuffer last_;

@@ -40,6 +40,10 @@ class Terminal {
   virtual void Present(const ScreenBuffer& screen) = 0;
   // Waits for one key; see the key conventions above.
   virtual int ReadKey() = 0;
+  // A key already typed, without waiting; kNoKeyTyped when there is none. A
+  // terminal that cannot tell says none, and its keys wait for ReadKey.
+  static constexpr int kNoKeyTyped = -1;
+  virtual int KeyIfTyped() { return kNoKeyTyped; }
   virtual void StartTone(int hz) = 0;
   virtual void StopTone() = 0;
   virtual void Pause(int ms) = 0;

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "console/colors.h"
+#include "console/print_progress.h"
 #include "console/terminal.h"
+#include "plan_pages/nav_log_page.h"
 #include "plan_screen/plan_screen.h"
 #include "planning/plan_text.h"
 #include "util/format.h"
@@ -385,10 +387,12 @@ void PrintFlightPlan(Session& session, const Plan& plan, const TripTotals& trip,
     case PrintMode::kElite: con.WriteAt(28, 13, kYellow, "...in elite print mode."); break;
     case PrintMode::kStandard: con.WriteAt(27, 13, kYellow, "...in standard print mode."); break;
   }
-  con.Present();
-
+  PrintProgress progress(con, *job, 15, kYellow);
   WriteFlightPlanForm(*job, plan, with_trip ? &trip : nullptr, mode, date);
+  // The PDF goes on with the nav log (and the envelope) drawn from the same plan.
+  for (DrawnPage& page : PlanPages(plan)) job->AddDrawnPage(std::move(page));
   const PrintResult result = job->Finish();
+  progress.Done();
   // Where the job went, or why it did not, one block centred on its longest line.
   std::size_t widest = 0;
   for (const std::string& line : result.lines) widest = std::max(widest, std::min<std::size_t>(line.size(), 78));
@@ -398,6 +402,7 @@ void PrintFlightPlan(Session& session, const Plan& plan, const TripTotals& trip,
     con.WriteAt(static_cast<int>((80 - widest) / 2), row++, result.ok ? kLightCyan : kLightRed, CutTo(line, 78));
   }
   con.PressAnyKey();
+  con.ReleaseHeldKeys();
 }
 
 }  // namespace aero

@@ -37,6 +37,13 @@ void CopyInputs(const FlightPlanState& in, Plan& plan) {
   plan.LoadedCg = in.LoadedCg;
   plan.LoadedFwdCgLimit = in.LoadedFwdCgLimit;
   plan.LoadedRearCgLimit = in.LoadedRearCgLimit;
+  plan.LoadedRegistration = in.LoadedRegistration;
+  plan.LoadedLowFwdCgLimit = in.LoadedLowFwdCgLimit;
+  plan.LoadedGrossFwdCgLimit = in.LoadedGrossFwdCgLimit;
+  plan.LoadedKneeWeight = in.LoadedKneeWeight;
+  plan.LoadedZeroFuelWeight = in.LoadedZeroFuelWeight;
+  plan.LoadedZeroFuelCg = in.LoadedZeroFuelCg;
+  plan.LoadedZeroFuelWithin = in.LoadedZeroFuelWithin;
 }
 
 }  // namespace

@@ -172,6 +172,8 @@ void ComputeLeg(const FlightPlanState& in, Plan& plan, std::size_t k) {
   LegWork w;
   w.da_before = k == 0 ? plan.DepartureDensityAlt : plan.legs[k - 1].LegDensityAlt;
   const double true_course = LegCourseAndDistance(from, to, leg);
+  leg.LegTrueCourse = true_course;
+  leg.LegMagVar = from.RouteMagVar;
   leg.LegDensityAlt = DensityAltitude(plan, leg.LegAltitude);
   w.lower = leg.LegDensityAlt < w.da_before;
   w.hc = leg.LegDensityAlt * 0.001;
@@ -216,6 +218,7 @@ Plan ComputePlan(const FlightPlanState& in, const Route& route) {
   for (std::size_t k = 0; k < plan.legs.size(); ++k) ComputeLeg(in, plan, k);
   ComputeTotals(plan);
   DecideAlerts(plan);
+  DecideNavLogFigures(plan);
   return plan;
 }
 

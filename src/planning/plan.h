@@ -100,6 +100,17 @@ struct PlanLeg {
   bool AltitudeAlert = false;  // breaks the hemispheric rule
   bool WindsAlert = false;     // wind of kHighWindSpeed or more
   bool OxygenAlert = false;    // at kOxygenAltitude or higher
+
+  // The nav log's figures (DecideNavLogFigures): courses and headings as three
+  // digits, the heading being the course and the WCA as shown; the variation of
+  // the leg's first point; and what is left and flown at the end of the leg.
+  double LegTrueCourse = 0;  // degrees
+  double LegMagVar = 0;      // west positive
+  std::string LegTrueCourseText, LegTrueHeadingText, LegMagHeadingText;
+  double LegDistRemaining = 0;  // nm to the destination
+  double LegEteAccum = 0, LegEteAccumHours = 0, LegEteAccumMinutes = 0;
+  double LegFuelRemaining = 0;  // gal on board at the end of the leg
+  bool AccumKnown = true;       // this leg and every one before it can be flown
 };
 
 // The fuel left at the destination as the alerts judge it.
@@ -181,6 +192,11 @@ struct Plan {
   // The last loading calculation.
   double LoadedGrossWeight = 0;  // 0 = none
   double LoadedMaxGross = 0, LoadedCg = 0, LoadedFwdCgLimit = 0, LoadedRearCgLimit = 0;
+  std::string LoadedRegistration;
+  // Its envelope and its zero-fuel point, for the envelope drawing.
+  double LoadedLowFwdCgLimit = 0, LoadedGrossFwdCgLimit = 0, LoadedKneeWeight = 0;
+  double LoadedZeroFuelWeight = 0, LoadedZeroFuelCg = 0;
+  bool LoadedZeroFuelWithin = false;
   WeightBalance Wb = WeightBalance::kNotCalculated;
   bool OverGross = false, CgOutside = false;
 };
@@ -193,6 +209,10 @@ void DecideShownFigures(PlanLeg& leg);
 // and balance judgement and the Hobbs time and expenses from the figures already
 // in `plan`. ComputePlan ends with it; a plan assembled by hand calls it too.
 void DecideAlerts(Plan& plan);
+
+// The nav log's figures of every leg from the figures already in `plan`.
+// ComputePlan ends with it.
+void DecideNavLogFigures(Plan& plan);
 
 // The names of the legs for which `pick` holds, in order ("A-B").
 std::vector<std::string> LegNames(const Plan& plan, bool (*pick)(const PlanLeg&));

@@ -49,6 +49,10 @@ struct FlightPlanState : TripTotals {
   double LoadedGrossWeight = 0;    // lbs; 0 = none made, or discarded
   double LoadedCg = 0;             // in
   double LoadedFwdCgLimit = 0;     // in
+  // The envelope of the loaded aircraft and the loading without its fuel.
+  double LoadedLowFwdCgLimit = 0, LoadedGrossFwdCgLimit = 0, LoadedKneeWeight = 0;  // in, in, lbs
+  double LoadedZeroFuelWeight = 0, LoadedZeroFuelCg = 0;  // lbs, in
+  bool LoadedZeroFuelWithin = false;
 
   // The aircraft of the plan.
   int SelectedAircraft = 0;  // 0 = typed in for this plan, else a slot of the table

@@ -6,6 +6,7 @@
 #include "app/program.h"
 #include "console/colors.h"
 #include "console/fields.h"
+#include "console/menu.h"
 #include "output/flight_plan_print.h"
 #include "output/warnings.h"
 #include "plan_screen/plan_screen.h"
@@ -21,6 +22,11 @@
 
 namespace aero {
 namespace {
+
+// The part of the run the route screens work on.
+RouteWork RouteWorkOf(Program& prog) {
+  return {prog, prog.route, prog.plan.LegAltitude, prog.routings, prog.wpt};
+}
 
 enum class Step {
   kEntry,
@@ -111,25 +117,21 @@ void ShowNotCounted(Console& con) { con.WriteAt(24, 24, kLightRed, " Not added: 
 void ShowOptionsMenu(Console& con) {
   con.ClearWindow();
   con.SetBorder(kDarkGray);
-  con.DrawBox(15, 1, 66, 3);
-  con.DrawBox(15, 4, 66, 22);
-  con.DrawBox(15, 23, 66, 25);
-  con.WriteAt(27, 2, kYellow, "Flight Plan Options Menu");
-  const char* items[] = {"<1>  Begin new routing",
-                         "<2>  Continue routing without refueling",
-                         "<3>  Same routing, different aircraft",
-                         "<4>  Same routing, different temperature",
-                         "<5>  Same routing, different altitude and winds",
-                         "<6>  Display the flight plan",
-                         "<7>  Print the flight plan",
-                         "<8>  Save flight plan routing",
-                         "<9>  Return to main menu"};
-  for (int n = 0; n < 9; ++n) con.WriteAt(18, 5 + 2 * n, kWhite, items[n]);
-  con.WriteAt(25, 24, kYellow, "Please make your selection... ");
-  con.MoveCursor(55, 24);
-  con.SetForeground(kWhite);
-  con.ConsoleWrite("6");
-  con.MoveCursor(55, 24);
+  MenuFrame frame;
+  frame.heading_box = {1, 3};
+  frame.choices_box = {4, 22};
+  frame.prompt_box = {23, 25};
+  frame.right = 66;
+  frame.heading_col = 27;
+  frame.heading = "Flight Plan Options Menu";
+  frame.choices_col = 18;
+  frame.first_choice_row = 5;
+  frame.default_choice = '6';
+  DrawMenu(con, frame,
+           {"<1>  Begin new routing", "<2>  Continue routing without refueling",
+            "<3>  Same routing, different aircraft", "<4>  Same routing, different temperature",
+            "<5>  Same routing, different altitude and winds", "<6>  Display the flight plan",
+            "<7>  Print the flight plan", "<8>  Save flight plan routing", "<9>  Return to main menu"});
 }
 
 // The steps of the dialog, each returning the step that follows it. All the
@@ -185,13 +187,13 @@ class PlanDialog {
   }
 
   Step RouteEntry() {
-    EnterRoute(prog_);
+    EnterRoute(RouteWorkOf(prog_), p_.NewRouting);
     return route_.RouteCount < 2 ? Step::kLeave : Step::kRouteCheck;  // left with Esc or an empty field
   }
 
   Step RouteCheck() {
     const Route before = route_;
-    CheckRouteWaypoints(prog_);
+    CheckRouteWaypoints(RouteWorkOf(prog_), p_.NewRouting);
     if (route_.RouteCount < 2) return Step::kLeave;  // abandoned on the Routing screen it went back to
     // Back here from the aircraft number, the route may be the same one: then
     // the temperature and altitudes typed for it stay, as options 3, 4 and 5
@@ -267,7 +269,7 @@ class PlanDialog {
   Step LegInputs() {
     if (Option(PlanOption::kOtherAircraft)) return Step::kFuel;
     if (Option(PlanOption::kOtherTemperature)) return Step::kTemperature;
-    switch (AskLegInputs(con_, p_, route_)) {
+    switch (AskLegInputs(con_, p_, route_, prog_.data_dir)) {
       case LegAnswer::kBack: return Step::kAircraftSelection;
       case LegAnswer::kRestart: return Step::kLegInputs;
       case LegAnswer::kDone: break;
@@ -374,7 +376,7 @@ class PlanDialog {
         return Step::kOptionsMenu;
       case PlanOption::kSaveRouting:
         ShowMomentPlease(con_);
-        OpenRoutingsMenu(prog_);
+        OpenRoutingsMenu(RouteWorkOf(prog_));
         return Step::kOptionsMenu;
       case PlanOption::kMainMenu:
         return Step::kLeave;

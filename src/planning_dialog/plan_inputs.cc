@@ -5,6 +5,7 @@
 
 #include "console/colors.h"
 #include "console/fields.h"
+#include "planning_dialog/leg_forecast.h"
 #include "util/format.h"
 
 namespace aero {
@@ -20,15 +21,17 @@ struct LegField {
   void (*set)(FlightPlanState&, int leg, double value);
   bool copied_for_stored_route;  // a recalled routing keeps its own altitudes
   LegAnswer on_esc;
+  bool forecast_key = false;  // F2 fills the leg from the kept forecast
 };
 
 const LegField kLegFields[] = {
     {{"Enter the cruising altitude (between -200 and 60000 feet MSL)", 16, 0, 5, 0, -200, 60000}, false,
      [](const FlightPlanState& p, int i) { return p.LegAltitude[i]; },
      [](FlightPlanState& p, int i, double v) { p.LegAltitude[i] = v; }, false, LegAnswer::kBack},
-    {{"Enter the true bearing of the winds aloft for the cruising altitude selected", 25, 0, 3, 0, 0, 360}, true,
+    {{kWindDirWithForecast, 25, 0, 3, 0, 0, 360}, true,
      [](const FlightPlanState& p, int i) { return double(p.LegWindDir[i]); },
-     [](FlightPlanState& p, int i, double v) { p.LegWindDir[i] = static_cast<int>(v); }, true, LegAnswer::kRestart},
+     [](FlightPlanState& p, int i, double v) { p.LegWindDir[i] = static_cast<int>(v); }, true, LegAnswer::kRestart,
+     true},
     {{"Enter the speed of the winds aloft in knots", 32, 0, 2, 0, 0, 80}, true,
      [](const FlightPlanState& p, int i) { return double(p.LegWindSpeed[i]); },
      [](FlightPlanState& p, int i, double v) { p.LegWindSpeed[i] = static_cast<int>(v); }, true, LegAnswer::kRestart},
@@ -40,13 +43,36 @@ void ShowLegValue(Console& con, const FlightPlanState& p, const LegField& f, int
               f.integer ? FormatInt(static_cast<long>(value), f.field.width) : FormatFixed(value, f.field.width, 0));
 }
 
-// The field of leg i: the value typed, or nothing on Esc.
-std::optional<double> AskLegValue(Console& con, const FlightPlanState& p, const LegField& f, int i) {
+// What a field of leg i gave: the value typed, nothing on Esc, or the forecast key.
+struct LegEntry {
+  std::optional<double> value;
+  bool forecast_key = false;
+};
+
+// The field of leg i; its instruction is shown first unless `instruct` is false
+// (the footer then keeps what the forecast key said).
+LegEntry AskLegValue(Console& con, const FlightPlanState& p, const LegField& f, int i, bool instruct) {
   FieldSpec field = f.field;
   field.row = LegRow(i);
-  if (!f.integer) return AskReal(con, field, f.get(p, i));
-  const std::optional<int> typed = AskInt(con, field, static_cast<int>(f.get(p, i)));
-  return typed ? std::optional<double>(*typed) : std::nullopt;
+  if (!f.integer) return {AskReal(con, field, f.get(p, i))};
+  if (instruct) con.ShowFooter(field.instruction);
+  int value = static_cast<int>(f.get(p, i));
+  const bool key = ReadIntField(con, field.col, field.row, field.width, value, static_cast<int>(field.lo),
+                                static_cast<int>(field.hi), f.forecast_key ? kForecastScan : 0);
+  if (key) return {std::nullopt, true};
+  if (con.EscPressed) return {};
+  return {value};
+}
+
+// The forecast key in leg i: the figures it filled are shown in their fields and
+// the footer says where they come from, or why there are none.
+void FillFromForecast(Console& con, const std::filesystem::path& data_dir, FlightPlanState& p, const Route& route,
+                      int i) {
+  const ForecastFill fill = FillLegFromForecast(data_dir, LocalSeconds(con.Today()), p, route, i);
+  for (const LegField& f : kLegFields) ShowLegValue(con, p, f, i);
+  con.WriteAt(70, 11, kWhite, FormatFixed(p.DepartureTemp, 3, 0));
+  con.ShowFooter(fill.message);
+  if (fill.refused || !fill.filled_speed) con.ErrorBeep();
 }
 
 // Waits for the one key of a (Y/N) question written on the screen.
@@ -142,12 +168,18 @@ WbAnswer ShowWbStatus(Console& con, const FlightPlanState& plan, bool ask) {
   return WbAnswer::kGoOn;
 }
 
-LegAnswer AskLegInputs(Console& con, FlightPlanState& plan, const Route& route) {
+LegAnswer AskLegInputs(Console& con, FlightPlanState& plan, const Route& route,
+                       const std::filesystem::path& data_dir) {
   FlightPlanState& p = plan;
   const int last = route.RouteCount - 1;
   for (int i = 1; i <= last; ++i) {
     for (const LegField& f : kLegFields) {
-      const std::optional<double> typed = AskLegValue(con, p, f, i);
+      LegEntry entry = AskLegValue(con, p, f, i, true);
+      while (entry.forecast_key) {
+        FillFromForecast(con, data_dir, p, route, i);
+        entry = AskLegValue(con, p, f, i, false);
+      }
+      const std::optional<double> typed = entry.value;
       if (!typed) return f.on_esc;
       f.set(p, i, *typed);
       if (!p.NewRouting || (route.RouteFromStore && !f.copied_for_stored_route)) continue;

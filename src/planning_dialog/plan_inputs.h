@@ -4,6 +4,7 @@
 // balance status, and the fuel caution box.
 #pragma once
 
+#include <filesystem>
 #include <optional>
 
 #include "console/console.h"
@@ -51,8 +52,11 @@ enum class LegAnswer { kDone, kBack, kRestart };
 
 // For each leg its altitude (Esc: kBack), wind direction and speed (Esc:
 // kRestart from leg 1), each copied to the later legs while plan.NewRouting
-// (altitudes only for a route that did not come from the store).
-LegAnswer AskLegInputs(Console& con, FlightPlanState& plan, const Route& route);
+// (altitudes only for a route that did not come from the store). F2 in the wind
+// direction fills the leg's wind and the departure temperature from the
+// forecast kept in `data_dir`; the field then offers what was filled.
+LegAnswer AskLegInputs(Console& con, FlightPlanState& plan, const Route& route,
+                       const std::filesystem::path& data_dir);
 
 // Clears the fuel caution box (columns 53 to 66, rows 17 to 22).
 void ClearCautionBox(Console& con);

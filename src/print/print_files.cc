@@ -3,6 +3,8 @@
 #include <cairo-pdf.h>
 #include <cairo.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -10,12 +12,14 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <unordered_map>
 
 #include "util/cp437.h"
 #include "util/fd.h"
@@ -52,101 +56,107 @@ constexpr char kFf = 0x0C;
 // Half a dot of slack, so that 80 pica columns of 7.2 pt fit 576 pt exactly.
 constexpr double kSlackPt = 0.01;
 
-class PaperHead {
- public:
-  void Feed(std::string_view job) {
-    for (std::size_t n = 0; n < job.size(); ++n) {
-      const auto byte = static_cast<unsigned char>(job[n]);
-      if (byte == kEsc) {
-        n = Command(job, n);
-      } else if (byte == kCr) {
-        x_ = margin_;
-      } else if (byte == kLf) {
-        LineFeed();
-      } else if (byte == kFf) {
-        NewPage();
-      } else if (byte >= 0x20 && byte != 0x7F) {
-        Print(byte);
-      }
-    }
-  }
-
-  std::vector<PrintedPage> Finish() {
-    // A page that nothing reached after the last break is not paper that came out.
-    if (used_ || pages_.empty()) pages_.push_back(std::move(page_));
-    return std::move(pages_);
-  }
-
- private:
-  // The command starting with the ESC at `at`; returns the index of its last byte.
-  std::size_t Command(std::string_view job, std::size_t at) {
-    if (at + 1 >= job.size()) return at;
-    switch (job[at + 1]) {
-      case 'E': bold_ = true; break;
-      case 'F': bold_ = false; break;
-      case 'M': pitch_ = kElitePt; break;
-      case 'P': pitch_ = kPicaPt; break;
-      case '@':
-        bold_ = false;
-        pitch_ = kPicaPt;
-        margin_ = 0;
-        x_ = 0;
-        break;
-      case 'l': {
-        if (at + 2 >= job.size()) return job.size() - 1;
-        const int columns = static_cast<unsigned char>(job[at + 2]);
-        // The margin stays where it was set when the pitch changes later.
-        margin_ = std::min(columns * pitch_, kPrintWidthPt - pitch_);
-        if (x_ < margin_ || LineEmpty()) x_ = margin_;
-        return at + 2;
-      }
-      default: break;
-    }
-    return at + 1;
-  }
-
-  bool LineEmpty() const { return page_.lines[line_].runs.empty(); }
-
-  void LineFeed() {
-    used_ = true;
-    if (++line_ == kLinesPerPage) NewPage();
-  }
-
-  void NewPage() {
-    pages_.push_back(std::move(page_));
-    page_ = PrintedPage{};
-    line_ = 0;
-    used_ = false;
-  }
-
-  void Print(unsigned char byte) {
-    if (x_ + pitch_ > kPrintWidthPt + kSlackPt) {
-      // Past the right edge the printer goes on at the margin of the next line.
-      x_ = margin_;
-      LineFeed();
-    }
-    used_ = true;
-    std::vector<PrintRun>& runs = page_.lines[line_].runs;
-    const char32_t ch = byte < 0x80 ? byte : Cp437ToUnicode(byte);
-    if (runs.empty() || runs.back().bold != bold_ || runs.back().pitch_pt != pitch_ ||
-        std::abs(runs.back().x_pt + runs.back().pitch_pt * runs.back().text.size() - x_) > kSlackPt) {
-      runs.push_back({x_, pitch_, bold_, {}});
-    }
-    runs.back().text.push_back(ch);
-    x_ += pitch_;
-  }
-
-  std::vector<PrintedPage> pages_;
-  PrintedPage page_;
-  int line_ = 0;
-  bool used_ = false;
-  double x_ = 0;
-  double margin_ = 0;
-  double pitch_ = kPicaPt;
-  bool bold_ = false;
-};
-
 }  // namespace
+
+void PaperHead::Feed(std::string_view job) {
+  // Complete first a command that the last piece ended inside.
+  while (!held_.empty() && !job.empty()) {
+    held_ += job.front();
+    job.remove_prefix(1);
+    if (held_.size() >= 2 && (held_[1] != 'l' || held_.size() >= 3)) {
+      Command(held_, 0);
+      held_.clear();
+    }
+  }
+  if (!held_.empty()) return;
+  for (std::size_t n = 0; n < job.size(); ++n) {
+    const auto byte = static_cast<unsigned char>(job[n]);
+    if (byte == kEsc) {
+      if (n + 1 >= job.size() || (job[n + 1] == 'l' && n + 2 >= job.size())) {
+        held_ = job.substr(n);
+        return;
+      }
+      n = Command(job, n);
+    } else if (byte == kCr) {
+      x_ = margin_;
+      in_run_ = false;
+    } else if (byte == kLf) {
+      LineFeed();
+    } else if (byte == kFf) {
+      NewPage();
+    } else if (byte >= 0x20 && byte != 0x7F) {
+      Print(byte);
+    }
+  }
+}
+
+std::vector<PrintedPage> PaperHead::Finish() {
+  // A page that nothing reached after the last break is not paper that came out.
+  if (used_ || pages_.empty()) pages_.push_back(std::move(page_));
+  page_ = PrintedPage{};
+  return std::move(pages_);
+}
+
+// The command starting with the ESC at `at`; returns the index of its last byte.
+std::size_t PaperHead::Command(std::string_view job, std::size_t at) {
+  in_run_ = false;
+  if (at + 1 >= job.size()) return at;
+  switch (job[at + 1]) {
+    case 'E': bold_ = true; break;
+    case 'F': bold_ = false; break;
+    case 'M': pitch_ = kElitePt; break;
+    case 'P': pitch_ = kPicaPt; break;
+    case '@':
+      bold_ = false;
+      pitch_ = kPicaPt;
+      margin_ = 0;
+      x_ = 0;
+      break;
+    case 'l': {
+      if (at + 2 >= job.size()) return job.size() - 1;
+      const int columns = static_cast<unsigned char>(job[at + 2]);
+      // The margin stays where it was set when the pitch changes later.
+      margin_ = std::min(columns * pitch_, kPrintWidthPt - pitch_);
+      if (x_ < margin_ || LineEmpty()) x_ = margin_;
+      return at + 2;
+    }
+    default: break;
+  }
+  return at + 1;
+}
+
+void PaperHead::LineFeed() {
+  used_ = true;
+  in_run_ = false;
+  if (++line_ == kLinesPerPage) NewPage();
+}
+
+void PaperHead::NewPage() {
+  in_run_ = false;
+  pages_.push_back(std::move(page_));
+  page_ = PrintedPage{};
+  line_ = 0;
+  used_ = false;
+}
+
+void PaperHead::Print(unsigned char byte) {
+  if (x_ + pitch_ > kPrintWidthPt + kSlackPt) {
+    // Past the right edge the printer goes on at the margin of the next line.
+    x_ = margin_;
+    LineFeed();
+  }
+  used_ = true;
+  std::vector<PrintRun>& runs = page_.lines[line_].runs;
+  const char32_t ch = byte < 0x80 ? byte : Cp437ToUnicode(byte);
+  // Most characters follow the one before in the same style: no need to look.
+  if (!in_run_ && (runs.empty() || runs.back().bold != bold_ || runs.back().pitch_pt != pitch_ ||
+                   std::abs(runs.back().x_pt + runs.back().pitch_pt * runs.back().text.size() - x_) > kSlackPt)) {
+    runs.push_back({x_, pitch_, bold_, {}});
+  }
+  runs.back().text.push_back(ch);
+  x_ += pitch_;
+  in_run_ = true;
+}
 
 std::vector<PrintedPage> LayOutJob(std::string_view job) {
   PaperHead head;
@@ -161,9 +171,8 @@ std::vector<PrintedPage> LayOutJob(std::string_view job) {
 namespace {
 
 constexpr const char* kFontFamily = "DejaVu Sans Mono";
-// Type sizes of the two pitches; each character is placed at its column anyway.
+// The nominal type size of pica print.
 constexpr double kPicaSizePt = 12;
-constexpr double kEliteSizePt = 10;
 // From the top of a line to its baseline.
 constexpr double kBaselinePt = 9.5;
 
@@ -185,50 +194,203 @@ void AppendUtf8(std::string& out, char32_t ch) {
   }
 }
 
-// The glyphs of one character at (x, y), at most one cluster's worth.
-void ShowRun(cairo_t* cr, const PrintRun& run, double y) {
-  cairo_select_font_face(cr, kFontFamily, CAIRO_FONT_SLANT_NORMAL,
-                         run.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-  cairo_set_font_size(cr, run.pitch_pt == kElitePt ? kEliteSizePt : kPicaSizePt);
-  cairo_scaled_font_t* font = cairo_get_scaled_font(cr);
-  std::vector<cairo_glyph_t> glyphs;
-  std::string utf8;
-  for (std::size_t n = 0; n < run.text.size(); ++n) {
-    if (run.text[n] == U' ') continue;
-    utf8.clear();
-    AppendUtf8(utf8, run.text[n]);
+// The four faces of the job (plain and bold, pica and elite), each made once
+// with the page's scale, and each character's glyph looked up once: the PDF
+// needs nothing of cairo's text layout beyond a glyph index and a position.
+class JobFonts {
+ public:
+  explicit JobFonts(const cairo_matrix_t& ctm) {
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    for (int n = 0; n < kFaces; ++n) {
+      const bool bold = (n & 1) != 0;
+      const bool elite = (n & 2) != 0;
+      cairo_font_face_t* face = cairo_toy_font_face_create(kFontFamily, CAIRO_FONT_SLANT_NORMAL,
+                                                           bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+      // The type size whose advance is the pitch exactly: the PDF then carries
+      // each line's characters as plain strings, with no position for each.
+      const double pitch = elite ? kElitePt : kPicaPt;
+      const double size_pt = pitch / AdvancePerPoint(face, options);
+      cairo_matrix_t size;
+      cairo_matrix_init_scale(&size, size_pt, size_pt);
+      fonts_[n] = cairo_scaled_font_create(face, &size, &ctm, options);
+      cairo_font_face_destroy(face);
+    }
+    cairo_font_options_destroy(options);
+  }
+  ~JobFonts() {
+    for (cairo_scaled_font_t* font : fonts_) cairo_scaled_font_destroy(font);
+  }
+  JobFonts(const JobFonts&) = delete;
+  JobFonts& operator=(const JobFonts&) = delete;
+
+  // The advance of the face's characters at a size of one point (all alike in
+  // a monospace face); the nominal type size's when the face says nothing.
+  static double AdvancePerPoint(cairo_font_face_t* face, const cairo_font_options_t* options) {
+    cairo_matrix_t unit;
+    cairo_matrix_init_identity(&unit);
+    cairo_scaled_font_t* font = cairo_scaled_font_create(face, &unit, &unit, options);
+    cairo_text_extents_t extents{};
+    cairo_scaled_font_text_extents(font, "M", &extents);
+    cairo_scaled_font_destroy(font);
+    return extents.x_advance > 0.1 ? extents.x_advance : kPicaPt / kPicaSizePt;
+  }
+
+  static int FaceOf(const PrintRun& run) { return (run.bold ? 1 : 0) | (run.pitch_pt == kElitePt ? 2 : 0); }
+  cairo_scaled_font_t* Font(int face) const { return fonts_[face]; }
+
+  // The glyph index of `ch` in `face`; 0 (the font's blank box) when it has none.
+  unsigned long Glyph(int face, char32_t ch) {
+    if (ch < kDirect && direct_[face][ch] != kUnknown) return direct_[face][ch];
+    auto [at, fresh] = glyphs_[face].try_emplace(ch, 0);
+    if (!fresh) return at->second;
+    std::string utf8;
+    AppendUtf8(utf8, ch);
     cairo_glyph_t* one = nullptr;
     int count = 0;
-    const double x = kPaperLeftPt + run.x_pt + run.pitch_pt * static_cast<double>(n);
-    if (cairo_scaled_font_text_to_glyphs(font, x, y, utf8.data(), static_cast<int>(utf8.size()), &one, &count,
-                                         nullptr, nullptr, nullptr) == CAIRO_STATUS_SUCCESS) {
-      glyphs.insert(glyphs.end(), one, one + count);
+    if (cairo_scaled_font_text_to_glyphs(fonts_[face], 0, 0, utf8.data(), static_cast<int>(utf8.size()), &one,
+                                         &count, nullptr, nullptr, nullptr) == CAIRO_STATUS_SUCCESS &&
+        count > 0) {
+      at->second = one[0].index;
     }
     cairo_glyph_free(one);
+    if (ch < kDirect) direct_[face][ch] = at->second;
+    return at->second;
   }
-  if (!glyphs.empty()) cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
+
+  static constexpr int kFaces = 4;
+
+ private:
+  std::array<cairo_scaled_font_t*, kFaces> fonts_{};
+  std::array<std::unordered_map<char32_t, unsigned long>, kFaces> glyphs_;
+  // The characters of the first 256 code points without a lookup.
+  static constexpr char32_t kDirect = 256;
+  static constexpr unsigned long kUnknown = ~0ul;
+  std::array<std::array<unsigned long, kDirect>, kFaces> direct_ = [] {
+    std::array<std::array<unsigned long, kDirect>, kFaces> table;
+    for (auto& face : table) face.fill(kUnknown);
+    return table;
+  }();
+};
+
+// One page of the job: every glyph of one face in one call, so that the PDF
+// gets one text object per face and page rather than one per character.
+void ShowPage(cairo_t* cr, JobFonts& fonts, const PrintedPage& page) {
+  std::array<std::vector<cairo_glyph_t>, JobFonts::kFaces> glyphs;
+  for (int line = 0; line < kLinesPerPage; ++line) {
+    const double y = line * kLinePitchPt + kBaselinePt;
+    for (const PrintRun& run : page.lines[line].runs) {
+      const int face = JobFonts::FaceOf(run);
+      // Blanks inside the run are glyphs too: a run stays one string in the PDF.
+      const std::size_t first = run.text.find_first_not_of(U' ');
+      if (first == std::u32string::npos) continue;
+      const std::size_t end = run.text.find_last_not_of(U' ') + 1;
+      for (std::size_t n = first; n < end; ++n) {
+        const double x = kPaperLeftPt + run.x_pt + run.pitch_pt * static_cast<double>(n);
+        glyphs[face].push_back({fonts.Glyph(face, run.text[n]), x, y});
+      }
+    }
+  }
+  for (int face = 0; face < JobFonts::kFaces; ++face) {
+    if (glyphs[face].empty()) continue;
+    cairo_set_scaled_font(cr, fonts.Font(face));
+    cairo_show_glyphs(cr, glyphs[face].data(), static_cast<int>(glyphs[face].size()));
+  }
+}
+
+// A drawn page on the cairo context, in points of the sheet.
+class CairoCanvas : public Canvas {
+ public:
+  explicit CairoCanvas(cairo_t* cr) : cr_(cr) {}
+  void SetColor(double red, double green, double blue) override { cairo_set_source_rgb(cr_, red, green, blue); }
+  void SetLineWidth(double pt) override { cairo_set_line_width(cr_, pt); }
+  void SetDashed(bool dashed) override {
+    const double dash[] = {3, 2};
+    cairo_set_dash(cr_, dash, dashed ? 2 : 0, 0);
+  }
+  void Line(double x1, double y1, double x2, double y2) override {
+    cairo_move_to(cr_, x1, y1);
+    cairo_line_to(cr_, x2, y2);
+    cairo_stroke(cr_);
+  }
+  void Rect(double x, double y, double width, double height, bool filled) override {
+    cairo_rectangle(cr_, x, y, width, height);
+    filled ? cairo_fill(cr_) : cairo_stroke(cr_);
+  }
+  void Circle(double x, double y, double radius, bool filled) override {
+    cairo_new_sub_path(cr_);
+    cairo_arc(cr_, x, y, radius, 0, 2 * M_PI);
+    filled ? cairo_fill(cr_) : cairo_stroke(cr_);
+  }
+  void Text(double x, double y, double size_pt, bool bold, std::string_view text, Align align) override {
+    std::string utf8;
+    for (const char ch : text) {
+      const auto byte = static_cast<unsigned char>(ch);
+      AppendUtf8(utf8, byte < 0x80 ? byte : Cp437ToUnicode(byte));
+    }
+    cairo_select_font_face(cr_, kFontFamily, CAIRO_FONT_SLANT_NORMAL,
+                           bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr_, size_pt);
+    cairo_text_extents_t extents;
+    cairo_text_extents(cr_, utf8.c_str(), &extents);
+    if (align == Align::kCentre) x -= extents.x_advance / 2;
+    if (align == Align::kRight) x -= extents.x_advance;
+    cairo_move_to(cr_, x, y);
+    cairo_show_text(cr_, utf8.c_str());
+    cairo_new_path(cr_);
+  }
+
+ private:
+  cairo_t* cr_;
+};
+
+void DrawExtraPage(cairo_surface_t* surface, cairo_t* cr, const DrawnPage& page) {
+  const bool landscape = page.landscape;
+  cairo_pdf_surface_set_size(surface, landscape ? kPageHeightPt : kPageWidthPt,
+                             landscape ? kPageWidthPt : kPageHeightPt);
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_set_line_width(cr, 0.5);
+  CairoCanvas canvas(cr);
+  if (page.draw) page.draw(canvas);
+  cairo_restore(cr);
+  cairo_show_page(cr);
+}
+
+// The paper's 8.5 x 11 inches drawn at kTextScale, centred on the sheet.
+void PlaceTextBlock(cairo_t* cr) {
+  cairo_translate(cr, kTextBlockLeftPt, kTextBlockTopPt);
+  cairo_scale(cr, kTextScale, kTextScale);
 }
 
 }  // namespace
 
 bool RenderPdf(const std::vector<PrintedPage>& pages, const std::string& title, std::string& pdf,
-               std::string& error) {
+               std::string& error, const PdfExtras& extras) {
   pdf.clear();
   cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(AppendToString, &pdf, kPageWidthPt, kPageHeightPt);
   cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
   cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, (std::string("Aeroscribe ") + kVersion).c_str());
   cairo_t* cr = cairo_create(surface);
-  cairo_font_options_t* options = cairo_font_options_create();
-  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-  cairo_set_font_options(cr, options);
-  cairo_font_options_destroy(options);
-  cairo_set_source_rgb(cr, 0, 0, 0);
-  for (const PrintedPage& page : pages) {
-    for (int line = 0; line < kLinesPerPage; ++line) {
-      const double y = line * kLinePitchPt + kBaselinePt;
-      for (const PrintRun& run : page.lines[line].runs) ShowRun(cr, run, y);
+  PlaceTextBlock(cr);
+  cairo_matrix_t ctm;
+  cairo_get_matrix(cr, &ctm);
+  {
+    JobFonts fonts(ctm);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    const int total = static_cast<int>(pages.size() + extras.pages.size());
+    int done = 0;
+    for (const PrintedPage& page : pages) {
+      ShowPage(cr, fonts, page);
+      cairo_show_page(cr);
+      if (extras.progress) extras.progress(++done, total);
     }
-    cairo_show_page(cr);
+    for (const DrawnPage& drawn : extras.pages) {
+      DrawExtraPage(surface, cr, drawn);
+      if (extras.progress) extras.progress(++done, total);
+    }
   }
   const cairo_status_t drawn = cairo_status(cr);
   cairo_destroy(cr);
@@ -308,15 +470,77 @@ void ClearLeftoverJobs(const std::filesystem::path& folder) {
 
 bool Exists(const std::filesystem::path& path) { return ::access(path.c_str(), F_OK) == 0; }
 
-// Runs `argv` without a shell, its output kept from the screen; returns "" when
+// Reads what is in the pipe now, without waiting; false once it has ended.
+bool DrainPipe(int fd, std::string& said) {
+  std::array<char, 512> buffer{};
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+    if (n > 0) {
+      if (said.size() < 4096) said.append(buffer.data(), static_cast<std::size_t>(n));
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    return n < 0 && errno == EAGAIN;
+  }
+}
+
+// A program started in a process group of its own; going out of scope ends the
+// group (the program and whatever it started) unless the program has been reaped.
+class ChildGroup {
+ public:
+  explicit ChildGroup(pid_t pid) : pid_(pid) {}
+  ~ChildGroup() {
+    if (pid_ > 0) Stop();
+  }
+  ChildGroup(const ChildGroup&) = delete;
+  ChildGroup& operator=(const ChildGroup&) = delete;
+
+  // True, with the wait status, once the program has ended.
+  bool Ended(int& status) {
+    const pid_t r = ::waitpid(pid_, &status, WNOHANG);
+    if (r != pid_ && !(r < 0 && errno == ECHILD)) return false;
+    pid_ = -1;
+    return true;
+  }
+  // SIGTERM to the group, a moment to go, then SIGKILL; the program is reaped.
+  void Stop() {
+    ::kill(-pid_, SIGTERM);
+    int status = 0;
+    for (int i = 0; i < 20; ++i) {
+      if (Ended(status)) return;
+      ::usleep(25000);
+    }
+    ::kill(-pid_, SIGKILL);
+    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_;
+};
+
+// Why a program that ended with `status` failed, "" when it succeeded.
+std::string FailureOf(const std::string& program, int status, std::string said) {
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return {};
+  said = said.substr(0, said.find('\n'));
+  if (!said.empty()) return said;
+  // execvp failing in the child shows as exit code 127.
+  if (WIFEXITED(status)) return program + " ended with code " + std::to_string(WEXITSTATUS(status));
+  return program + " was stopped by signal " + std::to_string(WTERMSIG(status));
+}
+
+// Runs `args` without a shell, its output kept from the screen; returns "" when
 // it ended with code 0, else what went wrong (the first line it wrote on stderr).
-std::string RunProgram(const std::vector<std::string>& args) {
+// The wait ends when the program does, not when its stderr closes (a child it
+// left behind may hold that open), and at the setting's time limit or Esc.
+std::string RunProgram(const std::vector<std::string>& args, const PrinterSetting& setting) {
   std::vector<char*> argv;
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
 
   int pipe_fds[2];
-  if (::pipe2(pipe_fds, O_CLOEXEC) != 0) return "cannot start " + args[0] + ": " + Reason(errno);
+  if (::pipe2(pipe_fds, O_CLOEXEC | O_NONBLOCK) != 0) return "cannot start " + args[0] + ": " + Reason(errno);
   UniqueFd read_end(pipe_fds[0]);
   UniqueFd write_end(pipe_fds[1]);
   posix_spawn_file_actions_t actions;
@@ -326,28 +550,43 @@ std::string RunProgram(const std::vector<std::string>& args) {
   posix_spawn_file_actions_adddup2(&actions, write_end.Get(), STDERR_FILENO);
   // The data files stay ours: lp gets no descriptor beyond the three.
   posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attr, 0);
   pid_t pid = 0;
-  const int spawned = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  const int spawned = ::posix_spawnp(&pid, argv[0], &actions, &attr, argv.data(), environ);
+  posix_spawnattr_destroy(&attr);
   posix_spawn_file_actions_destroy(&actions);
   write_end.Reset();
   if (spawned != 0) return "cannot start " + args[0] + ": " + Reason(spawned);
 
-  // Read to the end, so that lp never waits on a full pipe; keep what it said first.
+  ChildGroup child(pid);
+  constexpr int kSliceMs = 100;
   std::string said;
-  std::array<std::uint8_t, 512> buffer{};
-  for (long n; (n = ReadFully(read_end.Get(), buffer)) > 0;) {
-    if (said.size() < 4096) said.append(reinterpret_cast<const char*>(buffer.data()), static_cast<std::size_t>(n));
+  bool pipe_open = true;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(setting.lp_time_limit_ms);
+  for (;;) {
+    if (pipe_open) pipe_open = DrainPipe(read_end.Get(), said);
+    int status = 0;
+    if (child.Ended(status)) {
+      if (pipe_open) DrainPipe(read_end.Get(), said);
+      return FailureOf(args[0], status, said);
+    }
+    if (std::chrono::steady_clock::now() >= deadline) {
+      child.Stop();
+      return args[0] + " did not finish within " + std::to_string(setting.lp_time_limit_ms / 1000) + " seconds";
+    }
+    if (setting.esc_within) {
+      if (setting.esc_within(kSliceMs)) {
+        child.Stop();
+        return "the hand-over was stopped with Esc";
+      }
+    } else {
+      pollfd wake{read_end.Get(), POLLIN, 0};
+      ::poll(&wake, pipe_open ? 1 : 0, kSliceMs);
+    }
   }
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return args[0] + ": " + Reason(errno);
-  }
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return {};
-  said = said.substr(0, said.find('\n'));
-  if (!said.empty()) return said;
-  // execvp failing in the child shows as exit code 127.
-  if (WIFEXITED(status)) return args[0] + " ended with code " + std::to_string(WEXITSTATUS(status));
-  return args[0] + " was stopped by signal " + std::to_string(WTERMSIG(status));
 }
 
 constexpr const char* kFolder = "prints";
@@ -357,10 +596,19 @@ constexpr const char* kFolder = "prints";
 class FileJob : public PrintJob {
  public:
   FileJob(FilePrinter& printer, std::string_view kind) : printer_(printer), kind_(kind) {}
-  void PrinterWrite(std::string_view bytes) override { bytes_ += bytes; }
+  // The paper is laid out as the bytes come, so that the pages so far are known.
+  void PrinterWrite(std::string_view bytes) override {
+    bytes_ += bytes;
+    head_.Feed(bytes);
+    if (head_.PagesDone() != pages_reported_) {
+      pages_reported_ = head_.PagesDone();
+      ReportProgress({pages_reported_, 0});
+    }
+  }
   PrintResult Finish() override {
     try {
-      return printer_.Keep(kind_, bytes_);
+      return printer_.Keep(kind_, bytes_, head_.Finish(), drawn_pages(),
+                           [this](int done, int total) { ReportProgress({done, total}); });
     } catch (const std::exception& error) {
       // Out of memory or a path the library refuses: the run goes on all the same.
       return {false, {"PRINTING FAILED: the " + kind_ + " job was not kept.", error.what()}};
@@ -371,6 +619,8 @@ class FileJob : public PrintJob {
   FilePrinter& printer_;
   std::string kind_;
   std::string bytes_;
+  PaperHead head_;
+  int pages_reported_ = 0;
 };
 
 FilePrinter::FilePrinter(std::filesystem::path data_dir, PrinterSetting setting, Clock now)
@@ -380,7 +630,8 @@ std::unique_ptr<PrintJob> FilePrinter::StartJob(std::string_view kind) {
   return std::make_unique<FileJob>(*this, kind);
 }
 
-PrintResult FilePrinter::Keep(const std::string& kind, const std::string& bytes) {
+PrintResult FilePrinter::Keep(const std::string& kind, const std::string& bytes, const std::vector<PrintedPage>& paper,
+                              const std::vector<DrawnPage>& drawn, const std::function<void(int, int)>& progress) {
   PrintResult result;
   const std::string shown_folder = std::string(kFolder) + "/";
   auto failed = [&](const std::string& why) {
@@ -406,7 +657,7 @@ PrintResult FilePrinter::Keep(const std::string& kind, const std::string& bytes)
   std::string pdf;
   std::string pdf_error;
   std::optional<std::filesystem::path> pdf_temp;
-  if (RenderPdf(LayOutJob(bytes), stem, pdf, pdf_error)) pdf_temp = WriteTemp(folder_, pdf, pdf_error);
+  if (RenderPdf(paper, stem, pdf, pdf_error, {drawn, progress})) pdf_temp = WriteTemp(folder_, pdf, pdf_error);
 
   // The first free name of the two files: STEM, STEM-2, STEM-3, ...
   std::string base;
@@ -459,7 +710,7 @@ PrintResult FilePrinter::Keep(const std::string& kind, const std::string& bytes)
       args.push_back("raw");
     }
     args.push_back(file.string());
-    const std::string lp_error = RunProgram(args);
+    const std::string lp_error = RunProgram(args, setting_);
     if (lp_error.empty()) {
       result.lines.push_back("Sent to the printer " + setting_.cups_printer + ".");
     } else {

@@ -20,6 +20,10 @@
 //   ESC P pica, ESC l n left margin of n columns of the pitch in force, ESC @ reset.
 //   Other ESC sequences are skipped (ESC and the command byte); other control
 //   codes are ignored. Bytes 128-255 are code page 437.
+//   On the PDF's sheet the 8.5 x 11 inches of that paper are drawn at 92 % and
+//   centred, so that all 66 lines sit inside the margins a laser or inkjet
+//   printer can print (about 0.45 in above and below, 0.55 in at the sides);
+//   the raw job is not changed by it.
 #pragma once
 
 #include <filesystem>
@@ -43,6 +47,11 @@ struct PrinterSetting {
   bool raw = false;
   // The program that hands a file to CUPS; "lp" is looked up in PATH.
   std::string lp_command = "lp";
+  // How long lp may take before the hand-over is given up (the files stay kept).
+  int lp_time_limit_ms = 30000;
+  // Waits up to the given milliseconds for the user's Esc, true when it came;
+  // Esc gives the hand-over up. Empty: only the time limit ends a wait.
+  std::function<bool(int ms)> esc_within = nullptr;
 };
 
 // AEROSCRIBE_PRINTER names the CUPS printer; AEROSCRIBE_PRINTER_RAW=1 (or "yes")
@@ -59,6 +68,10 @@ inline constexpr double kPaperLeftPt = 18;    // the first printable column
 inline constexpr double kPrintWidthPt = 576;  // 8 in: 80 pica or 96 elite columns
 inline constexpr double kPicaPt = 7.2;        // 10 characters per inch
 inline constexpr double kElitePt = 6.0;       // 12 characters per inch
+// The paper on the PDF's sheet: scaled to fit the printable area, centred.
+inline constexpr double kTextScale = 0.92;
+inline constexpr double kTextBlockLeftPt = (kPageWidthPt - kPrintWidthPt * kTextScale) / 2 - kPaperLeftPt * kTextScale;
+inline constexpr double kTextBlockTopPt = kPageHeightPt * (1 - kTextScale) / 2;
 
 // Characters printed side by side in one style.
 struct PrintRun {
@@ -77,10 +90,47 @@ struct PrintedPage {
 // What an ESC/P printer puts on paper for the job's bytes.
 std::vector<PrintedPage> LayOutJob(std::string_view job);
 
+// The same, fed piece by piece as the job is written.
+class PaperHead {
+ public:
+  void Feed(std::string_view job);
+  // Pages finished so far (a page in progress is not counted).
+  int PagesDone() const { return static_cast<int>(pages_.size()); }
+  std::vector<PrintedPage> Finish();
+
+ private:
+  std::size_t Command(std::string_view job, std::size_t at);
+  bool LineEmpty() const { return page_.lines[line_].runs.empty(); }
+  void LineFeed();
+  void NewPage();
+  void Print(unsigned char byte);
+
+  std::vector<PrintedPage> pages_;
+  PrintedPage page_;
+  int line_ = 0;
+  bool used_ = false;
+  double x_ = 0;
+  double margin_ = 0;
+  double pitch_ = kPicaPt;
+  bool bold_ = false;
+  // The last character printed ends the last run at x_ in the style in force.
+  bool in_run_ = false;
+  // An ESC whose command byte (or ESC l's count) is in the next piece.
+  std::string held_;
+};
+
+struct PdfExtras {
+  // Drawn after the printed pages.
+  std::vector<DrawnPage> pages;
+  // Called after each page with the pages written and their total.
+  std::function<void(int done, int total)> progress;
+};
+
 // The pages as a PDF (DejaVu Sans Mono, bold for emphasized print) titled
-// `title`. False, with the reason in `error`, when cairo cannot make it.
+// `title`, then the drawn pages. False, with the reason in `error`, when cairo
+// cannot make it.
 bool RenderPdf(const std::vector<PrintedPage>& pages, const std::string& title, std::string& pdf,
-               std::string& error);
+               std::string& error, const PdfExtras& extras = {});
 
 // --- The printer -------------------------------------------------------------
 
@@ -99,7 +149,8 @@ class FilePrinter : public Printer {
 
  private:
   friend class FileJob;
-  PrintResult Keep(const std::string& kind, const std::string& bytes);
+  PrintResult Keep(const std::string& kind, const std::string& bytes, const std::vector<PrintedPage>& paper,
+                   const std::vector<DrawnPage>& drawn, const std::function<void(int, int)>& progress);
 
   std::filesystem::path folder_;
   PrinterSetting setting_;

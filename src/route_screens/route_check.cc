@@ -3,7 +3,6 @@
 #include <array>
 #include <string>
 
-#include "app/program.h"
 #include "console/colors.h"
 #include "console/fields.h"
 #include "route_screens/route_entry.h"
@@ -120,10 +119,10 @@ bool AskNewWaypoint(Console& con, Route& route, int j) {
     switch (field) {
       case kName: ReadTextField(con, f.col, r, 13, route.RouteName[j], false); break;
       case kLatDeg: ReadIntField(con, f.col, r, 2, route.RouteLatDeg[j], 0, kMaxLatDeg); break;
-      case kLatMin: ReadRealField(con, f.col, r, 4, route.RouteLatMin[j], 1, 0, 59.9); break;
+      case kLatMin: ReadShownRealField(con, f.col, r, 4, route.RouteLatMin[j], 1, 0, 59.9); break;
       case kLonDeg: ReadIntField(con, f.col, r, 3, route.RouteLonDeg[j], 0, kMaxLonDeg); break;
-      case kLonMin: ReadRealField(con, f.col, r, 4, route.RouteLonMin[j], 1, 0, 59.9); break;
-      case kMagVar: ReadRealField(con, f.col, r, 3, route.RouteMagVar[j], 0, -90, 90); break;
+      case kLonMin: ReadShownRealField(con, f.col, r, 4, route.RouteLonMin[j], 1, 0, 59.9); break;
+      case kMagVar: ReadShownRealField(con, f.col, r, 3, route.RouteMagVar[j], 0, -90, 90); break;
       case kElev: ReadIntField(con, f.col, r, 5, route.RouteElev[j], -250, 14000); break;
       case kTpa: ReadTextField(con, f.col, r, 5, route.RouteTpa[j], true); break;
       case kType: ReadTextField(con, f.col, r, 1, route.RouteType[j], true); break;
@@ -158,14 +157,14 @@ void RestoreBoxRows(Console& con, const Route& route, int checked) {
 }
 
 // One run of the listing; false when the pilot went back to the Routing screen.
-bool ListAndCheck(Program& prog) {
-  Console& con = prog.con;
-  Route& route = prog.route;
+bool ListAndCheck(const RouteWork& work) {
+  Console& con = work.session.con;
+  Route& route = work.route;
   DrawHeading(con, route);
   for (int j = 1; j <= route.RouteCount; ++j) {
     WaypointRec rec;
     std::int32_t ref = 0;
-    if (FindWaypoint(prog.wpt, route.RouteId[j], rec, ref)) {
+    if (FindWaypoint(work.wpt, route.RouteId[j], rec, ref)) {
       CopyRecord(route, j, rec);
       ShowPointData(con, route, j);
       continue;
@@ -175,7 +174,7 @@ bool ListAndCheck(Program& prog) {
     con.TwoToneBeep();
     con.WriteAt(25, 21, kWhite, "Waypoint is not in the database");
     if (!AskNewWaypoint(con, route, j)) return false;
-    AddWaypointRecord(prog.wpt, RecordOf(route, j));
+    AddWaypointRecord(work.wpt, RecordOf(route, j));
     RestoreBoxRows(con, route, j);
     ShowPointData(con, route, j);  // as the listing shows it: type label, right-aligned texts
   }
@@ -186,11 +185,11 @@ bool ListAndCheck(Program& prog) {
 
 }  // namespace
 
-void CheckRouteWaypoints(Program& prog) {
-  while (!ListAndCheck(prog)) {
-    prog.route.KeepRoute = true;
-    EnterRoute(prog);
-    if (prog.route.RouteCount == 0) return;  // abandoned there
+void CheckRouteWaypoints(const RouteWork& work, bool new_routing) {
+  while (!ListAndCheck(work)) {
+    work.route.KeepRoute = true;
+    EnterRoute(work, new_routing);
+    if (work.route.RouteCount == 0) return;  // abandoned there
   }
 }
 

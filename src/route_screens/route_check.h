@@ -2,9 +2,9 @@
 // data shown, and a waypoint the database lacks typed in and added for good.
 #pragma once
 
-namespace aero {
+#include "route_screens/route_work.h"
 
-struct Program;
+namespace aero {
 
 // Requires RouteId 1..RouteCount (as EnterRoute leaves them). Returns in one of
 // two ways:
@@ -17,6 +17,7 @@ struct Program;
 //    back to the main menu.
 // When the pilot goes back to the Routing screen and accepts a route again (it
 // may be another one, or a recalled routing), the listing starts over on it.
-void CheckRouteWaypoints(Program& prog);
+// `new_routing` is handed to EnterRoute when the pilot goes back to it.
+void CheckRouteWaypoints(const RouteWork& work, bool new_routing);
 
 }  // namespace aero

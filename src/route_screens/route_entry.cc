@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "app/program.h"
 #include "console/colors.h"
 #include "console/fields.h"
 #include "route_screens/routings_menu.h"
@@ -17,7 +16,6 @@ constexpr int kIdCol = 45;
 constexpr int kFirstRow = 6;  // field i is on row i + 6
 constexpr int kMessageRow = 21;
 
-bool IsYesKey(char c) { return c == 'Y' || c == 'y'; }
 
 void ClearIds(Route& route, int from) {
   for (int k = from; k <= kMaxRoutePoints; ++k) route.RouteId[k].clear();
@@ -46,9 +44,9 @@ void Refuse(Console& con, int col, const char* text) {
 }
 
 // The recall of a stored routing; true when one was chosen and copied into the route.
-bool RecallRouting(Program& prog) {
-  Console& con = prog.con;
-  const StoredRoutings& table = prog.routings;
+bool RecallRouting(const RouteWork& work) {
+  Console& con = work.session.con;
+  const StoredRoutings& table = work.routings;
   ListRoutings(con, table);
   if (table.StoredRoutingCount == 0) return false;
   con.ShowFooter("Which flight plan number?  (Press ENTER to cancel) ");
@@ -56,10 +54,10 @@ bool RecallRouting(Program& prog) {
   ReadIntField(con, 66, 25, 2, number, 0, table.StoredRoutingCount);
   if (number == 0) return false;
   const int n = table.StoredRoutingLen[number];
-  Route& route = prog.route;
+  Route& route = work.route;
   for (int k = 1; k <= n; ++k) {
     route.RouteId[k] = StoredWptId(table.StoredRoutingWpt[number][k]);
-    prog.plan.LegAltitude[k] = table.StoredRoutingAlt[number][k];
+    work.leg_altitudes[k] = table.StoredRoutingAlt[number][k];
   }
   ClearIds(route, n + 1);
   route.RouteFromStore = true;
@@ -69,9 +67,9 @@ bool RecallRouting(Program& prog) {
 
 }  // namespace
 
-void EnterRoute(Program& prog) {
-  Console& con = prog.con;
-  Route& route = prog.route;
+void EnterRoute(const RouteWork& work, bool new_routing) {
+  Console& con = work.session.con;
+  Route& route = work.route;
   enum class Step { kStart, kDraw, kField, kQuestion };
   Step step = Step::kStart;
   int i = 1;
@@ -79,7 +77,7 @@ void EnterRoute(Program& prog) {
     switch (step) {
       case Step::kStart:
         if (!route.KeepRoute) {
-          if (prog.plan.NewRouting) route.RouteFromStore = false;
+          if (new_routing) route.RouteFromStore = false;
           ClearIds(route, 1);
         }
         route.KeepRoute = false;
@@ -121,10 +119,10 @@ void EnterRoute(Program& prog) {
           route.RouteCount = i - 1;
           step = Step::kQuestion;
         } else if (id == "/") {
-          if (RecallRouting(prog)) return;
+          if (RecallRouting(work)) return;
           step = Step::kStart;
         } else if (id == "*") {
-          ShowStoredWaypoints(prog);
+          ShowStoredWaypoints(con, work.wpt);
           ClearIds(route, i);
           DrawRoutingScreen(con, route);
         } else if (id == ".") {
@@ -141,7 +139,7 @@ void EnterRoute(Program& prog) {
 
       case Step::kQuestion:
         con.PromptForKey("Any changes (Y/N)?  N");
-        if (!IsYesKey(con.LastKey)) return;
+        if (!IsYes(con.LastKey)) return;
         i = 1;
         step = Step::kDraw;
         break;

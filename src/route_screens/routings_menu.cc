@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "app/program.h"
 #include "console/colors.h"
+#include "console/menu.h"
 #include "console/fields.h"
 #include "route_screens/routings_load.h"
 #include "util/format.h"
@@ -16,8 +16,6 @@ namespace {
 constexpr int kListCol = 12;
 constexpr int kListWidth = 68;     // columns 12 to 79
 constexpr int kConfirmWidth = 65;  // columns 12 to 76, inside the delete box
-
-bool IsYesKey(char c) { return c == 'Y' || c == 'y'; }
 
 void ListHeading(Console& con, int row) {
   con.WriteAt(6, row, kLightCyan, "FP#                          ROUTING");
@@ -44,26 +42,26 @@ bool SameRouting(const StoredRoutings& table, int p, const Route& route) {
 
 // The table written after a change; a failure leaves the change in memory, to be
 // offered again when the menu is left.
-void WriteTable(Program& prog) {
-  if (SaveRoutingFile(prog, prog.routings)) {
-    prog.routings.StoreNotWritten = false;
+void WriteTable(const RouteWork& work) {
+  if (SaveRoutingFile(work.session, work.routings)) {
+    work.routings.StoreNotWritten = false;
   } else {
-    prog.DataChanged = true;
+    work.session.DataChanged = true;
   }
 }
 
-void AskToSaveOnLeaving(Program& prog) {
-  Console& con = prog.con;
+void AskToSaveOnLeaving(const RouteWork& work) {
+  Console& con = work.session.con;
   con.SetTextAttr(OnBackground(kLightGray, kBlack));
   con.ClearWindow();
   con.DrawBox(15, 10, 65, 16);
   con.WriteAt(18, 12, kYellow,
-              prog.routings.StoreNotWritten ? "    A stored routing was not written."
+              work.routings.StoreNotWritten ? "    A stored routing was not written."
                                             : "         Records have been deleted.");
   con.WriteAt(18, 13, kYellow, "    Press 'S' to save the changed file,");
   con.WriteAt(18, 14, kYellow, "      or any other key to continue....");
   con.LastKey = con.WaitKey();
-  if (con.LastKey == 'S' || con.LastKey == 's') WriteTable(prog);
+  if (con.LastKey == 'S' || con.LastKey == 's') WriteTable(work);
 }
 
 }  // namespace
@@ -94,52 +92,54 @@ void ListRoutings(Console& con, const StoredRoutings& table) {
   ListRows(con, table);
 }
 
-void OpenRoutingsMenu(Program& prog) {
-  if (!prog.InRoutingsModule) prog.DataChanged = false;
-  EnterModule(prog, Module::Routings);
-  StoreRouting(prog);
-  RoutingsMenu(prog);
+void OpenRoutingsMenu(const RouteWork& work) {
+  if (!work.session.InRoutingsModule) work.session.DataChanged = false;
+  EnterModule(work.session, Module::Routings);
+  StoreRouting(work);
+  RoutingsMenu(work);
 }
 
-void RoutingsMenu(Program& prog) {
-  Console& con = prog.con;
+void RoutingsMenu(const RouteWork& work) {
+  Console& con = work.session.con;
   for (;;) {
     con.SetBorder(kCyan);
     con.ClearWindow();
-    con.SetForeground(kCyan);
-    con.DrawBox(15, 1, 65, 3);
-    con.DrawBox(15, 5, 65, 20);
-    con.DrawBox(15, 22, 65, 24);
-    con.WriteAt(28, 2, kYellow, "Flight Plan Routings Menu");
-    con.WriteAt(26, 8, kWhite, "<1>  List stored routings");
-    con.WriteAt(26, 11, kWhite, "<2>  Store current routing");
-    con.WriteAt(26, 14, kWhite, "<3>  Delete a routing");
-    con.WriteAt(26, 17, kWhite, "<9>  Return to options menu");
-    con.WriteAt(25, 23, kYellow, "Please make your selection... 1");
-    con.MoveCursor(55, 23);
+    MenuFrame frame;
+    frame.heading_box = {1, 3};
+    frame.choices_box = {5, 20};
+    frame.frame_color = kCyan;
+    frame.heading_col = 28;
+    frame.heading = "Flight Plan Routings Menu";
+    frame.choices_col = 26;
+    frame.first_choice_row = 8;
+    frame.choice_step = 3;
+    frame.default_attr = kYellow;
+    DrawMenu(con, frame,
+             {"<1>  List stored routings", "<2>  Store current routing", "<3>  Delete a routing",
+              "<9>  Return to options menu"});
     con.LastKey = con.WaitKey();
     switch (con.LastKey) {
       case '2':
-        StoreRouting(prog);
+        StoreRouting(work);
         break;
       case '3':
-        DeleteRouting(prog);
+        DeleteRouting(work);
         break;
       case '9':
-        if (prog.DataChanged) AskToSaveOnLeaving(prog);
+        if (work.session.DataChanged) AskToSaveOnLeaving(work);
         return;
       default:
-        ListRoutings(con, prog.routings);
-        if (prog.routings.StoredRoutingCount > 0) con.PromptForKey("Press any key to continue.... ");
+        ListRoutings(con, work.routings);
+        if (work.routings.StoredRoutingCount > 0) con.PromptForKey("Press any key to continue.... ");
         break;
     }
   }
 }
 
-void StoreRouting(Program& prog) {
-  Console& con = prog.con;
-  StoredRoutings& table = prog.routings;
-  const Route& route = prog.route;
+void StoreRouting(const RouteWork& work) {
+  Console& con = work.session.con;
+  StoredRoutings& table = work.routings;
+  const Route& route = work.route;
   if (table.StoredRoutingCount >= kMaxStoredRoutings) {
     con.TwoToneBeep();
     con.ClearWindow();
@@ -162,7 +162,7 @@ void StoreRouting(Program& prog) {
     return;
   }
   // Only a route that a plan can fly is kept: the file could not give back another.
-  if (route.RouteCount < kMinRoutingPoints || route.RouteCount > kMaxRoutingPoints) return;
+  if (route.RouteCount < kMinRoutingPoints || route.RouteCount > kMaxRoutePoints) return;
   // A stored ID ends at its first blank, so an ID with a blank in it would come
   // back cut (K X as K, a leading blank as nothing): such a routing is refused.
   for (int k = 1; k <= route.RouteCount; ++k) {
@@ -178,18 +178,18 @@ void StoreRouting(Program& prog) {
   table.StoredRoutingLen[p] = route.RouteCount;
   for (int k = 1; k <= route.RouteCount; ++k) {
     table.StoredRoutingWpt[p][k] = StoredWptText(route.RouteId[k]);
-    table.StoredRoutingAlt[p][k] = prog.plan.LegAltitude[k];
+    table.StoredRoutingAlt[p][k] = work.leg_altitudes[k];
   }
   table.StoredRoutingCount = p;
   table.StoreNotWritten = true;
-  WriteTable(prog);
+  WriteTable(work);
   ListRoutings(con, table);
   con.PressAnyKey();
 }
 
-void DeleteRouting(Program& prog) {
-  Console& con = prog.con;
-  StoredRoutings& table = prog.routings;
+void DeleteRouting(const RouteWork& work) {
+  Console& con = work.session.con;
+  StoredRoutings& table = work.routings;
   for (;;) {
     con.ShowTitle("Delete a Routing");
     ListHeading(con, 3);
@@ -208,7 +208,7 @@ void DeleteRouting(Program& prog) {
     con.MoveCursor(kListCol, 12);
     con.ConsoleWrite(RoutingText(RoutingIds(table, number), kConfirmWidth));
     con.PromptForKey("Delete this record (Y/N)?  N");
-    if (!IsYesKey(con.LastKey)) {
+    if (!IsYes(con.LastKey)) {
       con.WriteAt(32, 15, kWhite, "Record retained.");
       con.Pause(1500);
       return;
@@ -220,9 +220,9 @@ void DeleteRouting(Program& prog) {
     }
     --table.StoredRoutingCount;
     con.WriteAt(33, 15, kWhite, "Record deleted.");
-    prog.DataChanged = true;
+    work.session.DataChanged = true;
     con.PromptForKey("Delete another record (Y/N)?  N");
-    if (!IsYesKey(con.LastKey)) return;
+    if (!IsYes(con.LastKey)) return;
   }
 }
 

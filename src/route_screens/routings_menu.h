@@ -7,11 +7,10 @@
 #include <vector>
 
 #include "console/console.h"
+#include "route_screens/route_work.h"
 #include "routes/routings_file.h"
 
 namespace aero {
-
-struct Program;
 
 // The IDs joined by "-", in at most `width` columns: a routing too long for them
 // keeps its first IDs that fit, then "-...-" and its last ID (KPHX-KSEZ-...-KGCN).
@@ -26,19 +25,19 @@ void ListRoutings(Console& con, const StoredRoutings& table);
 
 // Entry from options menu item 8: makes the routings module the current one
 // (DataChanged cleared first unless it already was), stores the current route
-// with its LegAltitude (StoreRouting) and runs the menu. Returns when the pilot
+// with its leg altitudes (StoreRouting) and runs the menu. Returns when the pilot
 // chooses 9 (after the save question when deletions are unsaved); the planning
-// dialog then goes on at its options menu.
-// The route and the plan are not changed.
-void OpenRoutingsMenu(Program& prog);
+// dialog then goes on at its options menu. The route and its altitudes are not
+// changed.
+void OpenRoutingsMenu(const RouteWork& work);
 
 // The menu loop; returns on key 9 as OpenRoutingsMenu does.
-void RoutingsMenu(Program& prog);
+void RoutingsMenu(const RouteWork& work);
 // Appends the current route unless the table is full or holds the same IDs in the
 // same order; writes the file after appending (SaveRoutingFile) and lists the table.
-void StoreRouting(Program& prog);
+void StoreRouting(const RouteWork& work);
 // Asks for a routing number, confirms and removes it; sets DataChanged. The file
 // is not written.
-void DeleteRouting(Program& prog);
+void DeleteRouting(const RouteWork& work);
 
 }  // namespace aero

@@ -3,7 +3,6 @@
 #include <array>
 #include <string>
 
-#include "app/program.h"
 #include "console/colors.h"
 #include "console/fields.h"
 #include "util/format.h"
@@ -35,9 +34,7 @@ void ShowNoWaypoints(Console& con) {
 
 }  // namespace
 
-void ShowStoredWaypoints(Program& prog) {
-  Console& con = prog.con;
-  WaypointFiles& wpt = prog.wpt;
+void ShowStoredWaypoints(Console& con, WaypointFiles& wpt) {
   con.ShowTitle("List of Stored Waypoints");
   con.ShowFooter("Enter partial or complete waypoint ID (ENTER for start of list) or ESC to exit");
   con.SetForeground(kLightCyan);

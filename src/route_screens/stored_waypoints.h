@@ -2,9 +2,10 @@
 // page in three columns, for reference while a route is typed.
 #pragma once
 
-namespace aero {
+#include "console/console.h"
+#include "waypoints/wpt_files.h"
 
-struct Program;
+namespace aero {
 
 // Reached by "*" on the Routing screen. Asks where to start ("Starting with:",
 // the first name key not less than the text typed; Enter for the first name),
@@ -13,6 +14,6 @@ struct Program;
 // fewer than 60 waypoints are stored. Esc at the start or at any page goes back.
 // With no waypoint in use it says so and goes back after a key. Changes nothing
 // in the route or the database; returns with the console window the full screen.
-void ShowStoredWaypoints(Program& prog);
+void ShowStoredWaypoints(Console& con, WaypointFiles& wpt);
 
 }  // namespace aero

@@ -12,17 +12,17 @@ inline constexpr int kMaxRoutePoints = 13;
 
 struct Route {
   int RouteCount = 0;
-  std::array<std::string, 14> RouteId{};    // at most 5 characters, upper case
-  std::array<std::string, 14> RouteName{};  // at most 13
-  std::array<int, 14> RouteLatDeg{};        // north positive
-  std::array<double, 14> RouteLatMin{};
-  std::array<int, 14> RouteLonDeg{};        // west positive
-  std::array<double, 14> RouteLonMin{};
-  std::array<double, 14> RouteMagVar{};     // degrees, west positive
-  std::array<int, 14> RouteElev{};          // feet
-  std::array<std::string, 14> RouteTpa{};   // traffic pattern altitude as typed (5)
-  std::array<std::string, 14> RouteType{};  // com/nav type letter (1)
-  std::array<std::string, 14> RouteFreq{};  // frequency as typed (7)
+  std::array<std::string, kMaxRoutePoints + 1> RouteId{};     // at most 5 characters, upper case
+  std::array<std::string, kMaxRoutePoints + 1> RouteName{};   // at most 13
+  std::array<int, kMaxRoutePoints + 1> RouteLatDeg{};         // north positive
+  std::array<double, kMaxRoutePoints + 1> RouteLatMin{};
+  std::array<int, kMaxRoutePoints + 1> RouteLonDeg{};         // west positive
+  std::array<double, kMaxRoutePoints + 1> RouteLonMin{};
+  std::array<double, kMaxRoutePoints + 1> RouteMagVar{};      // degrees, west positive
+  std::array<int, kMaxRoutePoints + 1> RouteElev{};           // feet
+  std::array<std::string, kMaxRoutePoints + 1> RouteTpa{};    // traffic pattern altitude as typed (5)
+  std::array<std::string, kMaxRoutePoints + 1> RouteType{};   // com/nav type letter (1)
+  std::array<std::string, kMaxRoutePoints + 1> RouteFreq{};   // frequency as typed (7)
 
   bool KeepRoute = false;       // keep the IDs typed when route entry starts again
   bool RouteFromStore = false;  // recalled from a stored routing with its altitudes

@@ -13,8 +13,8 @@ constexpr long kIntLo = -32768, kIntHi = 32767;  // the counts are 16-bit intege
 
 struct RoutingRead {
   int len = 0;
-  std::array<std::string, kMaxRoutingPoints + 1> wpt{};
-  std::array<double, kMaxRoutingPoints + 1> alt{};
+  std::array<std::string, kMaxRoutePoints + 1> wpt{};
+  std::array<double, kMaxRoutePoints + 1> alt{};
 };
 
 // Reads one waypoint line; "" when valid, else the problem.
@@ -28,6 +28,12 @@ std::string ReadPointLine(TextReader& in, std::string& wpt, double& alt) {
   if (blank == 0) return "the waypoint ID is missing";
   ReadStatus st = in.ReadReal(alt);
   if (st != ReadStatus::kOk) return ReadProblem(st, "the altitude");
+  // Outside the altitude field's range no leg can be planned, and the file's six
+  // columns could not write it back.
+  if (!(alt >= kMinRoutingAltitude && alt <= kMaxRoutingAltitude)) {
+    return "the altitude is outside " + std::to_string(kMinRoutingAltitude) + " to " +
+           std::to_string(kMaxRoutingAltitude) + " feet";
+  }
   wpt = text;
   return {};
 }
@@ -43,7 +49,7 @@ std::string StoredWptId(const std::string& text) { return text.substr(0, text.fi
 std::vector<std::string> RoutingIds(const StoredRoutings& table, int p) {
   std::vector<std::string> ids;
   if (p < 1 || p > kMaxStoredRoutings) return ids;
-  const int len = std::clamp(table.StoredRoutingLen[p], 0, kMaxRoutingPoints);
+  const int len = std::clamp(table.StoredRoutingLen[p], 0, kMaxRoutePoints);
   for (int k = 1; k <= len; ++k) ids.push_back(StoredWptId(table.StoredRoutingWpt[p][k]));
   return ids;
 }
@@ -80,7 +86,7 @@ TableReadReport ParseRoutingFile(std::string content, StoredRoutings& table) {
       break;
     }
     std::string problem;
-    if (len < kMinRoutingPoints || len > kMaxRoutingPoints) {
+    if (len < kMinRoutingPoints || len > kMaxRoutePoints) {
       problem = "line " + std::to_string(len_line) + ": a routing of " + std::to_string(len) +
                 " waypoints (2 to 13 are possible)";
     }
@@ -143,7 +149,7 @@ std::string FormatRoutingFile(const StoredRoutings& table) {
   const int count = std::clamp(table.StoredRoutingCount, 0, kMaxStoredRoutings);
   out.Line(std::to_string(count));
   for (int p = 1; p <= count; ++p) {
-    const int len = std::clamp(table.StoredRoutingLen[p], 0, kMaxRoutingPoints);
+    const int len = std::clamp(table.StoredRoutingLen[p], 0, kMaxRoutePoints);
     out.Line(std::to_string(len));
     for (int k = 1; k <= len; ++k) {
       out.Line(PadRight(table.StoredRoutingWpt[p][k], kStoredWptWidth) +

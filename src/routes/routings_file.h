@@ -16,15 +16,18 @@
 #include <string>
 #include <vector>
 
+#include "routes/route.h"
 #include "util/textfile.h"
 
 namespace aero {
 
 inline constexpr const char* kRoutingFileName = "FPDATA.ASB";
 inline constexpr int kMaxStoredRoutings = 20;
-inline constexpr int kMaxRoutingPoints = 13;
 inline constexpr int kMinRoutingPoints = 2;
 inline constexpr int kStoredWptWidth = 6;
+// The range of a leg's cruise altitude, in feet.
+inline constexpr int kMinRoutingAltitude = -200;
+inline constexpr int kMaxRoutingAltitude = 60000;
 
 // Entries 1..StoredRoutingCount are stored; point k of routing p is [p][k],
 // k = 1..StoredRoutingLen[p]. Index 0 of both dimensions is never used.
@@ -32,8 +35,8 @@ struct StoredRoutings {
   int StoredRoutingCount = 0;
   std::array<int, kMaxStoredRoutings + 1> StoredRoutingLen{};
   // The ID followed by blanks, exactly 6 characters.
-  std::array<std::array<std::string, kMaxRoutingPoints + 1>, kMaxStoredRoutings + 1> StoredRoutingWpt{};
-  std::array<std::array<double, kMaxRoutingPoints + 1>, kMaxStoredRoutings + 1> StoredRoutingAlt{};
+  std::array<std::array<std::string, kMaxRoutePoints + 1>, kMaxStoredRoutings + 1> StoredRoutingWpt{};
+  std::array<std::array<double, kMaxRoutePoints + 1>, kMaxStoredRoutings + 1> StoredRoutingAlt{};
   // Not in the file: a routing was stored but the file could not be written, so the
   // table differs from the file by more than deletions.
   bool StoreNotWritten = false;
@@ -48,7 +51,8 @@ std::string StoredWptId(const std::string& text);
 std::vector<std::string> RoutingIds(const StoredRoutings& table, int p);
 
 // Reads the file content into the table. A damaged routing (a length outside
-// 2..13, a waypoint line that is short or whose altitude is not a number, a file
+// 2..13, a waypoint line that is short or whose altitude is not a number or
+// outside -200..60000 feet, a file
 // that ends inside it) is reported and left out; the valid routings before and
 // after it load, never more than 20. A count that is negative, not a number or
 // disagrees with the routings found is reported too. StoredRoutingCount becomes

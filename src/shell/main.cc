@@ -62,7 +62,13 @@ int main(int argc, char** argv) {
   }
   aero::CursesTerminal terminal;
   aero::Program prog(terminal, std::filesystem::canonical(data_dir));
-  prog.printer = std::make_unique<aero::FilePrinter>(prog.data_dir, aero::PrinterSettingFromEnvironment());
+  aero::PrinterSetting printer_setting = aero::PrinterSettingFromEnvironment();
+  // The screen as it stands ("Printing....") stays in view while lp is waited for.
+  printer_setting.esc_within = [&terminal, &prog](int ms) {
+    terminal.Present(prog.con);
+    return terminal.EscWithin(ms);
+  };
+  prog.printer = std::make_unique<aero::FilePrinter>(prog.data_dir, printer_setting);
   try {
     aero::Main(prog);
   } catch (const aero::ProgramExit& exit) {

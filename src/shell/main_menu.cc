@@ -2,6 +2,7 @@
 
 #include "aircraft_screens/aircraft_module.h"
 #include "console/colors.h"
+#include "console/menu.h"
 #include "shell/about.h"
 #include "app/program.h"
 #include "planning_dialog/plan_dialog.h"
@@ -19,26 +20,21 @@ char ShowMainMenu(Program& prog) {
   con.SetBackground(kBlack);
   con.ClearWindow();
   con.SetBorder(kBlack);
-  con.DrawBlockFrame(15, 2, 65, 4);
-  con.DrawBlockFrame(15, 6, 65, 20);
-  con.DrawBlockFrame(15, 22, 65, 24);
-  con.WriteAt(30, 3, kYellow, "Aeroscribe Main Menu");
-  con.WriteAt(25, 8, kWhite, "<1>  Generate flight plan");
-  con.WriteAt(25, 10, kWhite, "<2>  Calculate weight and balance");
-  con.WriteAt(25, 12, kWhite, "<3>  Update waypoint database");
-  con.WriteAt(25, 14, kWhite, "<4>  Update aircraft database");
-  con.WriteAt(25, 16, kWhite, "<5>  About Aeroscribe....");
-  con.WriteAt(25, 18, kWhite, "<9>  Quit program and exit to DOS");
+  MenuFrame frame;
+  frame.block_frame = true;
+  frame.heading_col = 30;
+  frame.heading = "Aeroscribe Main Menu";
+  frame.choices_col = 25;
+  frame.first_choice_row = 8;
+  frame.prompt = "Please make your selection...";
+  DrawMenu(con, frame,
+           {"<1>  Generate flight plan", "<2>  Calculate weight and balance", "<3>  Update waypoint database",
+            "<4>  Update aircraft database", "<5>  About Aeroscribe....", "<9>  Quit program and exit to DOS"});
+  con.SetForeground(kWhite);
 
   ResetPlan(prog.plan);
   prog.DataChanged = false;
   con.FooterText.clear();
-
-  con.WriteAt(25, 23, kYellow, "Please make your selection...");
-  con.MoveCursor(55, 23);
-  con.SetForeground(kWhite);
-  con.ConsoleWrite("1");
-  con.MoveCursor(55, 23);
   con.LastKey = con.WaitKey();
   return con.LastKey;
 }

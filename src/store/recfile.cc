@@ -25,7 +25,7 @@ void CheckDataLength(Store& store, int L) {
 // Only one program may write a store file at a time.
 void LockOrFail(Store& store, const UniqueFd& fd, const std::string& name) {
   if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
-    StoreFatal(store, StoreErrorForErrno(errno, store_error::kAccessDenied), name);
+    StoreFatalForErrno(store, errno, store_error::kAccessDenied, name);
   }
 }
 
@@ -55,16 +55,16 @@ struct RecFile::Ops {
 
   // Whole transfers only: a short read is a disk error.
   static void ReadRecord(RecFile& f, std::int32_t ref, std::uint8_t* data, std::size_t size) {
-    if (ReadFully(f.fd_.Get(), std::span<std::uint8_t>(data, size), Offset(f, ref)) != static_cast<long>(size)) {
-      StoreFatal(*f.store_, store_error::kDiskRead, f.name_, ref);
-    }
+    const long n = ReadFully(f.fd_.Get(), std::span<std::uint8_t>(data, size), Offset(f, ref));
+    if (n < 0) StoreFatalForErrno(*f.store_, errno, store_error::kDiskRead, f.name_, ref);
+    if (n != static_cast<long>(size)) StoreFatal(*f.store_, store_error::kDiskRead, f.name_, ref);
   }
 
   static void WriteRecord(RecFile& f, std::int32_t ref, const std::uint8_t* data) {
     f.read_ahead_count_ = 0;
     if (!WriteFully(f.fd_.Get(), std::span<const std::uint8_t>(data, static_cast<std::size_t>(f.rec_len_)),
                     Offset(f, ref))) {
-      StoreFatal(*f.store_, StoreErrorForErrno(errno, store_error::kDiskWrite), f.name_, ref);
+      StoreFatalForErrno(*f.store_, errno, store_error::kDiskWrite, f.name_, ref);
     }
   }
 
@@ -80,7 +80,7 @@ struct RecFile::Ops {
   }
 
   static void Commit(RecFile& f) {
-    if (::fsync(f.fd_.Get()) != 0) StoreFatal(*f.store_, StoreErrorForErrno(errno, store_error::kDiskWrite), f.name_);
+    if (::fsync(f.fd_.Get()) != 0) StoreFatalForErrno(*f.store_, errno, store_error::kDiskWrite, f.name_);
     if (!f.new_directory_entry_) return;
     // A new file survives a crash only once its directory entry is on disk too.
     std::filesystem::path dir = std::filesystem::path(f.name_).parent_path();
@@ -131,14 +131,16 @@ bool MakeRecordFile(Store& store, RecFile& f, const std::filesystem::path& name,
   // Not O_TRUNC: the file is emptied only once we hold its lock.
   UniqueFd fd(::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
   if (!fd) {
-    const int code = StoreErrorForErrno(errno, store_error::kDiskWrite);
-    if (fatal_on_failure) StoreFatal(store, code, f.name_);
+    const int err = errno;
+    const int code = StoreErrorForErrno(err, store_error::kDiskWrite);
+    if (fatal_on_failure) StoreFatalForErrno(store, err, store_error::kDiskWrite, f.name_);
     store.StoreError = code;  // for a caller that cannot go on without the file
+    store.StoreErrno = err;
     store.StoreOK = false;
     return false;
   }
   LockOrFail(store, fd, f.name_);
-  if (::ftruncate(fd.Get(), 0) != 0) StoreFatal(store, StoreErrorForErrno(errno, store_error::kDiskWrite), f.name_);
+  if (::ftruncate(fd.Get(), 0) != 0) StoreFatalForErrno(store, errno, store_error::kDiskWrite, f.name_);
   RecFile::Ops::Start(f, std::move(fd), L);
   f.first_free_ = -1;
   f.free_count_ = 0;
@@ -161,7 +163,7 @@ bool OpenRecordFile(Store& store, RecFile& f, const std::filesystem::path& name,
       return false;
     }
     // Never treated as missing: the caller would make the file anew and empty it.
-    StoreFatal(store, StoreErrorForErrno(errno, store_error::kAccessDenied), f.name_);
+    StoreFatalForErrno(store, errno, store_error::kAccessDenied, f.name_);
   }
   LockOrFail(store, fd, f.name_);
   struct stat st {};
@@ -201,7 +203,7 @@ void CloseFile(RecFile& f) {
   StoreOperation op(RecFile::Ops::StoreOf(f), "CloseFile");
   RecFile::Ops::WriteHeader(f);
   RecFile::Ops::Commit(f);
-  if (int err = f.fd_.Close(); err != 0) StoreFatal(*f.store_, StoreErrorForErrno(err, store_error::kDiskWrite), f.name_);
+  if (int err = f.fd_.Close(); err != 0) StoreFatalForErrno(*f.store_, err, store_error::kDiskWrite, f.name_);
 }
 
 void FlushFile(RecFile& f) {

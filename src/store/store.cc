@@ -1,6 +1,7 @@
 #include "store/store.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <map>
 
@@ -71,7 +72,8 @@ std::string StoreCodeAndText(int code) {
 namespace {
 
 // KEYSTORE.ERR, created anew; false when it cannot be written.
-bool WriteReportLines(Store& store, int code, const std::string& file, std::int32_t record) {
+bool WriteReportLines(Store& store, const std::string& code_and_text, const std::string& file,
+                      std::int32_t record) {
   std::ofstream out(store.data_dir / kStoreReportFile, std::ios::binary | std::ios::trunc);
   if (!out) return false;
   const DateTime now = store.clock();
@@ -80,7 +82,7 @@ bool WriteReportLines(Store& store, int code, const std::string& file, std::int3
        std::to_string(now.minute) + ":" + std::to_string(now.second) + " " +
        std::to_string(now.month) + "/" + std::to_string(now.day) + "/" + std::to_string(now.year));
   line("");
-  line("Error " + StoreCodeAndText(code));
+  line("Error " + code_and_text);
   line("");
   // The file as the program names it: every store file lives in the data
   // directory, and the report must not spell out where that is.
@@ -97,8 +99,8 @@ bool WriteReportLines(Store& store, int code, const std::string& file, std::int3
 
 // A report cut short (a full disk, a file-size limit) would name a wrong record
 // or none: it is removed, and the error window says the report could not be made.
-bool WriteReport(Store& store, int code, const std::string& file, std::int32_t record) {
-  if (WriteReportLines(store, code, file, record)) return true;
+bool WriteReport(Store& store, const std::string& code_and_text, const std::string& file, std::int32_t record) {
+  if (WriteReportLines(store, code_and_text, file, record)) return true;
   std::error_code ignored;
   std::filesystem::remove(store.data_dir / kStoreReportFile, ignored);
   return false;
@@ -106,16 +108,26 @@ bool WriteReport(Store& store, int code, const std::string& file, std::int32_t r
 
 }  // namespace
 
-void StoreFatal(Store& store, int code, const std::string& file, std::int32_t record) {
+void StoreFatal(Store& store, int code, const std::string& file, std::int32_t record, const std::string& reason) {
   if (store.StoreInFatal) throw ProgramExit{1};
   store.StoreError = code;
-  const bool report_written = WriteReport(store, code, file, record);
+  const std::string code_and_text = StoreCodeAndText(code) + (reason.empty() ? "" : " (" + reason + ")");
+  const bool report_written = WriteReport(store, code_and_text, file, record);
   if (store.StoreFatalHandler) {
     store.StoreInFatal = true;
-    store.StoreFatalHandler(StoreFatalError{code, StoreCodeAndText(code), report_written});
+    store.StoreFatalHandler(StoreFatalError{code, code_and_text, report_written});
   }
   // A fatal store error is a failure: the exit code says so.
   throw ProgramExit{1};
+}
+
+void StoreFatalForErrno(Store& store, int err, int fallback, const std::string& file, std::int32_t record) {
+  if (err == 0) StoreFatal(store, fallback, file, record);
+  const int code = StoreErrorForErrno(err, fallback);
+  // "Disk write error" alone does not tell a full disk from a file-size limit or
+  // a failing drive.
+  const bool only_read_or_write = code == store_error::kDiskRead || code == store_error::kDiskWrite;
+  StoreFatal(store, code, file, record, only_read_or_write ? std::string(std::strerror(err)) : std::string());
 }
 
 }  // namespace aero

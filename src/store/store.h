@@ -51,7 +51,10 @@ inline constexpr const char* kStoreReportFile = "KEYSTORE.ERR";
 // What the fatal path tells the program's handler.
 struct StoreFatalError {
   int code = 0;
-  std::string code_and_text;  // "1003: Data File created with different record size"
+  // "1003: Data File created with different record size"; a code that only says
+  // a read or a write failed is followed by the system's reason:
+  // "101: Disk write error (No space left on device)".
+  std::string code_and_text;
   bool report_written = false;  // whether KEYSTORE.ERR could be written
 };
 
@@ -66,6 +69,7 @@ struct Store {
 
   bool StoreOK = true;  // result of the last operation that reports one
   int StoreError = 0;   // code of the failing operation, 0 when none
+  int StoreErrno = 0;   // the system's errno behind StoreError, 0 when none
   // The program's handler, run once after the error report, before the end: it
   // tells the user and closes what must be closed. The store knows no screen.
   std::function<void(const StoreFatalError&)> StoreFatalHandler;
@@ -80,8 +84,14 @@ struct Store {
 // The fatal-error path: the report file, the program's handler (once), then the
 // end of the program with exit code 1. `file` is empty when no file is
 // concerned; `record` is the record of GetRec or PutRec, otherwise 0.
+// `reason`, when given, follows the code's text in the report and the window.
 [[noreturn]] void StoreFatal(Store& store, int code, const std::string& file = {},
-                             std::int32_t record = 0);
+                             std::int32_t record = 0, const std::string& reason = {});
+// The fatal path for a failed system call: its DOS code where there is one
+// (StoreErrorForErrno), otherwise `fallback`; a read or write error (100, 101)
+// carries the system's reason. An `err` of 0 (none known) is `fallback` alone.
+[[noreturn]] void StoreFatalForErrno(Store& store, int err, int fallback, const std::string& file = {},
+                                     std::int32_t record = 0);
 
 // Records the name of a store operation for the error report while it runs.
 class StoreOperation {

@@ -159,6 +159,32 @@ struct Temporaries {
   fs::path backup;
 };
 
+// A target that exists and is not a regular file or a directory: a device, a
+// FIFO, a socket, or a pipe reached through /dev/stdout.
+bool IsSpecialFile(const fs::path& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+}
+
+// Such a target is written through and never renamed, replaced or backed up:
+// replacing /dev/null with a file, or a pipe's reader never seeing a byte, would
+// be the fault. It is opened by the name given, so that the kernel resolves the
+// links (those of /proc/self/fd name no file of their own). The open does not
+// wait for a FIFO's reader: none is a failure, not a hang.
+SaveResult WriteThrough(const fs::path& path, std::string_view content) {
+  UniqueFd fd(::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!fd) {
+    return {false, Failure("cannot write", path, errno) + (errno == ENXIO ? " (nothing reads the pipe)" : "")};
+  }
+  const int flags = ::fcntl(fd.Get(), F_GETFL);
+  if (flags < 0 || ::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    return {false, Failure("cannot write", path, errno)};
+  }
+  if (!WriteFully(fd.Get(), content)) return {false, Failure("cannot write", path, errno)};
+  if (int err = fd.Close(); err != 0) return {false, Failure("cannot write", path, err)};
+  return {};
+}
+
 }  // namespace
 
 bool FollowLinks(const fs::path& path, fs::path& target) {
@@ -193,6 +219,7 @@ SaveResult SaveFileAtomically(const fs::path& path, std::string_view content, co
   auto step = [&after_step](SaveStep s) {
     if (after_step) after_step(s);
   };
+  if (IsSpecialFile(path)) return WriteThrough(path, content);
   fs::path target;
   if (!FollowLinks(path, target)) return {false, Failure("cannot follow the link", path, errno)};
   std::error_code ec;

@@ -14,6 +14,9 @@
 //      that once a file has been saved twice there is always a NAME.BAK;
 //   3. the temporary file is renamed over NAME, so NAME is at every moment either
 //      the old or the new file, never a part of one; then the directory is flushed.
+// A NAME that is not a regular file (a device, a FIFO, /dev/stdout into a pipe,
+// or a link to one of them) is only written through: never renamed, replaced or
+// backed up.
 // On a failure NAME is left as it was, the temporary files are removed, and the
 // result names the file and the reason. Every write is checked, a write cut short
 // by a full disk or a file-size limit included (the program ignores SIGXFSZ, so

@@ -30,7 +30,6 @@ bool TextReader::IsLineEndAt(std::size_t pos) const {
   return pos >= data_.size() || data_[pos] == '\r' || data_[pos] == '\n' || data_[pos] == kCtrlZ;
 }
 
-bool TextReader::AtLineEnd() const { return IsLineEndAt(pos_); }
 
 bool TextReader::LineHasEnd() const {
   std::size_t end = pos_;

@@ -34,8 +34,6 @@ class TextReader {
 
   // End of the data, or a Ctrl-Z at the read position.
   bool AtEnd() const;
-  // At a line end (CR, LF or CR LF), at the end, or at a Ctrl-Z.
-  bool AtLineEnd() const;
   // Whether the current line ends in a line end (LF, CR LF, or a CR with more
   // after it) or a Ctrl-Z. Our writer ends every line with CR LF, so a last line
   // without one was cut: by a crash, a full disk or a copy that stopped short.

@@ -4,6 +4,7 @@
 
 #include "console/colors.h"
 #include "console/fields.h"
+#include "console/print_progress.h"
 #include "waypoints/wpt_entry.h"
 #include "waypoints/wpt_lines.h"
 #include "waypoint_screens/wpt_module.h"
@@ -105,6 +106,7 @@ void PrintWaypoints(Session& session, WaypointFiles& wpt) {
   con.ConsoleWriteLn("Printing....");
 
   std::unique_ptr<PrintJob> job = session.printer->StartJob("WPT");
+  PrintProgress progress(con, *job, 16, kYellow);
   job->PrinterWriteLn("                       North      West     Mag               Com/Nav");
   job->PrinterWriteLn("WptID  Waypoint Name  Latitude  Longitude  Var  Elev  TPA  Type   Freq");
   job->PrinterWriteLn("-----  -------------  --------  ---------  ---  ----  ---- ----  -----");
@@ -118,6 +120,7 @@ void PrintWaypoints(Session& session, WaypointFiles& wpt) {
     if (IsLiveIdEntry(rec, key)) job->PrinterWriteLn(WptLineText(rec, true));
   }
   const PrintResult result = job->Finish();
+  progress.Done();
 
   // Where the job went (or why it failed), for the pilot to read before the menu.
   int row = 17;
@@ -127,6 +130,7 @@ void PrintWaypoints(Session& session, WaypointFiles& wpt) {
     con.WriteAt(static_cast<int>((80 - shown.size()) / 2), row++, result.ok ? kWhite : kLightRed, shown);
   }
   con.PressAnyKey();
+  con.ReleaseHeldKeys();
 }
 
 }  // namespace aero

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "console/colors.h"
+#include "console/menu.h"
 #include "console/fields.h"
 #include "util/format.h"
 #include "waypoints/wpt_entry.h"
@@ -54,12 +55,8 @@ constexpr std::array<WptField, 10> ChangeFields() {
 }
 constexpr std::array<WptField, 10> kChangeFields = ChangeFields();
 
-// A real field keeps what it shows: 12.55 typed into a field of one decimal is
-// shown and stored as 12.6, so that the change screen, which shows the stored
-// value, finds what the pilot saw.
 void ReadWptReal(Console& con, const WptField& f, int row, double& value) {
-  ReadRealField(con, f.col, row, f.width, value, f.decimals, f.lo, f.hi);
-  if (!con.EscPressed) ParseFieldReal(FormatFixed(value, 0, f.decimals), value);
+  ReadShownRealField(con, f.col, row, f.width, value, f.decimals, f.lo, f.hi);
 }
 
 void ReadWptField(Console& con, const WptField& f, int index, int row, WaypointRec& e) {
@@ -191,22 +188,16 @@ void WaypointMenu(Session& session, WaypointFiles& wpt) {
     con.SetBorder(kBlue);
     con.SetTextAttr(kLightGray);
     con.ClearWindow();
-    con.DrawBox(15, 2, 65, 4);
-    con.DrawBox(15, 5, 65, 21);
-    con.DrawBox(15, 22, 65, 24);
-    con.WriteAt(30, 3, kYellow, "Waypoint Update Menu");
-    con.WriteAt(28, 7, kWhite, "<1>  List waypoints");
-    con.WriteAt(28, 9, kWhite, "<2>  Add waypoints");
-    con.WriteAt(28, 11, kWhite, "<3>  Change waypoints");
-    con.WriteAt(28, 13, kWhite, "<4>  Delete waypoints");
-    con.WriteAt(28, 15, kWhite, "<5>  Print waypoints");
-    con.WriteAt(28, 17, kWhite, "<6>  Rebuild index");
-    con.WriteAt(28, 19, kWhite, "<9>  Return to main menu");
-    con.WriteAt(25, 23, kYellow, "Please make your selection... ");
-    con.MoveCursor(55, 23);
+    MenuFrame frame;
+    frame.choices_box = {5, 21};
+    frame.heading_col = 30;
+    frame.heading = "Waypoint Update Menu";
+    frame.choices_col = 28;
+    frame.first_choice_row = 7;
+    DrawMenu(con, frame,
+             {"<1>  List waypoints", "<2>  Add waypoints", "<3>  Change waypoints", "<4>  Delete waypoints",
+              "<5>  Print waypoints", "<6>  Rebuild index", "<9>  Return to main menu"});
     con.SetForeground(kWhite);
-    con.ConsoleWrite("1");
-    con.MoveCursor(55, 23);
     con.EscPressed = false;
     con.LastKey = con.WaitKey();  // a function or cursor key is consumed whole
     switch (con.LastKey) {

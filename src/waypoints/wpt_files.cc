@@ -54,7 +54,7 @@ bool OpenWaypointFiles(Store& store, WaypointFiles& wpt, const std::filesystem::
     // Without its data file the program cannot run: say which file and why.
     if (!store.StoreOK) {
       StoreOperation op(store, "MakeFile");
-      StoreFatal(store, store.StoreError, data_path.string());
+      StoreFatalForErrno(store, store.StoreErrno, store.StoreError, data_path.string());
     }
     FlushFile(wpt.WptFile);
   }

@@ -5,6 +5,7 @@
 #include "console/colors.h"
 #include "console/fields.h"
 #include "util/format.h"
+#include "wb_screens/cg_chart.h"
 #include "weightbalance/wb_calc.h"
 
 namespace aero {
@@ -131,6 +132,14 @@ void ShowSummary(const WbWork& w, const WbRecord& rec, int absent) {
   w.plan.LoadedGrossWeight = s.gross_weight;
   w.plan.LoadedCg = s.cg;
   w.plan.LoadedFwdCgLimit = s.fwd_limit;
+  // The envelope and the zero-fuel point go with the plan for its envelope page.
+  const LoadingPoints points = PointsOf(rec, s);
+  w.plan.LoadedLowFwdCgLimit = rec.CgForwardLimit;
+  w.plan.LoadedGrossFwdCgLimit = rec.GrossCgForwardLimit;
+  w.plan.LoadedKneeWeight = rec.CgKneeWeight;
+  w.plan.LoadedZeroFuelWeight = points.zero_fuel.weight;
+  w.plan.LoadedZeroFuelCg = points.zero_fuel.cg;
+  w.plan.LoadedZeroFuelWithin = points.zero_fuel.within;
 
   con.ShowTitle("Loading Summary");
   if (load.FuelAdjusted) {
@@ -254,9 +263,14 @@ void CalculateLoading(const WbWork& w) {
 
       case Step::kAfterSummary:
         load.SummaryShown = true;
-        con.PromptForKey("Press ENTER for menu; any other key to recalculate; or 'a' to adjust fuel  ");
+        // The footer names the chart's key too; it no longer fits the old wording.
+        con.PromptForKey("Press ENTER for menu; any other key to recalculate; 'a' adjust fuel; 'c' chart ");
         if (con.LastKey == key::kEsc || con.LastKey == key::kEnter) return;
-        if (con.LastKey == 'a') {
+        if (con.LastKey == 'c' || con.LastKey == 'C') {
+          // The summary comes back as it was, and its question is asked again.
+          const LoadingSummary s = ComputeLoading(rec, load, w.plan.FuelLoad);
+          ShowCgChart(con, w.plan.LoadedRegistration, EnvelopeOf(rec), PointsOf(rec, s));
+        } else if (con.LastKey == 'a') {
           w.plan.FuelLoad = FuelForMaxGross(w.plan.FuelLoad, w.plan.LoadedGrossWeight, w.plan.LoadedMaxGross);
           load.FuelAdjusted = true;
           step = Step::kSummary;

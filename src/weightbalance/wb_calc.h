@@ -57,6 +57,43 @@ double ForwardCgLimit(const WbRecord& rec, double weight);
 
 LoadingSummary ComputeLoading(const WbRecord& rec, const WbLoading& load, double fuel_gallons);
 
+// The CG envelope of a record: the forward limit (constant up to the knee
+// weight, then straight to the gross forward limit at the maximum gross
+// weight), the rear limit and the maximum gross weight.
+struct CgEnvelope {
+  double forward_limit = 0, gross_forward_limit = 0, knee_weight = 0;
+  double max_gross = 0, rear_limit = 0;
+  // ForwardCgLimit's rule on these figures.
+  double ForwardAt(double weight) const;
+  // Not above the maximum gross weight, CG between the limits (ends included).
+  bool Contains(double weight, double cg) const;
+};
+CgEnvelope EnvelopeOf(const WbRecord& rec);
+
+// A loading as a point of the envelope.
+struct CgPoint {
+  double weight = 0, cg = 0;
+  bool defined = false;  // false when the weight is 0: no centre of gravity
+  bool within = false;
+};
+// The takeoff point of a summary and the zero-fuel point (the same loading with
+// its fuel taken out).
+struct LoadingPoints {
+  CgPoint takeoff, zero_fuel;
+};
+LoadingPoints PointsOf(const WbRecord& rec, const LoadingSummary& summary);
+
+// The CGs and weights a chart of the envelope spans so that both limits, the
+// maximum gross weight and both points show, with room around them, in whole
+// inches and hundreds of pounds.
+struct EnvelopeRange {
+  double cg_min = 0, cg_max = 0, weight_min = 0, weight_max = 0;
+};
+EnvelopeRange RangeFor(const CgEnvelope& envelope, const LoadingPoints& points);
+// The step of the marks along an axis of `span`: 1, 2 or 5 times a power of ten
+// that gives about `marks` of them.
+double TickStep(double span, int marks);
+
 // The fuel that brings the loading to exactly the maximum gross weight (up or
 // down; no cap by the tanks), never below 0.
 double FuelForMaxGross(double fuel_gallons, double gross_weight, double max_gross);

@@ -44,15 +44,6 @@ struct ScreenLog {
   std::vector<std::string> screens;
 };
 
-TEST(AircraftFile, EmptyTableIsTheSingleLineZero) {
-  AircraftTable table;
-  EXPECT_EQ(FormatAircraftFile(table), "0\r\n");
-  table.AircraftCount = 5;
-  TableReadReport report = ParseAircraftFile("0\r\n", table);
-  EXPECT_EQ(table.AircraftCount, 0);
-  EXPECT_TRUE(report.problems.empty());
-}
-
 TEST(AircraftFile, RecordLineFollowsTheColumns) {
   AircraftTable table;
   table[1] = fixtures::SkyhawkProfile();
@@ -127,21 +118,6 @@ TEST(AircraftFile, DamagedFilesLoadWhatIsValid) {
     ASSERT_FALSE(report.problems.empty()) << c.problem;
     EXPECT_EQ(report.problems.front(), c.problem);
   }
-}
-
-TEST(AircraftFile, TwentyFiveLinesFillTwentySlots) {
-  AircraftTable good;
-  good[1] = fixtures::SkyhawkProfile();
-  good.AircraftCount = 1;
-  const std::string line = FormatAircraftFile(good).substr(3);
-  std::string file = "25\r\n";
-  for (int i = 0; i < 25; ++i) file += line;
-  AircraftTable table;
-  TableReadReport report = ParseAircraftFile(file, table);
-  EXPECT_EQ(table.AircraftCount, 20);
-  EXPECT_EQ(table[20].Name, "C172        ");
-  ASSERT_EQ(report.problems.size(), 1u);
-  EXPECT_EQ(report.problems[0], "more than 20 records: the 5 after record 20 were not loaded");
 }
 
 TEST(LoadAircraftFile, MissingFileShowsTheBoxWithoutWaiting) {

@@ -4,10 +4,15 @@
 
 #include <fstream>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "aircraft/aircraft_file.h"
 #include "console/scripted_terminal.h"
 #include "app/program.h"
 #include "fixtures/records.h"
+#include "support/null_device.h"
 #include "support/temp_dir.h"
 #include "util/format.h"
 
@@ -163,6 +168,45 @@ TEST_F(AircraftModuleFixture, FailedSaveOnLeavingKeepsTheChangesAndAsksAgain) {
   std::string file;
   ASSERT_TRUE(ReadWholeFile(dir / "ACFTDATA.ASB", file));
   EXPECT_EQ(file, "0\r\n");
+}
+
+// A pilot who sends the table to a FIFO, or links it to a device: the save writes
+// through, the FIFO's reader gets the file, and nothing is renamed or backed up.
+TEST_F(AircraftModuleFixture, SavingToAFifoOrADeviceWritesThroughIt) {
+  const fs::path file = dir / "ACFTDATA.ASB";
+  ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
+  const pid_t reader = ::fork();
+  if (reader == 0) {
+    ::alarm(10);
+    std::ifstream in(file, std::ios::binary);
+    std::ofstream(dir / "received", std::ios::binary) << in.rdbuf();
+    ::_exit(0);
+  }
+  // The save finds no reader until the child has opened the FIFO: it says so
+  // and asks again, and the keys try once more each time.
+  std::string keys = std::string("3") + "1\r" + "y" + "n";
+  for (int i = 0; i < 50; ++i) keys += std::string("9") + "s" + "x";
+  Start(keys, 1);
+  term->on_key_wait = [](const ScreenBuffer&) { ::usleep(20000); };
+  EnterAircraftModule(*prog, prog->aircraft);  // ends with the save that found the reader
+  EXPECT_FALSE(prog->DataChanged);
+  ::waitpid(reader, nullptr, 0);
+  std::string received;
+  ASSERT_TRUE(ReadWholeFile(dir / "received", received));
+  EXPECT_EQ(received, "0\r\n");
+  EXPECT_EQ(fs::status(file).type(), fs::file_type::fifo);
+
+  fs::remove(file);
+  const fs::path device = testing::MakeNullDevice(dir.path());
+  ASSERT_FALSE(device.empty()) << "no device can be made safely here";
+  fs::create_symlink(device, file);
+  screens.clear();
+  Start(std::string("3") + "1\r" + "y" + "n" + "9" + "s", 1);
+  Run();
+  EXPECT_FALSE(prog->DataChanged);
+  EXPECT_EQ(fs::read_symlink(file), device);
+  EXPECT_EQ(fs::status(device).type(), fs::file_type::character);
+  EXPECT_FALSE(fs::exists(dir / "ACFTDATA.ASB.BAK"));
 }
 
 }  // namespace

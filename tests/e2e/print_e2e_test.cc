@@ -57,5 +57,67 @@ TEST(PrintEndToEnd, APlanPrintedInEliteModeIsFoundWhereTheScreenSays) {
   testing::QuitFromMainMenu(tmux);
 }
 
+// A key typed while the waypoint list prints is not taken as the answer to the
+// report that follows: the report waits for a key of its own and says the typed
+// one was kept, and the menu after it gets that key.
+TEST(PrintEndToEnd, AKeyTypedWhileTheListPrintsWaitsForTheNextScreen) {
+  TempDir dir;
+  testing::SeedSampleData(dir.path());
+  std::ofstream(dir / "FPDATA.ASB", std::ios::binary) << "0\r\n";
+
+  TmuxSession tmux(dir.path());
+  testing::ReachMainMenu(tmux);
+  tmux.Type("3");
+  ASSERT_TRUE(tmux.WaitFor("Waypoint Update Menu")) << tmux.Screen();
+  tmux.Type("5");
+  ASSERT_TRUE(tmux.WaitFor("Starting with:")) << tmux.Screen();
+  tmux.Key("Enter");
+  // The last identifier, Enter, and at once the "return to main menu" of the
+  // waypoint menu, in one burst: the 9 is waiting before the job starts.
+  tmux.Type("ZZZZZ\r9");
+  ASSERT_TRUE(tmux.WaitFor("(to view or print)", 15000)) << tmux.Screen();
+  const std::string report = tmux.Screen();
+  EXPECT_NE(report.find("1 key typed while printing: kept for the next screen."), std::string::npos) << report;
+  EXPECT_NE(report.find("Press any key to continue"), std::string::npos) << report;
+  tmux.Type("x");
+  ASSERT_TRUE(tmux.WaitFor("Aeroscribe Main Menu")) << "the waypoint menu took the 9:\n" << tmux.Screen();
+  testing::QuitFromMainMenu(tmux);
+}
+
+// A printer whose lp never answers: the screen waits on the hand-over until the
+// pilot presses Esc, says so, keeps both files and the program goes on.
+TEST(PrintEndToEnd, EscLeavesAHangingPrinterHandOverAndKeepsTheFiles) {
+  TempDir dir;
+  testing::SeedSampleData(dir.path());
+  fs::create_directory(dir / "bin");
+  std::ofstream(dir / "bin" / "lp") << "#!/bin/sh\nsleep 600\n";
+  fs::permissions(dir / "bin" / "lp", fs::perms::owner_all);
+  const std::string path = (dir / "bin").string() + ":" + std::getenv("PATH");
+
+  TmuxSession tmux(dir.path(), 80, 25, AERO_BINARY, "tmux-256color", "PATH='" + path + "' AEROSCRIBE_PRINTER=Desk");
+  testing::ReachMainMenu(tmux);
+  tmux.Type("3");
+  ASSERT_TRUE(tmux.WaitFor("Waypoint Update Menu"));
+  tmux.Type("5");
+  ASSERT_TRUE(tmux.WaitFor("Starting with:"));
+  tmux.Type("KPHX");
+  tmux.Key("Enter");
+  tmux.Type("KPHX");
+  tmux.Key("Enter");
+  ASSERT_TRUE(tmux.WaitFor("Printing...."));
+  tmux.Key("Escape");
+  ASSERT_TRUE(tmux.WaitFor("did not take it: the hand-over was stopped with Esc", 10000)) << tmux.Screen();
+  const std::string screen = tmux.Screen();
+  std::smatch prn;
+  ASSERT_TRUE(std::regex_search(screen, prn, std::regex(R"(Saved as (prints/WPT-\d{8}-\d{6})\.PRN)"))) << screen;
+  EXPECT_TRUE(fs::exists(dir / (prn[1].str() + ".PRN")));
+  EXPECT_TRUE(fs::exists(dir / (prn[1].str() + ".PDF")));
+  tmux.Type("x");
+  ASSERT_TRUE(tmux.WaitFor("Waypoint Update Menu")) << "the program goes on";
+  tmux.Type("9");
+  ASSERT_TRUE(tmux.WaitFor("Aeroscribe Main Menu"));
+  testing::QuitFromMainMenu(tmux);
+}
+
 }  // namespace
 }  // namespace aero

@@ -9,6 +9,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -119,6 +121,45 @@ TEST(PaperLayout, ALineWiderThanThePaperGoesOnAtTheMargin) {
   const std::vector<PrintedPage> elite = LayOutJob("\x1b" "l\x07\x1b" "M" + std::string(88, 'x') + "\r\n");
   EXPECT_EQ(TextOf(elite[0].lines[0]).size(), 87u);
   EXPECT_DOUBLE_EQ(elite[0].lines[1].runs.at(0).x_pt, 7 * kPicaPt);
+}
+
+// The job is laid out as the screen writes it, in pieces that may end inside an
+// ESC/P command: every cut gives the paper of the whole job at once.
+TEST(PaperLayout, AJobFedInPiecesLaysOutAsTheWhole) {
+  const std::string job = "\x1b" "l\x07\x1b" "MAB\r\n\x1b" "Ebold\x1b" "F plain\r\n\x0c\x1b" "P\x1b" "l\x00pica\r\n"s +
+                          Lines(70);
+  auto same = [](const std::vector<PrintedPage>& a, const std::vector<PrintedPage>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t p = 0; p < a.size(); ++p) {
+      for (int l = 0; l < kLinesPerPage; ++l) {
+        const auto& x = a[p].lines[l].runs;
+        const auto& y = b[p].lines[l].runs;
+        if (x.size() != y.size()) return false;
+        for (std::size_t r = 0; r < x.size(); ++r) {
+          if (x[r].x_pt != y[r].x_pt || x[r].pitch_pt != y[r].pitch_pt || x[r].bold != y[r].bold ||
+              x[r].text != y[r].text) {
+            return false;
+          }
+        }
+      }
+    }
+    return true;
+  };
+  const std::vector<PrintedPage> whole = LayOutJob(job);
+  for (std::size_t cut = 1; cut < 40; ++cut) {
+    PaperHead head;
+    head.Feed(std::string_view(job).substr(0, cut));
+    head.Feed(std::string_view(job).substr(cut));
+    EXPECT_TRUE(same(head.Finish(), whole)) << "cut after byte " << cut;
+  }
+  PaperHead by_byte;
+  int pages_seen = 0;
+  for (const char byte : job) {
+    by_byte.Feed(std::string_view(&byte, 1));
+    pages_seen = std::max(pages_seen, by_byte.PagesDone());
+  }
+  EXPECT_EQ(pages_seen, 2) << "the form feed and the 66th line after it each end a page";
+  EXPECT_TRUE(same(by_byte.Finish(), whole));
 }
 
 TEST(PaperLayout, HighBytesAreCodePage437) {
@@ -290,6 +331,68 @@ TEST(FilePrinter, APrinterThatRefusesTheJobIsReportedAndTheFilesStay) {
   const PrintResult result = job->Finish();
   EXPECT_FALSE(result.ok);
   EXPECT_NE(result.lines.back().find("No such file or directory"), std::string::npos) << result.lines.back();
+}
+
+// An "lp" on PATH that runs `body` (a shell script), for one test.
+class LpOnPath {
+ public:
+  LpOnPath(const TempDir& dir, const std::string& body) : old_path_(std::getenv("PATH")) {
+    std::filesystem::create_directory(dir / "bin");
+    const std::filesystem::path lp = dir / "bin" / "lp";
+    std::ofstream(lp) << "#!/bin/sh\n" << body << "\n";
+    std::filesystem::permissions(lp, std::filesystem::perms::owner_all);
+    ::setenv("PATH", ((dir / "bin").string() + ":" + old_path_).c_str(), 1);
+  }
+  ~LpOnPath() { ::setenv("PATH", old_path_.c_str(), 1); }
+
+ private:
+  std::string old_path_;
+};
+
+// An lp that never answers, and one that answers but leaves a child holding its
+// stderr: the hand-over ends at the time limit or on Esc, or when lp itself ends,
+// and never waits for a descendant. The job's files are kept in every case.
+TEST(FilePrinter, AnLpThatHangsOrLeavesAChildBehindDoesNotHoldTheProgram) {
+  struct Case {
+    const char* what;
+    const char* lp;
+    int esc_after_polls;  // -1: no Esc
+    bool sent;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"lp sleeps: the time limit ends the wait", "sleep 30", -1, false, "lp did not finish within 2 seconds"},
+      {"lp sleeps: Esc ends the wait", "sleep 30", 3, false, "the hand-over was stopped with Esc"},
+      {"lp leaves a child holding stderr", "echo 'request id is Desk-1' >&2\nsleep 20 &\nexit 0", -1, true, ""},
+      {"lp fails and leaves a child", "echo 'lp: no such printer' >&2\nsleep 20 &\nexit 1", -1, false,
+       "lp: no such printer"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    LpOnPath lp(dir, c.lp);
+    PrinterSetting setting{"Desk", false};
+    setting.lp_time_limit_ms = 2000;
+    int polls = 0;
+    if (c.esc_after_polls >= 0) {
+      setting.esc_within = [&](int ms) {
+        ::usleep(ms * 1000);
+        return ++polls > c.esc_after_polls;
+      };
+    }
+    FilePrinter printer(dir.path(), setting, FixedTime);
+    auto job = printer.StartJob("PLAN");
+    job->PrinterWrite("x\r\n");
+    const auto started = std::chrono::steady_clock::now();
+    const PrintResult result = job->Finish();
+    const auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_LT(took, std::chrono::seconds(10)) << "the hand-over waited for a sleeping lp or its child";
+    EXPECT_EQ(result.ok, c.sent);
+    ASSERT_EQ(result.lines.size(), 3u);
+    EXPECT_EQ(result.lines[2], c.sent ? std::string("Sent to the printer Desk.")
+                                      : std::string("The printer Desk did not take it: ") + c.said);
+    EXPECT_EQ(FilesIn(dir / "prints").size(), 2u) << "the job's files stay";
+  }
 }
 
 TEST(PrinterSetting, ReadFromTheEnvironment) {

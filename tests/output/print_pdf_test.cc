@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "util/cp437.h"
+#include "console/print_progress.h"
 #include "console/scripted_terminal.h"
 #include "console/session.h"
 #include "output/flight_plan_print.h"
@@ -22,6 +23,7 @@
 #include "store/store.h"
 #include "support/temp_dir.h"
 #include "util/format.h"
+#include "waypoint_screens/wpt_module.h"
 #include "waypoints/wpt_files.h"
 
 namespace aero {
@@ -125,8 +127,9 @@ TEST(PrintedPdf, TheFormReadsBackLineForLineInEveryMode) {
     SCOPED_TRACE(mode);
     PrintedPlan printed(mode);
     ASSERT_FALSE(printed.pdf.empty());
-    EXPECT_EQ(PageCount(printed.pdf), 1) << "the closing form feed adds no blank page";
-    EXPECT_EQ(PdfText(printed.pdf, *mode == 'e' ? kElitePt : kPicaPt), JobText(ReadFile(printed.prn)));
+    EXPECT_EQ(PageCount(printed.pdf), 2) << "the form, then the nav log: the closing form feed adds no blank page";
+    EXPECT_EQ(PdfText(printed.pdf, (*mode == 'e' ? kElitePt : kPicaPt) * kTextScale, 1, 1),
+              JobText(ReadFile(printed.prn)));
     // Where the files went, on the screen.
     const std::string name = printed.pdf.filename().string();
     EXPECT_NE(printed.term.screen().RowText(17).find("prints/" + name), std::string::npos)
@@ -135,13 +138,74 @@ TEST(PrintedPdf, TheFormReadsBackLineForLineInEveryMode) {
 }
 
 TEST(PrintedPdf, EmphasizedPrintIsTheBoldFace) {
-  const std::string plain = Poppler("pdffonts " + Quoted(PrintedPlan("n").pdf));
-  const std::string bold = Poppler("pdffonts " + Quoted(PrintedPlan("y").pdf));
-  const std::string elite = Poppler("pdffonts " + Quoted(PrintedPlan("e").pdf));
+  // The form's page; the nav log after it has bold headings of its own.
+  const std::string plain = Poppler("pdffonts -f 1 -l 1 " + Quoted(PrintedPlan("n").pdf));
+  const std::string bold = Poppler("pdffonts -f 1 -l 1 " + Quoted(PrintedPlan("y").pdf));
+  const std::string elite = Poppler("pdffonts -f 1 -l 1 " + Quoted(PrintedPlan("e").pdf));
   EXPECT_NE(plain.find("DejaVuSansMono"), std::string::npos) << plain;
   EXPECT_EQ(plain.find("Bold"), std::string::npos) << plain;
   EXPECT_NE(bold.find("DejaVuSansMono-Bold"), std::string::npos) << bold;
   EXPECT_EQ(elite.find("Bold"), std::string::npos) << elite;
+}
+
+// Every word's box on the sheet, from pdftotext -bbox: xMin yMin xMax yMax.
+struct WordBox {
+  double x_min, y_min, x_max, y_max;
+  std::string word;
+};
+std::vector<WordBox> WordBoxes(const std::filesystem::path& pdf) {
+  std::vector<WordBox> boxes;
+  std::istringstream html(Poppler("pdftotext -bbox " + Quoted(pdf) + " -"));
+  for (std::string line; std::getline(html, line);) {
+    WordBox box{};
+    char word[256] = {};
+    if (std::sscanf(line.c_str(), " <word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\">%255[^<]", &box.x_min,
+                    &box.y_min, &box.x_max, &box.y_max, word) == 5) {
+      box.word = word;
+      boxes.push_back(box);
+    }
+  }
+  return boxes;
+}
+
+// A sheet filled to its edges, in pica, elite with the form's margin, and bold:
+// all 66 lines of it and every column stay a quarter inch inside the paper.
+TEST(PrintedPdf, EveryLineOfAFullPageIsInsideAQuarterInchMargin) {
+  struct Case {
+    const char* name;
+    std::string codes;
+    int columns;
+  };
+  for (const Case& c : {Case{"pica", "", 80}, Case{"elite", "\x1b" "l\x07\x1b" "M", 87},
+                        Case{"bold", "\x1b" "E", 80}}) {
+    SCOPED_TRACE(c.name);
+    std::string job = c.codes;
+    for (int line = 1; line <= kLinesPerPage; ++line) {
+      const std::string number = std::to_string(line);
+      job += number + std::string(c.columns - 2 * number.size(), 'W') + number + "\r\n";
+    }
+    TempDir dir;
+    FilePrinter printer(dir.path());
+    auto printing = printer.StartJob("EDGE");
+    printing->PrinterWrite(job);
+    ASSERT_TRUE(printing->Finish().ok);
+    std::filesystem::path pdf;
+    for (const auto& entry : std::filesystem::directory_iterator(dir / "prints")) {
+      if (entry.path().extension() == ".PDF") pdf = entry.path();
+    }
+    ASSERT_EQ(PageCount(pdf), 1);
+    const std::vector<WordBox> boxes = WordBoxes(pdf);
+    ASSERT_EQ(boxes.size(), static_cast<std::size_t>(kLinesPerPage)) << "one word a line, none lost at an edge";
+    constexpr double kMargin = 18;  // a quarter inch
+    for (const WordBox& box : boxes) {
+      EXPECT_GE(box.x_min, kMargin) << box.word;
+      EXPECT_GE(box.y_min, kMargin) << box.word;
+      EXPECT_LE(box.x_max, kPageWidthPt - kMargin) << box.word;
+      EXPECT_LE(box.y_max, kPageHeightPt - kMargin) << box.word;
+    }
+    EXPECT_EQ(boxes.front().word.substr(0, 2), "1W");
+    EXPECT_EQ(boxes.back().word.substr(0, 2), "66");
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -246,10 +310,48 @@ TEST(PrintedPdf, WholeSampleDatabaseRunsOnToAsManyPagesAsItNeeds) {
   }
   EXPECT_EQ(PageCount(pdf), 182);
   const std::vector<std::string> lines = SplitLines(job, true);
-  const std::vector<std::string> last_page = PdfText(pdf, kPicaPt, 182, 182);
+  const std::vector<std::string> last_page = PdfText(pdf, kPicaPt * kTextScale, 182, 182);
   ASSERT_EQ(last_page.size(), 30u);
   EXPECT_EQ(last_page.front(), TrimRight(lines[181 * 66]));
   EXPECT_EQ(last_page.back(), TrimRight(lines.back()));
+}
+
+// A terminal that keeps every line 16 it was shown: the progress of a print.
+class ProgressWatch : public ScriptedTerminal {
+ public:
+  using ScriptedTerminal::ScriptedTerminal;
+  void Present(const ScreenBuffer& screen) override {
+    ScriptedTerminal::Present(screen);
+    const std::string row = TrimRight(screen.RowText(16));
+    if (shown.empty() || shown.back() != row) shown.push_back(row);
+  }
+  std::vector<std::string> shown;
+};
+
+// The whole sample list printed from the screen with two keys typed while it is
+// written: the screen counts the pages as they come, the report of the files
+// waits for a key of its own, and the two keys then reach the next screen.
+TEST(PrintedPdf, PrintingShowsThePagesAndKeepsTheKeysTypedMeanwhile) {
+  SampleDatabase db;
+  ProgressWatch term("\rZZZZZ\r ");
+  term.FeedTyped("9{F1}");  // a function key is one key of two bytes
+  Session session(term, db.dir.path());
+  session.printer = std::make_unique<FilePrinter>(db.dir.path());
+  std::vector<std::string> at_key;
+  term.on_key_wait = [&](const ScreenBuffer& screen) { at_key = {screen.RowText(16), screen.RowText(17)}; };
+  PrintWaypoints(session, db.wpt);
+
+  // At once, before any page is done, and when the PDF begins.
+  EXPECT_NE(std::find(term.shown.begin(), term.shown.end(), std::string(31, ' ') + "Pages so far: 0"),
+            term.shown.end());
+  EXPECT_NE(std::find(term.shown.begin(), term.shown.end(), std::string(24, ' ') + "Writing the PDF: page 1 of 182"),
+            term.shown.end());
+  ASSERT_EQ(at_key.size(), 2u);
+  EXPECT_NE(at_key[0].find("2 keys typed while printing: kept for the next screen."), std::string::npos) << at_key[0];
+  EXPECT_NE(at_key[1].find("Saved as prints/WPT-"), std::string::npos) << at_key[1];
+  EXPECT_EQ(term.keys_left(), 0u) << "the report took the key typed after it";
+  EXPECT_EQ(session.con.GetKey(), '9');
+  EXPECT_EQ(session.con.ReadKeyCode(), key::kScanF1 + 128) << "the function key whole, after the digit";
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ namespace fs = std::filesystem;
 
 // Field instructions of the data screen, in the order the dialog asks them.
 constexpr const char* kAltitude = "Enter the cruising altitude (between -200 and 60000 feet MSL)";
-constexpr const char* kWindDir = "Enter the true bearing of the winds aloft for the cruising altitude selected";
+constexpr const char* kWindDir = "Enter the true bearing of the winds aloft, or F2 for the forecast wind and temp";
 constexpr const char* kWindSpeed = "Enter the speed of the winds aloft in knots";
 constexpr const char* kTemp = "Enter the temperature of the departure airport in degrees F";
 constexpr const char* kFuel = "Enter the fuel on board in gallons";

@@ -9,6 +9,7 @@
 
 #include "app/program.h"
 #include "console/scripted_terminal.h"
+#include "route_screens/route_work.h"
 #include "routes/routings_file.h"
 #include "support/temp_dir.h"
 #include "waypoints/wpt_db_fixture.h"
@@ -53,6 +54,8 @@ struct RouteScreenTest : ::testing::Test {
   }
   ~RouteScreenTest() override { CloseWptFiles(prog.wpt); }
 
+  // What the route screens work on, taken from the program record.
+  RouteWork Work() { return {prog, prog.route, prog.plan.LegAltitude, prog.routings, prog.wpt}; }
   // IDs of points 1..13 of the route.
   std::vector<std::string> Ids() const {
     return {prog.route.RouteId.begin() + 1, prog.route.RouteId.end()};

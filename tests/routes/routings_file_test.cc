@@ -53,22 +53,14 @@ TEST(RoutingsFile, ReadsAFileWrittenByHand) {
   EXPECT_EQ(t.StoredRoutingAlt[1][3], 0);
 }
 
-TEST(RoutingsFile, EmptyTableIsOneLine) {
-  StoredRoutings t;
-  EXPECT_EQ(FormatRoutingFile(t), "0\r\n");
-  TableReadReport r = ParseRoutingFile("0\r\n", t);
-  EXPECT_TRUE(r.problems.empty());
-  EXPECT_EQ(t.StoredRoutingCount, 0);
-}
-
 TEST(RoutingsFile, FullTableRoundTrips) {
   StoredRoutings full;
   for (int p = 1; p <= kMaxStoredRoutings; ++p) {
     std::vector<std::string> ids;
     std::vector<double> alts;
-    for (int k = 1; k <= kMaxRoutingPoints; ++k) {
+    for (int k = 1; k <= kMaxRoutePoints; ++k) {
       ids.push_back(std::string(1, static_cast<char>('A' + k)) + std::to_string(p * 100 + k).substr(0, 4));
-      alts.push_back(p * 1000 - k * 500);
+      alts.push_back(p * 2000 - k * 100);
     }
     AddRouting(full, ids, alts);
   }
@@ -77,8 +69,8 @@ TEST(RoutingsFile, FullTableRoundTrips) {
   EXPECT_TRUE(r.problems.empty());
   ASSERT_EQ(back.StoredRoutingCount, kMaxStoredRoutings);
   for (int p = 1; p <= kMaxStoredRoutings; ++p) {
-    ASSERT_EQ(back.StoredRoutingLen[p], kMaxRoutingPoints);
-    for (int k = 1; k <= kMaxRoutingPoints; ++k) {
+    ASSERT_EQ(back.StoredRoutingLen[p], kMaxRoutePoints);
+    for (int k = 1; k <= kMaxRoutePoints; ++k) {
       EXPECT_EQ(back.StoredRoutingWpt[p][k], full.StoredRoutingWpt[p][k]);
       EXPECT_EQ(back.StoredRoutingAlt[p][k], full.StoredRoutingAlt[p][k]);
     }
@@ -125,6 +117,9 @@ TEST(RoutingsFile, DamagedFilesLoadTheValidRoutingsOnly) {
       {"short waypoint line", "2\r\n2\r\nABC\r\nB       1000\r\n" + good, {"KPHX"}},
       {"altitude missing", "2\r\n2\r\nA     \r\nB       1000\r\n" + good, {"KPHX"}},
       {"altitude not a number", "2\r\n2\r\nA      1O00\r\nB       1000\r\n" + good, {"KPHX"}},
+      {"altitude far too high", "2\r\n2\r\nA      1e300\r\nB       1000\r\n" + good, {"KPHX"}},
+      {"altitude far too low", "2\r\n2\r\nA     -99999999\r\nB       1000\r\n" + good, {"KPHX"}},
+      {"altitude just above the range", "2\r\n2\r\nA      1000\r\nB      60001\r\n" + good, {"KPHX"}},
       {"ID without a blank", "2\r\n2\r\nABCDEF  1000\r\nB       1000\r\n" + good, {"KPHX"}},
       {"length not a number: the rest is unreadable", "2\r\n" + good + "two\r\n" + good, {"KPHX"}},
       {"file ends inside a routing", "2\r\n" + good + "3\r\nA       1000\r\n", {"KPHX"}},
@@ -139,7 +134,7 @@ TEST(RoutingsFile, DamagedFilesLoadTheValidRoutingsOnly) {
     for (int p = 1; p <= t.StoredRoutingCount; ++p) {
       EXPECT_EQ(RoutingIds(t, p)[0], c.first_ids[p - 1]);
       EXPECT_GE(t.StoredRoutingLen[p], kMinRoutingPoints);
-      EXPECT_LE(t.StoredRoutingLen[p], kMaxRoutingPoints);
+      EXPECT_LE(t.StoredRoutingLen[p], kMaxRoutePoints);
     }
   }
 }

@@ -35,7 +35,7 @@ struct RoutingsMenuTest : RouteScreenTest {
   // Runs item 8 of the options menu with `keys`; the menu must be left with 9.
   void Open(const std::string& keys) {
     term.Feed(keys);
-    OpenRoutingsMenu(prog);
+    OpenRoutingsMenu(Work());
     EXPECT_EQ(term.keys_left(), 0u);
   }
 };

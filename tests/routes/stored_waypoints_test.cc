@@ -28,7 +28,7 @@ TEST_F(StoredWaypointsTest, PagesWrapInNameOrderAndStepBack) {
   // Five waypoints (fixture): names KFLG, KGCN, KPHX, KSEZ, P32 Airport.
   RecordScreens();
   term.Feed("\r k{PgUp}{Esc}");
-  ShowStoredWaypoints(prog);
+  ShowStoredWaypoints(prog.con, prog.wpt);
   EXPECT_EQ(term.keys_left(), 0u);
   const std::vector<ScreenBuffer> pages = Pages();
   ASSERT_EQ(pages.size(), 4u);
@@ -49,20 +49,20 @@ TEST_F(StoredWaypointsTest, PagesWrapInNameOrderAndStepBack) {
 TEST_F(StoredWaypointsTest, SearchStartsAtTheFirstNameNotLess) {
   RecordScreens();
   term.Feed("KP\r{Esc}");
-  ShowStoredWaypoints(prog);
+  ShowStoredWaypoints(prog.con, prog.wpt);
   ASSERT_EQ(Pages().size(), 1u);
   EXPECT_EQ(Slot(Pages()[0], 0), "KPHX Airport   KPHX ");
   EXPECT_EQ(Slot(Pages()[0], 3), "KFLG Airport   KFLG ");
 
   seen.clear();
   term.Feed("ZZ\r{Esc}");  // after every name: from the first
-  ShowStoredWaypoints(prog);
+  ShowStoredWaypoints(prog.con, prog.wpt);
   EXPECT_EQ(Slot(Pages()[0], 0), "KFLG Airport   KFLG ");
 }
 
 TEST_F(StoredWaypointsTest, EscAtTheStartGoesBack) {
   term.Feed("{Esc}");
-  ShowStoredWaypoints(prog);
+  ShowStoredWaypoints(prog.con, prog.wpt);
   EXPECT_EQ(term.keys_left(), 0u);
   EXPECT_EQ(Screen().AbsCursorRow(), 25);
 }
@@ -77,7 +77,7 @@ TEST_F(StoredWaypointsTest, EmptyDatabaseSaysSoAndGoesBack) {
   }
   RecordScreens();
   term.Feed("\rk");
-  ShowStoredWaypoints(prog);
+  ShowStoredWaypoints(prog.con, prog.wpt);
   EXPECT_EQ(term.keys_left(), 0u);
   EXPECT_TRUE(SawText(25, 12, "THE WAYPOINT DATABASE IS EMPTY"));
 }

@@ -107,6 +107,8 @@ TEST_F(FatalTest, FullDiskDuringAddKeyNamesTheNestedOperation) {
   store.cache.Resize(kMinPageCacheSlots);
   KeyIndex index;
   MakeIndex(store, index, Path("INDEX.ASB"), 5, 0);
+  StoreFatalError told;
+  store.StoreFatalHandler = [&](const StoreFatalError& error) { told = error; };
   int code = 0;
   {
     FileSizeLimit limit(3 * 565);  // room for the header and two pages
@@ -120,7 +122,9 @@ TEST_F(FatalTest, FullDiskDuringAddKeyNamesTheNestedOperation) {
   }
   EXPECT_EQ(code, 1);
   EXPECT_EQ(store.StoreError, 101);
+  EXPECT_EQ(told.code_and_text, "101: Disk write error (File too large)") << "the system's reason is told";
   const std::string report = Report();
+  EXPECT_NE(report.find("Error 101: Disk write error (File too large)\r\n"), std::string::npos) << report;
   EXPECT_NE(report.find("Error occured in procedure/function PutRec\r\n"), std::string::npos) << report;
   EXPECT_NE(report.find("As a result from a call to AddKey\r\n"), std::string::npos) << report;
 }

@@ -232,7 +232,7 @@ TEST_F(ModelTest, HundredThousandKeysMakeADeepTree) {
   RawIndex raw = ReadRawIndex(Path("BIG.ASB"), 5, false);
   ASSERT_TRUE(raw.problems.empty()) << raw.problems.front();
   ASSERT_EQ(raw.items.size(), 100000u);
-  EXPECT_GE(raw.depth, 4) << "beyond the three levels a position used to record";
+  EXPECT_GE(raw.depth, 4) << "a tree deeper than three levels";
 
   OpenIndex(store, index, Path("BIG.ASB"), 5, 0);
   std::int32_t expected = 0, ref = 0;

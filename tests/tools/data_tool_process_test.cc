@@ -19,6 +19,7 @@
 #include "routes/routings_file.h"
 #include "tools/aeroscribe_data/database.h"
 #include "store/store_fixture.h"
+#include "support/null_device.h"
 #include "util/textfile.h"
 #include "util/version.h"
 #include "waypoints/wpt_check.h"
@@ -311,6 +312,61 @@ TEST(DataToolProcess, FplIsValidAgainstTheFlightPlanSchemaAndTypesThePilotsPoint
 }
 #endif
 
+// Waits until the import's copy of the data file holds `bytes`: it is writing
+// records then, not merely starting. False when that never came.
+bool CopyHasGrownTo(const fs::path& copy, std::uintmax_t bytes) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  std::error_code ec;
+  while (std::chrono::steady_clock::now() < until) {
+    const std::uintmax_t size = fs::file_size(copy, ec);
+    if (!ec && size >= bytes) return true;
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  return false;
+}
+
+// A thousand records of the copy: well inside the import of 300,000 fixes.
+constexpr std::uintmax_t kMidImportBytes = 1000 * 64;
+
+// An export to a target that is not a file writes through it: a FIFO's reader
+// gets the list, a device (or a link to one) stays what it was, and no backup is
+// made of either.
+TEST(DataToolProcess, ExportToADeviceOrAFifoWritesThroughIt) {
+  TempDir dir;
+  fs::create_directory(dir / "db");
+  const std::string db = (dir / "db").string();
+  ASSERT_EQ(Tool({"import", "--data-dir", db, "--navaids", (kSources / "navaids.csv").string()}, dir.path()).code, 0);
+  ASSERT_EQ(Tool({"export", "--data-dir", db, "--waypoints", (dir / "plain.csv").string()}, dir.path()).code, 0);
+
+  const fs::path fifo = dir / "fifo.csv";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  // The reader is there before the export starts; the list fits the FIFO's buffer.
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  const Finished to_fifo = Tool({"export", "--data-dir", db, "--waypoints", fifo.string()}, dir.path());
+  EXPECT_EQ(to_fifo.code, 0) << to_fifo.err;
+  std::string read;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(reader, buffer, sizeof buffer)) > 0;) read.append(buffer, static_cast<std::size_t>(n));
+  ::close(reader);
+  const std::string plain = Text(dir / "plain.csv");
+  ASSERT_LT(plain.size(), 65536u) << "the list no longer fits a FIFO's buffer";
+  EXPECT_EQ(read, plain);
+
+  const fs::path device = MakeNullDevice(dir.path());
+  ASSERT_FALSE(device.empty()) << "no device can be made safely here";
+  fs::create_symlink(device, dir / "linked.csv");
+  for (const fs::path& target : {device, dir / "linked.csv"}) {
+    const Finished run = Tool({"export", "--data-dir", db, "--waypoints", target.string()}, dir.path());
+    EXPECT_EQ(run.code, 0) << target << run.err;
+  }
+  EXPECT_EQ(fs::status(device).type(), fs::file_type::character);
+  EXPECT_EQ(fs::status(fifo).type(), fs::file_type::fifo);
+  for (const auto& entry : fs::directory_iterator(dir.path())) {
+    EXPECT_NE(entry.path().extension(), ".BAK") << entry.path().filename();
+  }
+}
+
 // An import killed while it writes leaves the database as it was, and clean.
 TEST(DataToolProcess, AKilledImportLeavesTheDatabaseAsItWas) {
   TempDir dir;
@@ -322,13 +378,8 @@ TEST(DataToolProcess, AKilledImportLeavesTheDatabaseAsItWas) {
   WriteManyFixes(dir / "many.csv");
   const Child child = Start(AERO_DATA_BINARY, {"import", "--data-dir", db, "--fixes", (dir / "many.csv").string()},
                             dir.path());
-  // Killed once it has begun to write its copy of the data file.
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!fs::exists(dir / "db" / "WPTDATA.ASB.new") && std::chrono::steady_clock::now() < until) {
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
-  }
-  ASSERT_TRUE(fs::exists(dir / "db" / "WPTDATA.ASB.new")) << "the import never began to write";
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  // Killed while it writes its copy of the data file.
+  ASSERT_TRUE(CopyHasGrownTo(dir / "db" / "WPTDATA.ASB.new", kMidImportBytes)) << "the import never began to write";
   ::kill(child.pid, SIGKILL);
   int status = 0;
   ::waitpid(child.pid, &status, 0);
@@ -393,12 +444,7 @@ TEST(DataToolProcess, AnImportEndedBySignalLeavesNoCopies) {
     const Bytes data = ReadBytes(db / kWptDataFileName);
     const Child child = Start(AERO_DATA_BINARY, {"import", "--data-dir", db.string(), "--fixes", (dir / "many.csv").string()},
                               dir.path());
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!fs::exists(db / "WPTDATA.ASB.new") && std::chrono::steady_clock::now() < until) {
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    ASSERT_TRUE(fs::exists(db / "WPTDATA.ASB.new")) << "the import never began to write";
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(CopyHasGrownTo(db / "WPTDATA.ASB.new", kMidImportBytes)) << "the import never began to write";
     ::kill(child.pid, sig);
     int status = 0;
     ::waitpid(child.pid, &status, 0);

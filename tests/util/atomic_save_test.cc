@@ -10,6 +10,7 @@
 #include <fstream>
 #include <set>
 
+#include "support/null_device.h"
 #include "support/temp_dir.h"
 #include "util/textfile.h"
 
@@ -163,6 +164,65 @@ TEST(AtomicSave, DataFileThatIsALinkIsSavedThroughItsTarget) {
   SaveResult loop = SaveFileAtomically(dir / "loop", "x");
   EXPECT_FALSE(loop.ok);
   EXPECT_NE(loop.reason.find("Too many levels of symbolic links"), std::string::npos) << loop.reason;
+}
+
+// A target that is not a regular file is written through: a FIFO with a reader,
+// a pipe reached as /dev/stdout is, a data file linked to a device. Nothing is
+// renamed, replaced or backed up, so the device stays a device.
+TEST(AtomicSave, DevicesFifosAndPipesAreWrittenThroughNeverReplaced) {
+  testing::TempDir dir;
+  const fs::path fifo = dir / "WPT.CSV";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  const fs::path received = dir / "received";
+  const pid_t reader = ::fork();
+  if (reader == 0) {
+    ::alarm(10);  // a save that replaced the FIFO would leave this open waiting
+    std::ifstream in(fifo, std::ios::binary);
+    std::ofstream(received, std::ios::binary) << in.rdbuf();
+    ::_exit(0);
+  }
+  // The reader opens the FIFO in its own time; a save before that finds no reader.
+  SaveResult to_fifo{false, ""};
+  for (int i = 0; i < 500 && !to_fifo.ok; ++i, ::usleep(10000)) to_fifo = SaveFileAtomically(fifo, "fifo\r\n");
+  EXPECT_TRUE(to_fifo.ok) << to_fifo.reason;
+  ::waitpid(reader, nullptr, 0);
+  EXPECT_EQ(Contents(received), "fifo\r\n");
+  EXPECT_EQ(fs::status(fifo).type(), fs::file_type::fifo);
+
+  int pipe_fds[2];
+  ASSERT_EQ(::pipe(pipe_fds), 0);
+  const SaveResult to_pipe = SaveFileAtomically("/proc/self/fd/" + std::to_string(pipe_fds[1]), "pipe\r\n");
+  ::close(pipe_fds[1]);
+  EXPECT_TRUE(to_pipe.ok) << to_pipe.reason;
+  char got[16] = {};
+  EXPECT_EQ(::read(pipe_fds[0], got, sizeof got), 6);
+  EXPECT_STREQ(got, "pipe\r\n");
+  ::close(pipe_fds[0]);
+
+  const fs::path device = testing::MakeNullDevice(dir.path());
+  ASSERT_FALSE(device.empty()) << "no device can be made safely here";
+  const fs::path linked = dir / "ACFTDATA.ASB";
+  fs::create_symlink(device, linked);
+  for (const fs::path& target : {device, linked}) {
+    const SaveResult to_device = SaveFileAtomically(target, "device\r\n");
+    EXPECT_TRUE(to_device.ok) << to_device.reason;
+  }
+  EXPECT_EQ(fs::read_symlink(linked), device);
+  EXPECT_EQ(fs::status(device).type(), fs::file_type::character);
+
+  EXPECT_EQ(Names(dir.path()), (std::set<std::string>{"WPT.CSV", "received", "ACFTDATA.ASB", "null"}));
+}
+
+// A FIFO that nothing reads is a failure at once, not a save that never ends.
+TEST(AtomicSave, FifoWithoutAReaderFailsAndStaysAFifo) {
+  testing::TempDir dir;
+  const fs::path fifo = dir / "FPDATA.ASB";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  const SaveResult r = SaveFileAtomically(fifo, "1\r\n");
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.reason.find("nothing reads the pipe"), std::string::npos) << r.reason;
+  EXPECT_EQ(fs::status(fifo).type(), fs::file_type::fifo);
+  EXPECT_EQ(Names(dir.path()), std::set<std::string>{"FPDATA.ASB"});
 }
 
 // A save killed after each of its steps: the file is whole (old or new), a

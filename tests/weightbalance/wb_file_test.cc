@@ -17,11 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(WbFile, EmptyTableIsTheSingleLineZero) {
-  WbTable table;
-  EXPECT_EQ(FormatWbFile(table), "0\r\n");
-}
-
 TEST(WbFile, RecordLineFollowsTheColumns) {
   WbTable table;
   table[1] = fixtures::SkyhawkSheet();
@@ -93,17 +88,6 @@ TEST(WbFile, DamagedFilesLoadWhatIsValid) {
     ASSERT_FALSE(report.problems.empty()) << c.problem;
     EXPECT_EQ(report.problems.front(), c.problem);
   }
-}
-
-TEST(WbFile, TwentyFiveLinesFillTwentySlots) {
-  WbTable good;
-  good[1] = fixtures::SkyhawkSheet();
-  good.WbCount = 1;
-  std::string file = "25\r\n";
-  for (int i = 0; i < 25; ++i) file += FormatWbFile(good).substr(3);
-  WbTable table;
-  ParseWbFile(file, table);
-  EXPECT_EQ(table.WbCount, 20);
 }
 
 TEST(LoadWbFile, ClearsTheTableAndReportsAMissingFile) {

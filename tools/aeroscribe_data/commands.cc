@@ -24,6 +24,7 @@
 #include "tools/aeroscribe_data/route_import.h"
 #include "tools/aeroscribe_data/table_check.h"
 #include "tools/aeroscribe_data/terminal_text.h"
+#include "tools/aeroscribe_data/winds_command.h"
 #include "tools/aeroscribe_data/wmm.h"
 #include "util/atomic_save.h"
 #include "util/cp437.h"
@@ -805,6 +806,9 @@ int RunDataTool(const std::vector<std::string>& args, std::ostream& out, std::os
   exporter->add_option("--format", exp.format, "gpx (default) or fpl (Garmin flight plan, one file per routing)")
       ->check(CLI::IsMember({"gpx", "fpl"}));
 
+  WindsOptions winds_options;
+  CLI::App* winds = AddWindsCommand(app, winds_options);
+
   std::string top_data_dir;
   app.add_option("--data-dir", top_data_dir, "Data directory, before or after the subcommand (default: the current directory)");
 
@@ -820,6 +824,7 @@ int RunDataTool(const std::vector<std::string>& args, std::ostream& out, std::os
       if (!del.dry_run) RequireWritable(del.data_dir);
       return RunDelete(del, out);
     }
+    if (*winds) return RunWinds(winds_options, out, err, std::time(nullptr));
   } catch (const UsageError& e) {
     err << kName << " " << e.what() << "\nRun '" << kName << " --help' for more information.\n";
     return kExitUsage;

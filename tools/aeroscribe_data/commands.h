@@ -1,5 +1,5 @@
 // aeroscribe-data: the companion command of Aeroscribe that works on the same
-// data directory. Subcommands import, check, rebuild, delete and export; exit code 0 on
+// data directory. Subcommands import, check, rebuild, delete, export and winds; exit code 0 on
 // success, 1 on a data error, 2 on a usage error; every message on `err`.
 #pragma once
 

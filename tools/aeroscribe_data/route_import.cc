@@ -66,9 +66,9 @@ class Planner {
     auto refuse = [&](const std::string& why) { plan_.refused.push_back(label + ": " + why); };
     if (!route.problem.empty()) return refuse(route.problem);
     const int count = static_cast<int>(route.points.size());
-    if (count < kMinRoutingPoints || count > kMaxRoutingPoints) {
+    if (count < kMinRoutingPoints || count > kMaxRoutePoints) {
       return refuse("it has " + std::to_string(count) + " point" + (count == 1 ? "" : "s") + "; a routing has " +
-                    std::to_string(kMinRoutingPoints) + " to " + std::to_string(kMaxRoutingPoints));
+                    std::to_string(kMinRoutingPoints) + " to " + std::to_string(kMaxRoutePoints));
     }
     Pending pending;
     std::vector<std::string> ids;

@@ -1,0 +1,44 @@
+// The figures a pilot's nav log adds to the plan screen's: true course and
+// heading, magnetic heading, and what remains and what is flown at the end of
+// each leg. Made once here so that the nav log page only renders them.
+#include <cmath>
+
+#include "planning/plan.h"
+#include "planning/totals.h"
+#include "util/format.h"
+
+namespace aero {
+
+namespace {
+
+// A direction as three digits, 0 to 360 as the plan screen rounds its course.
+std::string ThreeDigits(double degrees) {
+  double d = std::fmod(degrees, 360);
+  if (d < 0) d += 360;
+  return FormatFixed(d + 1000, 0, 0).substr(1, 3);
+}
+
+}  // namespace
+
+void DecideNavLogFigures(Plan& plan) {
+  double distance = 0, time = 0, fuel = 0;
+  bool known = true;
+  for (PlanLeg& leg : plan.legs) {
+    leg.LegTrueCourseText = leg.HasCourse ? ThreeDigits(leg.LegTrueCourse) : "";
+    // The heading the pilot flies: the course corrected by the WCA as shown.
+    leg.LegTrueHeadingText = leg.HasCourse && leg.HasWca ? ThreeDigits(leg.LegTrueCourse + leg.LegWca) : "";
+    leg.LegMagHeadingText = leg.HasCourse && leg.HasWca ? ThreeDigits(leg.LegMagCourse - 1000 + leg.LegWca) : "";
+    distance += leg.LegDistance;
+    time += leg.LegEte;
+    fuel += leg.LegFuel;
+    known = known && leg.Flyable;
+    leg.AccumKnown = known;
+    leg.LegDistRemaining = plan.PlanDistance - distance;
+    if (std::fabs(leg.LegDistRemaining) < 1e-9) leg.LegDistRemaining = 0;
+    leg.LegEteAccum = time;
+    SplitHours(time, leg.LegEteAccumHours, leg.LegEteAccumMinutes);
+    leg.LegFuelRemaining = plan.FuelOnBoard - fuel;
+  }
+}
+
+}  // namespace aero

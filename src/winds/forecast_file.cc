@@ -1,0 +1,267 @@
+#include "winds/forecast_file.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "util/format.h"
+#include "util/textfile.h"
+
+namespace aero {
+namespace {
+
+constexpr const char* kMagic = "AEROSCRIBE WINDS 1";
+constexpr const char* kEol = "\r\n";
+constexpr double kMostWind = 300;                  // m/s
+constexpr double kColdest = 100, kHottest = 400;  // K
+
+std::string IsoTime(std::time_t t) {
+  std::string text = UtcText(t);  // "2026-12-25 18:00Z"
+  text[10] = 'T';
+  return text;
+}
+
+std::string GroupToken(const FbGroup& g) {
+  if (!g.present) return "-";
+  std::string token = g.light_variable ? std::string("LV") : std::to_string(g.direction);
+  token += "/" + std::to_string(g.speed) + "/" + (g.has_temp ? std::to_string(g.temp_c) : std::string("x"));
+  return token;
+}
+
+void AppendValue(std::string& out, float v) {
+  if (std::isnan(v)) {
+    out += " *";
+    return;
+  }
+  char text[64];
+  const int n = std::snprintf(text, sizeof text, " %.2f", static_cast<double>(v));
+  out.append(text, std::min<std::size_t>(n, sizeof text - 1));
+}
+
+// Reads the file line by line, each split into blank-separated words.
+class Lines {
+ public:
+  explicit Lines(std::string_view text) : text_(text) {}
+  std::vector<std::string_view> Next() {
+    if (pos_ >= text_.size()) {
+      throw WindsError(std::string(kWindsFileName) + " ends too soon, after line " + std::to_string(number_));
+    }
+    std::size_t end = text_.find('\n', pos_);
+    if (end == std::string_view::npos) end = text_.size();
+    std::string_view line = text_.substr(pos_, end - pos_);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    pos_ = end + 1;
+    ++number_;
+    std::vector<std::string_view> words;
+    std::size_t i = 0;
+    while (i < line.size()) {
+      while (i < line.size() && line[i] == ' ') ++i;
+      const std::size_t b = i;
+      while (i < line.size() && line[i] != ' ') ++i;
+      if (i > b) words.push_back(line.substr(b, i - b));
+    }
+    return words;
+  }
+  // The next line, which must begin with `key` and have `count` words after it (-1: any).
+  std::vector<std::string_view> Expect(std::string_view key, int count = -1) {
+    auto words = Next();
+    if (words.empty() || words[0] != key) Fail("no " + std::string(key) + " line");
+    if (count >= 0 && static_cast<int>(words.size()) != count + 1) Fail("the " + std::string(key) + " line is damaged");
+    return words;
+  }
+  [[noreturn]] void Fail(const std::string& why) const {
+    throw WindsError(std::string(kWindsFileName) + " line " + std::to_string(number_) + ": " + why);
+  }
+  std::string_view Peek() const {
+    if (pos_ >= text_.size()) return {};
+    std::size_t end = text_.find_first_of(" \r\n", pos_);
+    return text_.substr(pos_, end == std::string_view::npos ? std::string_view::npos : end - pos_);
+  }
+  double Number(std::string_view word) const {
+    double v = 0;
+    const auto [p, ec] = std::from_chars(word.data(), word.data() + word.size(), v);
+    if (ec != std::errc() || p != word.data() + word.size() || !std::isfinite(v)) {
+      Fail("'" + std::string(word) + "' is not a number");
+    }
+    return v;
+  }
+  long Whole(std::string_view word, long lo, long hi) const {
+    long v = 0;
+    const auto [p, ec] = std::from_chars(word.data(), word.data() + word.size(), v);
+    if (ec != std::errc() || p != word.data() + word.size() || v < lo || v > hi) {
+      Fail("'" + std::string(word) + "' is not a whole number from " + std::to_string(lo) + " to " + std::to_string(hi));
+    }
+    return v;
+  }
+  std::time_t Time(std::string_view word) const {
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0;
+    char z = 0;
+    const std::string w(word);
+    if (std::sscanf(w.c_str(), "%4d-%2d-%2dT%2d:%2d%c", &y, &mo, &d, &h, &mi, &z) != 6 || z != 'Z' || mo < 1 ||
+        mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59) {
+      Fail("'" + w + "' is not a time YYYY-MM-DDTHH:MMZ");
+    }
+    return UtcSeconds(y, mo, d, h, mi);
+  }
+
+ private:
+  std::string_view text_;
+  std::size_t pos_ = 0;
+  int number_ = 0;
+};
+
+FbGroup ParseGroup(const Lines& in, std::string_view token) {
+  FbGroup g;
+  if (token == "-") return g;
+  const std::size_t a = token.find('/'), b = token.rfind('/');
+  if (a == std::string_view::npos || a == b) in.Fail("the group '" + std::string(token) + "' is damaged");
+  g.present = true;
+  const std::string_view dir = token.substr(0, a), speed = token.substr(a + 1, b - a - 1), temp = token.substr(b + 1);
+  g.light_variable = dir == "LV";
+  if (!g.light_variable) g.direction = static_cast<int>(in.Whole(dir, 0, 360));
+  g.speed = static_cast<int>(in.Whole(speed, 0, 199));
+  g.has_temp = temp != "x";
+  if (g.has_temp) g.temp_c = static_cast<int>(in.Whole(temp, -99, 99));
+  return g;
+}
+
+void ParseStations(Lines& in, Forecast& f) {
+  const auto head = in.Expect("STATIONS", 1);
+  const long count = in.Whole(head[1], 1, 100000);
+  for (long s = 0; s < count; ++s) {
+    const auto w = in.Next();
+    if (w.size() != 5 + kFbLevels.size()) in.Fail("a damaged station line");
+    FbStation st;
+    st.ident = std::string(w[0]);
+    st.placed_by = std::string(w[1]);
+    st.lat = in.Number(w[2]);
+    st.lon = in.Number(w[3]);
+    if (std::fabs(st.lat) > 90 || std::fabs(st.lon) > 180) in.Fail("a station's position is damaged");
+    st.elevation = static_cast<int>(in.Whole(w[4], -2000, 30000));
+    for (std::size_t k = 0; k < kFbLevels.size(); ++k) st.groups[k] = ParseGroup(in, w[5 + k]);
+    f.stations.push_back(std::move(st));
+  }
+}
+
+void ParseGrid(Lines& in, Forecast& f) {
+  GribGrid& g = f.grid;
+  const auto grid = in.Expect("GRID", 6);
+  g.nlat = static_cast<int>(in.Whole(grid[1], 2, 2000));
+  g.nlon = static_cast<int>(in.Whole(grid[2], 2, 4000));
+  g.lat0 = in.Number(grid[3]);
+  g.lon0 = in.Number(grid[4]);
+  g.dlat = in.Number(grid[5]);
+  g.dlon = in.Number(grid[6]);
+  if (!(g.dlat > 0) || !(g.dlon > 0) || g.dlat > 90 || g.dlon > 180) in.Fail("the grid steps are damaged");
+  if (std::fabs(g.lat0) > 90 || std::fabs(g.lon0) > 360) in.Fail("the grid's corner is damaged");
+  const auto levels = in.Expect("LEVELS");
+  if (levels.size() < 2) in.Fail("no levels");
+  const long count = in.Whole(levels[1], 1, 100);
+  if (static_cast<long>(levels.size()) != count + 2) in.Fail("the LEVELS line is damaged");
+  for (long k = 0; k < count; ++k) g.levels_hpa.push_back(in.Number(levels[2 + k]));
+  for (long k = 0; k < count; ++k) {
+    for (int r = 0; r < g.nlat; ++r) {
+      const auto w = in.Next();
+      if (w.size() != static_cast<std::size_t>(g.nlon) * 3) in.Fail("a damaged grid row");
+      for (int c = 0; c < g.nlon; ++c) {
+        for (int q = 0; q < 3; ++q) {
+          const std::string_view word = w[c * 3 + q];
+          const float value = word == "*" ? NAN : static_cast<float>(in.Number(word));
+          // Winds of m/s and temperatures of kelvin that no atmosphere has: a damaged file.
+          const bool plausible = std::isnan(value) || (q < 2 ? std::fabs(value) <= kMostWind
+                                                             : value >= kColdest && value <= kHottest);
+          if (!plausible) in.Fail("'" + std::string(word) + "' is no " + (q < 2 ? "wind" : "temperature"));
+          (q == 0 ? g.u : q == 1 ? g.v : g.t).push_back(value);
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+
+std::string ForecastFileText(const Forecast& f) {
+  std::string out = std::string(kMagic) + kEol;
+  out += std::string("SOURCE ") + (f.source == ForecastSource::kFb ? "FB" : "GRIB2") + kEol;
+  for (const std::string& file : f.files) out += "FILE " + file + kEol;
+  out += "VALID " + IsoTime(f.valid) + kEol + "FROM " + IsoTime(f.from) + kEol + "TO " + IsoTime(f.to) + kEol;
+  out += "READ " + IsoTime(f.read_at) + kEol;
+  if (f.source == ForecastSource::kFb) {
+    out += "STATIONS " + std::to_string(f.stations.size()) + kEol;
+    for (const FbStation& s : f.stations) {
+      out += s.ident + " " + s.placed_by + " " + FormatFixed(s.lat, 0, 4) + " " + FormatFixed(s.lon, 0, 4) + " " +
+             std::to_string(s.elevation);
+      for (const FbGroup& g : s.groups) out += " " + GroupToken(g);
+      out += kEol;
+    }
+  } else {
+    const GribGrid& g = f.grid;
+    out += "GRID " + std::to_string(g.nlat) + " " + std::to_string(g.nlon) + " " + FormatFixed(g.lat0, 0, 4) + " " +
+           FormatFixed(g.lon0, 0, 4) + " " + FormatFixed(g.dlat, 0, 4) + " " + FormatFixed(g.dlon, 0, 4) + kEol;
+    out += "LEVELS " + std::to_string(g.levels_hpa.size());
+    for (double p : g.levels_hpa) out += " " + FormatFixed(p, 0, 0);
+    out += kEol;
+    for (std::size_t k = 0; k < g.levels_hpa.size(); ++k) {
+      for (int r = 0; r < g.nlat; ++r) {
+        std::string line;
+        for (int c = 0; c < g.nlon; ++c) {
+          const std::size_t i = g.Index(static_cast<int>(k), r, c);
+          AppendValue(line, g.u[i]);
+          AppendValue(line, g.v[i]);
+          AppendValue(line, g.t[i]);
+        }
+        out += line.substr(1) + kEol;
+      }
+    }
+  }
+  out += std::string("END") + kEol;
+  return out;
+}
+
+Forecast ParseForecastFile(std::string_view text) {
+  Lines in(text);
+  const auto magic = in.Next();
+  if (magic.size() != 3 || magic[0] != "AEROSCRIBE" || magic[1] != "WINDS" || magic[2] != "1") {
+    in.Fail("not a forecast kept by aeroscribe-data winds");
+  }
+  Forecast f;
+  const auto source = in.Expect("SOURCE", 1);
+  if (source[1] != "FB" && source[1] != "GRIB2") in.Fail("an unknown source");
+  f.source = source[1] == "FB" ? ForecastSource::kFb : ForecastSource::kGrib;
+  while (in.Peek() == "FILE") {
+    const auto w = in.Next();
+    std::string name;
+    for (std::size_t i = 1; i < w.size(); ++i) name += (i > 1 ? " " : "") + std::string(w[i]);
+    f.files.push_back(name);
+  }
+  f.valid = in.Time(in.Expect("VALID", 1)[1]);
+  f.from = in.Time(in.Expect("FROM", 1)[1]);
+  f.to = in.Time(in.Expect("TO", 1)[1]);
+  f.read_at = in.Time(in.Expect("READ", 1)[1]);
+  if (f.source == ForecastSource::kFb) {
+    ParseStations(in, f);
+  } else {
+    ParseGrid(in, f);
+  }
+  in.Expect("END", 0);
+  return f;
+}
+
+SaveResult SaveForecast(const std::filesystem::path& dir, const Forecast& f) {
+  return SaveFileAtomically(dir / kWindsFileName, ForecastFileText(f));
+}
+
+std::optional<Forecast> LoadForecast(const std::filesystem::path& dir) {
+  const std::filesystem::path path = dir / kWindsFileName;
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return std::nullopt;
+  if (!std::filesystem::is_regular_file(path, ec)) throw WindsError(path.string() + " is not a file");
+  std::string content;
+  if (!ReadWholeFile(path, content)) throw WindsError("cannot read " + path.string() + ": " + std::strerror(errno));
+  return ParseForecastFile(content);
+}
+
+}  // namespace aero

@@ -1,0 +1,47 @@
+// The kept forecast, WINDS.ASB in the data directory: a text file of our own,
+// lines ended by CR LF, saved atomically with WINDS.ASB.BAK as every data file.
+//
+//   AEROSCRIBE WINDS 1
+//   SOURCE FB                      or GRIB2
+//   FILE fb.txt                    one line per file it was read from
+//   VALID 2026-12-25T18:00Z
+//   FROM 2026-12-25T14:00Z         the period it is for use in
+//   TO 2026-12-25T21:00Z
+//   READ 2026-12-25T13:58Z
+// FB:
+//   STATIONS 2
+//   ABQ ABQ 35.0438 106.8164 5355 - - 270/14/3 ...      ident, placed by, lat N,
+//                                  lon W, elevation, one group a level of 3000..39000
+//                                  ft: "-" none, DIR/SPEED/TEMP with DIR "LV" for
+//                                  light and variable and TEMP "x" for none
+// GRIB2:
+//   GRID 33 57 31.00 -116.00 0.25 0.25     rows, columns, south-west lat, lon EAST,
+//                                          steps
+//   LEVELS 3 1000 850 700                  hPa
+//   then per level, per row south to north: u v t of each column (m/s, K), "*"
+//   where the file had no value
+//   END
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "util/atomic_save.h"
+#include "winds/forecast.h"
+
+namespace aero {
+
+inline constexpr const char* kWindsFileName = "WINDS.ASB";
+
+std::string ForecastFileText(const Forecast& f);
+// Throws WindsError "WINDS.ASB line N: ..." for a damaged or cut file.
+Forecast ParseForecastFile(std::string_view text);
+
+SaveResult SaveForecast(const std::filesystem::path& dir, const Forecast& f);
+// The kept forecast; nothing when there is no WINDS.ASB. Throws WindsError when
+// it cannot be read or is damaged.
+std::optional<Forecast> LoadForecast(const std::filesystem::path& dir);
+
+}  // namespace aero

@@ -1,0 +1,333 @@
+#include "winds/grib_reader.h"
+
+#include <eccodes.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <thread>
+
+namespace aero {
+namespace {
+
+constexpr double kLowestPressureKept = 50;  // hPa, about 67500 ft: above the highest altitude a leg can have
+constexpr std::size_t kMaxThreads = 8;      // messages unpacked at once
+
+// ecCodes writes its own complaints to stderr; ours name the file and message.
+void Quiet(const codes_context*, int, const char*) {}
+
+struct HandleCloser {
+  void operator()(codes_handle* h) const { codes_handle_delete(h); }
+};
+using Handle = std::unique_ptr<codes_handle, HandleCloser>;
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+// The geometry of a regular latitude-longitude grid as a message gives it.
+struct Geometry {
+  long ni = 0, nj = 0;
+  double lat_first = 0, lon_first = 0, di = 0, dj = 0;
+  bool i_negative = false, j_positive = false, j_consecutive = false;
+  bool operator==(const Geometry&) const = default;
+};
+
+class Message {
+ public:
+  Message(codes_handle* h, std::string where) : h_(h), where_(std::move(where)) {}
+  long Long(const char* key) const {
+    long value = 0;
+    Check(codes_get_long(h_, key, &value), key);
+    return value;
+  }
+  double Double(const char* key) const {
+    double value = 0;
+    Check(codes_get_double(h_, key, &value), key);
+    return value;
+  }
+  std::string String(const char* key) const {
+    char text[128] = {};
+    std::size_t len = sizeof text;
+    Check(codes_get_string(h_, key, text, &len), key);
+    return text;
+  }
+  std::vector<double> Values() const {
+    std::size_t n = 0;
+    Check(codes_get_size(h_, "values", &n), "values");
+    std::vector<double> values(n);
+    Check(codes_get_double_array(h_, "values", values.data(), &n), "values");
+    values.resize(n);
+    return values;
+  }
+  const std::string& where() const { return where_; }
+
+ private:
+  void Check(int err, const char* key) const {
+    if (err != CODES_SUCCESS) {
+      throw WindsError(where_ + ": cannot read its " + key + ": " + codes_get_error_message(err));
+    }
+  }
+  codes_handle* h_;
+  std::string where_;
+};
+
+Geometry GeometryOf(const Message& m) {
+  Geometry g;
+  g.ni = m.Long("Ni");
+  g.nj = m.Long("Nj");
+  g.lat_first = m.Double("latitudeOfFirstGridPointInDegrees");
+  g.lon_first = m.Double("longitudeOfFirstGridPointInDegrees");
+  g.di = m.Double("iDirectionIncrementInDegrees");
+  g.dj = m.Double("jDirectionIncrementInDegrees");
+  g.i_negative = m.Long("iScansNegatively") != 0;
+  g.j_positive = m.Long("jScansPositively") != 0;
+  g.j_consecutive = m.Long("jPointsAreConsecutive") != 0;
+  if (g.ni < 2 || g.nj < 2 || !(g.di > 0) || !(g.dj > 0)) {
+    throw WindsError(m.where() + ": a grid of " + std::to_string(g.ni) + " x " + std::to_string(g.nj) +
+                     " points cannot be interpolated");
+  }
+  return g;
+}
+
+// The part of the file's grid that is kept: rows from the southmost, columns
+// from the westmost, each mapped to the file's own row and column.
+struct Cut {
+  std::vector<long> rows, cols;  // file row (j) and column (i) of each kept row and column
+  double lat0 = 0, lon0 = 0;
+};
+
+double Wrap180(double lon) {
+  lon = std::fmod(lon + 180, 360);
+  if (lon < 0) lon += 360;
+  return lon - 180;
+}
+
+Cut CutFor(const Geometry& g, const GeoBox& box, const std::string& file) {
+  Cut cut;
+  // Rows: the file's row j lies at lat_first +- j * dj.
+  const double south_lat = g.j_positive ? g.lat_first : g.lat_first - (g.nj - 1) * g.dj;
+  const long south_row = g.j_positive ? 0 : g.nj - 1;
+  const long r0 = std::max(0L, static_cast<long>(std::floor((box.south - south_lat) / g.dj + 1e-9)));
+  const long r1 = std::min(g.nj - 1, static_cast<long>(std::ceil((box.north - south_lat) / g.dj - 1e-9)));
+  for (long r = r0; r <= r1; ++r) cut.rows.push_back(g.j_positive ? south_row + r : south_row - r);
+  cut.lat0 = south_lat + r0 * g.dj;
+
+  // Columns: i lies at lon_first +- i * di; a grid round the globe wraps.
+  const double west_lon = g.i_negative ? g.lon_first - (g.ni - 1) * g.di : g.lon_first;
+  const long west_col = g.i_negative ? g.ni - 1 : 0;
+  const bool global = std::fabs(g.ni * g.di - 360) < g.di / 2;
+  // The box in the frame of the grid's longitudes.
+  double shift = 0;
+  if (global) {
+    shift = -std::floor((box.west - west_lon) / 360) * 360;
+  } else {
+    double best = -1;
+    for (double s : {-360.0, 0.0, 360.0}) {
+      const double overlap = std::min(box.east + s, west_lon + (g.ni - 1) * g.di) - std::max(box.west + s, west_lon);
+      if (overlap > best) best = overlap, shift = s;
+    }
+  }
+  const double w = box.west + shift, e = box.east + shift;
+  long c0 = static_cast<long>(std::floor((w - west_lon) / g.di + 1e-9));
+  long c1 = static_cast<long>(std::ceil((e - west_lon) / g.di - 1e-9));
+  if (!global) c0 = std::max(0L, c0), c1 = std::min(g.ni - 1, c1);
+  if (global && c1 - c0 + 1 > g.ni) c1 = c0 + g.ni - 1;
+  for (long c = c0; c <= c1; ++c) {
+    const long k = ((c % g.ni) + g.ni) % g.ni;
+    cut.cols.push_back(g.i_negative ? west_col - k : west_col + k);
+  }
+  cut.lon0 = Wrap180(west_lon + c0 * g.di);
+  if (cut.rows.size() < 2 || cut.cols.size() < 2) {
+    char text[160];
+    std::snprintf(text, sizeof text, "%.2f to %.2f north, %.2f to %.2f east", box.south, box.north, box.west, box.east);
+    throw WindsError(file + ": its grid does not reach the area of the waypoints (" + text + ")");
+  }
+  return cut;
+}
+
+std::time_t ValidTime(const Message& m) {
+  const long date = m.Long("validityDate"), time = m.Long("validityTime");
+  return UtcSeconds(static_cast<int>(date / 10000), static_cast<int>(date / 100 % 100), static_cast<int>(date % 100),
+                    static_cast<int>(time / 100), static_cast<int>(time % 100));
+}
+
+struct Field {
+  std::vector<float> values;  // the cut, row by row
+};
+
+// Everything found so far, across the files.
+struct Collected {
+  std::optional<Geometry> geometry;
+  std::string first_where;
+  std::time_t valid = 0;
+  Cut cut;
+  std::map<long, std::map<std::string, Field>> by_level;  // hPa -> u, v, t
+  std::vector<std::string> notes;
+};
+
+// The field a message holds, if it is one to keep: checked against the
+// messages before it. Its values are decoded later (Decode), several at a time.
+Field* Register(const Message& m, const GeoBox& box, const std::string& file, Collected& c) {
+  if (m.Long("edition") != 2) throw WindsError(m.where() + " is GRIB edition 1; only GRIB2 is read");
+  const std::string name = m.String("shortName");
+  if (name != "u" && name != "v" && name != "t") return nullptr;
+  if (m.String("typeOfLevel") != "isobaricInhPa") return nullptr;
+  const long hpa = m.Long("level");
+  if (hpa < kLowestPressureKept) return nullptr;
+  const std::string grid_type = m.String("gridType");
+  if (grid_type != "regular_ll") {
+    throw WindsError(m.where() + ": a grid of type " + grid_type + "; only regular latitude-longitude grids are read");
+  }
+  const Geometry g = GeometryOf(m);
+  const std::time_t valid = ValidTime(m);
+  if (!c.geometry) {
+    c.geometry = g;
+    c.first_where = m.where();
+    c.valid = valid;
+    c.cut = CutFor(g, box, file);
+  } else if (!(g == *c.geometry)) {
+    throw WindsError(m.where() + " is on another grid than " + c.first_where);
+  } else if (valid != c.valid) {
+    throw WindsError(m.where() + " is valid at " + UtcText(valid) + ", " + c.first_where + " at " + UtcText(c.valid));
+  }
+  auto& fields = c.by_level[hpa];
+  if (fields.count(name)) {
+    c.notes.push_back(m.where() + ": " + name + " at " + std::to_string(hpa) + " hPa again, passed over");
+    return nullptr;
+  }
+  return &fields[name];
+}
+
+// The values of the kept part of the grid.
+void Decode(const Message& m, const Geometry& g, const Cut& cut, Field& f) {
+  const std::vector<double> values = m.Values();
+  if (values.size() != static_cast<std::size_t>(g.ni * g.nj)) {
+    throw WindsError(m.where() + ": " + std::to_string(values.size()) + " values for a grid of " +
+                     std::to_string(g.ni * g.nj) + " points");
+  }
+  const bool bitmap = m.Long("bitmapPresent") != 0;
+  const double missing = bitmap ? m.Double("missingValue") : 0;
+  f.values.reserve(cut.rows.size() * cut.cols.size());
+  for (long j : cut.rows) {
+    for (long i : cut.cols) {
+      const double v = g.j_consecutive ? values[i * g.nj + j] : values[j * g.ni + i];
+      f.values.push_back(bitmap && v == missing ? NAN : static_cast<float>(v));
+    }
+  }
+}
+
+struct Pending {
+  Handle handle;
+  Message message;
+  Field* field;
+};
+
+// Unpacking a global field is most of the work: the messages of a batch are
+// unpacked side by side (ecCodes is safe for one handle a thread). The first
+// failure, in message order, is the one reported.
+void DecodeBatch(std::vector<Pending>& batch, const Collected& c) {
+  std::vector<std::exception_ptr> failures(batch.size());
+  std::vector<std::thread> threads;
+  for (std::size_t k = 0; k < batch.size(); ++k) {
+    threads.emplace_back([&, k] {
+      try {
+        Decode(batch[k].message, *c.geometry, c.cut, *batch[k].field);
+      } catch (...) {
+        failures[k] = std::current_exception();
+      }
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  batch.clear();
+  for (const auto& failure : failures) {
+    if (failure) std::rethrow_exception(failure);
+  }
+}
+
+std::size_t BatchSize() { return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMaxThreads); }
+
+void ReadFile(const std::filesystem::path& path, const GeoBox& box, Collected& c) {
+  const std::string file = path.filename().string();
+  std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path.c_str(), "rb"));
+  if (!f) throw WindsError("cannot open " + path.string());
+  int number = 0;
+  std::vector<Pending> batch;
+  for (;;) {
+    int err = CODES_SUCCESS;
+    Handle h(codes_handle_new_from_file(nullptr, f.get(), PRODUCT_GRIB, &err));
+    if (!h) {
+      if (err == CODES_SUCCESS) break;  // the end of the file
+      DecodeBatch(batch, c);
+      throw WindsError(file + " message " + std::to_string(number + 1) + ": " + codes_get_error_message(err));
+    }
+    ++number;
+    Message m(h.get(), file + " message " + std::to_string(number));
+    Field* field = nullptr;
+    try {
+      field = Register(m, box, file, c);
+    } catch (const WindsError&) {
+      DecodeBatch(batch, c);  // an earlier message's fault comes first
+      throw;
+    }
+    if (!field) continue;
+    batch.push_back({std::move(h), m, field});
+    if (batch.size() == BatchSize()) DecodeBatch(batch, c);
+  }
+  DecodeBatch(batch, c);
+  if (number == 0) throw WindsError(file + " is not a GRIB2 file: no GRIB message in it");
+}
+
+}  // namespace
+
+bool LooksLikeGrib(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  char head[4] = {};
+  in.read(head, 4);
+  return in.gcount() == 4 && std::string_view(head, 4) == "GRIB";
+}
+
+GribForecast ReadGribFiles(const std::vector<std::filesystem::path>& files, const GeoBox& box) {
+  codes_context_set_logging_proc(codes_context_get_default(), Quiet);
+  Collected c;
+  for (const auto& path : files) ReadFile(path, box, c);
+  const std::string names = files.size() == 1 ? files[0].filename().string() : "the files";
+  for (const char* name : {"u", "v", "t"}) {
+    const bool any = std::any_of(c.by_level.begin(), c.by_level.end(), [&](const auto& l) { return l.second.count(name) > 0; });
+    if (!any) {
+      throw WindsError(names + " hold no " +
+                       (std::string(name) == "t" ? std::string("temperature (t)") : std::string(name) + " wind") +
+                       " on pressure levels");
+    }
+  }
+  GribForecast out;
+  GribGrid& grid = out.grid;
+  grid.nlat = static_cast<int>(c.cut.rows.size());
+  grid.nlon = static_cast<int>(c.cut.cols.size());
+  grid.lat0 = c.cut.lat0;
+  grid.lon0 = c.cut.lon0;
+  grid.dlat = c.geometry->dj;
+  grid.dlon = c.geometry->di;
+  for (auto it = c.by_level.rbegin(); it != c.by_level.rend(); ++it) {  // highest pressure first
+    auto& fields = it->second;
+    if (fields.size() < 3) {
+      out.notes.push_back(std::to_string(it->first) + " hPa left out: it lacks " +
+                          (fields.count("u") ? fields.count("v") ? "t" : "v" : "u"));
+      continue;
+    }
+    grid.levels_hpa.push_back(static_cast<double>(it->first));
+    for (auto [name, dest] : {std::pair{"u", &grid.u}, {"v", &grid.v}, {"t", &grid.t}}) {
+      const auto& values = fields[name].values;
+      dest->insert(dest->end(), values.begin(), values.end());
+    }
+  }
+  if (grid.levels_hpa.empty()) throw WindsError(names + " have no pressure level with u, v and t together");
+  out.valid = c.valid;
+  out.notes.insert(out.notes.begin(), c.notes.begin(), c.notes.end());
+  return out;
+}
+
+}  // namespace aero

@@ -1,0 +1,38 @@
+// Reading u, v and t on pressure levels from GRIB2 files, as a global model
+// such as GFS writes them, through ecCodes. Only the part of the grid over an
+// area is kept, so that the kept forecast stays small.
+#pragma once
+
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "winds/forecast.h"
+
+namespace aero {
+
+// An area to keep: latitudes north, longitudes EAST positive, -180..180, west <= east.
+struct GeoBox {
+  double south = 0, west = 0, north = 0, east = 0;
+};
+
+struct GribForecast {
+  GribGrid grid;
+  std::time_t valid = 0;
+  std::vector<std::string> notes;  // levels left out, repeated fields
+};
+
+// Reads every message of `files`; u, v and t on pressure levels of 50 hPa and
+// more are kept, the other fields passed over. The grid points kept are those
+// over `box` and the ring just outside it. Throws WindsError naming the file and
+// message number: not GRIB (or GRIB edition 1), a message ecCodes cannot read, a
+// grid other than regular latitude-longitude, messages of different grids or
+// valid times, no u, v or t at all, no level with all three, a grid that does
+// not reach the area.
+GribForecast ReadGribFiles(const std::vector<std::filesystem::path>& files, const GeoBox& box);
+
+// True when the file begins as a GRIB message does.
+bool LooksLikeGrib(const std::filesystem::path& file);
+
+}  // namespace aero

@@ -1,0 +1,67 @@
+// The forecast at a point and an altitude, and the figures it puts into a leg:
+// the wind at the point halfway along the leg and the leg's altitude, and the
+// departure temperature at the departure's elevation.
+//
+// FB: the station nearest the point, interpolated linearly in altitude between
+// the two levels around it that have a group (below the lowest and above the
+// highest, that level's wind). GRIB2: bilinear in latitude and longitude between
+// the four grid points around the point, linear in altitude between the two
+// pressure levels around it (each at its standard-atmosphere altitude). Winds are
+// interpolated as east and north components, so that 350 and 010 give 360, not 180.
+// Temperatures below the lowest level that has one are carried down by 2 degrees
+// C a thousand feet.
+#pragma once
+
+#include <ctime>
+#include <string>
+
+#include "planning/state.h"
+#include "routes/route.h"
+#include "winds/forecast.h"
+
+namespace aero {
+
+inline constexpr int kMaxWindSpeedField = 80;  // kt: the leg's wind speed field
+
+struct PointForecast {
+  double direction = 0;  // degrees true, from; 0 when light and variable
+  double speed = 0;      // kt
+  bool light_variable = false;
+  double temp_c = 0;
+  std::string place;  // "ABQ" or "35.00N 106.75W" (the nearest grid point)
+};
+
+// Throws WindsError for a point outside the grid or on a grid point without values.
+PointForecast WindAt(const Forecast& f, double lat, double lon_w, double altitude_ft);
+PointForecast TemperatureAt(const Forecast& f, double lat, double lon_w, double elevation_ft);
+
+// The point halfway along leg i's rhumb line (north, west positive).
+struct GeoPoint {
+  double lat = 0, lon = 0;
+};
+GeoPoint LegMidpoint(const Route& route, int leg);
+
+// What the forecast gives a leg, rounded as the fields take it.
+struct LegWindFill {
+  int direction = 0;       // 1..360, 0 when light and variable
+  int speed = 0;           // kt, as forecast
+  bool light_variable = false;
+  bool too_strong = false;  // speed beyond the field's 80 kt: not to be entered
+  std::string place;
+};
+LegWindFill FillLegWind(const Forecast& f, const Route& route, const FlightPlanState& plan, int leg);
+
+// The departure temperature in whole degrees F at route point 1's elevation.
+struct TempFill {
+  int temp_f = 0;
+  std::string place;
+};
+TempFill FillDepartureTemp(const Forecast& f, const Route& route);
+
+// True when `now` lies in the forecast's period of use.
+bool CoversTime(const Forecast& f, std::time_t now);
+
+// "FB ABQ valid 25 Dec 1800Z" / "GRIB2 35.00N 106.75W valid 25 Dec 1800Z".
+std::string SourceText(const Forecast& f, const std::string& place);
+
+}  // namespace aero

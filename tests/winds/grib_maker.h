@@ -1,0 +1,93 @@
+// GRIB2 files for the tests, made with ecCodes from its own sample of a regular
+// latitude-longitude grid on pressure levels: known values at known points.
+#pragma once
+
+#include <eccodes.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace aero::test {
+
+struct GribLayout {
+  double lat_first = 40, lon_first = 240;  // the first point in the file, degrees east
+  long ni = 5, nj = 5;                    // columns, rows
+  double step = 1;
+  bool j_positive = false;  // false: rows from north to south, as GFS writes them
+  long date = 20261225, time = 1200, forecast_hours = 6;
+};
+
+// One field: u, v or t (shortName) at a pressure level, its value at each point.
+struct GribField {
+  std::string name;
+  long hpa = 500;
+  std::function<double(double lat, double lon_e)> value;
+};
+
+inline void Check(int err, const char* what) {
+  if (err != CODES_SUCCESS) throw std::runtime_error(std::string(what) + ": " + codes_get_error_message(err));
+}
+
+// Appends one message per field to `path`; `sample` is the ecCodes sample to
+// start from, `bits_per_value` the precision of the packing, `packing` its kind
+// (ecCodes' packingType; the sample's simple packing when null).
+inline void WriteGrib(const std::filesystem::path& path, const GribLayout& g, const std::vector<GribField>& fields,
+                      const char* sample = "regular_ll_pl_grib2", long bits_per_value = 24,
+                      const char* packing = nullptr) {
+  for (const GribField& f : fields) {
+    codes_handle* h = codes_grib_handle_new_from_samples(nullptr, sample);
+    if (!h) throw std::runtime_error(std::string("no ecCodes sample ") + sample);
+    const double lat_last = g.lat_first + (g.j_positive ? 1 : -1) * (g.nj - 1) * g.step;
+    const double lon_last = g.lon_first + (g.ni - 1) * g.step;
+    Check(codes_set_long(h, "Ni", g.ni), "Ni");
+    Check(codes_set_long(h, "Nj", g.nj), "Nj");
+    Check(codes_set_long(h, "jScansPositively", g.j_positive ? 1 : 0), "jScansPositively");
+    Check(codes_set_double(h, "latitudeOfFirstGridPointInDegrees", g.lat_first), "lat1");
+    Check(codes_set_double(h, "longitudeOfFirstGridPointInDegrees", g.lon_first), "lon1");
+    Check(codes_set_double(h, "latitudeOfLastGridPointInDegrees", lat_last), "lat2");
+    Check(codes_set_double(h, "longitudeOfLastGridPointInDegrees", lon_last), "lon2");
+    Check(codes_set_double(h, "iDirectionIncrementInDegrees", g.step), "di");
+    Check(codes_set_double(h, "jDirectionIncrementInDegrees", g.step), "dj");
+    Check(codes_set_long(h, "dataDate", g.date), "dataDate");
+    Check(codes_set_long(h, "dataTime", g.time), "dataTime");
+    Check(codes_set_long(h, "step", g.forecast_hours), "step");
+    std::size_t len = f.name.size();
+    Check(codes_set_string(h, "shortName", f.name.c_str(), &len), "shortName");
+    Check(codes_set_long(h, "level", f.hpa), "level");
+    Check(codes_set_long(h, "bitsPerValue", bits_per_value), "bitsPerValue");
+    if (packing) {
+      std::size_t plen = std::strlen(packing);
+      Check(codes_set_string(h, "packingType", packing, &plen), "packingType");
+    }
+    std::vector<double> values;
+    for (long j = 0; j < g.nj; ++j) {
+      for (long i = 0; i < g.ni; ++i) {
+        const double lat = g.lat_first + (g.j_positive ? 1 : -1) * j * g.step;
+        double lon = g.lon_first + i * g.step;
+        if (lon >= 180) lon -= 360;
+        values.push_back(f.value(lat, lon));
+      }
+    }
+    Check(codes_set_double_array(h, "values", values.data(), values.size()), "values");
+    Check(codes_write_message(h, path.c_str(), "a"), "write");
+    codes_handle_delete(h);
+  }
+}
+
+// u, v and t at `levels`, each a plane in latitude and longitude so that the
+// bilinear interpolation gives it exactly: u = a + lat, v = b - lon/2, t = c + level/10.
+inline std::vector<GribField> PlaneFields(const std::vector<long>& levels) {
+  std::vector<GribField> fields;
+  for (long p : levels) {
+    fields.push_back({"u", p, [p](double lat, double) { return lat + p / 100.0; }});
+    fields.push_back({"v", p, [](double, double lon) { return -lon / 2 - 50; }});
+    fields.push_back({"t", p, [p](double lat, double) { return 200 + p / 10.0 - lat / 10; }});
+  }
+  return fields;
+}
+
+}  // namespace aero::test

@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+
+#include "support/temp_dir.h"
+#include "winds/grib_maker.h"
+#include "winds/grib_reader.h"
+#include "winds/std_atmosphere.h"
+#include "winds/wind_fill.h"
+
+namespace aero {
+namespace {
+
+using test::GribField;
+using test::GribLayout;
+using test::PlaneFields;
+using test::WriteGrib;
+
+constexpr double kKtPerMs = 1.943844;
+const GeoBox kWholeGrid{-90, -180, 90, 180};
+
+Forecast GribForecastOf(const std::filesystem::path& file, const GeoBox& box = kWholeGrid) {
+  GribForecast read = ReadGribFiles({file}, box);
+  Forecast f;
+  f.source = ForecastSource::kGrib;
+  f.grid = std::move(read.grid);
+  f.valid = read.valid;
+  return f;
+}
+
+// The wind of components u and v (m/s), as a pilot reads it: from where, kt.
+void ExpectWind(const PointForecast& p, double u, double v) {
+  double from = std::atan2(-u, -v) * 180 / M_PI;
+  if (from <= 0) from += 360;
+  EXPECT_NEAR(p.speed, std::hypot(u, v) * kKtPerMs, 1e-3);
+  EXPECT_NEAR(p.direction, from, 1e-3);
+}
+
+TEST(StandardAtmosphere, PressureLevelsStandForTheirAltitudes) {
+  const struct {
+    double hpa, ft;
+  } cases[] = {{1013.25, 0}, {850, 4781}, {700, 9882}, {500, 18289}, {300, 30065}, {250, 33999}, {200, 38662}, {50, 67507}};
+  for (const auto& c : cases) EXPECT_NEAR(PressureAltitudeFt(c.hpa), c.ft, 2) << c.hpa;
+}
+
+// u = lat + p/100, v = -lon/2 - 50, t = 200 + p/10 - lat/10 (kelvin) on each
+// level: planes, which the bilinear interpolation gives back exactly.
+TEST(GribForecast, ValuesBetweenGridPointsAndLevelsComeFromTheFourPointsAndTwoLevels) {
+  testing::TempDir dir;
+  for (bool south_first : {false, true}) {
+    SCOPED_TRACE(south_first ? "rows from the south" : "rows from the north, as GFS writes them");
+    GribLayout layout;
+    layout.j_positive = south_first;
+    layout.lat_first = south_first ? 32 : 36;
+    layout.lon_first = 240;  // 120 W
+    const auto file = dir / (south_first ? "s.grib2" : "n.grib2");
+    WriteGrib(file, layout, PlaneFields({850, 700, 500}));
+    const Forecast f = GribForecastOf(file);
+    EXPECT_EQ(UtcText(f.valid), "2026-12-25 18:00Z");
+    ASSERT_EQ(f.grid.levels_hpa, (std::vector<double>{850, 700, 500}));
+
+    const double lat = 33.4, lon_e = -117.3, lon_w = 117.3;
+    const double a850 = PressureAltitudeFt(850), a700 = PressureAltitudeFt(700), a500 = PressureAltitudeFt(500);
+    const double v = -lon_e / 2 - 50;
+    ExpectWind(WindAt(f, lat, lon_w, a700), lat + 7, v);                           // on a level
+    ExpectWind(WindAt(f, lat, lon_w, (a850 + a700) / 2), lat + 7.75, v);           // halfway between two
+    ExpectWind(WindAt(f, lat, lon_w, a700 + 0.25 * (a500 - a700)), lat + 6.5, v);  // a quarter of the way
+    ExpectWind(WindAt(f, lat, lon_w, 40000), lat + 5, v);                           // above the top: held
+    EXPECT_EQ(WindAt(f, lat, lon_w, a700).place, "33.00N 117.00W");
+
+    // Temperatures in the column; below the lowest level 2 degrees C a thousand feet warmer.
+    const double t850 = 200 + 85 - lat / 10 - 273.15, t700 = 200 + 70 - lat / 10 - 273.15;
+    EXPECT_NEAR(TemperatureAt(f, lat, lon_w, (a850 + a700) / 2).temp_c, (t850 + t700) / 2, 1e-3);
+    EXPECT_NEAR(TemperatureAt(f, lat, lon_w, 1000).temp_c, t850 + 2 * (a850 - 1000) / 1000, 1e-3);
+  }
+}
+
+TEST(GribForecast, OnlyTheAreaAskedForIsKeptAcrossTheGreenwichMeridian) {
+  testing::TempDir dir;
+  GribLayout layout;
+  layout.lat_first = 90;
+  layout.lon_first = 0;
+  layout.ni = 360;
+  layout.nj = 181;
+  const auto file = dir / "global.grib2";
+  auto cosine = [](double, double lon) { return 10 * std::cos(lon * M_PI / 180); };
+  WriteGrib(file, layout,
+            {{"u", 850, cosine}, {"v", 850, [](double lat, double) { return lat; }}, {"t", 850, [](double, double) { return 280; }}});
+  const Forecast f = GribForecastOf(file, GeoBox{50, -2.5, 52.5, 1.5});
+  EXPECT_EQ(f.grid.nlat, 4);  // 50..53
+  EXPECT_EQ(f.grid.nlon, 6);  // 3 W .. 2 E
+  EXPECT_EQ(f.grid.lon0, -3);
+  // Half a degree west: between 359 and 0 east.
+  const PointForecast p = WindAt(f, 51, 0.5, 5000);
+  const double u = 10 * (std::cos(M_PI / 180) + 1) / 2;
+  ExpectWind(p, u, 51);
+  EXPECT_THROW(WindAt(f, 51, 5, 5000), WindsError);
+}
+
+TEST(GribForecast, BadFilesAreRefusedWithTheirMessageAndNothingRead) {
+  testing::TempDir dir;
+  GribLayout layout;
+  auto write_text = [&](const char* name, const std::string& text) {
+    std::ofstream(dir / name, std::ios::binary) << text;
+    return dir / name;
+  };
+  // A GRIB2 without temperature; one whose second message is cut; one of GRIB1.
+  const auto no_t = dir / "no_t.grib2";
+  WriteGrib(no_t, layout, {PlaneFields({850})[0], PlaneFields({850})[1]});
+  const auto whole = dir / "whole.grib2";
+  WriteGrib(whole, layout, PlaneFields({850}));
+  std::string bytes;
+  {
+    std::ifstream in(whole, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  const auto cut = write_text("cut.grib2", bytes.substr(0, bytes.size() - 40));
+  const auto grib1 = dir / "one.grib";
+  WriteGrib(grib1, layout, PlaneFields({850}), "regular_ll_pl_grib1");
+  GribLayout other = layout;
+  other.forecast_hours = 12;
+  const auto two_times = dir / "times.grib2";
+  WriteGrib(two_times, layout, PlaneFields({850}));
+  WriteGrib(two_times, other, PlaneFields({700}));
+
+  const struct {
+    std::filesystem::path file;
+    std::string message;
+  } cases[] = {
+      {write_text("text.grib2", "FT  3000    6000\n"), "text.grib2 is not a GRIB2 file: no GRIB message in it"},
+      {no_t, "no_t.grib2 hold no temperature (t) on pressure levels"},
+      {cut, "cut.grib2 message 3: End of resource reached when reading message"},
+      {grib1, "one.grib message 1 is GRIB edition 1; only GRIB2 is read"},
+      {two_times, "times.grib2 message 4 is valid at 2026-12-26 00:00Z, times.grib2 message 1 at 2026-12-25 18:00Z"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file.string());
+    try {
+      ReadGribFiles({c.file}, kWholeGrid);
+      ADD_FAILURE() << "accepted";
+    } catch (const WindsError& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+  }
+  // A grid that does not reach the area of the waypoints.
+  EXPECT_THROW(ReadGribFiles({whole}, GeoBox{10, -80, 12, -78}), WindsError);
+}
+
+}  // namespace
+}  // namespace aero

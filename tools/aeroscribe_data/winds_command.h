@@ -1,0 +1,34 @@
+// aeroscribe-data winds: reads a forecast of winds and temperatures aloft (FB
+// bulletins or GRIB2 files) and keeps it as WINDS.ASB in the data directory, for
+// the planning dialog to fill the legs from; --show lists what is kept.
+#pragma once
+
+#include <ctime>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace CLI {
+class App;
+}
+
+namespace aero::tools {
+
+struct WindsOptions {
+  std::string data_dir = ".";
+  std::vector<std::string> files;
+  std::string box;  // S,W,N,E: the area of a GRIB2 grid to keep
+  bool show = false;
+};
+
+// Adds the subcommand to `app`; its options land in `o`.
+CLI::App* AddWindsCommand(CLI::App& app, WindsOptions& o);
+
+// Runs it; `now` is the time the files are read (an FB bulletin's day and hour
+// take its month and year). What was kept and the listing of --show go to
+// `out`, problems to `err`; a data directory that is none is a usage error.
+// Throws DataError on a file or forecast that cannot be used: nothing is kept
+// then.
+int RunWinds(const WindsOptions& o, std::ostream& out, std::ostream& err, std::time_t now);
+
+}  // namespace aero::tools
