@@ -492,6 +492,42 @@ TEST(DataToolImport, ADamagedDatabaseIsNotImportedInto) {
   EXPECT_FALSE(fs::exists(dir / kWptNameFileName));
 }
 
+// An import into copies checks the headers before it begins and every index
+// page it reads on its way: damage there stops it with the files unchanged.
+TEST(DataToolImport, AnImportIntoCopiesRefusesDamageOnItsWay) {
+  const struct {
+    const char* name;
+    std::size_t offset;  // into WPTID.ASB
+    std::uint8_t byte;
+    const char* said;
+  } cases[] = {
+      {"root outside the file", file_header::kIndexRoot + 3, 0x7F, "WPTID.ASB, header: root page outside the file"},
+      {"record length", file_header::kRecordLength, 0x01, "WPTID.ASB, header: record length"},
+      {"a root page of 200 items", PageLength(kWptKeyLen), 200, "error 1006"},
+  };
+  TempDir base;
+  ASSERT_EQ(Tool(ImportShipped(base.path())).code, 0);
+  WriteText(base / "fixes.csv", "ident,latitude_deg,longitude_deg\nZZONE,34.5,-112.5\n");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    for (const char* name : {kWptDataFileName, kWptIdFileName, kWptNameFileName}) fs::copy_file(base / name, dir / name);
+    Bytes ids = ReadBytes(dir / kWptIdFileName);
+    // The root page of the last case: the one the header names.
+    const std::size_t at = c.byte == 200 ? static_cast<std::size_t>(GetI32(&ids[file_header::kIndexRoot])) * c.offset : c.offset;
+    ids[at] = c.byte;
+    std::ofstream(dir / kWptIdFileName, std::ios::binary).write(reinterpret_cast<const char*>(ids.data()), static_cast<std::streamsize>(ids.size()));
+    const Bytes data = ReadBytes(dir / kWptDataFileName);
+    const ToolRun run = Tool({"import", "--data-dir", dir.path().string(), "--fixes", (base / "fixes.csv").string(),
+                              "--date", "2026.975"});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+    EXPECT_TRUE(ReadBytes(dir / kWptDataFileName) == data);
+    EXPECT_TRUE(ReadBytes(dir / kWptIdFileName) == ids);
+    EXPECT_FALSE(fs::exists(dir / "WPTDATA.ASB.new"));
+  }
+}
+
 // The program holds the waypoint files the whole run; import and rebuild refuse
 // to touch them meanwhile, and say why.
 TEST(DataToolDatabase, ImportAndRebuildRefuseWhileTheProgramHoldsTheFiles) {

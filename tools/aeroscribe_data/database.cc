@@ -504,8 +504,8 @@ int CopyForImport(const fs::path& from, const fs::path& to) {
   UniqueFd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
   struct stat st {};
   if (!in || ::fstat(in.Get(), &st) != 0) return errno;
-  UniqueFd out(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 07777));
-  if (!out) return errno;
+  UniqueFd out(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+  if (!out || ::fchmod(out.Get(), st.st_mode & 07777) != 0) return errno;
   bool in_kernel = true;
   std::vector<std::uint8_t> buffer;
   for (off_t done = 0; done < st.st_size;) {
