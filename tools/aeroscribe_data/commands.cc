@@ -396,7 +396,10 @@ void RequireSoundDatabase(const fs::path& dir) {
                   " delete --record N' deletes one of two records that share an identifier. Nothing was imported.");
 }
 
-void WriteRouteImport(const fs::path& dir, const RouteImportPlan& plan, bool terminal, std::ostream& err) {
+// `first_list`: the database had no list of imported waypoints; the plan's is
+// its first, else the plan's new entries are added to the list there.
+void WriteRouteImport(const fs::path& dir, const RouteImportPlan& plan, bool first_list, bool terminal,
+                      std::ostream& err) {
   if (!plan.new_waypoints.empty()) {
     MergePlan merge;
     std::vector<WaypointBytes> records;
@@ -413,7 +416,12 @@ void WriteRouteImport(const fs::path& dir, const RouteImportPlan& plan, bool ter
     throw DataError("cannot write " + (dir / kRoutingFileName).string() + ": " + saved.reason +
                     (plan.new_waypoints.empty() ? "" : " (the new waypoints are in the database; run the import again)"));
   }
-  if (plan.origins_changed) SaveOrigins(dir, plan.origins);
+  if (!plan.origins_changed) return;
+  if (first_list) {
+    SaveOrigins(dir, plan.origins);
+  } else {
+    AppendOrigins(dir, plan.new_origins);
+  }
 }
 
 // What a route import did (or would do): the routings and waypoints added and
@@ -456,8 +464,10 @@ int RunRouteImport(const ImportOptions& o, std::ostream& out, std::ostream& err,
     files.push_back(std::move(file));
   }
   const StoredWaypoints stored = ReadStoredWaypoints(dir);
-  WaypointOrigins origins = ReadOrigins(dir);
-  const bool first_list = !origins.present;
+  // The list is only added to: the planner needs none of it.
+  std::error_code ec;
+  const bool first_list = !fs::exists(dir / kOriginsFileName, ec);
+  WaypointOrigins origins;
   if (first_list) {
     // The pilot's own points of a route are told from the imported ones by the
     // list; a database without one came from public data as it stands.
@@ -466,7 +476,7 @@ int RunRouteImport(const ImportOptions& o, std::ostream& out, std::ostream& err,
   }
   RouteImportPlan plan = PlanRouteImport(files, stored, *table, origins, model, year);
   if (first_list && !plan.new_waypoints.empty()) plan.origins_changed = true;
-  if (!o.dry_run && plan.Changes()) WriteRouteImport(dir, plan, terminal, err);
+  if (!o.dry_run && plan.Changes()) WriteRouteImport(dir, plan, first_list, terminal, err);
 
   PrintRouteImport(plan, o.dry_run, out, err);
   if (!plan.refused.empty()) return kExitDataError;

@@ -113,11 +113,15 @@ void SaveFirstList(const std::filesystem::path& dir, const std::vector<WaypointB
 
 }  // namespace
 
-void AppendImportedOrigins(const std::filesystem::path& dir, const std::vector<WaypointBytes>& records,
-                           const std::vector<std::size_t>& positions, bool database_was_new) {
+namespace {
+
+// Appends `lines` to the list, after a line cut short by an earlier append is
+// cut off; false, with nothing written, when there is no list with a whole
+// heading line to append to.
+bool AppendToList(const std::filesystem::path& dir, const std::string& lines) {
   const std::filesystem::path path = dir / kOriginsFileName;
   UniqueFd fd(::open(path.c_str(), O_RDWR | O_CLOEXEC));
-  if (!fd && errno == ENOENT) return SaveFirstList(dir, records, positions, database_was_new);
+  if (!fd && errno == ENOENT) return false;
   struct stat st {};
   const auto fail = [&path](int err) {
     throw DataError("cannot add to " + path.string() + ": " + std::strerror(err) +
@@ -125,15 +129,34 @@ void AppendImportedOrigins(const std::filesystem::path& dir, const std::vector<W
   };
   if (!fd || ::fstat(fd.Get(), &st) != 0) fail(errno);
   const off_t whole = WholeLinesLength(fd.Get(), st.st_size);
-  if (whole < 0) return SaveFirstList(dir, records, positions, database_was_new);  // not even its heading line is whole
-  std::string text;
-  text.reserve(positions.size() * 20);
-  for (const std::size_t at : positions) AppendLine(text, records[at].data());
-  if ((whole != st.st_size && ::ftruncate(fd.Get(), whole) != 0) || !WriteFully(fd.Get(), text, whole) ||
+  if (whole < 0) return false;
+  if ((whole != st.st_size && ::ftruncate(fd.Get(), whole) != 0) || !WriteFully(fd.Get(), lines, whole) ||
       ::fsync(fd.Get()) != 0) {
     fail(errno);
   }
   if (const int err = fd.Close(); err != 0) fail(err);
+  return true;
+}
+
+}  // namespace
+
+void AppendImportedOrigins(const std::filesystem::path& dir, const std::vector<WaypointBytes>& records,
+                           const std::vector<std::size_t>& positions, bool database_was_new) {
+  std::string lines;
+  lines.reserve(positions.size() * 20);
+  for (const std::size_t at : positions) AppendLine(lines, records[at].data());
+  if (!AppendToList(dir, lines)) SaveFirstList(dir, records, positions, database_was_new);
+}
+
+void AppendOrigins(const std::filesystem::path& dir, const std::vector<std::pair<std::string, WaypointOrigin>>& entries) {
+  std::string lines;
+  for (const auto& [ident, origin] : entries) {
+    lines += CsvField(ident) + "," + CsvField(origin.fpl_type) + "," + CsvField(origin.country) + "\n";
+  }
+  if (AppendToList(dir, lines)) return;
+  WaypointOrigins origins;
+  for (const auto& [ident, origin] : entries) origins.by_ident[ident] = origin;
+  SaveOrigins(dir, origins);
 }
 
 std::string PublicFplType(const WaypointRec& rec) { return TypeOfComNav(rec.ComNavType); }

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "waypoints/wpt_record.h"
@@ -47,6 +48,10 @@ void SaveOrigins(const std::filesystem::path& dir, const WaypointOrigins& origin
 // then). Throws DataError.
 void AppendImportedOrigins(const std::filesystem::path& dir, const std::vector<WaypointBytes>& records,
                            const std::vector<std::size_t>& positions, bool database_was_new);
+
+// Appends `entries` to the list of `dir` as AppendImportedOrigins does; where
+// there is no list, makes one of them alone.
+void AppendOrigins(const std::filesystem::path& dir, const std::vector<std::pair<std::string, WaypointOrigin>>& entries);
 
 // The Garmin type of a record imported from public data: its navaid kind, else an airport.
 std::string PublicFplType(const WaypointRec& rec);
