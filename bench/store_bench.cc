@@ -252,6 +252,21 @@ void BM_ListPage_Ours(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 19);
 }
 
+// The start-up check that the indexes reach every record in use: every page of
+// both indexes read from disk (the cache emptied before each round, as at a
+// start) and its items counted.
+void BM_StartupCheck_Ours(benchmark::State& state) {
+  WptDatabase db(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    state.PauseTiming();
+    db.store.cache.Drop(db.wpt.WptIdIndex.CacheOwner());
+    db.store.cache.Drop(db.wpt.WptNameIndex.CacheOwner());
+    state.ResumeTiming();
+    if (!WptIndexesReachEveryRecord(db.wpt)) state.SkipWithError("indexes short");
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 void BM_BuildIndexes_SQLite(benchmark::State& state) {
   Lite lite(static_cast<int>(state.range(0)));
   for (auto _ : state) {
@@ -402,6 +417,7 @@ void Sizes(benchmark::internal::Benchmark* b) { b->Arg(20000)->Arg(100000); }
 BENCHMARK(BM_BuildIndexes_Ours)->Args({20000, 0})->Args({100000, 0})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildIndexes_SQLite)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Rebuild_Ours)->Apply(Sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupCheck_Ours)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListPage_Ours)->ArgsProduct({{100000}, {0, 1}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FindKey_Ours)->Args({20000, 0})->Args({100000, 0});
 BENCHMARK(BM_FindKey_SQLite)->Apply(Sizes);

@@ -34,12 +34,14 @@ const std::filesystem::path& Dir() {
 void Exercise(aero::Store& store) {
   aero::WaypointFiles wpt;
   aero::OpenWaypointFiles(store, wpt, Dir());
-  aero::RebuildWptIndexes(wpt);
+  aero::ReplaceWptIndexes(wpt);  // the rebuild of the waypoint menu
 
   aero::WptListWalk walk;
   aero::StartWptList(wpt, walk, "");
   std::vector<aero::WaypointRec> page;
-  for (int n = 0; n < 3 && aero::NextWptPage(wpt, walk, 19, page); ++n) {
+  // Two pages, the first as the screen shows its lines, the second as printed:
+  // with inputs of at most 64 records (run_fuzzers.sh) most of them are drawn.
+  for (int n = 0; n < 2 && aero::NextWptPage(wpt, walk, 19, page); ++n) {
     for (const aero::WaypointRec& rec : page) (void)aero::WptLineText(rec, n == 1);
   }
   aero::BackWptList(wpt, walk, 38);
@@ -68,7 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ofstream out(Dir() / aero::kWptDataFileName, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
-  aero::Store store(Dir());
+  // The smallest cache: cheap to make for every input, and pages are evicted.
+  aero::Store store(Dir(), aero::kMinPageCacheSlots);
   try {
     Exercise(store);
   } catch (const aero::ProgramExit&) {

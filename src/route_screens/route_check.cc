@@ -174,7 +174,9 @@ bool ListAndCheck(const RouteWork& work) {
     con.TwoToneBeep();
     con.WriteAt(25, 21, kWhite, "Waypoint is not in the database");
     if (!AskNewWaypoint(con, route, j)) return false;
-    AddWaypointRecord(work.wpt, RecordOf(route, j));
+    // On disk with both its keys before the route goes on: a crash later in the
+    // plan must not leave the waypoint in the data file but in neither index.
+    if (AddWaypointRecord(work.wpt, RecordOf(route, j))) FlushWptFiles(work.wpt);
     RestoreBoxRows(con, route, j);
     ShowPointData(con, route, j);  // as the listing shows it: type label, right-aligned texts
   }

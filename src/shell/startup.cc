@@ -86,12 +86,13 @@ void ShowSecondTitle(Program& prog) {
   con.WriteAt(29, 23, kYellow, "     Loading Data           ");
 }
 
-// `kept_aside`: the damaged index files moved out of the way, as now named.
-void ShowIndexesCreatedNotice(Console& con, const std::vector<std::string>& kept_aside) {
+// `first_line` says why the indexes must be rebuilt; `kept_aside`: the damaged
+// index files moved out of the way, as now named.
+void ShowRebuildNotice(Console& con, const char* first_line, const std::vector<std::string>& kept_aside) {
   con.ClearWindow();
   con.ShowTitle("PLEASE NOTE");
   con.MoveCursor(10, 10);
-  con.ConsoleWrite("New index files have been created and will have to be rebuilt.");
+  con.ConsoleWrite(first_line);
   con.MoveCursor(10, 11);
   con.ConsoleWrite("Run the program and select the waypoint update menu.  Press the");
   con.MoveCursor(10, 12);
@@ -133,7 +134,12 @@ void OpenWptFiles(Program& prog) {
         prog.con.ConsoleWriteLn("Creating new WPTDATA.ASB file");
       },
       &kept_aside);
-  if (indexes_made) ShowIndexesCreatedNotice(prog.con, kept_aside);
+  if (indexes_made) {
+    ShowRebuildNotice(prog.con, "New index files have been created and will have to be rebuilt.", kept_aside);
+  } else if (!WptIndexesReachEveryRecord(prog.wpt)) {
+    // A run ended in the middle of a change (a kill, a power failure).
+    ShowRebuildNotice(prog.con, "The index files do not reach every waypoint and have to be rebuilt.", {});
+  }
 }
 
 void ShowTitleAndLoad(Program& prog) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string_view>
@@ -178,29 +179,51 @@ struct KeyIndex::Ops {
 
   static bool ValidChild(const KeyIndex& x, std::int32_t page) { return page >= 0 && page < RecordCount(x.file_); }
 
+  // Whether item i sorts after item i - 1 as the tree requires: keys ascending, and
+  // in a duplicates index equal keys by ascending reference.
+  static bool InOrder(const KeyIndex& x, const Page& page, int i) {
+    const int c = CompareKeys(page.Key(i - 1), page.Key(i));
+    if (c != 0 || !x.allow_duplicates_) return c < 0;
+    return page.Ref(i - 1) < page.Ref(i);
+  }
+
   // A page read from disk is checked before it is trusted: a crash or another tool
-  // may have left anything there.
-  static bool PageLooksSound(const KeyIndex& x, const Page& page) {
-    if (page.Count() > kPageItems || !ValidChild(x, page.Child(0))) return false;
+  // may have left anything there. Everything the steps below rely on is checked:
+  // a count within a page, an inner page with at least one item (a separator to
+  // rebalance through), children inside the file and other than the page itself,
+  // all of one kind, key lengths within K and items in order.
+  static bool PageLooksSound(const KeyIndex& x, std::int32_t number, const Page& page) {
+    if (page.Count() > kPageItems || !ValidChild(x, page.Child(0)) || page.Child(0) == number) return false;
     const bool leaf = page.IsLeaf();
+    if (!leaf && page.Count() < 1) return false;
     for (int i = 1; i <= page.Count(); ++i) {
       const std::int32_t child = page.Child(i);
-      if (!ValidChild(x, child) || (child == 0) != leaf) return false;
+      if (!ValidChild(x, child) || (child == 0) != leaf || (!leaf && child == number)) return false;
       if (page.KeyLengthOf(i) > x.key_len_) return false;
+      if (i > 1 && !InOrder(x, page, i)) return false;
     }
     return true;
   }
 
-  static Held Load(KeyIndex& x, std::int32_t page_number) {
-    if (page_number < 1 || page_number >= RecordCount(x.file_)) Damaged(x, page_number);
+  // The page through the cache, read and checked when it is not there; nullopt
+  // for a damaged one (dropped from the cache), for a reader that must not end
+  // the program.
+  static std::optional<Held> TryLoad(KeyIndex& x, std::int32_t page_number) {
+    if (page_number < 1 || page_number >= RecordCount(x.file_)) return std::nullopt;
     PageCache& cache = StoreOf(x).cache;
     CachedPage cached = cache.Fetch(x.file_, x.owner_, page_number);
     Page page(cached.data, x.key_len_);
-    if (cached.fresh && !PageLooksSound(x, page)) {
+    if (cached.fresh && !PageLooksSound(x, page_number, page)) {
       cache.DropPage(x.owner_, page_number);
-      Damaged(x, page_number);
+      return std::nullopt;
     }
-    return {page, cached.slot};
+    return Held{page, cached.slot};
+  }
+
+  static Held Load(KeyIndex& x, std::int32_t page_number) {
+    std::optional<Held> held = TryLoad(x, page_number);
+    if (!held) Damaged(x, page_number);
+    return *held;
   }
 
   static void Changed(KeyIndex& x, const Held& held) { StoreOf(x).cache.MarkChanged(held.slot); }
@@ -364,6 +387,30 @@ struct KeyIndex::Ops {
     x.root_ = root_number;
   }
 
+  // The neighbours that RebalanceUpwards will take at each level once the leaf on
+  // the path has lost one item, loaded and checked before anything is changed:
+  // a damaged page ends the deletion in the fatal path with every page as it was.
+  // A page and its neighbour must be distinct pages of one kind under a parent
+  // that is neither of them.
+  static void CheckRebalancePages(KeyIndex& x, const KeyIndex::Level* levels, int depth) {
+    int count = Load(x, levels[depth - 1].page).page.Count() - 1;
+    for (int lev = depth - 1; lev > 0 && count < kPageMinItems; --lev) {
+      const std::int32_t parent_number = levels[lev - 1].page;
+      const Page parent = Load(x, parent_number).page;
+      const int c = levels[lev - 1].index;
+      const int sep = c < parent.Count() ? c + 1 : c;
+      const std::int32_t left_number = parent.Child(sep - 1);
+      const std::int32_t right_number = parent.Child(sep);
+      const std::int32_t other = left_number == levels[lev].page ? right_number : left_number;
+      if (left_number == right_number || other == parent_number) Damaged(x, parent_number);
+      const bool short_is_leaf = Load(x, levels[lev].page).page.IsLeaf();
+      const Page neighbour = Load(x, other).page;
+      if (neighbour.IsLeaf() != short_is_leaf) Damaged(x, other);
+      if (count + 1 + neighbour.Count() > kPageItems) return;  // a redistribution ends it
+      count = Load(x, parent_number).page.Count() - 1;          // a merge takes the separator
+    }
+  }
+
   // Mends pages left with fewer than 20 items, from the leaf up: a page borrows from
   // its neighbour under the same parent (the right one, the left one for the last
   // child) when the two cannot be one page, else the two and their separator merge.
@@ -481,6 +528,13 @@ void FlushIndex(KeyIndex& x) {
   FlushFile(x.file_);
 }
 
+void PutIndexInPlace(KeyIndex& x, const std::filesystem::path& target, const std::filesystem::path& name) {
+  using Ops = KeyIndex::Ops;
+  StoreOperation op(Ops::StoreOf(x), "PutIndexInPlace");
+  FlushIndex(x);
+  RenameRecordFile(x.file_, target, name);
+}
+
 void CloseIndex(KeyIndex& x) {
   using Ops = KeyIndex::Ops;
   if (!x.IsOpen()) return;
@@ -538,10 +592,8 @@ bool DeleteKey(KeyIndex& x, std::int32_t& ref, std::string& key) {
 
   const int k = levels[found_level].index;
   Held holder = Ops::Load(x, levels[found_level].page);
-  if (holder.page.IsLeaf()) {
-    holder.page.Remove(k);
-    Ops::Changed(x, holder);
-  } else {
+  const bool in_leaf = holder.page.IsLeaf();
+  if (!in_leaf) {
     // An inner item gives way to the greatest item of its left subtree.
     levels[found_level].index = k - 1;
     for (std::int32_t p = holder.page.Child(k - 1);;) {
@@ -550,10 +602,17 @@ bool DeleteKey(KeyIndex& x, std::int32_t& ref, std::string& key) {
       if (held.page.IsLeaf()) break;
       p = held.page.Child(held.page.Count());
     }
+    if (Ops::Load(x, levels[depth - 1].page).page.Count() == 0) Ops::Damaged(x, levels[depth - 1].page);
+  }
+  Ops::CheckRebalancePages(x, levels, depth);
+  holder = Ops::Load(x, levels[found_level].page);
+  if (in_leaf) {
+    holder.page.Remove(k);
+    Ops::Changed(x, holder);
+  } else {
     Held leaf = Ops::Load(x, levels[depth - 1].page);
     holder = Ops::Load(x, levels[found_level].page);
     const int last = leaf.page.Count();
-    if (last == 0) Ops::Damaged(x, levels[depth - 1].page);
     holder.page.TakeEntryOf(k, leaf.page.Item(last));
     leaf.page.Remove(last);
     Ops::Changed(x, holder);
@@ -603,6 +662,32 @@ bool NextKey(KeyIndex& x, std::int32_t& ref, std::string& key) {
   StoreOperation op(Ops::StoreOf(x), "NextKey");
   Ops::RequireOpen(x);
   return Ops::Report(x, Ops::StepNext(x, ref, key));
+}
+
+std::optional<std::int64_t> CountIndexKeys(KeyIndex& x) {
+  using Ops = KeyIndex::Ops;
+  StoreOperation op(Ops::StoreOf(x), "CountIndexKeys");
+  Ops::RequireOpen(x);
+  if (x.root_ == 0) return 0;
+  std::vector<bool> seen(static_cast<std::size_t>(RecordCount(x.file_)), false);
+  struct Pending {
+    std::int32_t page;
+    int depth;
+  };
+  std::vector<Pending> pending{{x.root_, 1}};
+  std::int64_t keys = 0;
+  while (!pending.empty()) {
+    const Pending next = pending.back();
+    pending.pop_back();
+    if (next.depth > kMaxTreeDepth) return std::nullopt;
+    std::optional<Held> held = Ops::TryLoad(x, next.page);
+    if (!held || seen[static_cast<std::size_t>(next.page)]) return std::nullopt;
+    seen[static_cast<std::size_t>(next.page)] = true;
+    keys += held->page.Count();
+    if (held->page.IsLeaf()) continue;
+    for (int i = 0; i <= held->page.Count(); ++i) pending.push_back({held->page.Child(i), next.depth + 1});
+  }
+  return keys;
 }
 
 bool PrevKey(KeyIndex& x, std::int32_t& ref, std::string& key) {

@@ -33,6 +33,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,8 @@ class KeyIndex {
   friend bool NextKey(KeyIndex&, std::int32_t&, std::string&);
   friend bool PrevKey(KeyIndex&, std::int32_t&, std::string&);
   friend std::size_t BuildIndex(KeyIndex&, std::vector<IndexPair>&);  // index_build.h
+  friend std::optional<std::int64_t> CountIndexKeys(KeyIndex&);
+  friend void PutIndexInPlace(KeyIndex&, const std::filesystem::path&, const std::filesystem::path&);
   struct Ops;                  // the tree's steps (keyindex.cc)
 
   struct Level {
@@ -115,6 +118,11 @@ enum class IndexHeader {
 };
 IndexHeader ProbeIndexHeader(const std::filesystem::path& name, int K);
 
+// Writes the changed pages and the root, commits the file and renames it over
+// `target` (the old file there goes in the same step); the index then goes by
+// `name`. An index built as a copy is put in place this way.
+void PutIndexInPlace(KeyIndex& x, const std::filesystem::path& target, const std::filesystem::path& name);
+
 // Writes the changed pages and the root, then commits the file.
 void FlushIndex(KeyIndex& x);
 // Writes the changed pages and the root and closes the file; nothing when not open.
@@ -130,5 +138,11 @@ bool FindKey(KeyIndex& x, std::int32_t& ref, std::string& key);
 bool SearchKey(KeyIndex& x, std::int32_t& ref, std::string& key);
 bool NextKey(KeyIndex& x, std::int32_t& ref, std::string& key);
 bool PrevKey(KeyIndex& x, std::int32_t& ref, std::string& key);
+
+// The number of items in the tree, counted page by page from the root, each page
+// read and checked once. Never fatal: nullopt when a page is damaged or the pages
+// do not form a tree (one reached twice, or deeper than any sound tree). Start-up
+// compares it with the records in use of the data file.
+std::optional<std::int64_t> CountIndexKeys(KeyIndex& x);
 
 }  // namespace aero

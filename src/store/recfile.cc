@@ -45,6 +45,11 @@ struct RecFile::Ops {
     if (!f.IsOpen()) StoreFatal(StoreOf(f), store_error::kFileNotOpen, f.name_);
   }
 
+  // Before a record is appended: a full file ends in the fatal path untouched.
+  static void RequireRoomToAppend(RecFile& f) {
+    if (f.rec_count_ >= kMaxRecordCount) StoreFatal(*f.store_, store_error::kFileFull, f.name_, f.rec_count_ - 1);
+  }
+
   static void RequireBuffer(const RecFile& f, std::size_t size) {
     if (size < static_cast<std::size_t>(f.rec_len_)) {
       throw std::invalid_argument("record buffer shorter than the record length");
@@ -80,12 +85,11 @@ struct RecFile::Ops {
   }
 
   static void Commit(RecFile& f) {
-    if (::fsync(f.fd_.Get()) != 0) StoreFatalForErrno(*f.store_, errno, store_error::kDiskWrite, f.name_);
+    if (CommitToDisk(f.fd_.Get()) != 0) StoreFatalForErrno(*f.store_, errno, store_error::kDiskWrite, f.name_);
     if (!f.new_directory_entry_) return;
     // A new file survives a crash only once its directory entry is on disk too.
-    std::filesystem::path dir = std::filesystem::path(f.name_).parent_path();
-    UniqueFd dfd(::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dfd) ::fsync(dfd.Get());
+    const std::filesystem::path dir = std::filesystem::path(f.name_).parent_path();
+    SyncDirectory(dir.empty() ? std::filesystem::path(".") : dir);
     f.new_directory_entry_ = false;
   }
 
@@ -177,6 +181,8 @@ bool OpenRecordFile(Store& store, RecFile& f, const std::filesystem::path& name,
   f.free_count_ = GetI32(&fields[file_header::kFreeCount]);
   f.index_root_ = GetI32(&fields[file_header::kIndexRoot]);
   // A record cut short by a crash is not a record; the next append overwrites it.
+  // More records than 32-bit numbers can name cannot be this store's file.
+  if (st.st_size / L > kMaxRecordCount) StoreFatal(store, store_error::kFileFull, f.name_, 0);
   f.rec_count_ = static_cast<std::int32_t>(st.st_size / L);
   if (f.rec_count_ < 1) StoreFatal(store, store_error::kDiskRead, f.name_, 0);
   f.new_directory_entry_ = false;
@@ -240,10 +246,12 @@ void AddRec(RecFile& f, std::int32_t& ref, std::span<const std::uint8_t> buffer)
       Ops::WriteRecord(f, ref, buffer.data());
       return;
     }
+    Ops::RequireRoomToAppend(f);
     f.first_free_ = -1;
     f.free_count_ = 0;
     Ops::WriteHeader(f);
   }
+  Ops::RequireRoomToAppend(f);
   ref = f.rec_count_;
   Ops::WriteRecord(f, ref, buffer.data());
   ++f.rec_count_;
@@ -256,8 +264,23 @@ std::int32_t TakeRecordForPage(RecFile& f, std::span<const std::uint8_t> blank) 
     AddRec(f, ref, blank);
     return ref;
   }
+  RecFile::Ops::RequireRoomToAppend(f);
   f.read_ahead_count_ = 0;
   return f.rec_count_++;
+}
+
+bool RecordFileFull(const RecFile& f) { return f.first_free_ == -1 && f.rec_count_ >= kMaxRecordCount; }
+
+void RenameRecordFile(RecFile& f, const std::filesystem::path& target, const std::filesystem::path& name) {
+  using Ops = RecFile::Ops;
+  StoreOperation op(Ops::StoreOf(f), "RenameFile");
+  Ops::RequireOpen(f);
+  if (::rename(f.name_.c_str(), target.c_str()) != 0) {
+    StoreFatalForErrno(*f.store_, errno, store_error::kDiskWrite, f.name_);
+  }
+  f.name_ = name.string();
+  const std::filesystem::path dir = target.parent_path();
+  SyncDirectory(dir.empty() ? std::filesystem::path(".") : dir);
 }
 
 void DeleteRec(RecFile& f, std::int32_t ref) {

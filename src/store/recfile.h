@@ -25,6 +25,7 @@
 // an add at two record writes.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <filesystem>
 #include <span>
@@ -73,6 +74,8 @@ class RecFile {
   friend std::int32_t RecordCount(const RecFile&);
   friend std::int32_t RecordsInUse(const RecFile&);
   friend std::int32_t TakeRecordForPage(RecFile&, std::span<const std::uint8_t>);
+  friend bool RecordFileFull(const RecFile&);
+  friend void RenameRecordFile(RecFile&, const std::filesystem::path&, const std::filesystem::path&);
   friend bool MakeRecordFile(Store&, RecFile&, const std::filesystem::path&, int, bool);
   friend bool OpenRecordFile(Store&, RecFile&, const std::filesystem::path&, int, int);
   struct Ops;  // the steps the operations share
@@ -117,6 +120,18 @@ void GetRec(RecFile& f, std::int32_t ref, std::span<std::uint8_t> buffer);
 void PutRec(RecFile& f, std::int32_t ref, std::span<const std::uint8_t> buffer);
 std::int32_t RecordCount(const RecFile& f);
 std::int32_t RecordsInUse(const RecFile& f);
+
+// Records are numbered with 32-bit numbers from 0 (the header): a file holds at
+// most this many records, header included. AddRec on a full file with no free
+// record is fatal (1007) and writes nothing.
+inline constexpr std::int32_t kMaxRecordCount = INT32_MAX;
+// True when the next AddRec would need a record number beyond the last.
+bool RecordFileFull(const RecFile& f);
+
+// Moves the open file to `target` in one rename, replacing what is there, and
+// commits the directory; the handle then goes by `name` (the name it is opened
+// under, which may be a link to `target`). A failed rename is fatal.
+void RenameRecordFile(RecFile& f, const std::filesystem::path& target, const std::filesystem::path& name);
 
 // Gives a record number for a new index page: the head of the free chain as
 // AddRec takes it, or the next number at the end, which is written only when the

@@ -41,6 +41,7 @@ std::string StoreErrorText(int code) {
       {1004, "Index File created with different key or page size"},
       {1005, "Not enough memory for page stack"},
       {1006, "Index File is damaged"},
+      {1007, "File is full: every record number is taken"},
   };
   auto it = texts.find(code);
   return it == texts.end() ? std::string() : std::string(it->second);

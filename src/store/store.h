@@ -36,6 +36,10 @@ inline constexpr int kNoPageMemory = 1005;
 // Our own addition: a page whose counts, page numbers or key lengths cannot be
 // right. The remedy is the index rebuild, which the program's handler names.
 inline constexpr int kIndexDamaged = 1006;
+// Also ours: a file whose records already take every 32-bit record number, so
+// that another record would overflow the numbering. Refused before anything is
+// written: the file stays as it was.
+inline constexpr int kFileFull = 1007;
 }  // namespace store_error
 
 // The text shown with an error code; empty for a code without one.
@@ -59,7 +63,10 @@ struct StoreFatalError {
 };
 
 struct Store {
-  explicit Store(std::filesystem::path dir) : data_dir(std::move(dir)) {}
+  // `cache_slots`: the page cache's size (a fuzzer, which makes a store for every
+  // input, takes the smallest).
+  explicit Store(std::filesystem::path dir, std::size_t cache_slots = kDefaultPageCacheSlots)
+      : data_dir(std::move(dir)), cache(cache_slots) {}
   Store(const Store&) = delete;
   Store& operator=(const Store&) = delete;
 

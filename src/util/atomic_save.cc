@@ -94,7 +94,7 @@ SaveResult WriteTemporary(const fs::path& target, const FileIdentity& id, std::s
     const int kept_owner = ::fchown(fd.Get(), id.uid, id.gid);
     (void)kept_owner;
   }
-  if (!WriteFully(fd.Get(), content) || ::fsync(fd.Get()) != 0) return {false, Failure("cannot write", target, errno)};
+  if (!WriteFully(fd.Get(), content) || CommitToDisk(fd.Get()) != 0) return {false, Failure("cannot write", target, errno)};
   if (int err = fd.Close(); err != 0) return {false, Failure("cannot write", target, err)};
   return {};
 }
@@ -114,7 +114,7 @@ SaveResult CopyToTemporary(const fs::path& target, const fs::path& bak, fs::path
       return {false, Failure("cannot keep the old file as", bak, errno)};
     }
   }
-  if (::fsync(out.Get()) != 0) return {false, Failure("cannot keep the old file as", bak, errno)};
+  if (CommitToDisk(out.Get()) != 0) return {false, Failure("cannot keep the old file as", bak, errno)};
   if (int err = out.Close(); err != 0) return {false, Failure("cannot keep the old file as", bak, err)};
   return {};
 }

@@ -60,9 +60,18 @@ bool WriteFully(int fd, std::string_view data, off_t offset) {
                     offset);
 }
 
+int CommitToDisk(int fd) {
+#ifdef AERO_NO_FSYNC
+  (void)fd;
+  return 0;
+#else
+  return ::fsync(fd);
+#endif
+}
+
 void SyncDirectory(const std::filesystem::path& dir) {
   UniqueFd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (fd) ::fsync(fd.Get());
+  if (fd) CommitToDisk(fd.Get());
 }
 
 }  // namespace aero

@@ -59,6 +59,12 @@ long ReadFully(int fd, std::span<std::uint8_t> out, off_t offset = kAtCurrentPos
 bool WriteFully(int fd, std::span<const std::uint8_t> data, off_t offset = kAtCurrentPosition);
 bool WriteFully(int fd, std::string_view data, off_t offset = kAtCurrentPosition);
 
+// fsync(fd): the file's data and size on disk, so that they survive a power
+// failure. 0, or -1 with errno set. The fuzzing build (AERO_NO_FSYNC) skips it:
+// a fuzzer runs thousands of inputs a second through the store, never survives
+// a power failure, and fsync would be nearly all of its time.
+int CommitToDisk(int fd);
+
 // Commits the entries of directory `dir` (a rename done in it) to disk. A
 // directory that cannot be synced is no failure: the rename is done already.
 void SyncDirectory(const std::filesystem::path& dir);

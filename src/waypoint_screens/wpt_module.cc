@@ -222,7 +222,6 @@ void AddWaypoints(Session& session, WaypointFiles& wpt) {
   ClearRow(con, 12);
   ShowWptListHeader(con, 2);
   int add_row = 0;
-  bool added = false;
   WaypointRec entry;
   for (;;) {
     ShowWptCounts(session, wpt);
@@ -237,7 +236,10 @@ void AddWaypoints(Session& session, WaypointFiles& wpt) {
     WaypointRec existing;
     std::int32_t ref = 0;
     bool duplicate = FindWaypoint(wpt, entry.Ident, existing, ref);
-    if (!duplicate) {
+    // A data file whose record numbers are all taken cannot take one more: said
+    // before the pilot types the waypoint in, and nothing is written.
+    const bool full = !duplicate && RecordFileFull(wpt.WptFile);
+    if (!duplicate && !full) {
       if (!EditWptFields(con, kAddFields, row, entry)) {
         --add_row;  // Esc in the name: the same row again, cleared of what was typed
         con.MoveCursor(5, row);
@@ -246,11 +248,12 @@ void AddWaypoints(Session& session, WaypointFiles& wpt) {
       }
       duplicate = !AddWaypointRecord(wpt, entry);
       if (!duplicate) {
-        added = true;
+        // On disk with both its keys before the screen takes the next one, so that
+        // a crash loses no waypoint the pilot saw taken.
+        FlushWptFiles(wpt);
         session.DataChanged = true;
         if (add_row == 20) {
           add_row = 0;
-          FlushWptFiles(wpt);
           for (int r = 4; r <= 24; ++r) ClearRow(con, r);
         }
         ClearRow(con, 25);
@@ -259,13 +262,13 @@ void AddWaypoints(Session& session, WaypointFiles& wpt) {
     }
     con.TwoToneBeep();
     con.SetForeground(kYellow);
-    con.ConsoleWriteLn("   * * * Duplicate waypoint - Please select another * * *");
+    con.ConsoleWriteLn(full ? "   * * * Database full - no waypoint can be added * * *"
+                            : "   * * * Duplicate waypoint - Please select another * * *");
     con.PromptForKey("Press any key to continue.... ");
     con.MoveCursor(7, row);
     con.ClearToLineEnd();
     --add_row;
   }
-  if (added) FlushWptFiles(wpt);
 }
 
 void ChangeWaypoint(Session& session, WaypointFiles& wpt) {
@@ -373,7 +376,7 @@ void RebuildIndexes(Session& session, WaypointFiles& wpt) {
     con.MoveCursor(50, 12);
     con.ConsoleWrite(std::to_string(n));
   };
-  const WptRebuildCounts counts = RebuildWptIndexes(wpt, [&](std::int32_t n) {
+  const WptRebuildCounts counts = ReplaceWptIndexes(wpt, [&](std::int32_t n) {
     write_number(n);
     const auto now = Clock::now();
     if (!any_shown || now - shown >= kRefresh) {

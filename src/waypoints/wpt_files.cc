@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 
 #include "store/store.h"
 
@@ -63,6 +64,14 @@ bool OpenWaypointFiles(Store& store, WaypointFiles& wpt, const std::filesystem::
   ResetIndex(wpt.WptIdIndex);
   ResetIndex(wpt.WptNameIndex);
   return id_made || name_made;
+}
+
+bool WptIndexesReachEveryRecord(WaypointFiles& wpt) {
+  const std::optional<std::int64_t> ids = CountIndexKeys(wpt.WptIdIndex);
+  const std::optional<std::int64_t> names = CountIndexKeys(wpt.WptNameIndex);
+  ResetIndex(wpt.WptIdIndex);
+  ResetIndex(wpt.WptNameIndex);
+  return ids.has_value() && names.has_value() && *names >= RecordsInUse(wpt.WptFile);
 }
 
 void FlushWptFiles(WaypointFiles& wpt) {

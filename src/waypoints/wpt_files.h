@@ -46,6 +46,16 @@ struct WaypointFiles {
 bool OpenWaypointFiles(Store& store, WaypointFiles& wpt, const std::filesystem::path& dir,
                        const std::function<void()>& creating_data_file = {},
                        std::vector<std::string>* kept_aside = nullptr);
+// Whether every record in use of the data file is reachable through the indexes,
+// judged cheaply at start-up: the name index, which holds one entry for every
+// record in use (duplicates allowed), must hold at least as many entries as the
+// data file's header and size give records in use, and neither index may have a
+// damaged page. An add cut short by a crash leaves its record without its name
+// entry on disk, so that this notices it. The identifier index is not counted:
+// two records of one identifier are reachable by name only, and a rebuild cannot
+// change that.
+bool WptIndexesReachEveryRecord(WaypointFiles& wpt);
+
 // Writes headers and changed index pages and commits the three files to disk.
 void FlushWptFiles(WaypointFiles& wpt);
 // Closes WptFile, WptIdIndex and WptNameIndex, in that order; files not open

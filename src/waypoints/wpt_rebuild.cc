@@ -1,6 +1,7 @@
 #include "waypoints/wpt_rebuild.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,6 +9,8 @@
 #include "store/coding.h"
 #include "store/index_build.h"
 #include "store/store.h"
+#include "util/atomic_save.h"
+#include "waypoints/wpt_install.h"
 #include "waypoints/wpt_record.h"
 
 namespace aero {
@@ -23,23 +26,8 @@ std::string_view StoredText(const WaypointBytes& bytes, std::size_t at, std::siz
 
 bool InUse(const WaypointBytes& bytes) { return GetI32(&bytes[wpt_offset::kStatus]) == 0; }
 
-}  // namespace
-
-WptRebuildCounts RebuildWptIndexes(WaypointFiles& wpt, const std::function<void(std::int32_t)>& progress) {
-  const WptRebuildCounts counts = BuildWptIndexes(wpt, progress);
-  FlushWptFiles(wpt);
-  return counts;
-}
-
-WptRebuildCounts BuildWptIndexes(WaypointFiles& wpt, const std::function<void(std::int32_t)>& progress) {
-  Store& store = *wpt.WptFile.OwningStore();
-  const std::string id_path = wpt.WptIdIndex.Name();
-  const std::string name_path = wpt.WptNameIndex.Name();
-  CloseIndex(wpt.WptIdIndex);
-  CloseIndex(wpt.WptNameIndex);
-  MakeIndex(store, wpt.WptIdIndex, id_path, kWptKeyLen, 0);
-  MakeIndex(store, wpt.WptNameIndex, name_path, kWptKeyLen, 1);
-
+// Adds the keys of every record in use to the two empty indexes.
+WptRebuildCounts FillWptIndexes(WaypointFiles& wpt, const std::function<void(std::int32_t)>& progress) {
   WptRebuildCounts counts;
   const std::int32_t records = RecordCount(wpt.WptFile);
   std::vector<IndexPair> ids, names;
@@ -57,6 +45,60 @@ WptRebuildCounts BuildWptIndexes(WaypointFiles& wpt, const std::function<void(st
   }
   counts.duplicate_idents = static_cast<std::int32_t>(BuildIndex(wpt.WptIdIndex, ids));
   BuildIndex(wpt.WptNameIndex, names);
+  return counts;
+}
+
+}  // namespace
+
+WptRebuildCounts RebuildWptIndexes(WaypointFiles& wpt, const std::function<void(std::int32_t)>& progress) {
+  const WptRebuildCounts counts = BuildWptIndexes(wpt, progress);
+  FlushWptFiles(wpt);
+  return counts;
+}
+
+WptRebuildCounts BuildWptIndexes(WaypointFiles& wpt, const std::function<void(std::int32_t)>& progress) {
+  Store& store = *wpt.WptFile.OwningStore();
+  const std::string id_path = wpt.WptIdIndex.Name();
+  const std::string name_path = wpt.WptNameIndex.Name();
+  CloseIndex(wpt.WptIdIndex);
+  CloseIndex(wpt.WptNameIndex);
+  MakeIndex(store, wpt.WptIdIndex, id_path, kWptKeyLen, kUniqueKeys);
+  MakeIndex(store, wpt.WptNameIndex, name_path, kWptKeyLen, kDuplicateKeys);
+  return FillWptIndexes(wpt, progress);
+}
+
+WptRebuildCounts ReplaceWptIndexes(WaypointFiles& wpt, const std::function<void(std::int32_t)>& progress,
+                                   const std::function<void(std::size_t)>& after_install_step) {
+  Store& store = *wpt.WptFile.OwningStore();
+  struct Replaced {
+    KeyIndex& index;
+    bool duplicates;
+    std::filesystem::path name;    // as the program opened it
+    std::filesystem::path target;  // the file that name leads to
+    std::filesystem::path copy;
+  };
+  Replaced replaced[] = {{wpt.WptIdIndex, kUniqueKeys, {}, {}, {}}, {wpt.WptNameIndex, kDuplicateKeys, {}, {}, {}}};
+  std::vector<WptInstallStep> steps;
+  for (Replaced& r : replaced) {
+    r.name = r.index.Name();
+    if (!FollowLinks(r.name, r.target)) r.target = r.name;  // a loop of links: replace the name itself
+    r.copy = r.target.string() + ".new";
+    steps.push_back({r.copy, r.target, true});
+  }
+  // The old files stay as they are until the install puts both copies in place
+  // behind its marker: a stop between the two renames is completed at the next
+  // start, so the indexes are never one old and one new.
+  for (Replaced& r : replaced) CloseIndex(r.index);
+  for (Replaced& r : replaced) MakeIndex(store, r.index, r.copy, kWptKeyLen, r.duplicates);
+  const WptRebuildCounts counts = FillWptIndexes(wpt, progress);
+  FlushFile(wpt.WptFile);
+  for (Replaced& r : replaced) CloseIndex(r.index);  // commits each copy
+  const std::filesystem::path dir = std::filesystem::path(wpt.WptFile.Name()).parent_path();
+  const WptInstallResult installed = InstallWptFiles(dir.empty() ? "." : dir, steps, after_install_step);
+  if (!installed.problem.empty()) {
+    StoreFatal(store, store_error::kDiskWrite, replaced[0].name.string(), 0, installed.problem);
+  }
+  for (Replaced& r : replaced) OpenIndex(store, r.index, r.name, kWptKeyLen, r.duplicates);
   return counts;
 }
 

@@ -22,7 +22,17 @@ struct WptRebuildCounts {
   std::int32_t duplicate_idents = 0;  // records in use whose identifier a lower one holds
 };
 
-// Rebuilds WptIdIndex and WptNameIndex of the open files and flushes all three.
+// The rebuild of the waypoint menu: both indexes built into copies beside them
+// (NAME.new, beside the file a link leads to), committed, and put in place
+// together by the marked install (the old ones kept as NAME.BAK), so that a kill
+// or a crash at any moment leaves both indexes as they were or both as rebuilt,
+// never empty. The handles then hold the new indexes.
+// `after_install_step` is InstallWptFiles' hook (tests stop the process there).
+WptRebuildCounts ReplaceWptIndexes(WaypointFiles& wpt, const std::function<void(std::int32_t)>& progress = {},
+                                   const std::function<void(std::size_t)>& after_install_step = {});
+
+// Rebuilds WptIdIndex and WptNameIndex of the open files in place and flushes all
+// three: for indexes that are copies already (the data tool builds into copies).
 // `progress`, when given, is called with each record number indexed, in order.
 WptRebuildCounts RebuildWptIndexes(WaypointFiles& wpt,
                                    const std::function<void(std::int32_t)>& progress = {});

@@ -2,6 +2,11 @@
 // positions and results that the waypoint screens rely on.
 #include "store_fixture.h"
 
+#include <filesystem>
+#include <optional>
+
+#include "fuzz/index_file_exercise.h"
+
 namespace aero::testing {
 namespace {
 
@@ -369,25 +374,87 @@ TEST_F(IndexTest, DamagedPageIsFatalNotACrash) {
   Make(0);
   for (int i = 0; i < 100; ++i) Add(Key3(i), i);
   CloseIndex(index);
+  const Bytes good = ReadBytes(Path("INDEX.ASB"));
+  const std::int32_t root = Le32(good, 8);
+  // Each damages the root, an inner page of several items.
   const struct {
     std::size_t offset;
     std::uint8_t value;
     const char* why;
-  } damages[] = {{0, 41, "item count"}, {1, 0x7F, "left page beyond the file"}, {5 + 8, 9, "key length"}};
-  const Bytes good = ReadBytes(Path("INDEX.ASB"));
-  const std::int32_t root = Le32(good, 8);
+  } damages[] = {
+      {0, 41, "item count"},
+      {1, 0x7F, "left page beyond the file"},
+      {5 + 8, 9, "key length"},
+      {0, 0, "an inner page with no item"},
+      {1, static_cast<std::uint8_t>(root), "a left page that is the page itself"},
+      {5 + 4, 0, "an inner page with a leaf's missing child"},
+      {5 + 9, 0xFF, "keys out of order"},
+  };
+  ASSERT_LT(root, 256);
   for (const auto& d : damages) {
     Bytes bad = good;
     bad[root * kPage5 + d.offset] = d.value;
     WriteBytes(Path("INDEX.ASB"), bad);
     OpenIndex(store, index, Path("INDEX.ASB"), 5, 0);
     ASSERT_TRUE(store.StoreOK) << "a damaged index still opens, so that it can be rebuilt";
+    EXPECT_EQ(CountIndexKeys(index), std::nullopt) << d.why;
     std::string key = "AAA";
     std::int32_t ref = 0;
     EXPECT_EQ(ExpectFatal([&] { FindKey(index, ref, key); }), 1) << d.why;
     EXPECT_EQ(store.StoreError, 1006) << d.why;
     CloseIndex(index);
   }
+  WriteBytes(Path("INDEX.ASB"), good);
+  OpenIndex(store, index, Path("INDEX.ASB"), 5, 0);
+  EXPECT_EQ(CountIndexKeys(index), 100);
+}
+
+// A deletion whose leaf falls short reads the neighbour it would take items from;
+// a damaged neighbour must end the deletion before the leaf is changed, so that
+// the fatal path (whose handler closes the index) writes nothing.
+TEST_F(IndexTest, DeletionMeetingADamagedNeighbourChangesNothing) {
+  Make(0);
+  for (int i = 0; i < 100; ++i) Add(Key3(i), i);
+  CloseIndex(index);
+  Bytes bad = ReadBytes(Path("INDEX.ASB"));
+  const std::size_t root = static_cast<std::size_t>(Le32(bad, 8)) * kPage5;
+  const std::size_t first_leaf = static_cast<std::size_t>(Le32(bad, root + 1)) * kPage5;
+  const std::size_t neighbour = static_cast<std::size_t>(Le32(bad, root + 5 + 4)) * kPage5;
+  ASSERT_EQ(bad[first_leaf], 20) << "ascending adds leave the first leaf at the minimum";
+  bad[neighbour] = 41;
+  WriteBytes(Path("INDEX.ASB"), bad);
+  OpenIndex(store, index, Path("INDEX.ASB"), 5, 0);
+  std::string key = Key3(0);
+  std::int32_t ref = 0;
+  EXPECT_EQ(ExpectFatal([&] { DeleteKey(index, ref, key); }), 1);
+  EXPECT_EQ(store.StoreError, 1006);
+  CloseIndex(index);
+  EXPECT_EQ(ReadBytes(Path("INDEX.ASB")), bad);
+}
+
+// The inputs the index fuzzer found past the page checks, replayed as it runs
+// them: each ends in the fatal path as damage found when the damaged page is
+// first read (the one kept got as far as a deletion that rebalanced through an
+// inner page of no item and read outside the page: the sanitizer run of the
+// tests sees such a read).
+TEST_F(IndexTest, FuzzerFindingsEndAsDamage) {
+  const std::filesystem::path kept = std::filesystem::path(AERO_SOURCE_DIR) / "fuzz/corpus/index_file_fuzz";
+  int replayed = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(kept)) {
+    const Bytes input = ReadBytes(entry.path());
+    ASSERT_FALSE(input.empty());
+    WriteBytes(Path("INDEX.ASB"), Bytes(input.begin() + 1, input.end()));
+    Store fresh(dir.path(), kMinPageCacheSlots);
+    EXPECT_EQ(ExpectFatal([&] { fuzzing::ExerciseIndexFile(fresh, Path("INDEX.ASB"), input[0] & 1); }), 1)
+        << entry.path().filename();
+    EXPECT_EQ(fresh.StoreError, 1006) << entry.path().filename();
+    // Found as the walk reads the page, before any key is added or deleted.
+    const std::string report = Report();
+    EXPECT_EQ(report.find("AddKey"), std::string::npos) << report;
+    EXPECT_EQ(report.find("DeleteKey"), std::string::npos) << report;
+    ++replayed;
+  }
+  EXPECT_GT(replayed, 0);
 }
 
 }  // namespace

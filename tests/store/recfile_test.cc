@@ -256,5 +256,62 @@ TEST_F(RecFileTest, UseOfAClosedFileIsFatal) {
   EXPECT_EQ(store.StoreError, 103);
 }
 
+// The header record of a file too large to be read whole.
+Bytes HeaderOf(const std::filesystem::path& path) {
+  Bytes header(64);
+  const int fd = ::open(path.c_str(), O_RDONLY);
+  if (fd < 0 || ::pread(fd, header.data(), header.size(), 0) != 64) header.clear();
+  if (fd >= 0) ::close(fd);
+  return header;
+}
+
+// Record numbers are 32-bit: a file of 2^31 - 1 records (a sparse file here, made
+// by setting its size) has no number left for another record, and one of more
+// records than that cannot be numbered at all. Both are refused in the fatal
+// path with their own code before anything is written; a freed record can still
+// be reused.
+TEST_F(RecFileTest, NoAddBeyondTheLastRecordNumber) {
+  const off_t full_size = static_cast<off_t>(kMaxRecordCount) * 64;
+  const struct {
+    off_t size;
+    bool free_record;
+    bool add_refused;
+    const char* why;
+  } cases[] = {
+      {full_size, false, true, "every number taken"},
+      {full_size, true, false, "a freed record is reused"},
+      {full_size - 64, false, false, "the last number is still free"},
+      {full_size + 64, false, true, "more records than numbers: refused at opening"},
+  };
+  for (const auto& c : cases) {
+    RecFile f;
+    MakeFile(store, f, Path("BIG.ASB"), 64);
+    Add(f, 1);
+    if (c.free_record) DeleteRec(f, 1);
+    CloseFile(f);
+    if (::truncate(Path("BIG.ASB").c_str(), c.size) != 0) GTEST_SKIP() << "no sparse file of " << c.size << " bytes here";
+    const Bytes header_before = HeaderOf(Path("BIG.ASB"));
+    std::int32_t ref = 0;
+    if (c.add_refused) {
+      EXPECT_EQ(ExpectFatal([&] {
+        OpenFile(store, f, Path("BIG.ASB"), 64);
+        AddRec(f, ref, Record(64, 7));
+      }), 1) << c.why;
+      EXPECT_EQ(store.StoreError, store_error::kFileFull) << c.why;
+      EXPECT_NE(Report().find("Error 1007: File is full"), std::string::npos) << c.why;
+      EXPECT_EQ(std::filesystem::file_size(Path("BIG.ASB")), static_cast<std::uintmax_t>(c.size)) << c.why;
+      EXPECT_EQ(HeaderOf(Path("BIG.ASB")), header_before) << c.why;
+    } else {
+      OpenFile(store, f, Path("BIG.ASB"), 64);
+      EXPECT_FALSE(RecordFileFull(f)) << c.why;
+      AddRec(f, ref, Record(64, 7));
+      EXPECT_EQ(ref, c.free_record ? 1 : kMaxRecordCount - 1) << c.why;
+      EXPECT_TRUE(RecordFileFull(f)) << c.why;
+      CloseFile(f);
+    }
+    std::filesystem::remove(Path("BIG.ASB"));
+  }
+}
+
 }  // namespace
 }  // namespace aero::testing

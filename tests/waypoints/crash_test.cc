@@ -85,9 +85,15 @@ TEST(CrashSafety, KilledWhileAddingLosesNoStoredRecord) {
   ASSERT_TRUE(WIFSIGNALED(status)) << "the child must have been killed, not have ended";
   ASSERT_GE(completed, 6000);
 
-  ScriptedTerminal term;
+  // All three files exist, but the adds since the last flush are in neither index
+  // on disk: start-up says the indexes must be rebuilt, and waits for a key.
+  ScriptedTerminal term("x");
+  std::string notice;
+  term.on_key_wait = [&notice](const ScreenBuffer& screen) { notice = screen.TextAt(10, 10, 67); };
   Program prog(term, dir.path());
-  OpenWptFiles(prog);  // all three exist: no notice, no key
+  OpenWptFiles(prog);
+  EXPECT_EQ(notice, "The index files do not reach every waypoint and have to be rebuilt.");
+  EXPECT_EQ(term.keys_left(), 0u);
   WaypointFiles& w = prog.wpt;
 
   // Every record in use is a whole record of some step, and every step completed

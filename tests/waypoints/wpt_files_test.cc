@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "console/scripted_terminal.h"
@@ -192,6 +193,65 @@ TEST_F(WptFilesTest, KeysAddedBeforeAFatalErrorAreClosedIntoTheFiles) {
   CloseWptFiles(prog->wpt);  // again, as Shutdown may: harmless
   EXPECT_FALSE(Start());
   EXPECT_TRUE(Lookup("KPHX", rec)) << "the index pages were written when the hook closed the files";
+}
+
+WaypointRec Named(const std::string& ident, const std::string& name) {
+  WaypointRec rec;
+  rec.Ident = ident;
+  rec.Name = name;
+  return rec;
+}
+
+// Start-up's cheap check: the name index must hold an entry for every record in
+// use, and neither index a damaged page; two records of one identifier (reachable
+// by name) are no reason for the notice.
+TEST_F(WptFilesTest, StartUpNoticesRecordsTheIndexesDoNotReach) {
+  const struct {
+    const char* why;
+    std::function<void(WaypointFiles&)> change;
+    bool reached;
+  } cases[] = {
+      {"in step", [](WaypointFiles&) {}, true},
+      {"a record without its keys",
+       [](WaypointFiles& w) {
+         std::int32_t ref = 0;
+         AddWaypoint(w.WptFile, ref, Named("LOST", "Lost Field"));
+       },
+       false},
+      {"a name entry lost",
+       [](WaypointFiles& w) {
+         std::int32_t ref = 1;
+         std::string key = "Alpha";
+         ASSERT_TRUE(DeleteKey(w.WptNameIndex, ref, key));
+       },
+       false},
+      {"a second record of one identifier, keyed by name",
+       [](WaypointFiles& w) {
+         std::int32_t ref = 0;
+         AddWaypoint(w.WptFile, ref, Named("AAA", "Again"));
+         std::string key = "Again";
+         ASSERT_TRUE(AddKey(w.WptNameIndex, ref, key));
+       },
+       true},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(dir.path());
+    std::filesystem::create_directories(dir.path());
+    Start("x");
+    AddWaypointKeyed("AAA", "Alpha");
+    AddWaypointKeyed("BBB", "Bravo");
+    c.change(prog->wpt);
+    CloseWptFiles(prog->wpt);
+    bool notice = false;
+    term = std::make_unique<ScriptedTerminal>("x");
+    prog = std::make_unique<Program>(*term, dir.path());
+    term->on_key_wait = [&notice](const ScreenBuffer& s) {
+      notice = notice || s.TextAt(10, 10, 67) == "The index files do not reach every waypoint and have to be rebuilt.";
+    };
+    OpenWptFiles(*prog);
+    EXPECT_EQ(notice, !c.reached) << c.why;
+    EXPECT_EQ(WptIndexesReachEveryRecord(prog->wpt), c.reached) << c.why;
+  }
 }
 
 }  // namespace

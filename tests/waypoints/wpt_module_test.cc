@@ -2,8 +2,10 @@
 // a real database in a temporary directory. Every flow that changes the
 // database ends with the check of its three files from their raw bytes.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "console/colors.h"
@@ -207,6 +209,30 @@ TEST_F(WptModuleTest, TwentyAdditionsFlushAndTheTwentyFirstIsAskedOnRowFour) {
   EXPECT_EQ(rec.MagVar, 12.5);
   EXPECT_EQ(rec.ComNavType, "T");
   ExpectSound();
+}
+
+// A data file whose records take every record number (a sparse file here): the
+// add screen says so before the fields are asked, and no file changes.
+TEST_F(WptModuleTest, FullDataFileRefusesTheAddOnTheScreen) {
+  AddAll({"KPHX"});
+  CloseWptFiles(wpt);
+  const auto data = dir / kWptDataFileName;
+  if (::truncate(data.c_str(), static_cast<off_t>(kMaxRecordCount) * kWaypointRecSize) != 0) {
+    GTEST_SKIP() << "no sparse file of 2^31 - 1 records here";
+  }
+  Open();
+  const auto size = std::filesystem::file_size(data);
+  const Bytes id_before = ReadBytes(dir / kWptIdFileName);
+  Run("2" "NEW\r" "x" "\r" "9");
+  bool told = false;
+  for (const ScreenBuffer& s : waits) {
+    told = told || s.RowText(4).find("* * * Database full - no waypoint can be added * * *") != std::string::npos;
+  }
+  EXPECT_TRUE(told);
+  CloseWptFiles(wpt);
+  EXPECT_EQ(std::filesystem::file_size(data), size);
+  EXPECT_EQ(ReadBytes(dir / kWptIdFileName), id_before);
+  std::filesystem::remove(data);
 }
 
 TEST_F(WptModuleTest, DuplicateIdentifierIsAskedAgainOnTheSameRow) {
@@ -458,6 +484,42 @@ TEST(WptModuleProgram, RebuildAfterBothIndexFilesWereDeleted) {
   EXPECT_TRUE(notice);
   EXPECT_EQ(FindingTexts(CheckWaypointDatabase(run.dir.path())), std::vector<std::string>{});
   EXPECT_EQ(ReadRawIndex(run.dir / kWptIdFileName, kWptKeyLen, false).items.size(), 100u);
+}
+
+// The sample database with a damaged identifier index: the inner page 388 says it
+// holds no item, and the leaf under it (page 1, which holds 00AZ) says it holds 20,
+// so that deleting 00AZ would rebalance through the empty page. The damage is
+// found when the page is read: start-up says the indexes must be rebuilt, and the
+// delete ends in the store's fatal path with all three files as they were, never
+// with "Waypoint deleted" over a file written with whatever lay beside the page.
+TEST(WptModuleProgram, DeleteThroughADamagedInnerPageChangesNoFile) {
+  ProgramSession run;
+  PrepareDataDir(run.dir.path());
+  for (const char* name : {kWptDataFileName, kWptIdFileName, kWptNameFileName}) {
+    std::filesystem::copy_file(std::filesystem::path(AERO_SOURCE_DIR) / "data/sample" / name, run.dir / name,
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+  constexpr std::size_t kPage = 565;
+  Bytes id_index = ReadBytes(run.dir / kWptIdFileName);
+  ASSERT_EQ(Le32(id_index, 388 * kPage + 1), 1) << "page 388 is the parent of page 1";
+  id_index[388 * kPage] = 0;
+  id_index[1 * kPage] = 20;  // the item count of page 1, at offset L of the file
+  WriteBytes(run.dir / kWptIdFileName, id_index);
+  std::map<std::string, Bytes> before;
+  for (const char* name : {kWptDataFileName, kWptIdFileName, kWptNameFileName}) before[name] = ReadBytes(run.dir / name);
+
+  bool notice = false, deleted = false;
+  run.term.on_key_wait = [&](const ScreenBuffer& s) {
+    notice = notice || s.TextAt(10, 10, 67) == "The index files do not reach every waypoint and have to be rebuilt.";
+    deleted = deleted || s.RowText(10).find("Waypoint deleted") != std::string::npos;
+  };
+  // The title, the notice, then on as usual to the main menu.
+  run.term.Feed("x" + std::string(kToMainMenu) + "3" "4" "00AZ\r" "y" + std::string(10, 'x'));
+  EXPECT_EQ(run.Run(), 1);
+  EXPECT_TRUE(notice);
+  EXPECT_FALSE(deleted);
+  EXPECT_NE(ReadBytes(run.dir / kStoreReportFile).size(), 0u);
+  for (const auto& [name, bytes] : before) EXPECT_EQ(ReadBytes(run.dir / name), bytes) << name;
 }
 
 }  // namespace
