@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "routes/routings_file.h"
+#include "tools/aeroscribe_data/database.h"
 #include "store/store_fixture.h"
 #include "support/null_device.h"
 #include "util/textfile.h"
@@ -86,13 +87,13 @@ Finished Tool(const std::vector<std::string>& args, const fs::path& dir) {
 
 // 300,000 fixes of distinct identifiers: an import long enough to be caught in
 // the middle.
-void WriteManyFixes(const fs::path& path) {
+void WriteManyFixes(const fs::path& path, int count = 300000, char first = 'X') {
   std::ofstream fixes(path);
   fixes << "ident,latitude_deg,longitude_deg\n";
-  for (int i = 0; i < 300000; ++i) {
+  for (int i = 0; i < count; ++i) {
     std::string id;
     for (int n = i, k = 0; k < 4; ++k, n /= 26) id += static_cast<char>('A' + n % 26);
-    fixes << "X" << id << "," << 30 + (i % 1000) * 0.01 << "," << -100 - (i / 1000) * 0.05 << "\n";
+    fixes << first << id << "," << 30 + (i % 1000) * 0.01 << "," << -100 - (i / 1000) * 0.05 << "\n";
   }
 }
 
@@ -394,6 +395,40 @@ TEST(DataToolProcess, AKilledImportLeavesTheDatabaseAsItWas) {
   EXPECT_EQ(again.code, 0) << again.err;
   EXPECT_NE(again.out.find("300000 added"), std::string::npos) << again.err;
   EXPECT_EQ(Tool({"check", "--data-dir", db}, dir.path()).code, 0);
+}
+
+// An import into a large database (made into copies of its files), killed at
+// any moment of its work (the copies, the adds into them, their check, the
+// install), leaves the old database or, once the next command has completed
+// the install, the new one, and never anything between.
+TEST(DataToolProcess, AnImportKilledAtAnyMomentLeavesTheOldDatabaseOrTheNew) {
+  TempDir dir;
+  WriteManyFixes(dir / "many.csv");
+  WriteManyFixes(dir / "more.csv", 30000, 'Y');
+  const fs::path base = dir / "base";
+  fs::create_directory(base);
+  ASSERT_EQ(Tool({"import", "--data-dir", base.string(), "--fixes", (dir / "many.csv").string()}, dir.path()).code, 0);
+  const Bytes data = ReadBytes(base / kWptDataFileName), ids = ReadBytes(base / kWptIdFileName),
+              names = ReadBytes(base / kWptNameFileName);
+  for (const int delay_ms : {2, 15, 40, 70, 100, 130, 160, 250}) {
+    SCOPED_TRACE(delay_ms);
+    const fs::path db = dir / ("db" + std::to_string(delay_ms));
+    fs::copy(base, db);
+    const Child child = Start(AERO_DATA_BINARY, {"import", "--data-dir", db.string(), "--fixes", (dir / "more.csv").string()},
+                              dir.path());
+    std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
+    ::kill(child.pid, SIGKILL);
+    ::waitpid(child.pid, nullptr, 0);
+    const Finished check = Tool({"check", "--data-dir", db.string()}, dir.path());  // completes a stopped install
+    EXPECT_EQ(check.code, 0) << check.out << check.err;
+    if (ReadBytes(db / kWptDataFileName) == data) {
+      EXPECT_TRUE(ReadBytes(db / kWptIdFileName) == ids);
+      EXPECT_TRUE(ReadBytes(db / kWptNameFileName) == names);
+    } else {
+      EXPECT_EQ(tools::CountWaypointsInUse(db), 330000u);
+    }
+    fs::remove_all(db);
+  }
 }
 
 // An import ended by a signal that can be caught (Ctrl-C, kill, the terminal

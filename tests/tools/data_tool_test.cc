@@ -19,7 +19,11 @@
 #include "store/store_fixture.h"
 #include "tools/aeroscribe_data/commands.h"
 #include "tools/aeroscribe_data/database.h"
+#include "tools/aeroscribe_data/import.h"
+#include "tools/aeroscribe_data/origins.h"
+#include "tools/aeroscribe_data/wmm.h"
 #include "tools/tool_run.h"
+#include "util/textfile.h"
 #include "waypoints/wpt_check.h"
 #include "waypoints/wpt_entry.h"
 #include "waypoints/wpt_files.h"
@@ -56,6 +60,12 @@ const WaypointRec* Find(const StoredWaypoints& stored, const std::string& id) {
 std::string Findings(const fs::path& dir) {
   std::string text;
   for (const CheckFinding& f : CheckWaypointDatabase(dir)) text += FindingText(f) + "\n";
+  return text;
+}
+
+std::string ReadText(const fs::path& path) {
+  std::string text;
+  ReadWholeFile(path, text);
   return text;
 }
 
@@ -231,6 +241,112 @@ TEST(DataToolImport, MergeWritesWhatAddingRecordByRecordAndARebuildWrite) {
   EXPECT_EQ(Findings(dir.path()), "");
 }
 
+// Every (key, record) pair of an index in key order.
+std::vector<std::pair<std::string, std::int32_t>> IndexEntries(KeyIndex& index) {
+  std::vector<std::pair<std::string, std::int32_t>> entries;
+  ResetIndex(index);
+  std::int32_t ref = 0;
+  std::string key;
+  while (NextKey(index, ref, key)) entries.emplace_back(key, ref);
+  return entries;
+}
+
+// An import into a database that holds waypoints adds into copies of its files
+// with the store's own insert; what it gives is what the whole build gives for
+// the same import: the same data file, and every identifier and name reaching
+// the same record. The database has free records, and the import adds enough
+// keys to split pages on every level and replaces waypoints whose name key
+// moves (a fix takes its identifier as its name).
+TEST(DataToolImport, AnImportIntoCopiesReachesWhatTheWholeBuildReaches) {
+  TempDir dir, whole;
+  ASSERT_EQ(Tool(ImportShipped(dir.path())).code, 0);
+  {
+    Store store(dir.path());
+    WaypointFiles f;
+    ASSERT_FALSE(OpenWaypointFiles(store, f, dir.path()));
+    WaypointRec rec;
+    std::int32_t ref = 0;
+    for (const char* id : {"KFLG", "KPRC", "BOWSU"}) {
+      ASSERT_TRUE(FindWaypoint(f, id, rec, ref)) << id;
+      DeleteWaypointRecord(f, ref, rec);
+    }
+    CloseWptFiles(f);
+  }
+  for (const char* name : {kWptDataFileName, kWptIdFileName, kWptNameFileName, kOriginsFileName}) {
+    fs::copy_file(dir / name, whole / name);
+  }
+  std::string fixes = "ident,latitude_deg,longitude_deg\nKSEZ,34.85,-111.79\nPXR,33.43,-111.97\n";
+  for (int i = 0; i < 3000; ++i) {
+    fixes += "Q" + std::to_string(1000 + i) + "," + std::to_string(31 + i % 7) + ".5,-" + std::to_string(100 + i % 13) + ".5\n";
+  }
+  WriteText(dir / "new.csv", fixes);
+  const ToolRun run = Tool({"import", "--data-dir", dir.path().string(), "--fixes", (dir / "new.csv").string(),
+                            "--replace", "--date", "2026.975"});
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_NE(run.out.find("3000 added, 2 replaced"), std::string::npos) << run.out;
+
+  // The whole build of the same import.
+  ImportSources sources;
+  sources.fixes = dir / "new.csv";
+  sources.year = 2026.975;
+  const auto model = MagneticModel::Load(WmmSearchPaths(AERO_DATA_BINARY).front());
+  ASSERT_TRUE(model.has_value());
+  const ImportBatch batch = ReadSources(sources, *model);
+  std::vector<std::uint8_t> data_file = ReadDataFileBytes(whole.path());
+  const MergePlan plan = PlanMerge(data_file, batch.records, true);
+  ApplyMerge(whole.path(), std::move(data_file), plan, batch.records);
+
+  EXPECT_TRUE(ReadBytes(dir / kWptDataFileName) == ReadBytes(whole / kWptDataFileName));
+  Store store(dir.path()), other(whole.path());
+  WaypointFiles f, g;
+  ASSERT_FALSE(OpenWaypointFiles(store, f, dir.path()));
+  ASSERT_FALSE(OpenWaypointFiles(other, g, whole.path()));
+  const auto ids = IndexEntries(f.WptIdIndex), names = IndexEntries(f.WptNameIndex);
+  EXPECT_EQ(ids.size(), static_cast<std::size_t>(RecordsInUse(f.WptFile)));
+  EXPECT_TRUE(ids == IndexEntries(g.WptIdIndex));
+  EXPECT_TRUE(names == IndexEntries(g.WptNameIndex));
+  WaypointRec rec;
+  std::int32_t ref = 0;
+  ASSERT_TRUE(FindWaypoint(f, "KSEZ", rec, ref));
+  EXPECT_EQ(rec.Name, "KSEZ");
+  EXPECT_EQ(rec.ComNavType, "I");
+  CloseWptFiles(f);
+  CloseWptFiles(g);
+  EXPECT_EQ(Findings(dir.path()), "");
+  EXPECT_EQ(Findings(whole.path()), "");
+  const WaypointOrigins origins = ReadOrigins(dir.path());
+  EXPECT_EQ(origins.by_ident.at("KSEZ").fpl_type, "INT") << "the later line counts";
+  EXPECT_EQ(origins.by_ident.at("Q1000").fpl_type, "INT");
+  EXPECT_EQ(origins.by_ident.at("KPHX").fpl_type, "AIRPORT");
+}
+
+// The list of imported waypoints grows by what an import adds, a later line of
+// an identifier counting over an earlier one; a line an append left without
+// its line end (a crash in the write) is not read and goes before the next.
+// A database imported before lists were kept gets its first, of every waypoint.
+TEST(DataToolImport, TheListOfImportedWaypointsIsAppendedTo) {
+  TempDir dir;
+  MakeOwnWaypoints(dir.path());
+  WriteText(dir / "fixes.csv", "ident,latitude_deg,longitude_deg\nZZONE,34.5,-112.5\nZZTWO,34.6,-112.6\n");
+  const auto import = [&dir](const char* option, const char* file) {
+    return Tool({"import", "--data-dir", dir.path().string(), option, (dir / file).string(), "--replace", "--date",
+                 "2026.975"});
+  };
+  ASSERT_EQ(import("--fixes", "fixes.csv").code, 0);
+  const std::string first = "ident,fpl_type,country_code\nHOME,AIRPORT,\nKSEZ,AIRPORT,\nZZONE,INT,\nZZTWO,INT,\n";
+  EXPECT_EQ(ReadText(dir / kOriginsFileName), first);
+
+  std::ofstream(dir / kOriginsFileName, std::ios::app) << "ZZCUT,AIRP";
+  EXPECT_EQ(ReadOrigins(dir.path()).by_ident.count("ZZCUT"), 0u);
+  WriteText(dir / "airports.csv", "ident,name,latitude_deg,longitude_deg\nZZONE,One,34.5,-112.5\nZZNEW,New,34.4,-112.4\n");
+  ASSERT_EQ(import("--airports", "airports.csv").code, 0);
+  EXPECT_EQ(ReadText(dir / kOriginsFileName), first + "ZZNEW,AIRPORT,\nZZONE,AIRPORT,\n");
+  const WaypointOrigins origins = ReadOrigins(dir.path());
+  EXPECT_EQ(origins.by_ident.at("ZZONE").fpl_type, "AIRPORT");
+  EXPECT_EQ(origins.by_ident.at("ZZTWO").fpl_type, "INT");
+  EXPECT_EQ(origins.by_ident.size(), 5u);
+}
+
 // Every kind of bad line is refused with its file and line; the good ones are
 // imported.
 TEST(DataToolImport, HostileLinesAreRefusedByFileAndLine) {
@@ -360,6 +476,42 @@ TEST(DataToolImport, ADamagedDatabaseIsNotImportedInto) {
   EXPECT_NE(run.all().find("WPTNAME.ASB, file: missing"), std::string::npos) << run.err;
   EXPECT_NE(run.all().find("rebuild"), std::string::npos) << run.err;
   EXPECT_FALSE(fs::exists(dir / kWptNameFileName));
+}
+
+// An import into copies checks the headers before it begins and every index
+// page it reads on its way: damage there stops it with the files unchanged.
+TEST(DataToolImport, AnImportIntoCopiesRefusesDamageOnItsWay) {
+  const struct {
+    const char* name;
+    std::size_t offset;  // into WPTID.ASB
+    std::uint8_t byte;
+    const char* said;
+  } cases[] = {
+      {"root outside the file", file_header::kIndexRoot + 3, 0x7F, "WPTID.ASB, header: root page outside the file"},
+      {"record length", file_header::kRecordLength, 0x01, "WPTID.ASB, header: record length"},
+      {"a root page of 200 items", PageLength(kWptKeyLen), 200, "error 1006"},
+  };
+  TempDir base;
+  ASSERT_EQ(Tool(ImportShipped(base.path())).code, 0);
+  WriteText(base / "fixes.csv", "ident,latitude_deg,longitude_deg\nZZONE,34.5,-112.5\n");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    for (const char* name : {kWptDataFileName, kWptIdFileName, kWptNameFileName}) fs::copy_file(base / name, dir / name);
+    Bytes ids = ReadBytes(dir / kWptIdFileName);
+    // The root page of the last case: the one the header names.
+    const std::size_t at = c.byte == 200 ? static_cast<std::size_t>(GetI32(&ids[file_header::kIndexRoot])) * c.offset : c.offset;
+    ids[at] = c.byte;
+    std::ofstream(dir / kWptIdFileName, std::ios::binary).write(reinterpret_cast<const char*>(ids.data()), static_cast<std::streamsize>(ids.size()));
+    const Bytes data = ReadBytes(dir / kWptDataFileName);
+    const ToolRun run = Tool({"import", "--data-dir", dir.path().string(), "--fixes", (base / "fixes.csv").string(),
+                              "--date", "2026.975"});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+    EXPECT_TRUE(ReadBytes(dir / kWptDataFileName) == data);
+    EXPECT_TRUE(ReadBytes(dir / kWptIdFileName) == ids);
+    EXPECT_FALSE(fs::exists(dir / "WPTDATA.ASB.new"));
+  }
 }
 
 // The program holds the waypoint files the whole run; import and rebuild refuse

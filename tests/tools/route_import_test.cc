@@ -265,6 +265,25 @@ TEST(RouteImport, AnEfbFlightPlanImportsAndExportsWithItsKinds) {
   EXPECT_NE(fpl.err.find("1 of 1 routings written to the standard output"), std::string::npos) << fpl.err;
 }
 
+// A point an EFB knows as an airport, new to the database, is added at the end
+// of the list of imported waypoints, which is not written anew.
+TEST(RouteImport, AnEfbsNewAirportIsAddedToTheEndOfTheList) {
+  TempDir dir;
+  SampleDatabase(dir.path());
+  fs::copy_file(kSample / kOriginsFileName, dir / kOriginsFileName);
+  std::string before;
+  ASSERT_TRUE(ReadWholeFile(dir / kOriginsFileName, before));
+  std::string plan = kEfbPlan;
+  for (std::size_t at = plan.find("KPRC"); at != std::string::npos; at = plan.find("KPRC")) plan.replace(at, 4, "KZZY");
+  Write(dir / "efb.fpl", plan);
+  const ToolRun run = Tool({"import", "--data-dir", dir.path().string(), "--routes", (dir / "efb.fpl").string()});
+  ASSERT_EQ(run.code, 0) << run.err;
+  std::string after;
+  ASSERT_TRUE(ReadWholeFile(dir / kOriginsFileName, after));
+  EXPECT_EQ(after, before + "KZZY,AIRPORT,K2\n");
+  EXPECT_EQ(ReadOrigins(dir.path()).by_ident.at("KZZY").country, "K2");
+}
+
 TEST(RouteExport, FplNamesEachRouteAndSkipsIdentifiersItCannotHold) {
   TempDir dir;
   SampleDatabase(dir.path());

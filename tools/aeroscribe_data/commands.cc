@@ -256,6 +256,7 @@ void PrintRefusals(std::ostream& err, const std::vector<Refusal>& refused, bool 
 
 int RunRouteImport(const ImportOptions& o, std::ostream& out, std::ostream& err, bool terminal,
                    const std::string& program_path);
+void RequireSoundDatabase(const fs::path& dir);
 
 int RunImport(const ImportOptions& o, std::ostream& out, std::ostream& err, bool terminal,
               const std::string& program_path) {
@@ -297,41 +298,48 @@ int RunImport(const ImportOptions& o, std::ostream& out, std::ostream& err, bool
   if (!o.dry_run) RequireWritable(dir);
   WaypointFilesLock lock(dir);
   if (FinishInstall(dir)) err << kName << " import: note: " << kInstallCompleted << "\n";
-  const WaypointFilesPresent present = FindWaypointFiles(dir);
-  if (!present.None()) {
-    const auto findings = CheckWaypointDatabase(dir);
-    if (!findings.empty()) {
-      throw DataError("the waypoint database in " + dir.string() + " has " + std::to_string(findings.size()) +
-                      " problem" + (findings.size() == 1 ? "" : "s") + " (the first: " + FindingText(findings.front()) +
-                      "); '" + kName + " check' lists them, '" + kName + " rebuild' mends the indexes and '" +
-                      kName + " delete --record N' deletes one of two records that share an identifier." +
-                      " Nothing was imported.");
+  // A database that holds waypoints takes the import into copies of its files,
+  // at the cost of what is added; an empty or new one is built whole.
+  const bool into_copies = !o.dry_run && HoldsWaypoints(dir);
+  const bool database_was_new = FindWaypointFiles(dir).None();
+  if (into_copies) {
+    if (const std::string why = ImportHeaderProblem(dir); !why.empty()) {
+      throw DataError("the waypoint database in " + dir.string() + " is damaged (" + why + "); '" + kName +
+                      " check' lists its problems and '" + kName + " rebuild' mends the indexes. Nothing was imported.");
     }
+  } else {
+    RequireSoundDatabase(dir);
   }
 
-  ImportBatch batch = ReadSources(sources, model);
-  std::vector<std::uint8_t> data_file = ReadDataFileBytes(dir);
-  const MergePlan plan = PlanMerge(data_file, batch.records, o.replace);
-
-  if (!o.dry_run && plan.Changes()) {
-    WaypointOrigins origins = ReadOrigins(dir);
-    // The first list of a database imported before lists were kept: what it
-    // holds came from public data, as its export took it then.
-    if (!origins.present) {
-      for (const auto& [ref, rec] : ReadStoredWaypoints(dir).records) {
-        origins.by_ident.emplace(rec.Ident, WaypointOrigin{PublicFplType(rec), ""});
-      }
-    }
+  ImportBatch batch;
+  std::optional<MergePlan> merged;
+  if (into_copies) {
     ProgressBar bar(err, terminal, "import");
-    ApplyMerge(dir, std::move(data_file), plan, batch.records, bar.Fn());
-    bar.Done();
-    auto take = [&origins, &batch](std::size_t at) {
-      const WaypointRec rec = DecodeWaypoint(batch.records[at]);
-      origins.by_ident[rec.Ident] = {PublicFplType(rec), ""};
+    const auto read = [&]() -> const std::vector<WaypointBytes>& {
+      batch = ReadSources(sources, model);
+      return batch.records;
     };
-    for (const std::size_t at : plan.add) take(at);
-    for (const auto& [ref, at] : plan.replace) take(at);
-    SaveOrigins(dir, origins);
+    merged = MergeIntoCopies(dir, read, o.replace, bar.Fn());
+    // Too many for the copies to pay: the whole build, after the whole check.
+    if (!merged) RequireSoundDatabase(dir);
+  } else {
+    batch = ReadSources(sources, model);
+  }
+  MergePlan plan;
+  if (merged) {
+    plan = std::move(*merged);
+  } else {
+    std::vector<std::uint8_t> data_file = ReadDataFileBytes(dir);
+    plan = PlanMerge(data_file, batch.records, o.replace);
+    if (!o.dry_run && plan.Changes()) {
+      ProgressBar bar(err, terminal, "import");
+      ApplyMerge(dir, std::move(data_file), plan, batch.records, bar.Fn());
+    }
+  }
+  if (!o.dry_run && plan.Changes()) {
+    std::vector<std::size_t> listed = plan.add;
+    for (const auto& [ref, at] : plan.replace) listed.push_back(at);
+    AppendImportedOrigins(dir, batch.records, listed, database_was_new);
   }
 
   const std::size_t skipped = plan.present.size() + batch.repeated.size() + plan.unchanged;
@@ -388,7 +396,10 @@ void RequireSoundDatabase(const fs::path& dir) {
                   " delete --record N' deletes one of two records that share an identifier. Nothing was imported.");
 }
 
-void WriteRouteImport(const fs::path& dir, const RouteImportPlan& plan, bool terminal, std::ostream& err) {
+// `first_list`: the database had no list of imported waypoints; the plan's is
+// its first, else the plan's new entries are added to the list there.
+void WriteRouteImport(const fs::path& dir, const RouteImportPlan& plan, bool first_list, bool terminal,
+                      std::ostream& err) {
   if (!plan.new_waypoints.empty()) {
     MergePlan merge;
     std::vector<WaypointBytes> records;
@@ -405,7 +416,12 @@ void WriteRouteImport(const fs::path& dir, const RouteImportPlan& plan, bool ter
     throw DataError("cannot write " + (dir / kRoutingFileName).string() + ": " + saved.reason +
                     (plan.new_waypoints.empty() ? "" : " (the new waypoints are in the database; run the import again)"));
   }
-  if (plan.origins_changed) SaveOrigins(dir, plan.origins);
+  if (!plan.origins_changed) return;
+  if (first_list) {
+    SaveOrigins(dir, plan.origins);
+  } else {
+    AppendOrigins(dir, plan.new_origins);
+  }
 }
 
 // What a route import did (or would do): the routings and waypoints added and
@@ -448,8 +464,10 @@ int RunRouteImport(const ImportOptions& o, std::ostream& out, std::ostream& err,
     files.push_back(std::move(file));
   }
   const StoredWaypoints stored = ReadStoredWaypoints(dir);
-  WaypointOrigins origins = ReadOrigins(dir);
-  const bool first_list = !origins.present;
+  // The list is only added to: the planner needs none of it.
+  std::error_code ec;
+  const bool first_list = !fs::exists(dir / kOriginsFileName, ec);
+  WaypointOrigins origins;
   if (first_list) {
     // The pilot's own points of a route are told from the imported ones by the
     // list; a database without one came from public data as it stands.
@@ -458,7 +476,7 @@ int RunRouteImport(const ImportOptions& o, std::ostream& out, std::ostream& err,
   }
   RouteImportPlan plan = PlanRouteImport(files, stored, *table, origins, model, year);
   if (first_list && !plan.new_waypoints.empty()) plan.origins_changed = true;
-  if (!o.dry_run && plan.Changes()) WriteRouteImport(dir, plan, terminal, err);
+  if (!o.dry_run && plan.Changes()) WriteRouteImport(dir, plan, first_list, terminal, err);
 
   PrintRouteImport(plan, o.dry_run, out, err);
   if (!plan.refused.empty()) return kExitDataError;

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,7 +12,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <system_error>
+#include <thread>
 
 #include "store/coding.h"
 #include "store/index_build.h"
@@ -355,6 +358,11 @@ void IndexPairs(const NewDataFile& file, std::vector<IndexPair>& ids, std::vecto
 
 }  // namespace
 
+void ForEachWaypointInUse(const std::vector<std::uint8_t>& data_file,
+                          const std::function<void(std::int32_t, const std::uint8_t*)>& each) {
+  ForEachInUse(data_file, each);
+}
+
 std::size_t CountWaypointsInUse(const fs::path& dir) {
   std::size_t count = 0;
   ForEachInUse(ReadDataFileBytes(dir), [&count](std::int32_t, const std::uint8_t*) { ++count; });
@@ -431,6 +439,340 @@ void ApplyMerge(const fs::path& dir, std::vector<std::uint8_t>&& data_file, cons
   // The data file first, so that the order of the renames matches the marker's.
   InstallCopies(dir, tmp, {{tmp.data(), tmp.data_target(), present.data}, {tmp.id(), tmp.id_target(), present.id},
                            {tmp.name(), tmp.name_target(), present.name}});
+}
+
+namespace {
+
+// ---- the import into copies of a database that holds waypoints ----
+
+// A file's size and the fields of its header; nullopt when it cannot be read.
+struct HeaderFields {
+  std::int64_t size = 0;
+  std::int32_t first_free = 0, free_count = 0, root = 0;
+  int record_length = 0;
+};
+std::optional<HeaderFields> ReadHeaderFields(const fs::path& path) {
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  struct stat st {};
+  std::uint8_t fields[file_header::kFieldsLength];
+  if (!fd || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode) ||
+      ReadFully(fd.Get(), fields, 0) != file_header::kFieldsLength) {
+    return std::nullopt;
+  }
+  return HeaderFields{st.st_size, GetI32(&fields[file_header::kFirstFree]), GetI32(&fields[file_header::kFreeCount]),
+                      GetI32(&fields[file_header::kIndexRoot]), GetU16(&fields[file_header::kRecordLength])};
+}
+
+// The first problem of one file's header, "" when sound; `records` gets its
+// record count, `in_use` the records the header does not count free.
+std::string HeaderProblem(const fs::path& path, int length, bool is_index, std::int64_t& records,
+                          std::int64_t& in_use) {
+  const std::string file = path.filename().string() + ", header: ";
+  const std::optional<HeaderFields> h = ReadHeaderFields(path);
+  if (!h) return path.filename().string() + ": missing, unreadable or shorter than its header";
+  if (h->record_length != length) return file + "record length " + std::to_string(h->record_length);
+  if (h->size % length != 0) return file + "the file is not a whole number of its records";
+  records = h->size / length;
+  if (h->first_free != -1 && (h->first_free < 1 || h->first_free >= records)) return file + "free chain outside the file";
+  if (h->free_count < 0 || h->free_count >= records) return file + "free count " + std::to_string(h->free_count);
+  if (is_index && (h->root < 0 || h->root >= records)) return file + "root page outside the file";
+  if (!is_index && h->root != 0) return file + "index root in a data file";
+  in_use = records - 1 - h->free_count;
+  return {};
+}
+
+// The headers of the three files, and the indexes not empty while the data file
+// holds waypoints (an index made anew and not yet rebuilt).
+std::string HeadersProblem(const fs::path& data, const fs::path& id, const fs::path& name) {
+  std::int64_t records = 0, in_use = 0, pages = 0, unused = 0;
+  if (std::string why = HeaderProblem(data, kWaypointRecSize, false, records, in_use); !why.empty()) return why;
+  for (const fs::path& index : {id, name}) {
+    if (std::string why = HeaderProblem(index, PageLength(kWptKeyLen), true, pages, unused); !why.empty()) return why;
+    if (in_use > 0 && ReadHeaderFields(index)->root == 0) {
+      return index.filename().string() + ": holds no entries while " + data.filename().string() + " holds waypoints";
+    }
+  }
+  return {};
+}
+
+// `from` copied whole as the new file `to` (with its mode), in the kernel where
+// it can, a few megabytes at a time, each sent on its way to the disk as soon
+// as it is copied, so that the commit when the store closes the copy waits
+// for little. Gives 0, or the errno of the failure.
+int CopyForImport(const fs::path& from, const fs::path& to) {
+  constexpr off_t kChunk = off_t{4} << 20;
+  UniqueFd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+  struct stat st {};
+  if (!in || ::fstat(in.Get(), &st) != 0) return errno;
+  UniqueFd out(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+  if (!out || ::fchmod(out.Get(), st.st_mode & 07777) != 0) return errno;
+  bool in_kernel = true;
+  std::vector<std::uint8_t> buffer;
+  for (off_t done = 0; done < st.st_size;) {
+    const std::size_t want = static_cast<std::size_t>(std::min(kChunk, st.st_size - done));
+    off_t in_at = done, out_at = done;
+    const ssize_t n = in_kernel ? ::copy_file_range(in.Get(), &in_at, out.Get(), &out_at, want, 0) : -1;
+    if (n == 0) return EIO;  // the file ended early: it shrank meanwhile
+    if (n < 0 && in_kernel && errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP) return errno;
+    if (n < 0) {
+      // A file system that cannot copy in the kernel: through a buffer.
+      in_kernel = false;
+      buffer.resize(want);
+      const long got = ReadFully(in.Get(), std::span(buffer.data(), want), done);
+      if (got <= 0) return got == 0 ? EIO : errno;
+      if (!WriteFully(out.Get(), std::span<const std::uint8_t>(buffer.data(), static_cast<std::size_t>(got)), done)) {
+        return errno;
+      }
+    }
+    const off_t copied = n > 0 ? n : static_cast<off_t>(want);
+    ::sync_file_range(out.Get(), done, copied, SYNC_FILE_RANGE_WRITE);
+    done += copied;
+  }
+  return out.Close();
+}
+
+// The three files copied at once, each on a thread of its own, while `meanwhile` runs.
+void CopyThree(const TempFiles& tmp, const std::function<void()>& meanwhile) {
+  const std::pair<const fs::path*, const fs::path*> files[] = {
+      {&tmp.data_target(), &tmp.data()}, {&tmp.id_target(), &tmp.id()}, {&tmp.name_target(), &tmp.name()}};
+  int errs[3] = {0, 0, 0};
+  {
+    std::vector<std::jthread> copies;
+    for (int i = 0; i < 3; ++i) copies.emplace_back([&files, &errs, i] { errs[i] = CopyForImport(*files[i].first, *files[i].second); });
+    meanwhile();
+  }
+  for (int i = 0; i < 3; ++i) {
+    if (errs[i] != 0) {
+      throw DataError("cannot copy " + files[i].first->filename().string() + ": " + std::strerror(errs[i]) +
+                      "; the database is unchanged");
+    }
+  }
+}
+
+std::string RecordText(const std::uint8_t* rec, int offset, std::size_t capacity) {
+  return std::string(reinterpret_cast<const char*>(rec + offset + 1), std::min<std::size_t>(rec[offset], capacity));
+}
+
+// A record that an import changed: its number and its position in the incoming.
+using Changed = std::pair<std::int32_t, std::size_t>;
+
+// One incoming record merged into the open copies, as the waypoint screens add
+// and change a waypoint: add = AddRec, then both AddKey; change = PutRec, the
+// name key moved when it changed.
+void MergeOne(WaypointFiles& f, const std::vector<WaypointBytes>& incoming, std::size_t at, bool replace,
+              MergePlan& plan, std::vector<Changed>& added) {
+  const WaypointBytes& rec = incoming[at];
+  const std::string ident = RecordText(rec.data(), wpt_offset::kIdent, kIdentLen);
+  const std::string name = RecordText(rec.data(), wpt_offset::kName, kWptNameLen);
+  std::int32_t ref = 0;
+  std::string key = ident;
+  if (FindKey(f.WptIdIndex, ref, key)) {
+    WaypointBytes old{};
+    if (ref >= 1 && ref < RecordCount(f.WptFile)) GetRec(f.WptFile, ref, old);
+    const bool in_use = GetI32(old.data() + wpt_offset::kStatus) == 0 && ref >= 1 &&
+                        RecordText(old.data(), wpt_offset::kIdent, kIdentLen) == ident;
+    if (in_use) {
+      if (!replace) return plan.present.push_back(ident);
+      // Compared as stored, the old record written anew, so that bytes after a
+      // text's length do not count.
+      if (EncodeWaypoint(DecodeWaypoint(old)) == rec) return void(++plan.unchanged);
+      std::string old_key = RecordText(old.data(), wpt_offset::kName, kWptNameLen).substr(0, kWptKeyLen);
+      if (old_key != name.substr(0, kWptKeyLen)) {
+        std::int32_t r = ref;
+        DeleteKey(f.WptNameIndex, r, old_key);
+        key = name;
+        r = ref;
+        if (!AddKey(f.WptNameIndex, r, key)) throw DataError("the name index refused the name of " + ident + "; the database is unchanged");
+      }
+      PutRec(f.WptFile, ref, rec);
+      plan.replace.emplace_back(ref, at);
+      plan.replaced.push_back(ident);
+      return;
+    }
+    key = ident;  // a stale entry counts as absent, and goes
+    DeleteKey(f.WptIdIndex, ref, key);
+  }
+  std::int32_t placed = 0;
+  AddRec(f.WptFile, placed, rec);
+  std::int32_t r = placed;
+  key = ident;
+  const bool id_taken = AddKey(f.WptIdIndex, r, key);
+  r = placed;
+  key = name;
+  if (!id_taken || !AddKey(f.WptNameIndex, r, key)) {
+    throw DataError("the indexes refused the new waypoint " + ident + "; the database is unchanged");
+  }
+  plan.add.push_back(at);
+  added.emplace_back(placed, at);
+}
+
+// An index file mapped whole, for the check of the copies from the bytes on
+// disk: only the pages read are brought in.
+class IndexBytes {
+ public:
+  explicit IndexBytes(const fs::path& path) {
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat st {};
+    if (!fd || ::fstat(fd.Get(), &st) != 0 || st.st_size < PageLength(kWptKeyLen)) return;
+    void* at = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_SHARED, fd.Get(), 0);
+    if (at == MAP_FAILED) return;
+    bytes_ = static_cast<const std::uint8_t*>(at);
+    size_ = static_cast<std::size_t>(st.st_size);
+    pages = static_cast<std::int32_t>(size_ / PageLength(kWptKeyLen));
+  }
+  ~IndexBytes() {
+    if (bytes_ != nullptr) ::munmap(const_cast<std::uint8_t*>(bytes_), size_);
+  }
+  IndexBytes(const IndexBytes&) = delete;
+  IndexBytes& operator=(const IndexBytes&) = delete;
+
+  std::int32_t pages = 0;  // 0 when the file could not be mapped
+  const std::uint8_t* Page(std::int32_t p) const { return bytes_ + static_cast<std::size_t>(p) * PageLength(kWptKeyLen); }
+  std::int32_t Root() const { return GetI32(bytes_ + file_header::kIndexRoot); }
+
+ private:
+  const std::uint8_t* bytes_ = nullptr;
+  std::size_t size_ = 0;
+};
+
+int CompareKey(std::string_view a, const std::uint8_t* item) {
+  const std::string_view b(reinterpret_cast<const char*>(item + item_layout::kKeyChars),
+                           std::min<std::size_t>(item[item_layout::kKeyLength], kWptKeyLen));
+  return a.compare(b) < 0 ? -1 : (a == b ? 0 : 1);
+}
+
+// Whether the tree reaches `key` with the reference `ref` (in an index of
+// duplicates, equal keys ordered by reference), following page numbers that
+// stay within the file and never deeper than a sound tree.
+bool Reaches(const IndexBytes& index, std::string_view key, std::int32_t ref, bool duplicates) {
+  const int item_size = ItemSize(kWptKeyLen);
+  std::int32_t p = index.pages > 0 ? index.Root() : 0;
+  for (int depth = 0; p >= 1 && p < index.pages && depth < kMaxTreeDepth; ++depth) {
+    const std::uint8_t* page = index.Page(p);
+    const int count = std::min<int>(page[page_layout::kItemCount], kPageItems);
+    int before = 0;  // the items that sort before the probe
+    for (int i = 1; i <= count; ++i) {
+      const std::uint8_t* item = page + page_layout::kFirstItem + (i - 1) * item_size;
+      int c = CompareKey(key, item);
+      const std::int32_t item_ref = GetI32(item + item_layout::kDataRef);
+      if (c == 0 && duplicates) c = ref < item_ref ? -1 : (ref > item_ref ? 1 : 0);
+      if (c == 0) return item_ref == ref;
+      if (c < 0) break;
+      before = i;
+    }
+    p = before == 0 ? GetI32(page + page_layout::kLeftPage)
+                    : GetI32(page + page_layout::kFirstItem + (before - 1) * item_size + item_layout::kRightPage);
+  }
+  return false;
+}
+
+// The entries of the tree, each page reached once; -1 when pages do not form
+// a tree (a page outside the file, reached twice, too deep, too full).
+std::int64_t CountEntries(const IndexBytes& index) {
+  if (index.pages < 1 || index.Root() == 0) return 0;
+  const int item_size = ItemSize(kWptKeyLen);
+  std::vector<bool> seen(static_cast<std::size_t>(index.pages), false);
+  std::vector<std::pair<std::int32_t, int>> stack{{index.Root(), 1}};
+  std::int64_t entries = 0;
+  while (!stack.empty()) {
+    const auto [p, depth] = stack.back();
+    stack.pop_back();
+    if (p < 1 || p >= index.pages || seen[p] || depth > kMaxTreeDepth) return -1;
+    seen[p] = true;
+    const std::uint8_t* page = index.Page(p);
+    const int count = page[page_layout::kItemCount];
+    if (count > kPageItems) return -1;
+    entries += count;
+    if (GetI32(page + page_layout::kLeftPage) == 0) continue;
+    stack.emplace_back(GetI32(page + page_layout::kLeftPage), depth + 1);
+    for (int i = 1; i <= count; ++i) {
+      stack.emplace_back(GetI32(page + page_layout::kFirstItem + (i - 1) * item_size + item_layout::kRightPage), depth + 1);
+    }
+  }
+  return entries;
+}
+
+// The copies as written to disk: their headers, the name index holding an entry
+// for every record in use, and each changed record as it was meant to be and
+// reached by its identifier and its name.
+void CheckChangedCopies(const TempFiles& tmp, const std::vector<Changed>& changed,
+                        const std::vector<WaypointBytes>& incoming) {
+  const auto fail = [](const std::string& why) {
+    throw DataError("the new waypoint files fail their check (" + why + "); the database is unchanged");
+  };
+  if (std::string why = HeadersProblem(tmp.data(), tmp.id(), tmp.name()); !why.empty()) fail(why);
+  std::int64_t records = 0, in_use = 0;
+  HeaderProblem(tmp.data(), kWaypointRecSize, false, records, in_use);
+  const IndexBytes ids(tmp.id()), names(tmp.name());
+  const std::int64_t entries = CountEntries(names);
+  if (entries < in_use) {
+    fail(tmp.name().filename().string() + ": " + (entries < 0 ? "its pages do not form a tree" : "holds " +
+         std::to_string(entries) + " entries for " + std::to_string(in_use) + " waypoints"));
+  }
+  UniqueFd data(::open(tmp.data().c_str(), O_RDONLY | O_CLOEXEC));
+  for (const auto& [ref, at] : changed) {
+    WaypointBytes rec{};
+    const std::string ident = RecordText(incoming[at].data(), wpt_offset::kIdent, kIdentLen);
+    if (!data || ReadFully(data.Get(), rec, static_cast<off_t>(ref) * kWaypointRecSize) != kWaypointRecSize ||
+        rec != incoming[at]) {
+      fail(tmp.data().filename().string() + ", record " + std::to_string(ref) + ": not the waypoint " + ident + " written");
+    }
+    if (!Reaches(ids, ident, ref, false)) fail(tmp.id().filename().string() + ": " + ident + " does not reach record " + std::to_string(ref));
+    const std::string name = RecordText(rec.data(), wpt_offset::kName, kWptNameLen).substr(0, kWptKeyLen);
+    if (!Reaches(names, name, ref, true)) {
+      fail(tmp.name().filename().string() + ": the name of " + ident + " does not reach record " + std::to_string(ref));
+    }
+  }
+}
+
+}  // namespace
+
+bool HoldsWaypoints(const fs::path& dir) {
+  if (!FindWaypointFiles(dir).All()) return false;
+  const std::optional<HeaderFields> h = ReadHeaderFields(dir / kWptDataFileName);
+  return h && h->size / kWaypointRecSize - 1 - h->free_count > 0;
+}
+
+std::string ImportHeaderProblem(const fs::path& dir) {
+  return HeadersProblem(dir / kWptDataFileName, dir / kWptIdFileName, dir / kWptNameFileName);
+}
+
+std::optional<MergePlan> MergeIntoCopies(const fs::path& dir, const IncomingFn& read_incoming, bool replace,
+                                         const ProgressFn& progress) {
+  const HeaderFields header = ReadHeaderFields(dir / kWptDataFileName).value_or(HeaderFields{});
+  const std::int64_t in_use = header.size / kWaypointRecSize - 1 - header.free_count;
+  TempFiles tmp(dir);
+  const std::vector<WaypointBytes>* read = nullptr;
+  CopyThree(tmp, [&] { read = &read_incoming(); });
+  const std::vector<WaypointBytes>& incoming = *read;
+  if (static_cast<std::int64_t>(incoming.size()) > in_use / static_cast<std::int64_t>(kCopiesTakeAtMostOneIn)) {
+    return std::nullopt;
+  }
+  if (progress) progress(1, 4);
+  MergePlan plan;
+  std::vector<Changed> changed;
+  {
+    Store store(dir);
+    WithStore(store, [&] {
+      WaypointFiles f;
+      OpenFile(store, f.WptFile, tmp.data(), kWaypointRecSize);
+      OpenIndex(store, f.WptIdIndex, tmp.id(), kWptKeyLen, kUniqueKeys);
+      OpenIndex(store, f.WptNameIndex, tmp.name(), kWptKeyLen, kDuplicateKeys);
+      for (std::size_t at = 0; at < incoming.size(); ++at) MergeOne(f, incoming, at, replace, plan, changed);
+      CloseFile(f.WptFile);
+      CloseIndex(f.WptIdIndex);
+      CloseIndex(f.WptNameIndex);
+    });
+  }
+  if (progress) progress(2, 4);
+  if (!plan.Changes()) return plan;
+  changed.insert(changed.end(), plan.replace.begin(), plan.replace.end());
+  CheckChangedCopies(tmp, changed, incoming);
+  if (progress) progress(3, 4);
+  InstallCopies(dir, tmp, {{tmp.data(), tmp.data_target(), true}, {tmp.id(), tmp.id_target(), true},
+                           {tmp.name(), tmp.name_target(), true}});
+  if (progress) progress(4, 4);
+  return plan;
 }
 
 RebuildSummary RebuildDatabase(const fs::path& dir, const ProgressFn& progress) {

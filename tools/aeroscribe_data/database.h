@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -60,6 +61,11 @@ StoredWaypoints ReadStoredWaypoints(const std::filesystem::path& dir);
 // Status 0), without decoding them.
 std::size_t CountWaypointsInUse(const std::filesystem::path& dir);
 
+// Calls `each` with the number and bytes of every record in use of a data
+// file's bytes (off the free chain, Status 0), in record order.
+void ForEachWaypointInUse(const std::vector<std::uint8_t>& data_file,
+                          const std::function<void(std::int32_t, const std::uint8_t*)>& each);
+
 // WPTDATA.ASB of `dir` as it lies on disk; empty when there is none.
 std::vector<std::uint8_t> ReadDataFileBytes(const std::filesystem::path& dir);
 
@@ -84,6 +90,38 @@ MergePlan PlanMerge(const std::vector<std::uint8_t>& data_file, const std::vecto
 // leaving the files as they were, on any failure.
 void ApplyMerge(const std::filesystem::path& dir, std::vector<std::uint8_t>&& data_file, const MergePlan& plan,
                 const std::vector<WaypointBytes>& incoming, const ProgressFn& progress = {});
+
+// Whether `dir` holds a waypoint database to import into by copies (all three
+// files there, waypoints in the data file); an empty or new one is built whole.
+bool HoldsWaypoints(const std::filesystem::path& dir);
+
+// The check before an import into copies, of what the import relies on and can
+// afford at any size: each file a whole number of records of its length, its
+// record length, an index's root inside it, a free chain's head and count
+// within the file. Empty when sound, else the first problem. The pages are
+// checked by the store as the import reads them, and what the import changed
+// is checked after it (MergeIntoCopies).
+std::string ImportHeaderProblem(const std::filesystem::path& dir);
+
+// The records an import brings (encoded, Status 0), read by the caller.
+using IncomingFn = std::function<const std::vector<WaypointBytes>&()>;
+// Imports the records that `read_incoming` gives (it runs while the three files
+// are copied, each on a thread) into a database that holds waypoints: each
+// identifier looked up in the copy of the identifier index, the new records added to the copy of the data file by
+// AddRec (a free record first, as the store places them) and their keys put
+// into the copies of both indexes by the store's own B-tree insert; with
+// `replace` a waypoint of the database with an incoming identifier is put over
+// and its name key moved. The copies are then checked where the import changed
+// them (every new and replaced record reached by its identifier and its name
+// from the files on disk) and as a whole by their headers and by the name
+// index holding an entry for every record in use, and installed through the
+// marker. Gives the plan it carried out; nullopt, with nothing written, when
+// the records are more than an eighth of the waypoints the database holds,
+// which the whole build (ApplyMerge) imports in less time. Throws DataError,
+// leaving the files as they were, on any failure.
+inline constexpr std::size_t kCopiesTakeAtMostOneIn = 8;
+std::optional<MergePlan> MergeIntoCopies(const std::filesystem::path& dir, const IncomingFn& read_incoming, bool replace,
+                          const ProgressFn& progress = {});
 
 struct RebuildSummary {
   std::int32_t indexed = 0;

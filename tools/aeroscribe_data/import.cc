@@ -4,7 +4,6 @@
 #include <cmath>
 #include <thread>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 
 #include "store/real48.h"
@@ -41,6 +40,42 @@ struct Source {
   std::string text;
   std::size_t rows = 0;  // at most: the lines
   std::optional<CsvTable> table;
+};
+
+// The identifiers taken so far, packed into integers (never 0), in a table of
+// open addressing: 8 to 16 bytes an identifier, where a node-based set takes
+// some 40, and a large import is held to its records.
+class PackedIdentSet {
+ public:
+  // False when `packed` is there already.
+  bool Insert(std::uint64_t packed) {
+    if (2 * (count_ + 1) > slots_.size()) Grow();
+    for (std::size_t i = Slot(packed);; i = (i + 1) & (slots_.size() - 1)) {
+      if (slots_[i] == packed) return false;
+      if (slots_[i] == 0) {
+        slots_[i] = packed;
+        ++count_;
+        return true;
+      }
+    }
+  }
+
+ private:
+  std::size_t Slot(std::uint64_t packed) const {
+    return static_cast<std::size_t>((packed * 0x9E3779B97F4A7C15ull) >> 20) & (slots_.size() - 1);
+  }
+  void Grow() {
+    std::vector<std::uint64_t> old = std::move(slots_);
+    slots_.assign(std::max<std::size_t>(1024, 2 * old.size()), 0);
+    for (const std::uint64_t packed : old) {
+      if (packed == 0) continue;
+      std::size_t i = Slot(packed);
+      while (slots_[i] != 0) i = (i + 1) & (slots_.size() - 1);
+      slots_[i] = packed;
+    }
+  }
+  std::vector<std::uint64_t> slots_;
+  std::size_t count_ = 0;
 };
 
 class Reader {
@@ -168,7 +203,7 @@ class Reader {
     for (std::size_t i = 0; i < rec.Ident.size(); ++i) {
       packed |= std::uint64_t{static_cast<unsigned char>(rec.Ident[i])} << (8 * (i + 1));
     }
-    if (!taken_.insert(packed).second) {
+    if (!taken_.Insert(packed)) {
       batch_.repeated.push_back(rec.Ident);
       return;
     }
@@ -398,7 +433,7 @@ class Reader {
   const ImportSources& sources_;
   const MagneticModel& model_;
   ImportBatch batch_;
-  std::unordered_set<std::uint64_t> taken_;
+  PackedIdentSet taken_;
   std::unordered_map<std::string, std::vector<std::pair<std::string, std::string>>> radios_;
   std::optional<GeoBox> airports_box_;
   std::optional<GeoBox> box_;

@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "waypoints/wpt_record.h"
 
@@ -30,10 +32,26 @@ struct WaypointOrigins {
 };
 
 // The list of `dir`; an absent file gives an empty list with `present` false.
-// Lines that cannot be read are left out.
+// Lines that cannot be read are left out; of two lines of one identifier the
+// later counts (an import appends its entries), and a last line without its
+// line end (an append cut short) is left out.
 WaypointOrigins ReadOrigins(const std::filesystem::path& dir);
 // Writes the list atomically (with IMPORTED.CSV.BAK); throws DataError on failure.
 void SaveOrigins(const std::filesystem::path& dir, const WaypointOrigins& origins);
+
+// Adds the entries of the waypoints `positions` of `records` (encoded, from
+// public data, in the database now) to the list of `dir`, without reading it:
+// they are appended, in one write committed to disk, after a line cut short
+// by an earlier append is cut off. A database without a list gets its first,
+// saved atomically: of these waypoints when `database_was_new`, else of every
+// waypoint in its data file (which came from public data as its export took it
+// then). Throws DataError.
+void AppendImportedOrigins(const std::filesystem::path& dir, const std::vector<WaypointBytes>& records,
+                           const std::vector<std::size_t>& positions, bool database_was_new);
+
+// Appends `entries` to the list of `dir` as AppendImportedOrigins does; where
+// there is no list, makes one of them alone.
+void AppendOrigins(const std::filesystem::path& dir, const std::vector<std::pair<std::string, WaypointOrigin>>& entries);
 
 // The Garmin type of a record imported from public data: its navaid kind, else an airport.
 std::string PublicFplType(const WaypointRec& rec);

@@ -95,6 +95,7 @@ class Planner {
     }
     for (auto& [ident, origin] : pending.origins) {
       plan_.origins.by_ident[ident] = origin;
+      plan_.new_origins.emplace_back(ident, origin);
       plan_.origins_changed = true;
     }
     plan_.added.push_back(label + " (" + joined + ")");

@@ -30,6 +30,7 @@ struct RouteImportPlan {
   std::unique_ptr<StoredRoutings> table;  // the stored routings after the import
   std::vector<WaypointRec> new_waypoints;  // in the order they are first met
   WaypointOrigins origins;              // with the entries of FPL points added
+  std::vector<std::pair<std::string, WaypointOrigin>> new_origins;  // those entries, in order
   bool origins_changed = false;
   std::vector<std::string> added;    // "FILE: route NAME (A-B-C)"
   std::vector<std::string> skipped;  // the same, for routings stored already
