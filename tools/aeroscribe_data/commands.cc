@@ -258,9 +258,9 @@ int RunRouteImport(const ImportOptions& o, std::ostream& out, std::ostream& err,
                    const std::string& program_path);
 void RequireSoundDatabase(const fs::path& dir);
 
-int RunImport(const ImportOptions& o, std::ostream& out, std::ostream& err, bool terminal,
-              const std::string& program_path) {
-  if (!o.routes.empty()) return RunRouteImport(o, out, err, terminal, program_path);
+// The sources and the selection an import is asked for, refused as a usage
+// error when they do not go together.
+ImportSources SourcesOfImport(const ImportOptions& o) {
   ImportSources sources;
   if (!o.airports.empty()) sources.airports = o.airports;
   if (!o.frequencies.empty()) sources.frequencies = o.frequencies;
@@ -287,6 +287,42 @@ int RunImport(const ImportOptions& o, std::ostream& out, std::ostream& err, bool
     if (!year) throw UsageError("import: --date wants YYYY-MM-DD or a decimal year such as 2026.975, not " + o.date);
     sources.year = *year;
   }
+  return sources;
+}
+
+// What an import did (or would do) on standard output, its refusals on standard
+// error; a selection that took nothing is named and ends the tool with exit 1.
+int ReportImport(const ImportOptions& o, const ImportSources& sources, const ImportBatch& batch,
+                 const MergePlan& plan, std::ostream& out, std::ostream& err) {
+  const std::size_t skipped = plan.present.size() + batch.repeated.size() + plan.unchanged;
+  out << kName << " import" << (o.dry_run ? " (dry run: nothing written)" : "") << ": " << plan.add.size()
+      << (o.dry_run ? " would be added, " : " added, ") << plan.replace.size()
+      << (o.dry_run ? " would be replaced, " : " replaced, ") << skipped << " skipped, " << batch.refused.size()
+      << " refused";
+  if (batch.outside_selection) out << ", " << batch.outside_selection << " outside the selection";
+  out << "\n";
+  PrintList(out, o.dry_run ? "would be replaced" : "replaced", plan.replaced, o.verbose);
+  PrintList(out, "skipped, already in the database (--replace replaces them)", plan.present, o.verbose);
+  if (plan.unchanged) out << "  skipped " << plan.unchanged << " that the database holds alike already\n";
+  PrintList(out, "skipped, repeated in the sources (the first one counts)", batch.repeated, o.verbose);
+  PrintRefusals(err, batch.refused, o.verbose);
+  // A selection that takes nothing is named, so a mistyped region is not
+  // taken for an import that had nothing new.
+  if (batch.records.empty() && sources.selection.Any()) {
+    err << kName << " import: nothing in the sources lies in the selection";
+    if (!o.regions.empty()) err << " --region " << EscapedText(Join(o.regions));
+    if (!o.countries.empty()) err << " --country " << EscapedText(Join(o.countries));
+    if (!o.box.empty()) err << " --box " << EscapedText(o.box);
+    err << "\n";
+    return kExitDataError;
+  }
+  return kExitOk;
+}
+
+int RunImport(const ImportOptions& o, std::ostream& out, std::ostream& err, bool terminal,
+              const std::string& program_path) {
+  if (!o.routes.empty()) return RunRouteImport(o, out, err, terminal, program_path);
+  const ImportSources sources = SourcesOfImport(o);
   const fs::path dir = o.data_dir;
   RequireDirectory(dir);
   const MagneticModel model = LoadModel(o.wmm, program_path);
@@ -342,29 +378,7 @@ int RunImport(const ImportOptions& o, std::ostream& out, std::ostream& err, bool
     AppendImportedOrigins(dir, batch.records, listed, database_was_new);
   }
 
-  const std::size_t skipped = plan.present.size() + batch.repeated.size() + plan.unchanged;
-  out << kName << " import" << (o.dry_run ? " (dry run: nothing written)" : "") << ": " << plan.add.size()
-      << (o.dry_run ? " would be added, " : " added, ") << plan.replace.size()
-      << (o.dry_run ? " would be replaced, " : " replaced, ") << skipped << " skipped, " << batch.refused.size()
-      << " refused";
-  if (batch.outside_selection) out << ", " << batch.outside_selection << " outside the selection";
-  out << "\n";
-  PrintList(out, o.dry_run ? "would be replaced" : "replaced", plan.replaced, o.verbose);
-  PrintList(out, "skipped, already in the database (--replace replaces them)", plan.present, o.verbose);
-  if (plan.unchanged) out << "  skipped " << plan.unchanged << " that the database holds alike already\n";
-  PrintList(out, "skipped, repeated in the sources (the first one counts)", batch.repeated, o.verbose);
-  PrintRefusals(err, batch.refused, o.verbose);
-  // A selection that takes nothing is named, so a mistyped region is not
-  // taken for an import that had nothing new.
-  if (batch.records.empty() && sources.selection.Any()) {
-    err << kName << " import: nothing in the sources lies in the selection";
-    if (!o.regions.empty()) err << " --region " << EscapedText(Join(o.regions));
-    if (!o.countries.empty()) err << " --country " << EscapedText(Join(o.countries));
-    if (!o.box.empty()) err << " --box " << EscapedText(o.box);
-    err << "\n";
-    return kExitDataError;
-  }
-  return kExitOk;
+  return ReportImport(o, sources, batch, plan, out, err);
 }
 
 // ---- import --routes ----
