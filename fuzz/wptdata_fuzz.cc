@@ -4,15 +4,19 @@
 // close. Every damage must end in the store's fatal-error path (ProgramExit),
 // never in a crash, a hang or a read outside the file. Then the data tool's check
 // reads the three files as they were left, and every finding is put in words.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "store/store.h"
+#include "util/fd.h"
 #include "util/program_exit.h"
 #include "waypoints/wpt_check.h"
 #include "waypoints/wpt_files.h"
@@ -29,6 +33,19 @@ const std::filesystem::path& Dir() {
     return d;
   }();
   return dir;
+}
+
+// The input becomes the data file, rewritten in place and then cut to its size:
+// emptying it first (O_TRUNC) would make ext4 write the file out at its close,
+// a real disk write for every input.
+void WriteInput(const std::uint8_t* data, std::size_t size) {
+  const std::filesystem::path path = Dir() / aero::kWptDataFileName;
+  aero::UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+  if (!fd || !aero::WriteFully(fd.Get(), std::span<const std::uint8_t>(data, size), 0) ||
+      ::ftruncate(fd.Get(), static_cast<off_t>(size)) != 0) {
+    std::perror(path.c_str());  // the harness cannot work without its file
+    std::abort();
+  }
 }
 
 void Exercise(aero::Store& store) {
@@ -66,10 +83,7 @@ void Exercise(aero::Store& store) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   for (const char* name : {aero::kWptIdFileName, aero::kWptNameFileName}) std::filesystem::remove(Dir() / name);
-  {
-    std::ofstream out(Dir() / aero::kWptDataFileName, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  }
+  WriteInput(data, size);
   // The smallest cache: cheap to make for every input, and pages are evicted.
   aero::Store store(Dir(), aero::kMinPageCacheSlots);
   try {

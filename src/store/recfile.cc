@@ -144,7 +144,12 @@ bool MakeRecordFile(Store& store, RecFile& f, const std::filesystem::path& name,
     return false;
   }
   LockOrFail(store, fd, f.name_);
-  if (::ftruncate(fd.Get(), 0) != 0) StoreFatalForErrno(store, errno, store_error::kDiskWrite, f.name_);
+  // A file just created is empty already. Cutting it to zero anyway would mark it
+  // on ext4 for a forced write-out at its close (the guard for programs that
+  // truncate and rewrite without fsync), a disk write we do not need.
+  struct stat st {};
+  const bool empty = ::fstat(fd.Get(), &st) == 0 && st.st_size == 0;
+  if (!empty && ::ftruncate(fd.Get(), 0) != 0) StoreFatalForErrno(store, errno, store_error::kDiskWrite, f.name_);
   RecFile::Ops::Start(f, std::move(fd), L);
   f.first_free_ = -1;
   f.free_count_ = 0;

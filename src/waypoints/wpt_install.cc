@@ -69,7 +69,7 @@ std::string WriteMarker(const fs::path& dir, const std::vector<WptInstallStep>& 
   ::unlink(tmp.c_str());
   UniqueFd fd(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
   if (!fd) return Reason("cannot write " + tmp.filename().string(), errno);
-  if (!WriteFully(fd.Get(), EncodeMarker(steps)) || ::fsync(fd.Get()) != 0) {
+  if (!WriteFully(fd.Get(), EncodeMarker(steps)) || CommitToDisk(fd.Get()) != 0) {
     const int err = errno;
     ::unlink(tmp.c_str());
     return Reason("cannot write " + tmp.filename().string(), err);
