@@ -39,17 +39,40 @@ void EncodeItem(std::uint8_t* out, int K, const LevelItem& item) {
   for (int i = 0; i < K; ++i) out[item_layout::kKeyChars + i] = i < length ? PackedByte(item.pair.packed, i) : 0;
 }
 
-// Writes one page (left page and items) at the end of the index file.
-std::int32_t AppendPage(RecFile& file, int K, std::vector<std::uint8_t>& page, std::int32_t left,
-                        const LevelItem* items, int count) {
-  std::fill(page.begin(), page.end(), 0);
-  page[page_layout::kItemCount] = static_cast<std::uint8_t>(count);
-  PutI32(&page[page_layout::kLeftPage], left);
-  for (int i = 0; i < count; ++i) EncodeItem(&page[page_layout::kFirstItem + i * ItemSize(K)], K, items[i]);
-  std::int32_t ref = 0;
-  AddRec(file, ref, page);
-  return ref;
-}
+// The pages of a bottom-up build, appended to the new index file a few dozen
+// at a time: the file has no free pages, so each page's number is known before
+// it is written.
+class PageAppender {
+ public:
+  PageAppender(RecFile& file, int K) : file_(file), key_len_(K), page_len_(static_cast<std::size_t>(file.RecordLength())) {
+    pending_.reserve(kBatch * page_len_);
+  }
+  // Lays out one page (left page and items); its number.
+  std::int32_t Append(std::int32_t left, const LevelItem* items, int count) {
+    const std::size_t at = pending_.size();
+    pending_.resize(at + page_len_, 0);
+    std::uint8_t* page = pending_.data() + at;
+    page[page_layout::kItemCount] = static_cast<std::uint8_t>(count);
+    PutI32(page + page_layout::kLeftPage, left);
+    for (int i = 0; i < count; ++i) EncodeItem(page + page_layout::kFirstItem + i * ItemSize(key_len_), key_len_, items[i]);
+    const std::int32_t ref = RecordCount(file_) + static_cast<std::int32_t>(at / page_len_);
+    if (pending_.size() == kBatch * page_len_) Flush();
+    return ref;
+  }
+  void Flush() {
+    if (pending_.empty()) return;
+    std::int32_t first = 0;
+    AppendRecs(file_, first, pending_);
+    pending_.clear();
+  }
+
+ private:
+  static constexpr std::size_t kBatch = 64;
+  RecFile& file_;
+  int key_len_;
+  std::size_t page_len_;
+  std::vector<std::uint8_t> pending_;
+};
 
 // Sorts by key, then by reference: a least-significant-digit radix sort, one
 // stable pass per byte (the reference's four, then the packed key's six), a pass
@@ -132,7 +155,7 @@ std::size_t BuildIndex(KeyIndex& x, std::vector<IndexPair>& pairs) {
   x.depth_ = 0;
   if (pairs.empty()) return dropped;
 
-  std::vector<std::uint8_t> page(static_cast<std::size_t>(x.file_.RecordLength()));
+  PageAppender appender(x.file_, x.key_len_);
   std::vector<LevelItem> items(pairs.size());
   for (std::size_t i = 0; i < pairs.size(); ++i) items[i].pair = pairs[i];
   // children[i] is the page left of items[i]; children[i + 1] the page right of it.
@@ -143,7 +166,8 @@ std::size_t BuildIndex(KeyIndex& x, std::vector<IndexPair>& pairs) {
     auto child = [&children](std::size_t i) { return children.empty() ? 0 : children[i]; };
     if (m <= static_cast<std::size_t>(kPageItems)) {
       for (std::size_t i = 0; i < m; ++i) items[i].right = child(i + 1);
-      x.root_ = AppendPage(x.file_, x.key_len_, page, child(0), items.data(), static_cast<int>(m));
+      x.root_ = appender.Append(child(0), items.data(), static_cast<int>(m));
+      appender.Flush();
       return dropped;
     }
     const std::size_t q = PagesOfLevel(m, fill);
@@ -160,7 +184,7 @@ std::size_t BuildIndex(KeyIndex& x, std::vector<IndexPair>& pairs) {
     for (std::size_t j = 0; j < q; ++j) {
       const std::size_t count = base + (j < extra ? 1 : 0);
       for (std::size_t i = at; i < at + count; ++i) items[i].right = child(i + 1);
-      pages.push_back(AppendPage(x.file_, x.key_len_, page, child(at), &items[at], static_cast<int>(count)));
+      pages.push_back(appender.Append(child(at), &items[at], static_cast<int>(count)));
       at += count;
       if (j + 1 < q) up.push_back({items[at++].pair, 0});
     }

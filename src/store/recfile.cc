@@ -262,6 +262,26 @@ void AddRec(RecFile& f, std::int32_t& ref, std::span<const std::uint8_t> buffer)
   ++f.rec_count_;
 }
 
+void AppendRecs(RecFile& f, std::int32_t& ref, std::span<const std::uint8_t> records) {
+  using Ops = RecFile::Ops;
+  StoreOperation op(Ops::StoreOf(f), "AppendRecs");
+  Ops::RequireOpen(f);
+  const std::size_t length = static_cast<std::size_t>(f.rec_len_);
+  if (f.first_free_ != -1 || records.size() % length != 0) {
+    throw std::logic_error("AppendRecs needs whole records and a file without free records");
+  }
+  const auto count = static_cast<std::int64_t>(records.size() / length);
+  if (count > kMaxRecordCount - std::int64_t{f.rec_count_}) {
+    StoreFatal(*f.store_, store_error::kFileFull, f.name_, f.rec_count_ - 1);
+  }
+  ref = f.rec_count_;
+  f.read_ahead_count_ = 0;
+  if (!WriteFully(f.fd_.Get(), records, Ops::Offset(f, ref))) {
+    StoreFatalForErrno(*f.store_, errno, store_error::kDiskWrite, f.name_, ref);
+  }
+  f.rec_count_ += static_cast<std::int32_t>(count);
+}
+
 std::int32_t TakeRecordForPage(RecFile& f, std::span<const std::uint8_t> blank) {
   RecFile::Ops::RequireOpen(f);
   std::int32_t ref = 0;

@@ -68,6 +68,7 @@ class RecFile {
   friend void CloseFile(RecFile&);
   friend void FlushFile(RecFile&);
   friend void AddRec(RecFile&, std::int32_t&, std::span<const std::uint8_t>);
+  friend void AppendRecs(RecFile&, std::int32_t&, std::span<const std::uint8_t>);
   friend void DeleteRec(RecFile&, std::int32_t);
   friend void GetRec(RecFile&, std::int32_t, std::span<std::uint8_t>);
   friend void PutRec(RecFile&, std::int32_t, std::span<const std::uint8_t>);
@@ -112,6 +113,10 @@ void CloseFile(RecFile& f);
 void FlushFile(RecFile& f);
 // Writes `buffer` (L bytes) into a free record or a new one; ref := its number.
 void AddRec(RecFile& f, std::int32_t& ref, std::span<const std::uint8_t> buffer);
+// Writes `records` (a whole number of L-byte records) after the last record in
+// one transfer; ref := the number of the first. For a file without free records
+// (a new one being filled): one with a free chain is a logic error.
+void AppendRecs(RecFile& f, std::int32_t& ref, std::span<const std::uint8_t> records);
 // Puts record `ref` at the head of the free chain.
 void DeleteRec(RecFile& f, std::int32_t ref);
 // Reads record `ref` into `buffer` (L bytes); beyond the end is fatal (100).

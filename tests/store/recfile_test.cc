@@ -54,6 +54,33 @@ TEST_F(RecFileTest, NumbersRecordsAndReusesFreedOnesLastInFirstOut) {
   EXPECT_EQ(Add(f, 0x77), 4);
 }
 
+TEST_F(RecFileTest, AppendedRunsOfRecordsFollowTheLastAndRefuseAFileWithFreeRecords) {
+  RecFile f;
+  MakeFile(store, f, Path("DATA.ASB"), 20);
+  EXPECT_EQ(Add(f, 0x11), 1);
+  Bytes run = Record(20, 0x22);
+  const Bytes second = Record(20, 0x33);
+  run.insert(run.end(), second.begin(), second.end());
+  std::int32_t first = 0;
+  AppendRecs(f, first, run);
+  EXPECT_EQ(first, 2);
+  EXPECT_EQ(RecordCount(f), 4);
+  EXPECT_EQ(Add(f, 0x44), 4) << "the next add follows the run";
+  Bytes rec(20);
+  GetRec(f, 3, rec);
+  EXPECT_EQ(rec, second);
+  CloseFile(f);
+  const Bytes bytes = ReadBytes(Path("DATA.ASB"));
+  ASSERT_EQ(bytes.size(), 5u * 20);
+  EXPECT_EQ(Bytes(bytes.begin() + 40, bytes.begin() + 80), run);
+
+  OpenFile(store, f, Path("DATA.ASB"), 20);
+  EXPECT_THROW(AppendRecs(f, first, Record(30, 1)), std::logic_error) << "not a whole number of records";
+  DeleteRec(f, 2);
+  EXPECT_THROW(AppendRecs(f, first, run), std::logic_error) << "a free record would be skipped";
+  CloseFile(f);
+}
+
 TEST_F(RecFileTest, FileBytesFollowTheFormat) {
   RecFile f;
   MakeFile(store, f, Path("DATA.ASB"), 20);

@@ -1,5 +1,6 @@
 #include "tools/aeroscribe_data/commands.h"
 
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -322,6 +323,12 @@ int ReportImport(const ImportOptions& o, const ImportSources& sources, const Imp
 int RunImport(const ImportOptions& o, std::ostream& out, std::ostream& err, bool terminal,
               const std::string& program_path) {
   if (!o.routes.empty()) return RunRouteImport(o, out, err, terminal, program_path);
+  // Large buffers (a source's text, a file read whole for its check) get pages
+  // of their own that go back to the system when freed: with the allocator's
+  // moving threshold, the buffers after the first freed one would pile up in
+  // its heap on top of those still held. (Only here: elsewhere the fresh pages
+  // cost more time than the memory is worth.)
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
   const ImportSources sources = SourcesOfImport(o);
   const fs::path dir = o.data_dir;
   RequireDirectory(dir);

@@ -277,13 +277,18 @@ void ForEachInUse(const std::vector<std::uint8_t>& bytes, Each each) {
 }
 
 // The new data file: the old file's bytes changed in place, and the records
-// appended after them kept apart, so that the old bytes are never moved.
+// appended after them named by their place among the incoming ones (8 bytes a
+// record instead of a second copy of its 64), so that the old bytes are never
+// moved and a large import holds its records once.
 struct NewDataFile {
-  std::vector<std::uint8_t> head, tail;
-  std::int32_t Count() const { return static_cast<std::int32_t>((head.size() + tail.size()) / kWaypointRecSize); }
+  std::vector<std::uint8_t> head;
+  const std::vector<WaypointBytes>* incoming = nullptr;
+  std::vector<std::size_t> tail;  // positions in *incoming
+  std::int32_t Count() const { return static_cast<std::int32_t>(head.size() / kWaypointRecSize + tail.size()); }
   const std::uint8_t* Record(std::int32_t n) const {
     const std::size_t at = static_cast<std::size_t>(n) * kWaypointRecSize;
-    return at < head.size() ? head.data() + at : tail.data() + (at - head.size());
+    if (at < head.size()) return head.data() + at;
+    return (*incoming)[tail[static_cast<std::size_t>(n) - head.size() / kWaypointRecSize]].data();
   }
 };
 
@@ -302,7 +307,8 @@ void PlaceRecords(NewDataFile& file, const MergePlan& plan, const std::vector<Wa
   std::int32_t free_count = GetI32(&bytes[file_header::kFreeCount]);
   const std::int32_t root = GetI32(&bytes[file_header::kIndexRoot]);
   const std::int32_t old_count = file.Count();
-  file.tail.reserve(plan.add.size() * kWaypointRecSize);  // at most: none reuses a free record
+  file.incoming = &incoming;
+  file.tail.reserve(plan.add.size());  // at most: none reuses a free record
   for (const std::size_t at : plan.add) {
     // A free record lies in the old bytes: only those are on the chain.
     if (first_free != -1) {
@@ -317,7 +323,7 @@ void PlaceRecords(NewDataFile& file, const MergePlan& plan, const std::vector<Wa
       first_free = -1;
       free_count = 0;
     }
-    file.tail.insert(file.tail.end(), incoming[at].begin(), incoming[at].end());
+    file.tail.push_back(at);
   }
   std::fill(bytes.begin(), bytes.begin() + kWaypointRecSize, 0);
   PutI32(&bytes[file_header::kFirstFree], first_free);
@@ -326,13 +332,30 @@ void PlaceRecords(NewDataFile& file, const MergePlan& plan, const std::vector<Wa
   PutU16(&bytes[file_header::kRecordLength], static_cast<std::uint16_t>(kWaypointRecSize));
 }
 
+// Writes the records appended after the old bytes, gathered a few thousand at a
+// time.
+bool WriteTail(int fd, const NewDataFile& file) {
+  constexpr std::size_t kGathered = 4096;
+  std::vector<std::uint8_t> buffer;
+  buffer.reserve(std::min(file.tail.size(), kGathered) * kWaypointRecSize);
+  for (std::size_t i = 0; i < file.tail.size(); ++i) {
+    const WaypointBytes& rec = (*file.incoming)[file.tail[i]];
+    buffer.insert(buffer.end(), rec.begin(), rec.end());
+    if (buffer.size() == kGathered * kWaypointRecSize || i + 1 == file.tail.size()) {
+      if (!WriteFully(fd, buffer)) return false;
+      buffer.clear();
+    }
+  }
+  return true;
+}
+
 // The data file as the new file `path` (with the mode of `like`, when it exists),
-// in two writes, committed to disk.
+// committed to disk.
 void WriteNewFile(const fs::path& path, const fs::path& like, const NewDataFile& file) {
   UniqueFd out(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
   struct stat st {};
   const bool ok = out && (::stat(like.c_str(), &st) != 0 || ::fchmod(out.Get(), st.st_mode & 07777) == 0) &&
-                  WriteFully(out.Get(), file.head) && WriteFully(out.Get(), file.tail) && ::fsync(out.Get()) == 0;
+                  WriteFully(out.Get(), file.head) && WriteTail(out.Get(), file) && ::fsync(out.Get()) == 0;
   const int err = ok ? out.Close() : errno;
   if (!ok || err != 0) {
     throw DataError("cannot write " + path.filename().string() + ": " + std::strerror(err) + "; the database is unchanged");
@@ -372,6 +395,13 @@ std::size_t CountWaypointsInUse(const fs::path& dir) {
 MergePlan PlanMerge(const std::vector<std::uint8_t>& data_file, const std::vector<WaypointBytes>& incoming,
                     bool replace) {
   MergePlan plan;
+  bool any_stored = false;
+  ForEachInUse(data_file, [&any_stored](std::int32_t, const std::uint8_t*) { any_stored = true; });
+  if (!any_stored) {  // a new or empty database: every record is added
+    plan.add.resize(incoming.size());
+    for (std::size_t i = 0; i < incoming.size(); ++i) plan.add[i] = i;
+    return plan;
+  }
   // The stored record of each incoming identifier, found in one pass over the
   // data file: the lowest-numbered record of an identifier is the one it names.
   // Kept as a sorted vector of (identifier, record number): 16 bytes a record.
@@ -415,7 +445,7 @@ void ApplyMerge(const fs::path& dir, std::vector<std::uint8_t>&& data_file, cons
   const WaypointFilesPresent present = FindWaypointFiles(dir);
   TempFiles tmp(dir);
   {
-    NewDataFile file{std::move(data_file), {}};
+    NewDataFile file{std::move(data_file), &incoming, {}};
     PlaceRecords(file, plan, incoming);
     WriteNewFile(tmp.data(), tmp.data_target(), file);
     if (progress) progress(1, 3);
@@ -818,7 +848,7 @@ void DeleteStoredRecord(const fs::path& dir, std::int32_t ref) {
   const WaypointFilesPresent present = FindWaypointFiles(dir);
   if (!present.data) throw DataError("there is no " + std::string(kWptDataFileName) + " in " + dir.string());
   TempFiles tmp(dir);
-  WriteNewFile(tmp.data(), tmp.data_target(), NewDataFile{ReadDataFileBytes(dir), {}});
+  WriteNewFile(tmp.data(), tmp.data_target(), NewDataFile{ReadDataFileBytes(dir), nullptr, {}});
   Store store(dir);
   WithStore(store, [&] {
     WaypointFiles f;

@@ -59,14 +59,22 @@ class PackedIdentSet {
       }
     }
   }
+  // Room for `more` identifiers without a regrowth on the way (which holds the
+  // old table and the new one at once).
+  void Reserve(std::size_t more) {
+    std::size_t size = std::max<std::size_t>(1024, slots_.size());
+    while (size < 2 * (count_ + more)) size *= 2;
+    if (size > slots_.size()) Rehash(size);
+  }
 
  private:
   std::size_t Slot(std::uint64_t packed) const {
     return static_cast<std::size_t>((packed * 0x9E3779B97F4A7C15ull) >> 20) & (slots_.size() - 1);
   }
-  void Grow() {
+  void Grow() { Rehash(std::max<std::size_t>(1024, 2 * slots_.size())); }
+  void Rehash(std::size_t size) {
     std::vector<std::uint64_t> old = std::move(slots_);
-    slots_.assign(std::max<std::size_t>(1024, 2 * old.size()), 0);
+    slots_.assign(size, 0);
     for (const std::uint64_t packed : old) {
       if (packed == 0) continue;
       std::size_t i = Slot(packed);
@@ -193,7 +201,10 @@ class Reader {
 
   // Room for every line of a source, so that the records are never moved while
   // the text is held too; what a selection leaves unused is given back in Run.
-  void Reserve(const Source& src) { batch_.records.reserve(batch_.records.size() + src.rows); }
+  void Reserve(const Source& src) {
+    batch_.records.reserve(batch_.records.size() + src.rows);
+    taken_.Reserve(src.rows);
+  }
 
   void Add(WaypointRec rec) {
     const VariationDue due = variation_due_;
