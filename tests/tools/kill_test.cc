@@ -167,17 +167,20 @@ class StopAtRebuild : public ScriptedTerminal {
   int ready_fd_;
 };
 
+// A database of `count` waypoints R0, R1, ... for the rebuild to index.
+void AddRebuildWaypoints(const fs::path& dir, int count) {
+  Store store(dir);
+  WaypointFiles wpt;
+  OpenWaypointFiles(store, wpt, dir);
+  for (int i = 0; i < count; ++i) {
+    ASSERT_TRUE(AddWaypointRecord(wpt, MakeWpt("R" + std::to_string(i), "Rebuild " + std::to_string(i))));
+  }
+  CloseWptFiles(wpt);
+}
+
 TEST(KillDuringRebuild, LeavesTheOldIndexesWhole) {
   TempDir dir;
-  {
-    Store store(dir.path());
-    WaypointFiles wpt;
-    OpenWaypointFiles(store, wpt, dir.path());
-    for (int i = 0; i < 500; ++i) {
-      ASSERT_TRUE(AddWaypointRecord(wpt, MakeWpt("R" + std::to_string(i), "Rebuild " + std::to_string(i))));
-    }
-    CloseWptFiles(wpt);
-  }
+  AddRebuildWaypoints(dir.path(), 500);
   const Bytes id_before = ReadBytes(dir.path() / kWptIdFileName);
   const Bytes name_before = ReadBytes(dir.path() / kWptNameFileName);
   ASSERT_TRUE(RunAndKill([&](int ready_fd) {
@@ -210,15 +213,7 @@ TEST(KillDuringRebuild, LeavesTheOldIndexesWhole) {
 // one rebuilt and one as it was (here: empty, as after both were lost).
 TEST(KillDuringRebuild, BetweenItsTwoRenamesIsCompletedAtTheNextStart) {
   TempDir dir;
-  {
-    Store store(dir.path());
-    WaypointFiles wpt;
-    OpenWaypointFiles(store, wpt, dir.path());
-    for (int i = 0; i < 300; ++i) {
-      ASSERT_TRUE(AddWaypointRecord(wpt, MakeWpt("R" + std::to_string(i), "Rebuild " + std::to_string(i))));
-    }
-    CloseWptFiles(wpt);
-  }
+  AddRebuildWaypoints(dir.path(), 300);
   fs::remove(dir.path() / kWptIdFileName);
   fs::remove(dir.path() / kWptNameFileName);
   {
