@@ -38,11 +38,10 @@ inline void ChooseFirstAircraft(TmuxSession& tmux) {
   ASSERT_TRUE(tmux.WaitFor("Enter the cruising altitude")) << tmux.Screen();
 }
 
-// From the main menu: plans KPHX-KSEZ in the first sample aircraft at `altitude`
-// with the wind typed (empty keeps what is offered), every other value as offered,
-// and stops at the options menu.
-inline void PlanToOptionsMenu(TmuxSession& tmux, const std::string& altitude, const std::string& wind_dir = {},
-                              const std::string& wind_speed = {}) {
+// From the main menu: routes KPHX-KSEZ, takes the first sample aircraft and
+// types `altitude` for the first leg, which leaves the cursor in its wind
+// direction.
+inline void RouteToFirstWind(TmuxSession& tmux, const std::string& altitude) {
   tmux.Type("1");
   ASSERT_TRUE(tmux.WaitFor("Enter wpts or")) << tmux.Screen();
   Field(tmux, "KPHX");
@@ -54,6 +53,14 @@ inline void PlanToOptionsMenu(TmuxSession& tmux, const std::string& altitude, co
   tmux.Type("x");
   ASSERT_NO_FATAL_FAILURE(ChooseFirstAircraft(tmux));
   Field(tmux, altitude);
+}
+
+// From the main menu: plans KPHX-KSEZ in the first sample aircraft at `altitude`
+// with the wind typed (empty keeps what is offered), every other value as offered,
+// and stops at the options menu.
+inline void PlanToOptionsMenu(TmuxSession& tmux, const std::string& altitude, const std::string& wind_dir = {},
+                              const std::string& wind_speed = {}) {
+  ASSERT_NO_FATAL_FAILURE(RouteToFirstWind(tmux, altitude));
   Field(tmux, wind_dir);
   Field(tmux, wind_speed);
   ASSERT_TRUE(tmux.WaitFor("Enter the temperature of the departure airport")) << tmux.Screen();

@@ -37,17 +37,7 @@ Forecast PhoenixForecast(std::time_t valid) {
 // From the main menu to the wind direction of leg 1 of KPHX-KSEZ at 7500 ft.
 void ToLegOneWind(TmuxSession& tmux) {
   testing::ReachMainMenu(tmux);
-  tmux.Type("1");
-  ASSERT_TRUE(tmux.WaitFor("Enter wpts or")) << tmux.Screen();
-  Field(tmux, "KPHX");
-  Field(tmux, "KSEZ");
-  Field(tmux);
-  ASSERT_TRUE(tmux.WaitFor("Any changes (Y/N)?"));
-  tmux.Type("n");
-  ASSERT_TRUE(tmux.WaitFor("Press any key to continue")) << tmux.Screen();
-  tmux.Type("x");
-  ASSERT_NO_FATAL_FAILURE(testing::ChooseFirstAircraft(tmux));
-  Field(tmux, "7500");
+  ASSERT_NO_FATAL_FAILURE(testing::RouteToFirstWind(tmux, "7500"));
   ASSERT_TRUE(tmux.WaitFor("or F2 for the forecast wind and temp")) << tmux.Screen();
 }
 

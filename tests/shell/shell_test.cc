@@ -14,6 +14,7 @@
 #include "shell/shutdown.h"
 #include "shell/startup.h"
 #include "support/session.h"
+#include "waypoints/install_kill.h"
 #include "waypoints/wpt_entry.h"
 #include "waypoints/wpt_install.h"
 
@@ -208,16 +209,7 @@ TEST(StartUp, CompletesAnInstallOfWaypointFilesStoppedBetweenItsRenames) {
     ASSERT_TRUE(AddWaypointRecord(copies, rec));
     CloseWptFiles(copies);
   }
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    InstallWptFiles(dir.path(), steps, [](std::size_t step) {
-      if (step == 0) ::raise(SIGKILL);
-    });
-    ::_exit(0);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFSIGNALED(status));
+  ASSERT_NO_FATAL_FAILURE(testing::InstallKilledAfter(dir.path(), steps, 0));
 
   ScriptedTerminal term("");
   Program prog(term, dir.path());

@@ -538,6 +538,19 @@ TEST(DataToolProcess, ADirectoryThatCannotBeWrittenIsNamedByImportAndRebuild) {
 // A pipe under a data file's name would block a command for ever and a link to
 // an endless device would be read for ever: each is refused by name. The child
 // is given ten seconds, so that a hang fails the test instead of stalling it.
+// Waits for `pid` at most ten seconds: false, with the process killed, when it
+// is still running then (a refusal that blocks instead must fail, not hang).
+bool EndsWithinTenSeconds(pid_t pid, int& status) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < until) {
+    if (::waitpid(pid, &status, WNOHANG) == pid) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, &status, 0);
+  return false;
+}
+
 TEST(DataToolProcess, DataFilesThatAreNoFilesAreRefusedNotReadForEver) {
   const struct {
     const char* what;
@@ -565,13 +578,7 @@ TEST(DataToolProcess, DataFilesThatAreNoFilesAreRefusedNotReadForEver) {
       if (std::string(command) == "export") args.insert(args.end(), {"--waypoints", (dir / "w.csv").string()});
       const Child child = Start(AERO_DATA_BINARY, args, dir.path());
       int status = 0;
-      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-      while (::waitpid(child.pid, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < until) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      }
-      if (::waitpid(child.pid, &status, WNOHANG) == 0) {
-        ::kill(child.pid, SIGKILL);
-        ::waitpid(child.pid, &status, 0);
+      if (!EndsWithinTenSeconds(child.pid, status)) {
         ADD_FAILURE() << "still running after ten seconds";
         continue;
       }
@@ -603,13 +610,7 @@ TEST(DataToolProcess, CsvSourcesThatAreNoFilesAreRefused) {
     fs::create_directories(db);
     const Child child = Start(AERO_DATA_BINARY, {"import", "--data-dir", db.string(), "--airports", c.source}, dir.path());
     int status = 0;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (::waitpid(child.pid, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < until) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    if (::waitpid(child.pid, &status, WNOHANG) == 0) {
-      ::kill(child.pid, SIGKILL);
-      ::waitpid(child.pid, &status, 0);
+    if (!EndsWithinTenSeconds(child.pid, status)) {
       ADD_FAILURE() << "still running after ten seconds";
       continue;
     }

@@ -24,6 +24,7 @@
 #include "tools/aeroscribe_data/wmm.h"
 #include "tools/tool_run.h"
 #include "util/textfile.h"
+#include "waypoints/install_kill.h"
 #include "waypoints/wpt_check.h"
 #include "waypoints/wpt_entry.h"
 #include "waypoints/wpt_files.h"
@@ -445,16 +446,7 @@ TEST(DataToolImport, TheNextCommandCompletesAnInstallStoppedBetweenItsRenames) {
     fs::copy_file(next / name, dir / (std::string(name) + ".new"));
     steps.push_back({dir / (std::string(name) + ".new"), dir / name, true});
   }
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    InstallWptFiles(dir.path(), steps, [](std::size_t step) {
-      if (step == 0) ::raise(SIGKILL);
-    });
-    ::_exit(0);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFSIGNALED(status));
+  ASSERT_NO_FATAL_FAILURE(testing::InstallKilledAfter(dir.path(), steps, 0));
   ASSERT_NE(Findings(dir.path()), "") << "new data with old indexes";
 
   const ToolRun run = Tool({"check", "--data-dir", dir.path().string()});

@@ -11,6 +11,7 @@
 #include "store/store_fixture.h"
 #include "tools/aeroscribe_data/commands.h"
 #include "tools/tool_run.h"
+#include "waypoints/wpt_db_fixture.h"
 #include "waypoints/wpt_entry.h"
 #include "waypoints/wpt_files.h"
 
@@ -29,18 +30,6 @@ ToolRun ToolOn(std::vector<std::string> args, const fs::path& dir) {
   return Tool(args);
 }
 
-WaypointRec Wpt(const std::string& ident, const std::string& name) {
-  WaypointRec rec;
-  rec.Ident = ident;
-  rec.Name = name;
-  rec.LatDeg = 33;
-  rec.LatMin = 25.5;
-  rec.LonDeg = 112;
-  rec.LonMin = 0.5;
-  rec.Elevation = 1135;
-  return rec;
-}
-
 // Record 1 KPHX, record 2 HOME, record 3 KPHX again, written past the
 // identifier index as another program would: reachable by its name only.
 void MakeSharedIdent(const fs::path& dir) {
@@ -49,10 +38,10 @@ void MakeSharedIdent(const fs::path& dir) {
   MakeFile(store, f.WptFile, dir / kWptDataFileName, kWaypointRecSize);
   MakeIndex(store, f.WptIdIndex, dir / kWptIdFileName, kWptKeyLen, 0);
   MakeIndex(store, f.WptNameIndex, dir / kWptNameFileName, kWptKeyLen, 1);
-  ASSERT_TRUE(AddWaypointRecord(f, Wpt("KPHX", "Phoenix Sky")));
-  ASSERT_TRUE(AddWaypointRecord(f, Wpt("HOME", "Home strip")));
+  ASSERT_TRUE(AddWaypointRecord(f, testing::MakeWpt("KPHX", "Phoenix Sky")));
+  ASSERT_TRUE(AddWaypointRecord(f, testing::MakeWpt("HOME", "Home strip")));
   std::int32_t ref = 0;
-  AddWaypoint(f.WptFile, ref, Wpt("KPHX", "Old Phoenix"));
+  AddWaypoint(f.WptFile, ref, testing::MakeWpt("KPHX", "Old Phoenix"));
   std::string name = "Old Phoenix";
   AddKey(f.WptNameIndex, ref, name);
   CloseFile(f.WptFile);

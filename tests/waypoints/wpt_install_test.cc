@@ -1,6 +1,7 @@
 // New waypoint files put in place by a process that is killed between its
 // renames: the next start completes the install, so the data file and its
 // indexes are never of two generations.
+#include "waypoints/install_kill.h"
 #include "waypoints/wpt_install.h"
 
 #include <signal.h>
@@ -36,20 +37,6 @@ std::vector<WptInstallStep> Steps(const fs::path& dir) {
   return steps;
 }
 
-// Runs the install in a child that kills itself once step `stop` is in place.
-void InstallKilledAfter(const fs::path& dir, std::size_t stop) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    InstallWptFiles(dir, Steps(dir), [stop](std::size_t step) {
-      if (step == stop) ::raise(SIGKILL);
-    });
-    ::_exit(0);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFSIGNALED(status)) << "the install ran to its end";
-}
-
 TEST(WptInstall, AnInstallKilledBetweenItsRenamesIsCompletedAtTheNextStart) {
   for (const std::size_t stop : {0u, 1u}) {
     SCOPED_TRACE(stop);
@@ -61,7 +48,7 @@ TEST(WptInstall, AnInstallKilledBetweenItsRenamesIsCompletedAtTheNextStart) {
       old_bytes.push_back(ReadBytes(dir / name));
       new_bytes.push_back(ReadBytes(dir / (std::string(name) + ".new")));
     }
-    InstallKilledAfter(dir.path(), stop);
+    InstallKilledAfter(dir.path(), Steps(dir.path()), stop);
     // What the kill left: the new data file with an old index.
     EXPECT_TRUE(fs::exists(dir / kWptInstallMarkerName));
     EXPECT_TRUE(ReadBytes(dir / kWptDataFileName) == new_bytes[0]);
