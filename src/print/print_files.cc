@@ -181,19 +181,6 @@ cairo_status_t AppendToString(void* closure, const unsigned char* data, unsigned
   return CAIRO_STATUS_SUCCESS;
 }
 
-void AppendUtf8(std::string& out, char32_t ch) {
-  if (ch < 0x80) {
-    out += static_cast<char>(ch);
-  } else if (ch < 0x800) {
-    out += static_cast<char>(0xC0 | (ch >> 6));
-    out += static_cast<char>(0x80 | (ch & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (ch >> 12));
-    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (ch & 0x3F));
-  }
-}
-
 // The four faces of the job (plain and bold, pica and elite), each made once
 // with the page's scale, and each character's glyph looked up once: the PDF
 // needs nothing of cairo's text layout beyond a glyph index and a position.
@@ -324,11 +311,7 @@ class CairoCanvas : public Canvas {
     filled ? cairo_fill(cr_) : cairo_stroke(cr_);
   }
   void Text(double x, double y, double size_pt, bool bold, std::string_view text, Align align) override {
-    std::string utf8;
-    for (const char ch : text) {
-      const auto byte = static_cast<unsigned char>(ch);
-      AppendUtf8(utf8, byte < 0x80 ? byte : Cp437ToUnicode(byte));
-    }
+    const std::string utf8 = Cp437ToUtf8(text);
     cairo_select_font_face(cr_, kFontFamily, CAIRO_FONT_SLANT_NORMAL,
                            bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_font_size(cr_, size_pt);

@@ -17,6 +17,9 @@ int UnicodeToCp437(char32_t ch);
 // UTF-8 to CP437. A character CP437 lacks becomes '?', and so does a byte that is
 // not valid UTF-8 (one character per bad byte).
 std::string Utf8ToCp437(std::string_view utf8);
+// The UTF-8 bytes of one Unicode character of the Basic Multilingual Plane.
+void AppendUtf8(std::string& out, char32_t ch);
+
 // CP437 to UTF-8; bytes below 128 are kept as they are.
 std::string Cp437ToUtf8(std::string_view cp437);
 

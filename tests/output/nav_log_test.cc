@@ -17,6 +17,7 @@
 
 #include "console/scripted_terminal.h"
 #include "fixtures/plans.h"
+#include "output/poppler.h"
 #include "plan_screen/plan_screen.h"
 #include "planning/performance.h"
 #include "planning/plan_text.h"
@@ -26,16 +27,6 @@
 
 namespace aero {
 namespace {
-
-std::string RunTool(const std::string& command) {
-  std::string out;
-  FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) return out;
-  std::array<char, 4096> buffer{};
-  while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) out.append(buffer.data(), n);
-  EXPECT_EQ(::pclose(pipe), 0) << command << "\n" << out;
-  return out;
-}
 
 std::vector<std::string> Words(const std::string& line) {
   std::istringstream in(line);
@@ -50,7 +41,7 @@ struct PagesPdf {
     std::string bytes, error;
     EXPECT_TRUE(RenderPdf({}, "PLAN", bytes, error, {PlanPages(plan), {}})) << error;
     std::ofstream(dir / "plan.pdf", std::ios::binary) << bytes;
-    std::istringstream text(RunTool("pdftotext -layout -f 1 -l 1 '" + (dir / "plan.pdf").string() + "' -"));
+    std::istringstream text(Poppler("pdftotext -layout -f 1 -l 1 '" + (dir / "plan.pdf").string() + "' -"));
     for (std::string line; std::getline(text, line);) lines.push_back(line);
   }
   // The words of the row whose first word is `id`.
@@ -221,7 +212,7 @@ TEST(NavLog, APlanWithALoadingAddsItsEnvelope) {
   ASSERT_TRUE(RenderPdf({}, "PLAN", bytes, error, {pages, {}}));
   testing::TempDir dir;
   std::ofstream(dir / "plan.pdf", std::ios::binary) << bytes;
-  const std::string text = RunTool("pdftotext -layout -f 2 -l 2 '" + (dir / "plan.pdf").string() + "' -");
+  const std::string text = Poppler("pdftotext -layout -f 2 -l 2 '" + (dir / "plan.pdf").string() + "' -");
   EXPECT_NE(text.find("WEIGHT AND BALANCE"), std::string::npos) << text;
   EXPECT_NE(text.find("N5172N"), std::string::npos) << text;
   EXPECT_NE(text.find("Takeoff 2079.0 lbs, 43.3 in"), std::string::npos) << text;

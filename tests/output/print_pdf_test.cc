@@ -19,6 +19,7 @@
 #include "console/session.h"
 #include "output/flight_plan_print.h"
 #include "print/print_files.h"
+#include "output/poppler.h"
 #include "output/print_plans.h"
 #include "store/store.h"
 #include "support/temp_dir.h"
@@ -30,18 +31,6 @@ namespace aero {
 namespace {
 
 using testing::TempDir;
-
-// The standard output of a poppler tool; fails the test when it cannot run.
-std::string Poppler(const std::string& command) {
-  std::string out;
-  FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) return out;
-  std::array<char, 4096> buffer{};
-  while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) out.append(buffer.data(), n);
-  const int status = ::pclose(pipe);
-  EXPECT_EQ(status, 0) << command << " failed (poppler-utils is installed by scripts/setup.sh):\n" << out;
-  return out;
-}
 
 std::string Quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
 
