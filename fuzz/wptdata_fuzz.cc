@@ -71,7 +71,7 @@ void Exercise(aero::Store& store) {
   std::string id_key = rec.Ident, name_key = rec.Name;  // the key operations cut what they are given
   aero::AddKey(wpt.WptIdIndex, ref, id_key);
   aero::AddKey(wpt.WptNameIndex, ref, name_key);
-  aero::GetWaypoint(wpt.WptFile, ref, rec);
+  aero::GetWaypoint(wpt, ref, rec);
   rec.Name = "Fuzz Again";
   aero::PutWaypoint(wpt.WptFile, ref, rec);
   if (aero::RecordCount(wpt.WptFile) > 2) aero::DeleteRec(wpt.WptFile, 1);

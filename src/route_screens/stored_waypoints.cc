@@ -83,7 +83,7 @@ void ShowStoredWaypoints(Console& con, WaypointFiles& wpt) {
       continue;
     }
     WaypointRec rec;
-    GetWaypoint(wpt.WptFile, ref, rec);
+    GetWaypoint(wpt, ref, rec);
     if (rec.Status != 0 || WptKey(rec.Name) != key) continue;  // stale entry
     ends_without_entry = 0;
     con.MoveCursor(kSlotCols[slot / kPageRows], slot % kPageRows + 1);

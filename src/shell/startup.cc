@@ -1,10 +1,13 @@
 #include "shell/startup.h"
 
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "aircraft_screens/aircraft_load.h"
 #include "console/colors.h"
+#include "console/message_box.h"
 #include "route_screens/routings_load.h"
 #include "shell/fatal_screen.h"
 #include "shell/main_menu.h"
@@ -118,6 +121,32 @@ void ShowInstallNotFinishedNotice(Console& con, const std::string& problem) {
   con.WaitKey();
 }
 
+const std::vector<std::string> kCheckAdvice = {
+    "To repair it, quit and run  aeroscribe-data check  in this directory:",
+    "it names every damage it finds and how to mend it.",
+};
+
+// Damage that the size and header of the data file show at once.
+void ShowDamagedDataFileNotice(Console& con, const std::string& problem) {
+  std::vector<std::string> lines = {std::string(kWptDataFileName) + ": " + problem + ".", "",
+                                    "The whole records are used; the file is left as it is."};
+  lines.insert(lines.end(), kCheckAdvice.begin(), kCheckAdvice.end());
+  ShowMessageBox(con, std::string(kWptDataFileName) + " is damaged...", lines);
+}
+
+// A damaged record met while the program runs is never shown or used; the pilot
+// is told once for each record.
+void WatchForDamagedRecords(Program& prog) {
+  auto told = std::make_shared<std::set<std::int32_t>>();
+  prog.wpt.damaged_record = [&con = prog.con, told](std::int32_t ref, const std::string& problem) {
+    if (!told->insert(ref).second) return;
+    std::vector<std::string> lines = {"Waypoint record " + std::to_string(ref) + ": " + problem + ".", "",
+                                      "It is left out: it is not listed and no route can use it."};
+    lines.insert(lines.end(), kCheckAdvice.begin(), kCheckAdvice.end());
+    ShowMessageBox(con, std::string(kWptDataFileName) + " is damaged...", lines);
+  };
+}
+
 }  // namespace
 
 void OpenWptFiles(Program& prog) {
@@ -134,6 +163,10 @@ void OpenWptFiles(Program& prog) {
         prog.con.ConsoleWriteLn("Creating new WPTDATA.ASB file");
       },
       &kept_aside);
+  WatchForDamagedRecords(prog);
+  if (const std::string problem = WaypointDataFileProblem(prog.data_dir / kWptDataFileName); !problem.empty()) {
+    ShowDamagedDataFileNotice(prog.con, problem);
+  }
   if (indexes_made) {
     ShowRebuildNotice(prog.con, "New index files have been created and will have to be rebuilt.", kept_aside);
   } else if (!WptIndexesReachEveryRecord(prog.wpt)) {

@@ -116,7 +116,7 @@ void PrintWaypoints(Session& session, WaypointFiles& wpt) {
   // Identifiers compare byte by byte, so a last text of C stops before C1.
   for (bool more = SearchKey(wpt.WptIdIndex, ref, key); more && key <= last;
        more = NextKey(wpt.WptIdIndex, ref, key)) {
-    GetWaypoint(wpt.WptFile, ref, rec);
+    GetWaypoint(wpt, ref, rec);
     if (IsLiveIdEntry(rec, key)) job->PrinterWriteLn(WptLineText(rec, true));
   }
   const PrintResult result = job->Finish();

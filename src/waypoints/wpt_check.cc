@@ -190,8 +190,10 @@ DataFile CheckDataFile(Checker& check, const std::filesystem::path& path) {
     const std::uint8_t* rec = &(*bytes)[static_cast<std::size_t>(n) * kWaypointRecSize];
     if (state[n] != 0 || GetI32(rec + wpt_offset::kStatus) != 0) continue;
     data.in_use[n] = 1;
+    bool length_damaged = rec[wpt_offset::kIdent] == 0;
     for (const TextField& field : kTextFields) {
       if (rec[field.offset] > field.capacity) {
+        length_damaged = true;
         check.Add(file, "record " + Str(n),
                   std::string(field.label) + " length byte " + Str(rec[field.offset]) + " (at most " +
                       Str(static_cast<std::int64_t>(field.capacity)) + ")");
@@ -203,6 +205,11 @@ DataFile CheckDataFile(Checker& check, const std::filesystem::path& path) {
     data.id_key[n] = key(wpt_offset::kIdent, kIdentLen);
     data.name_key[n] = key(wpt_offset::kName, kWptNameLen);
     if (rec[wpt_offset::kIdent] == 0) check.Add(file, "record " + Str(n), "in use without an identifier");
+    // The rest of what the screens and the plan rely on (ranges, control bytes).
+    if (length_damaged) continue;
+    const std::string problem =
+        WaypointRecordProblem(std::span<const std::uint8_t, kWaypointRecSize>(rec, kWaypointRecSize), data.records);
+    if (!problem.empty()) check.Add(file, "record " + Str(n), "holds " + problem);
   }
   return data;
 }

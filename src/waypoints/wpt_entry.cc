@@ -27,7 +27,7 @@ Store& StoreOf(WaypointFiles& wpt) { return *wpt.WptFile.OwningStore(); }
 // identifier entry was found.
 void DeleteStaleNameEntries(WaypointFiles& wpt, std::int32_t ref) {
   WaypointRec rec;
-  GetWaypoint(wpt.WptFile, ref, rec);
+  GetWaypoint(wpt, ref, rec);
   const std::string live_key = rec.Status == 0 ? WptKey(rec.Name) : std::string();
   const bool in_use = rec.Status == 0;
   std::vector<std::string> stale;
@@ -66,7 +66,7 @@ bool FindWaypoint(WaypointFiles& wpt, const std::string& id, WaypointRec& rec, s
   std::int32_t found = 0;
   if (!FindKey(wpt.WptIdIndex, found, key)) return false;
   WaypointRec candidate;
-  GetWaypoint(wpt.WptFile, found, candidate);
+  GetWaypoint(wpt, found, candidate);
   if (!IsLiveIdEntry(candidate, key)) return false;
   rec = std::move(candidate);
   ref = found;
@@ -83,7 +83,7 @@ bool AddWaypointRecord(WaypointFiles& wpt, const WaypointRec& rec, std::int32_t&
   std::int32_t old = 0;
   if (FindKey(wpt.WptIdIndex, old, key)) {
     WaypointRec there;
-    GetWaypoint(wpt.WptFile, old, there);
+    GetWaypoint(wpt, old, there);
     if (IsLiveIdEntry(there, key)) return false;
     std::string stale = key;
     if (!DeleteKey(wpt.WptIdIndex, old, stale)) IndexRefused(wpt, wpt.WptIdIndex, "DeleteKey", old);

@@ -1,11 +1,15 @@
 #include "waypoints/wpt_files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <optional>
 
+#include "store/coding.h"
 #include "store/store.h"
+#include "util/fd.h"
 
 namespace aero {
 
@@ -86,10 +90,53 @@ void CloseWptFiles(WaypointFiles& wpt) {
   CloseIndex(wpt.WptNameIndex);
 }
 
-void GetWaypoint(RecFile& file, std::int32_t ref, WaypointRec& rec) {
+bool GetWaypoint(WaypointFiles& wpt, std::int32_t ref, WaypointRec& rec) {
+  const std::int32_t count = RecordCount(wpt.WptFile);
+  std::string problem;
   WaypointBytes bytes{};
-  GetRec(file, ref, bytes);
-  rec = DecodeWaypoint(bytes);
+  if (ref < 1 || ref >= count) {
+    problem = "an index names record " + std::to_string(ref) + ", but the file holds records 1 to " +
+              std::to_string(count - 1);
+  } else {
+    GetRec(wpt.WptFile, ref, bytes);
+    problem = WaypointRecordProblem(bytes, count);
+  }
+  if (problem.empty()) {
+    rec = DecodeWaypoint(bytes);
+    return true;
+  }
+  rec = WaypointRec{};
+  rec.Status = -1;
+  if (wpt.damaged_record) wpt.damaged_record(ref, problem);
+  return false;
+}
+
+std::string WaypointDataFileProblem(const std::filesystem::path& data_file) {
+  UniqueFd fd(::open(data_file.c_str(), O_RDONLY | O_CLOEXEC));
+  struct stat st {};
+  if (!fd || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return {};  // opening it says what is wrong
+  std::uint8_t header[14] = {};
+  if (st.st_size < kWaypointRecSize ||
+      ::pread(fd.Get(), header, sizeof header, 0) != static_cast<ssize_t>(sizeof header)) {
+    return "it is shorter than its header";
+  }
+  const std::int64_t count = st.st_size / kWaypointRecSize;
+  if (const auto rest = st.st_size % kWaypointRecSize; rest != 0) {
+    return "it ends in " + std::to_string(rest) + " bytes of a record cut short (" +
+           std::to_string(count - 1) + " whole records)";
+  }
+  if (GetU16(header + 12) != kWaypointRecSize) return {};  // the store refuses it when opened
+  const std::int32_t first_free = GetI32(header);
+  const std::int32_t free_count = GetI32(header + 4);
+  if (free_count < 0 || free_count >= count) {
+    return "its header counts " + std::to_string(free_count) + " free records in a file of " +
+           std::to_string(count - 1);
+  }
+  if (first_free != -1 && (first_free < 1 || first_free >= count)) {
+    return "its header's free chain starts at record " + std::to_string(first_free) + ", outside the file of " +
+           std::to_string(count - 1);
+  }
+  return {};
 }
 
 void PutWaypoint(RecFile& file, std::int32_t ref, const WaypointRec& rec) {

@@ -33,6 +33,10 @@ struct WaypointFiles {
   RecFile WptFile;
   KeyIndex WptIdIndex;
   KeyIndex WptNameIndex;
+  // Told of every damaged record that GetWaypoint meets (its number and what is
+  // wrong), so that the program can tell the pilot; the record itself is never
+  // shown or used.
+  std::function<void(std::int32_t ref, const std::string& problem)> damaged_record;
 };
 
 // Opens WPTDATA.ASB, WPTID.ASB and WPTNAME.ASB in `dir`, creating those that do
@@ -62,8 +66,18 @@ void FlushWptFiles(WaypointFiles& wpt);
 // (never opened, or closed already) are passed over.
 void CloseWptFiles(WaypointFiles& wpt);
 
-// The record `ref` of the data file, encoded or decoded on the way.
-void GetWaypoint(RecFile& file, std::int32_t ref, WaypointRec& rec);
+// The record `ref` of the data file, decoded. A record that fails
+// WaypointRecordProblem, or a number outside the file (an index entry left by a
+// file cut short), is damage: `damaged_record` is told, `rec` becomes a free
+// record (Status -1, so that every caller passes it over as "not in database")
+// and the result is false.
+bool GetWaypoint(WaypointFiles& wpt, std::int32_t ref, WaypointRec& rec);
+// What is wrong with the data file as a whole, judged from its size and header
+// without reading its records: a size that is not a whole number of records, a
+// header of another record length, or a free count or free chain head that the
+// file cannot hold. Empty when sound or when there is no such file.
+std::string WaypointDataFileProblem(const std::filesystem::path& data_file);
+// Encoded on the way.
 void PutWaypoint(RecFile& file, std::int32_t ref, const WaypointRec& rec);
 void AddWaypoint(RecFile& file, std::int32_t& ref, const WaypointRec& rec);
 

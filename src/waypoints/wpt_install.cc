@@ -1,6 +1,7 @@
 #include "waypoints/wpt_install.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <stdio.h>
 #include <unistd.h>
 
@@ -9,9 +10,11 @@
 #include <cstring>
 #include <string_view>
 
+#include "store/coding.h"
 #include "util/atomic_save.h"
 #include "util/fd.h"
 #include "util/textfile.h"
+#include "waypoints/wpt_files.h"
 
 namespace aero {
 
@@ -19,8 +22,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The marker: this first line, then per step the copy, the target and "1" or
-// "0" (existed), each ended by a NUL byte, which no path holds.
+// The marker says only that an install is under way. Recovery takes nothing else
+// from it (a data directory may come from someone else, or have been copied while
+// an install ran): it derives every name itself from the three known file names.
 constexpr std::string_view kMarkerHeader = "AEROSCRIBE WAYPOINT FILES INSTALL 1\n";
 
 std::string Reason(const std::string& what, int err) { return what + ": " + std::strerror(err); }
@@ -33,43 +37,13 @@ fs::path DirectoryOf(const fs::path& file) {
   return file.parent_path().empty() ? fs::path(".") : file.parent_path();
 }
 
-std::string EncodeMarker(const std::vector<WptInstallStep>& steps) {
-  std::string text(kMarkerHeader);
-  for (const WptInstallStep& s : steps) {
-    for (const std::string& field : {fs::absolute(s.copy).string(), fs::absolute(s.target).string(),
-                                     std::string(s.existed ? "1" : "0")}) {
-      text += field;
-      text += '\0';
-    }
-  }
-  return text;
-}
-
-bool DecodeMarker(std::string_view text, std::vector<WptInstallStep>& steps) {
-  if (text.substr(0, kMarkerHeader.size()) != kMarkerHeader) return false;
-  text.remove_prefix(kMarkerHeader.size());
-  std::vector<std::string> fields;
-  while (!text.empty()) {
-    const std::size_t end = text.find('\0');
-    if (end == std::string_view::npos) return false;
-    fields.emplace_back(text.substr(0, end));
-    text.remove_prefix(end + 1);
-  }
-  if (fields.empty() || fields.size() % 3 != 0) return false;
-  for (std::size_t i = 0; i < fields.size(); i += 3) {
-    if (fields[i + 2] != "0" && fields[i + 2] != "1") return false;
-    steps.push_back({fields[i], fields[i + 1], fields[i + 2] == "1"});
-  }
-  return true;
-}
-
 // Written under a name of its own and renamed, so that a marker is whole or absent.
-std::string WriteMarker(const fs::path& dir, const std::vector<WptInstallStep>& steps) {
+std::string WriteMarker(const fs::path& dir) {
   const fs::path tmp = MarkerCopyPath(dir);
   ::unlink(tmp.c_str());
   UniqueFd fd(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
   if (!fd) return Reason("cannot write " + tmp.filename().string(), errno);
-  if (!WriteFully(fd.Get(), EncodeMarker(steps)) || CommitToDisk(fd.Get()) != 0) {
+  if (!WriteFully(fd.Get(), kMarkerHeader) || CommitToDisk(fd.Get()) != 0) {
     const int err = errno;
     ::unlink(tmp.c_str());
     return Reason("cannot write " + tmp.filename().string(), err);
@@ -137,12 +111,69 @@ std::string RemoveMarker(const fs::path& dir) {
   return {};
 }
 
+// The three files an install may put in place, with the record length their
+// header must give.
+struct WaypointFileKind {
+  const char* name;
+  int record_length;
+};
+constexpr WaypointFileKind kWaypointFileKinds[] = {{kWptDataFileName, kWaypointRecSize},
+                                                   {kWptIdFileName, PageLength(kWptKeyLen)},
+                                                   {kWptNameFileName, PageLength(kWptKeyLen)}};
+
+// A copy is put in place only if its header could be the store's own: the record
+// length of its kind, a whole number of records, and a free chain head, free
+// count and index root that lie inside the file.
+std::string HeaderProblem(const fs::path& copy, int record_length) {
+  UniqueFd fd(::open(copy.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  struct stat st {};
+  if (!fd || ::fstat(fd.Get(), &st) != 0) return Reason("cannot read " + copy.filename().string(), errno);
+  if (!S_ISREG(st.st_mode)) return copy.filename().string() + " is not a regular file";
+  std::uint8_t header[14] = {};
+  if (st.st_size < record_length || st.st_size % record_length != 0 ||
+      ::pread(fd.Get(), header, sizeof header, 0) != static_cast<ssize_t>(sizeof header)) {
+    return copy.filename().string() + " is not a whole waypoint file";
+  }
+  const std::int64_t count = st.st_size / record_length;
+  const std::int32_t first_free = GetI32(header);
+  const std::int32_t free_count = GetI32(header + 4);
+  const std::int32_t root = GetI32(header + 8);
+  const bool sound = GetU16(header + 12) == record_length && first_free >= -1 && first_free < count &&
+                     first_free != 0 && free_count >= 0 && free_count < count && root >= 0 && root < count &&
+                     (first_free == -1) == (free_count == 0);
+  return sound ? std::string() : copy.filename().string() + " has a damaged header";
+}
+
+// The copy waiting for `kind` in `dir`, if any: NAME.new beside NAME, a regular
+// file of the data directory itself (no link), with a sound header. A file kept
+// elsewhere through a link is not completed: its copy lies outside the directory,
+// and recovery writes nothing there.
+std::string CopyWaitingFor(const fs::path& dir, const WaypointFileKind& kind, WptInstallStep& step) {
+  std::error_code ec;
+  const fs::path target = dir / kind.name;
+  const fs::path copy = dir / (std::string(kind.name) + ".new");
+  if (fs::is_symlink(fs::symlink_status(target, ec))) {
+    fs::path behind;
+    if (FollowLinks(target, behind) && fs::exists(fs::symlink_status(behind.string() + ".new", ec))) {
+      return std::string(kind.name) + " is a link: its new copy " + behind.string() +
+             ".new was left where it is (put it in place by hand, or run the rebuild)";
+    }
+    return {};
+  }
+  const fs::file_status copy_status = fs::symlink_status(copy, ec);
+  if (!fs::exists(copy_status)) return {};  // put in place already, or never part of the install
+  if (fs::is_symlink(copy_status)) return copy.filename().string() + " is a link";
+  if (std::string problem = HeaderProblem(copy, kind.record_length); !problem.empty()) return problem;
+  step = {copy, target, true};
+  return {};
+}
+
 }  // namespace
 
 WptInstallResult InstallWptFiles(const fs::path& dir, const std::vector<WptInstallStep>& steps,
                                  const std::function<void(std::size_t)>& after_step) {
   WptInstallResult result;
-  if (result.problem = WriteMarker(dir, steps); !result.problem.empty()) return result;
+  if (result.problem = WriteMarker(dir); !result.problem.empty()) return result;
   result.marker_written = true;
   for (std::size_t i = 0; i < steps.size(); ++i) {
     if (result.problem = InstallOne(steps[i]); !result.problem.empty()) return result;
@@ -161,24 +192,31 @@ WptInstallRecovery FinishWptInstall(const fs::path& dir) {
   recovery.found = true;
   std::string text;
   if (const std::string why = ReadRegularFile(MarkerPath(dir), text); !why.empty()) {
-    recovery.problem = std::string(kWptInstallMarkerName) + ": " + why;
+    recovery.problem = std::string(kWptInstallMarkerName) + ": " + why + "; the waypoint files were left as they are";
     return recovery;
   }
-  std::vector<WptInstallStep> steps;
-  if (!DecodeMarker(text, steps)) {
+  if (text.substr(0, kMarkerHeader.size()) != kMarkerHeader) {
     recovery.problem = std::string(kWptInstallMarkerName) + " cannot be read; the waypoint files were left as they are";
     return recovery;
   }
-  for (WptInstallStep step : steps) {
-    // A copy that is gone was put in place already.
-    if (fs::exists(fs::symlink_status(step.copy, ec))) {
-      step.existed = fs::exists(fs::symlink_status(step.target, ec));
-      if (recovery.problem = InstallOne(step); !recovery.problem.empty()) return recovery;
+  // Every copy is judged before any is put in place, so that a bad one leaves
+  // all three files as they are.
+  std::vector<WptInstallStep> steps;
+  for (const WaypointFileKind& kind : kWaypointFileKinds) {
+    WptInstallStep step;
+    if (recovery.problem = CopyWaitingFor(dir, kind, step); !recovery.problem.empty()) {
+      recovery.problem += "; the waypoint files were left as they are";
+      return recovery;
     }
-    ::unlink(BackupCopyPath(step.target).c_str());
+    if (!step.copy.empty()) steps.push_back(step);
   }
+  for (WptInstallStep step : steps) {
+    step.existed = fs::exists(fs::symlink_status(step.target, ec));
+    if (recovery.problem = InstallOne(step); !recovery.problem.empty()) return recovery;
+  }
+  for (const WaypointFileKind& kind : kWaypointFileKinds) ::unlink(BackupCopyPath(dir / kind.name).c_str());
   recovery.problem = RemoveMarker(dir);
-  SyncDirectories(dir, steps);
+  SyncDirectory(dir);
   return recovery;
 }
 

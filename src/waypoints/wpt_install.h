@@ -1,14 +1,15 @@
 // Putting new waypoint files in place of the old ones so that a stop at any
 // moment (a kill, a power failure) never leaves new data with old indexes.
 //
-// The copies are made, checked and committed to disk first. Before the first
-// rename a marker, WPTFILES.INSTALL in the data directory, names each copy, the
-// file it replaces and whether that file existed; each file is then kept as
-// NAME.BAK and replaced by its copy, and the marker goes when the last is in
-// place. A copy is never removed while the marker names it, so a copy still
-// there is a file not yet installed: FinishWptInstall, which each program runs
-// on its data directory before it opens the waypoint files, completes such an
-// install from where it stopped.
+// The copies are made beside the files they replace, checked and committed to
+// disk first. Before the first rename a marker, WPTFILES.INSTALL in the data
+// directory, says that an install is under way; each file is then kept as
+// NAME.BAK and replaced by its copy NAME.new, and the marker goes when the last is
+// in place. FinishWptInstall, which each program runs on its data directory
+// before it opens the waypoint files, completes such an install from where it
+// stopped. It trusts nothing in the directory but the marker's first line: the
+// names are the three known ones, and a copy is put in place only if it is a
+// regular file of the directory itself whose header is sound.
 #pragma once
 
 #include <filesystem>
@@ -45,8 +46,11 @@ struct WptInstallRecovery {
   std::string problem;   // empty when it was completed (or there was none)
 };
 
-// Completes the install that a marker in `dir` describes, if there is one. The
-// caller holds the data directory's lock, so that no install is running.
+// Completes the install that a marker in `dir` announces, if there is one, with
+// the copies NAME.new of the three waypoint files found in `dir`. When a copy is
+// a link, not a regular file, or has a damaged header, nothing is renamed and the
+// problem says why. The caller holds the data directory's lock, so that no
+// install is running.
 WptInstallRecovery FinishWptInstall(const std::filesystem::path& dir);
 
 }  // namespace aero

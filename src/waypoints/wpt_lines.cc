@@ -61,7 +61,7 @@ bool NextWptPage(WaypointFiles& wpt, WptListWalk& walk, int lines, std::vector<W
       walk.found_in_pass = false;
       continue;
     }
-    GetWaypoint(wpt.WptFile, ref, rec);
+    GetWaypoint(wpt, ref, rec);
     if (!IsLiveIdEntry(rec, key)) continue;
     walk.found_in_pass = true;
     page.push_back(rec);

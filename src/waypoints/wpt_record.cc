@@ -1,10 +1,12 @@
 #include "waypoints/wpt_record.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "store/coding.h"
 #include "store/real48.h"
+#include "util/format.h"
 
 namespace aero {
 
@@ -63,6 +65,56 @@ WaypointRec DecodeWaypoint(std::span<const std::uint8_t, kWaypointRecSize> bytes
   rec.ComNavType = GetText(b + wpt_offset::kComNavType, kComNavTypeLen);
   rec.Frequency = GetText(b + wpt_offset::kFrequency, kFrequencyLen);
   return rec;
+}
+
+namespace {
+
+// The text field at `offset` of capacity `capacity`, or why it cannot be one.
+std::string TextProblem(const std::uint8_t* b, int offset, std::size_t capacity, const char* what) {
+  const std::size_t n = b[offset];
+  if (n > capacity) return std::string(what) + " of " + std::to_string(n) + " characters";
+  for (std::size_t i = 1; i <= n; ++i) {
+    const std::uint8_t c = b[offset + i];
+    if (c < 0x20 || c == 0x7F) return std::string(what) + " holding a control character";
+  }
+  return {};
+}
+
+std::string RangeProblem(double value, double low, double high, bool high_open, const char* what) {
+  const bool in = value >= low && (high_open ? value < high : value <= high);
+  if (in) return {};
+  // Huge reals are damage too; their figure would only fill the line.
+  const std::string figure = std::abs(value) < 1e6 ? FormatFixed(value, 0, value == std::trunc(value) ? 0 : 1) : "out of range";
+  return std::string(what) + " of " + figure;
+}
+
+}  // namespace
+
+std::string WaypointRecordProblem(std::span<const std::uint8_t, kWaypointRecSize> bytes, std::int64_t record_count) {
+  const std::uint8_t* b = bytes.data();
+  const std::int32_t status = GetI32(b + wpt_offset::kStatus);
+  if (status != 0) {
+    if (status == -1 || (status >= 1 && status < record_count)) return {};
+    return "a free record whose link " + std::to_string(status) + " lies outside the file";
+  }
+  const std::string problems[] = {
+      b[wpt_offset::kIdent] == 0 ? std::string("an empty identifier")
+                                 : TextProblem(b, wpt_offset::kIdent, kIdentLen, "an identifier"),
+      TextProblem(b, wpt_offset::kName, kWptNameLen, "a name"),
+      TextProblem(b, wpt_offset::kPatternAlt, kPatternAltLen, "a pattern altitude"),
+      TextProblem(b, wpt_offset::kComNavType, kComNavTypeLen, "a com/nav type"),
+      TextProblem(b, wpt_offset::kFrequency, kFrequencyLen, "a frequency"),
+      RangeProblem(GetI16(b + wpt_offset::kLatDeg), 0, 90, false, "latitude degrees"),
+      RangeProblem(DecodeReal48(b + wpt_offset::kLatMin), 0, 60, true, "latitude minutes"),
+      RangeProblem(GetI16(b + wpt_offset::kLonDeg), 0, 180, false, "longitude degrees"),
+      RangeProblem(DecodeReal48(b + wpt_offset::kLonMin), 0, 60, true, "longitude minutes"),
+      RangeProblem(DecodeReal48(b + wpt_offset::kMagVar), -90, 90, false, "a magnetic variation"),
+      RangeProblem(GetI16(b + wpt_offset::kElevation), -250, 14000, false, "an elevation"),
+  };
+  for (const std::string& problem : problems) {
+    if (!problem.empty()) return problem;
+  }
+  return {};
 }
 
 std::string ComNavLabel(std::string_view type) {

@@ -63,6 +63,13 @@ WaypointBytes EncodeWaypoint(const WaypointRec& rec);
 // A length byte beyond a field's capacity (a damaged record) is read as the capacity.
 WaypointRec DecodeWaypoint(std::span<const std::uint8_t, kWaypointRecSize> bytes);
 
+// What is wrong with the record as the screens and the plan would use it: for a
+// record in use (Status 0) a string longer than its field, an empty identifier,
+// a control byte in a text, degrees, minutes, variation or elevation out of their
+// ranges; for a free one a free-chain link that is neither -1 nor a record of the
+// file (`record_count` records, header included). Empty when sound.
+std::string WaypointRecordProblem(std::span<const std::uint8_t, kWaypointRecSize> bytes, std::int64_t record_count);
+
 // The six-character label of a com/nav type letter ("VOR   "), six blanks for
 // any other value.
 std::string ComNavLabel(std::string_view type);

@@ -232,7 +232,7 @@ struct SampleDatabase {
       if (key < first) continue;
       if (key > last) break;
       WaypointRec rec;
-      GetWaypoint(wpt.WptFile, ref, rec);
+      GetWaypoint(wpt, ref, rec);
       if (rec.Status != 0) continue;
       job += WaypointLine(rec) + "\r\n";
       ++count;

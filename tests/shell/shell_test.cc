@@ -13,6 +13,7 @@
 #include "shell/main_menu.h"
 #include "shell/shutdown.h"
 #include "shell/startup.h"
+#include "store/store_fixture.h"
 #include "support/session.h"
 #include "waypoints/install_kill.h"
 #include "waypoints/wpt_entry.h"
@@ -220,6 +221,91 @@ TEST(StartUp, CompletesAnInstallOfWaypointFilesStoppedBetweenItsRenames) {
   EXPECT_TRUE(prog.store.StoreOK) << "the new identifier index is in place";
   CloseWptFiles(prog.wpt);
   EXPECT_FALSE(fs::exists(dir / kWptInstallMarkerName));
+}
+
+// A data file of damaged records: what the screens would show of a damaged
+// record is never shown; the pilot is told at start-up when the size or header
+// shows it, and once for each damaged record met later.
+struct DamagedDataFile : ::testing::Test {
+  void SetUp() override {
+    testing::PrepareDataDir(dir.path());
+    ScriptedTerminal term("");
+    Program prog(term, dir.path());
+    OpenWptFiles(prog);
+    for (const char* id : {"KPHX", "KSEZ", "KFLG"}) {
+      WaypointRec rec;
+      rec.Ident = id;
+      rec.Name = std::string(id) + " Field";
+      rec.LatDeg = 34;
+      rec.LonDeg = 111;
+      ASSERT_TRUE(AddWaypointRecord(prog.wpt, rec));
+    }
+    CloseWptFiles(prog.wpt);
+  }
+  // The headings of the message boxes shown while the files are opened and
+  // `lookups` are looked up, and what each lookup found.
+  std::vector<std::string> OpenAndLookUp(const std::vector<std::string>& lookups, std::vector<bool>& found) {
+    ScriptedTerminal term(std::string(8, ' '));
+    std::vector<std::string> boxes;
+    term.on_key_wait = [&boxes](const ScreenBuffer& s) {
+      for (int row = 1; row <= 25; ++row) {
+        const std::string line = s.RowText(row);
+        if (line.find("is damaged...") != std::string::npos) boxes.push_back(line);
+      }
+    };
+    Program prog(term, dir.path());
+    OpenWptFiles(prog);
+    for (const std::string& id : lookups) {
+      WaypointRec rec;
+      std::int32_t ref = 0;
+      found.push_back(FindWaypoint(prog.wpt, id, rec, ref));
+    }
+    CloseWptFiles(prog.wpt);
+    return boxes;
+  }
+  std::filesystem::path DataFile() const { return dir / kWptDataFileName; }
+  testing::TempDir dir;
+};
+
+TEST_F(DamagedDataFile, ADamagedRecordIsNeverUsedAndThePilotIsToldOnce) {
+  // Record 2 (KSEZ) overwritten with bytes that would show as a name of
+  // symbols: the identifier stays, the degrees do not.
+  std::vector<std::uint8_t> bytes = testing::ReadBytes(DataFile());
+  for (int i = 10; i < 64; ++i) bytes[2 * 64 + i] = static_cast<std::uint8_t>(0xE0 + i);
+  testing::WriteBytes(DataFile(), bytes);
+  std::vector<bool> found;
+  const auto boxes = OpenAndLookUp({"KPHX", "KSEZ", "KSEZ", "KFLG"}, found);
+  EXPECT_EQ(found, (std::vector<bool>{true, false, false, true}));
+  ASSERT_EQ(boxes.size(), 1u) << "told once for the record, however often it is met";
+  EXPECT_NE(boxes[0].find("WPTDATA.ASB is damaged..."), std::string::npos);
+  EXPECT_TRUE(testing::ReadBytes(DataFile()) == bytes) << "nothing written";
+}
+
+TEST_F(DamagedDataFile, ASizeOrHeaderThatCannotBeRightIsNamedAtStartUp) {
+  const std::vector<std::uint8_t> sound = testing::ReadBytes(DataFile());
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+    std::vector<bool> found;  // KPHX, KFLG
+  };
+  std::vector<std::uint8_t> last_byte_cut(sound.begin(), sound.end() - 1);
+  std::vector<std::uint8_t> cut_in_half(sound.begin(), sound.begin() + 2 * 64 + 20);
+  std::vector<std::uint8_t> free_count = sound;
+  free_count[4] = 9;
+  const Case cases[] = {
+      {"its last byte cut", last_byte_cut, {true, false}},
+      {"cut in half", cut_in_half, {true, false}},
+      {"a free count larger than the file", free_count, {true, true}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::WriteBytes(DataFile(), c.bytes);
+    std::vector<bool> found;
+    const auto boxes = OpenAndLookUp({"KPHX", "KFLG"}, found);
+    EXPECT_EQ(found, c.found) << "an index entry beyond the end is damage, not a read error";
+    ASSERT_GE(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("WPTDATA.ASB is damaged..."), std::string::npos);
+  }
 }
 
 TEST(FatalErrorHandler, ClosesTheFilesAndTellsTheUserToRebuild) {

@@ -47,7 +47,7 @@ class WptCheckTest : public ::testing::Test {
     }
     for (std::int32_t ref : {10, 70, 130}) {
       WaypointRec rec;
-      GetWaypoint(f.WptFile, ref, rec);
+      GetWaypoint(f, ref, rec);
       std::string k1 = rec.Ident, k2 = rec.Name;
       DeleteKey(f.WptIdIndex, ref, k1);
       DeleteKey(f.WptNameIndex, ref, k2);
@@ -197,7 +197,7 @@ TEST_F(WptCheckTest, SharedIdentifierIsNamedOnceWhicheverRecordIsReached) {
       OpenFile(store, f.WptFile, dir / kWptDataFileName, kWaypointRecSize);
       OpenIndex(store, f.WptIdIndex, dir / kWptIdFileName, 5, 0);
       WaypointRec rec;
-      GetWaypoint(f.WptFile, 5, rec);
+      GetWaypoint(f, 5, rec);
       rec.Ident = "W003";
       PutWaypoint(f.WptFile, 5, rec);
       std::int32_t ref = 5;

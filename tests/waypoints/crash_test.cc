@@ -137,7 +137,7 @@ TEST(CrashSafety, KilledWhileAddingLosesNoStoredRecord) {
   MakeIndex(prog.store, w.WptNameIndex, prog.DataFile(kWptNameFileName), 5, 1);
   for (std::int32_t n = 1; n < RecordCount(w.WptFile); ++n) {
     WaypointRec rec;
-    GetWaypoint(w.WptFile, n, rec);
+    GetWaypoint(w, n, rec);
     if (rec.Status != 0) continue;
     AddKey(w.WptIdIndex, n, rec.Ident);
     AddKey(w.WptNameIndex, n, rec.Name);

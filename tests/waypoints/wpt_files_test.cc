@@ -50,7 +50,7 @@ struct WptFilesTest : ::testing::Test {
 
   void DeleteWaypointKeyed(std::int32_t ref) {
     WaypointRec rec;
-    GetWaypoint(prog->wpt.WptFile, ref, rec);
+    GetWaypoint(prog->wpt, ref, rec);
     EXPECT_TRUE(DeleteKey(prog->wpt.WptIdIndex, ref, rec.Ident));
     EXPECT_TRUE(DeleteKey(prog->wpt.WptNameIndex, ref, rec.Name));
     DeleteRec(prog->wpt.WptFile, ref);
@@ -60,7 +60,7 @@ struct WptFilesTest : ::testing::Test {
   bool Lookup(std::string ident, WaypointRec& rec) {
     std::int32_t ref = 0;
     if (!FindKey(prog->wpt.WptIdIndex, ref, ident)) return false;
-    GetWaypoint(prog->wpt.WptFile, ref, rec);
+    GetWaypoint(prog->wpt, ref, rec);
     return rec.Status == 0;
   }
 
@@ -117,7 +117,7 @@ TEST_F(WptFilesTest, MissingIndexesAreMadeEmptyAndARebuildReachesEveryRecord) {
   // The rebuild: every record in use gets its two keys again.
   WaypointFiles& w = prog->wpt;
   for (std::int32_t n = 1; n < RecordCount(w.WptFile); ++n) {
-    GetWaypoint(w.WptFile, n, rec);
+    GetWaypoint(w, n, rec);
     if (rec.Status != 0) continue;
     std::string id = rec.Ident, name = rec.Name;
     AddKey(w.WptIdIndex, n, id);
@@ -184,7 +184,8 @@ TEST_F(WptFilesTest, KeysAddedBeforeAFatalErrorAreClosedIntoTheFiles) {
   WaypointRec rec;
   int code = 0;
   try {
-    GetWaypoint(prog->wpt.WptFile, 99, rec);
+    WaypointBytes beyond{};
+    GetRec(prog->wpt.WptFile, 99, beyond);
   } catch (const ProgramExit& exit) {
     code = exit.code;
   }
