@@ -140,7 +140,7 @@ void WatchForDamagedRecords(Program& prog) {
   auto told = std::make_shared<std::set<std::int32_t>>();
   prog.wpt.damaged_record = [&con = prog.con, told](std::int32_t ref, const std::string& problem) {
     if (!told->insert(ref).second) return;
-    std::vector<std::string> lines = {"Waypoint record " + std::to_string(ref) + ": " + problem + ".", "",
+    std::vector<std::string> lines = {"Waypoint record " + std::to_string(ref) + " cannot be used:", problem + ".", "",
                                       "It is left out: it is not listed and no route can use it."};
     lines.insert(lines.end(), kCheckAdvice.begin(), kCheckAdvice.end());
     ShowMessageBox(con, std::string(kWptDataFileName) + " is damaged...", lines);

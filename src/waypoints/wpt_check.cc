@@ -188,7 +188,14 @@ DataFile CheckDataFile(Checker& check, const std::filesystem::path& path) {
   data.name_key.resize(data.records);
   for (std::int32_t n = 1; n < data.records; ++n) {
     const std::uint8_t* rec = &(*bytes)[static_cast<std::size_t>(n) * kWaypointRecSize];
-    if (state[n] != 0 || GetI32(rec + wpt_offset::kStatus) != 0) continue;
+    if (state[n] != 0) continue;
+    if (GetI32(rec + wpt_offset::kStatus) != 0) {
+      // Off the chain: freed since the last header write, or damage.
+      const std::string problem =
+          WaypointRecordProblem(std::span<const std::uint8_t, kWaypointRecSize>(rec, kWaypointRecSize), data.records);
+      if (!problem.empty()) check.Add(file, "record " + Str(n), "holds " + problem);
+      continue;
+    }
     data.in_use[n] = 1;
     bool length_damaged = rec[wpt_offset::kIdent] == 0;
     for (const TextField& field : kTextFields) {
