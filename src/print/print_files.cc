@@ -21,6 +21,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "print/font_caches.h"
 #include "util/cp437.h"
 #include "util/fd.h"
 #include "util/version.h"
@@ -187,6 +188,7 @@ cairo_status_t AppendToString(void* closure, const unsigned char* data, unsigned
 class JobFonts {
  public:
   explicit JobFonts(const cairo_matrix_t& ctm) {
+    ReleaseFontCachesAtExit();
     cairo_font_options_t* options = cairo_font_options_create();
     cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
     cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
