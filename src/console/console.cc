@@ -81,10 +81,10 @@ char Console::PromptForKey(std::string_view text) {
   WriteAt(start, 25, kYellow, text);
   SetForeground(kYellow);
   MoveCursor(start + static_cast<int>(text.size()) - 1, 25);
-  const char key = WaitKey();
+  const char answer = WaitKey();
   MoveCursor(1, 25);
   ClearToLineEnd();
-  return key;
+  return answer;
 }
 
 char Console::PressAnyKey() {

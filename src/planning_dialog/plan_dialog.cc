@@ -407,8 +407,8 @@ class PlanDialog {
   // wind typed for one leg is copied to the later legs, and route entry forgets
   // that the route came from the store.
   bool new_routing_ = false;
-  // The fuel on board is the next fuel default; a trip of several routings then
-  // prints its totals with the plan.
+  // The fuel on board is the next fuel default (after "<2>", or Esc back from the
+  // plan or the trip totals); the printed form then adds the trip's totals.
   bool keep_fuel_on_board_ = false;
   Plan computed_;            // the plan last shown
   bool rechecking_ = false;  // the route check is reached again from the aircraft number

@@ -179,7 +179,30 @@ void ShowSelectionScreen(const WbWork& w) {
   ShowWbList(w);
 }
 
-enum class Step { kSelect, kEnterWeights, kSummary, kAfterSummary };
+enum class Step { kSelect, kEnterWeights, kSummary, kAfterSummary, kMenu };
+
+// The question under the summary: Enter or Esc back to the menu, 'c' the chart
+// (the summary then comes back as it was, and its question is asked again), 'a'
+// the fuel adjusted to the maximum gross weight, any other key the weights again.
+Step AfterSummary(const WbWork& w, const WbRecord& rec) {
+  WbLoading& load = w.loading;
+  load.SummaryShown = true;
+  // The footer names the chart's key too; it no longer fits the old wording.
+  const char answer =
+      w.session.con.PromptForKey("Press ENTER for menu; any other key to recalculate; 'a' adjust fuel; 'c' chart ");
+  if (answer == key::kEsc || answer == key::kEnter) return Step::kMenu;
+  if (answer == 'c' || answer == 'C') {
+    const LoadingSummary s = ComputeLoading(rec, load, w.plan.FuelLoad);
+    ShowCgChart(w.session.con, w.plan.LoadedRegistration, EnvelopeOf(rec), PointsOf(rec, s));
+    return Step::kAfterSummary;
+  }
+  if (answer == 'a') {
+    w.plan.FuelLoad = FuelForMaxGross(w.plan.FuelLoad, w.plan.LoadedGrossWeight, w.plan.LoadedMaxGross);
+    load.FuelAdjusted = true;
+    return Step::kSummary;
+  }
+  return Step::kEnterWeights;
+}
 
 }  // namespace
 
@@ -258,25 +281,12 @@ void CalculateLoading(const WbWork& w) {
         step = Step::kAfterSummary;
         break;
 
-      case Step::kAfterSummary: {
-        load.SummaryShown = true;
-        // The footer names the chart's key too; it no longer fits the old wording.
-        const char answer =
-            con.PromptForKey("Press ENTER for menu; any other key to recalculate; 'a' adjust fuel; 'c' chart ");
-        if (answer == key::kEsc || answer == key::kEnter) return;
-        if (answer == 'c' || answer == 'C') {
-          // The summary comes back as it was, and its question is asked again.
-          const LoadingSummary s = ComputeLoading(rec, load, w.plan.FuelLoad);
-          ShowCgChart(con, w.plan.LoadedRegistration, EnvelopeOf(rec), PointsOf(rec, s));
-        } else if (answer == 'a') {
-          w.plan.FuelLoad = FuelForMaxGross(w.plan.FuelLoad, w.plan.LoadedGrossWeight, w.plan.LoadedMaxGross);
-          load.FuelAdjusted = true;
-          step = Step::kSummary;
-        } else {
-          step = Step::kEnterWeights;
-        }
+      case Step::kAfterSummary:
+        step = AfterSummary(w, rec);
         break;
-      }
+
+      case Step::kMenu:
+        return;
     }
   }
 }
