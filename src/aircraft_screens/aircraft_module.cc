@@ -57,17 +57,16 @@ std::string EngineLetter(const std::string& turbo) {
 
 // Reads one performance field of `p` at (col,row); Esc leaves it as it was. The
 // engine kind is stored as two blanks and the letter in the field either way.
-void ReadProfileField(Console& con, AircraftProfile& p, const ProfileField& f, int col, int row) {
+FieldEnd ReadProfileField(Console& con, AircraftProfile& p, const ProfileField& f, int col, int row) {
   con.ShowFooter(f.footer);
   if (f.int_member != nullptr) {
-    ReadIntField(con, col, row, f.width, p.*f.int_member, static_cast<int>(f.lo), static_cast<int>(f.hi));
-  } else if (f.real_member != nullptr) {
-    ReadRealField(con, col, row, f.width, p.*f.real_member, f.decimals, f.lo, f.hi);
-  } else {
-    std::string letter = EngineLetter(p.TurboCharge);
-    ReadTextField(con, col, row, f.width, letter, true);
-    p.TurboCharge = "  " + (letter.empty() ? std::string("N") : letter.substr(0, 1));
+    return ReadIntField(con, col, row, f.width, p.*f.int_member, static_cast<int>(f.lo), static_cast<int>(f.hi));
   }
+  if (f.real_member != nullptr) return ReadRealField(con, col, row, f.width, p.*f.real_member, f.decimals, f.lo, f.hi);
+  std::string letter = EngineLetter(p.TurboCharge);
+  const FieldEnd end = ReadTextField(con, col, row, f.width, letter, true);
+  p.TurboCharge = "  " + (letter.empty() ? std::string("N") : letter.substr(0, 1));
+  return end;
 }
 
 // The caution when a new name equals a stored one, blanks on the right aside. It
@@ -109,8 +108,7 @@ void AddProfiles(Session& session, AircraftTable& aircraft) {
     ClearCaution(con);
     con.ShowFooter("Enter aircraft type... or press ENTER to change aircraft or to exit");
     con.WriteAt(3, row, kWhite, FormatInt(k));
-    ReadTextField(con, 7, row, 11, table[k].Name, true);
-    if (con.EscPressed || Trim(table[k].Name).empty()) {
+    if (ReadTextField(con, 7, row, 11, table[k].Name, true).Esc() || Trim(table[k].Name).empty()) {
       table[k].Name.clear();
       return;
     }
@@ -146,14 +144,12 @@ bool ChangeProfile(Session& session, AircraftTable& aircraft, int n) {
   for (;;) {
     con.ShowFooter("Enter new aircraft name");
     std::string name = TrimRight(p.Name);
-    ReadTextField(con, 7, 10, 11, name, true);
-    if (con.EscPressed) return false;
+    if (ReadTextField(con, 7, 10, 11, name, true).Esc()) return false;
     // Enter on the name keeps it as stored, with its filling blanks.
     if (name != TrimRight(p.Name) && !Trim(name).empty()) p.Name = name;
     bool escaped = false;
     for (const ProfileField& f : kFields) {
-      ReadProfileField(con, p, f, f.change_col, 10);
-      if (con.EscPressed) {
+      if (ReadProfileField(con, p, f, f.change_col, 10).Esc()) {
         escaped = true;
         break;
       }
@@ -170,8 +166,7 @@ void ChangeProfiles(Session& session, AircraftTable& aircraft) {
   ChangeStep step = ChangeStep::kAnyChanges;
   while (step != ChangeStep::kDone) {
     if (step == ChangeStep::kAnyChanges) {
-      con.PromptForKey("Any changes (Y/N)  N");
-      step = IsYes(con.LastKey) ? ChangeStep::kPick : ChangeStep::kDone;
+      step = IsYes(con.PromptForKey("Any changes (Y/N)  N")) ? ChangeStep::kPick : ChangeStep::kDone;
       continue;
     }
     ShowAircraftPicklist(session.con, aircraft, 15);
@@ -184,15 +179,13 @@ void ChangeProfiles(Session& session, AircraftTable& aircraft) {
     ShowAircraftHeader(session.con, 7);
     con.WriteAt(2, 9, kLightCyan, std::string(78, '-'));
     ShowProfileForChange(con, n, aircraft[n]);
-    con.PromptForKey("Change this record (Y/N)?  N");
-    if (!IsYes(con.LastKey)) {
+    if (!IsYes(con.PromptForKey("Change this record (Y/N)?  N"))) {
       step = ChangeStep::kAnyChanges;
       continue;
     }
     if (!ChangeProfile(session, aircraft, n)) return;
     session.DataChanged = true;
-    con.PromptForKey("More changes (Y/N)?  N");
-    step = IsYes(con.LastKey) ? ChangeStep::kPick : ChangeStep::kDone;
+    step = IsYes(con.PromptForKey("More changes (Y/N)?  N")) ? ChangeStep::kPick : ChangeStep::kDone;
   }
 }
 
@@ -296,8 +289,7 @@ void DeleteAircraft(Session& session, AircraftTable& aircraft) {
     con.WriteAt(3, 9, kWhite, FormatInt(n, 2) + "  " + p.Name);
     con.WriteAt(20, 9, kWhite, ProfileNumbersForDelete(p));
     const std::string name = TrimRight(p.Name);
-    con.PromptForKey("Delete this record (Y/N)?  N");
-    if (IsYes(con.LastKey)) {
+    if (IsYes(con.PromptForKey("Delete this record (Y/N)?  N"))) {
       for (int slot = n; slot < table.AircraftCount; ++slot) table[slot] = table[slot + 1];
       --table.AircraftCount;
       session.DataChanged = true;
@@ -305,8 +297,7 @@ void DeleteAircraft(Session& session, AircraftTable& aircraft) {
     } else {
       con.WriteAt(24, 12, kWhite, "Aircraft " + name + " " + "was NOT deleted");
     }
-    con.PromptForKey("Delete another record (Y/N)?  N");
-    if (!IsYes(con.LastKey)) return;
+    if (!IsYes(con.PromptForKey("Delete another record (Y/N)?  N"))) return;
   }
 }
 
@@ -314,8 +305,7 @@ void AircraftUpdateMenu(Session& session, AircraftTable& aircraft) {
   Console& con = session.con;
   for (;;) {
     DrawAircraftMenu(con);
-    con.LastKey = con.WaitKey();
-    switch (con.LastKey) {
+    switch (con.WaitKey()) {
       case '2':
         AddOrChangeAircraft(session, aircraft);
         break;
@@ -337,8 +327,8 @@ void AircraftUpdateMenu(Session& session, AircraftTable& aircraft) {
 }
 
 void EnterAircraftModule(Session& session, AircraftTable& aircraft) {
-  if (!session.InAircraftModule) session.DataChanged = false;
-  EnterModule(session, Module::Aircraft);
+  if (session.CurrentModule != Module::Aircraft) session.DataChanged = false;
+  session.CurrentModule = Module::Aircraft;
   AircraftUpdateMenu(session, aircraft);
 }
 

@@ -73,7 +73,7 @@ void Console::ShowFooter(std::string_view text) {
   FooterText = std::string(text);
 }
 
-void Console::PromptForKey(std::string_view text) {
+char Console::PromptForKey(std::string_view text) {
   text = text.substr(0, 80);
   MoveCursor(1, 25);
   ClearToLineEnd();
@@ -81,22 +81,19 @@ void Console::PromptForKey(std::string_view text) {
   WriteAt(start, 25, kYellow, text);
   SetForeground(kYellow);
   MoveCursor(start + static_cast<int>(text.size()) - 1, 25);
-  EscPressed = false;
-  LastKey = WaitKey();
-  EscPressed = LastKey == key::kEsc;
+  const char answer = WaitKey();
   MoveCursor(1, 25);
   ClearToLineEnd();
+  return answer;
 }
 
-void Console::PressAnyKey() {
+char Console::PressAnyKey() {
   SetForeground(kYellow);
   MoveCursor(1, 25);
   ClearToLineEnd();
   MoveCursor(26, 25);
   ConsoleWrite("Press any key to continue....");
-  EscPressed = false;
-  LastKey = WaitKey();
-  EscPressed = LastKey == key::kEsc;
+  return WaitKey();
 }
 
 int Console::ReadKeyCode() {

@@ -1,6 +1,7 @@
 // The console: the screen buffer joined to a terminal, with the key-wait prompts,
 // the heading and footer lines, the beeps and the "ILLEGAL ENTRY" alarm that every
-// screen shares, and the console state LastKey, EscPressed and FooterText.
+// screen shares, and the footer text the alarm writes again. Every read returns
+// the key it read: nothing of it is kept for a later look.
 #pragma once
 
 #include <deque>
@@ -35,14 +36,16 @@ class Console : public ScreenBuffer {
   // Screen layout operations.
   void ShowTitle(std::string_view text);
   void ShowFooter(std::string_view text);
-  void PromptForKey(std::string_view text);
-  void PressAnyKey();
+  // The key-wait prompts return the key: its character, 27 for Esc, 0 for a
+  // function or cursor key (consumed whole).
+  char PromptForKey(std::string_view text);
+  char PressAnyKey();
   int ReadKeyCode();
   void IllegalEntry();
   void ErrorBeep();
   void TwoToneBeep();
   // Waits for one key and consumes a function or cursor key whole; returns the
-  // character (0 for such a key) without touching LastKey.
+  // character (0 for such a key).
   char WaitKey();
   // The next key without presenting the screen (the scan code after a 0): a
   // released key first, then the terminal's.
@@ -59,9 +62,7 @@ class Console : public ScreenBuffer {
   // job: a hand-over to the printer that follows the job is to be abandoned.
   bool TakeHeldEsc();
 
-  // Console state shared by every screen.
-  char LastKey = 0;
-  bool EscPressed = false;
+  // The line last shown by ShowFooter, written again by IllegalEntry.
   std::string FooterText;
 
  private:

@@ -73,23 +73,23 @@ void FlagIllegalEntry(Console& con) {
   con.SetTextAttr(attr);
 }
 
-char ReadFieldKey(Console& con, const CharSet& keys, bool upcase, int leave_scan) {
+FieldKey ReadFieldKey(Console& con, const CharSet& keys, bool upcase, const LeaveKeys& leave) {
   for (;;) {
     int ch = con.GetKey();
     if (ch == 0) {
       const int scan = con.NextKey();  // the scan code never reaches the field
-      if (leave_scan != 0 && scan == leave_scan) return '\0';
+      if (leave.Has(scan)) return {0, scan};
       FlagIllegalEntry(con);
       continue;
     }
     if (upcase && ch >= 'a' && ch <= 'z') ch = ch - 'a' + 'A';
-    if (keys.test(static_cast<unsigned char>(ch))) return static_cast<char>(ch);
+    if (keys.test(static_cast<unsigned char>(ch))) return {static_cast<char>(ch), 0};
     FlagIllegalEntry(con);
   }
 }
 
-std::string EditField(Console& con, int col, int row, int width, std::string_view default_text,
-                      const CharSet& allowed, bool upcase, int leave_scan) {
+EditedLine EditField(Console& con, int col, int row, int width, std::string_view default_text,
+                     const CharSet& allowed, bool upcase, const LeaveKeys& leave) {
   CharSet keys = allowed;
   for (int k : {key::kBackspace, key::kEnter, key::kCtrlX, key::kEsc, key::kDelete}) keys.set(k);
   std::string typed;
@@ -100,10 +100,11 @@ std::string EditField(Console& con, int col, int row, int width, std::string_vie
   con.MoveCursor(col, row);
 
   for (;;) {
-    char ch = ReadFieldKey(con, keys, upcase, leave_scan);
-    if (ch == '\0') return std::string(1, '\0');
+    const FieldKey read = ReadFieldKey(con, keys, upcase, leave);
+    if (read.ch == 0) return {{FieldEnd::kKey, read.scan}, {}};
+    const char ch = read.ch;
     if (ch == key::kEnter) break;
-    if (ch == key::kEsc) return std::string(1, '\x1b');
+    if (ch == key::kEsc) return {{FieldEnd::kEsc}, {}};
     bool erase = ch == key::kBackspace || ch == static_cast<char>(key::kDelete);
     if (erase && !typed.empty()) {
       con.SetTextAttr(kFieldAttr);
@@ -139,7 +140,7 @@ std::string EditField(Console& con, int col, int row, int width, std::string_vie
   }
   con.SetTextAttr(kFieldAttr);
   for (int pos = static_cast<int>(typed.size()) + 1; pos <= width; ++pos) con.ConsoleWrite(' ');
-  return typed;
+  return {{FieldEnd::kEnter}, typed};
 }
 
 bool ParseFieldReal(std::string_view text, double& value) {
@@ -165,44 +166,44 @@ bool ParseFieldInt(std::string_view text, long& value) {
   return true;
 }
 
-void ReadRealField(Console& con, int col, int row, int width, double& value, int decimals, double lo,
-                   double hi) {
-  con.EscPressed = false;
+FieldEnd ReadRealField(Console& con, int col, int row, int width, double& value, int decimals, double lo,
+                       double hi, const LeaveKeys& leave) {
   const double on_entry = value;
   for (;;) {
-    std::string text = EditField(con, col, row, width, FormatFixed(value, 0, decimals), RealChars(), true);
-    if (text == "\x1b") {
+    const EditedLine line =
+        EditField(con, col, row, width, FormatFixed(value, 0, decimals), RealChars(), true, leave);
+    if (!line.end.Enter()) {
       value = on_entry;
       RedrawLeftField(con, col, row, width, FormatFixed(value, 0, decimals));
-      con.EscPressed = true;
-      return;
+      return line.end;
     }
-    bool ok = ParseFieldReal(text, value);
+    bool ok = ParseFieldReal(line.text, value);
     if (ok && value >= lo && value <= hi) break;
     FlagIllegalEntry(con);
   }
   RedrawLeftField(con, col, row, width, FormatFixed(value, width, decimals));
+  return {FieldEnd::kEnter};
 }
 
-void ReadShownRealField(Console& con, int col, int row, int width, double& value, int decimals, double lo,
-                        double hi) {
-  ReadRealField(con, col, row, width, value, decimals, lo, hi);
-  if (!con.EscPressed) ParseFieldReal(FormatFixed(value, 0, decimals), value);
+FieldEnd ReadShownRealField(Console& con, int col, int row, int width, double& value, int decimals, double lo,
+                            double hi, const LeaveKeys& leave) {
+  const FieldEnd end = ReadRealField(con, col, row, width, value, decimals, lo, hi, leave);
+  if (end.Enter()) ParseFieldReal(FormatFixed(value, 0, decimals), value);
+  return end;
 }
 
-bool ReadIntField(Console& con, int col, int row, int width, int& value, int lo, int hi, int leave_scan) {
-  con.EscPressed = false;
+FieldEnd ReadIntField(Console& con, int col, int row, int width, int& value, int lo, int hi,
+                      const LeaveKeys& leave) {
   const int on_entry = value;
   for (;;) {
-    std::string text = EditField(con, col, row, width, FormatInt(value), IntChars(), true, leave_scan);
-    if (text == "\x1b" || text == std::string(1, '\0')) {
+    const EditedLine line = EditField(con, col, row, width, FormatInt(value), IntChars(), true, leave);
+    if (!line.end.Enter()) {
       value = on_entry;
       RedrawLeftField(con, col, row, width, FormatInt(value));
-      con.EscPressed = text == "\x1b";
-      return !con.EscPressed;
+      return line.end;
     }
     long typed = 0;
-    bool ok = ParseFieldInt(text, typed);
+    bool ok = ParseFieldInt(line.text, typed);
     if (ok && typed >= lo && typed <= hi) {
       value = static_cast<int>(typed);
       break;
@@ -212,22 +213,17 @@ bool ReadIntField(Console& con, int col, int row, int width, int& value, int lo,
     FlagIllegalEntry(con);
   }
   RedrawLeftField(con, col, row, width, FormatInt(value, width));
-  return false;
+  return {FieldEnd::kEnter};
 }
 
-void ReadTextField(Console& con, int col, int row, int width, std::string& text, bool upcase) {
-  con.EscPressed = false;
-  const std::string def = text;
-  std::string result = EditField(con, col, row, width, def, TextChars(), upcase);
+FieldEnd ReadTextField(Console& con, int col, int row, int width, std::string& text, bool upcase,
+                       const LeaveKeys& leave) {
+  const EditedLine line = EditField(con, col, row, width, text, TextChars(), upcase, leave);
   WriteField(con, col, row, kDoneAttr, std::string(width, ' '));
   con.MoveCursor(col, row);
-  if (result == "\x1b") {
-    text = def;
-    con.EscPressed = true;
-  } else {
-    text = result;
-  }
+  if (line.end.Enter()) text = line.text;  // otherwise the text stays as it was
   con.ConsoleWrite(text);
+  return line.end;
 }
 
 }  // namespace aero

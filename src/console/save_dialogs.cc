@@ -25,8 +25,8 @@ bool AskToSaveChangedFile(Console& con) {
   con.WriteAt(18, 12, kYellow, "Records have been added, deleted, or changed.");
   con.WriteAt(18, 13, kYellow, "    Press 'S' to save the changed file,");
   con.WriteAt(18, 14, kYellow, "      or any other key to continue....");
-  con.LastKey = con.WaitKey();
-  return con.LastKey == 'S' || con.LastKey == 's';
+  const char answer = con.WaitKey();
+  return answer == 'S' || answer == 's';
 }
 
 bool SaveTableFile(Console& con, std::string_view title, const std::filesystem::path& path,

@@ -13,7 +13,18 @@
 
 namespace aero {
 
-enum class Module { MainMenu, Wb, Aircraft, Waypoint, Routings };
+// The module the user is in. A maintenance module entered while it is not the
+// current one starts afresh (DataChanged cleared).
+enum class Module {
+  MainMenu,
+  Wb,
+  Aircraft,
+  Waypoint,
+  Routings,
+  // Back in the planning dialog from weight and balance opened from it: that
+  // module was left, so that its next entry starts afresh.
+  PlanningDialog,
+};
 
 struct Session {
   Session(Terminal& terminal, std::filesystem::path dir)
@@ -28,19 +39,11 @@ struct Session {
   // Where print jobs go; main() puts the real printer here, tests keep the jobs in memory.
   std::unique_ptr<Printer> printer;
 
-  // Module flags: exactly one is true, the module the user is in.
-  bool InMainMenu = true;
-  bool InWbModule = false;
-  bool InAircraftModule = false;
-  bool InWaypointModule = false;
-  bool InRoutingsModule = false;
+  Module CurrentModule = Module::MainMenu;
   // Unsaved changes of the maintenance module in use.
   bool DataChanged = false;
   // Set by the start-up loaders when their file could not be opened.
   bool FileMissing = false;
 };
-
-// Makes `module` the current module: its flag true, every other one false.
-void EnterModule(Session& session, Module module);
 
 }  // namespace aero

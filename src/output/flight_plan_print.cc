@@ -369,15 +369,14 @@ void PrintFlightPlan(Session& session, const Plan& plan, const TripTotals& trip,
   con.DrawBox(20, 11, 60, 13);
   con.WriteAt(23, 12, kYellow, "Set emphasized print mode (Y/N)?  N");
   con.ShowFooter("Press ESC to cancel and return to options menu.");
-  con.LastKey = 'N';
   con.MoveCursor(57, 12);
-  con.LastKey = con.WaitKey();
+  const char answer = con.WaitKey();
   // Cancelled: the job is dropped unfinished, so nothing is kept or printed.
-  if (con.LastKey == key::kEsc) return;
+  if (answer == key::kEsc) return;
 
   PrintMode mode = PrintMode::kStandard;
-  if (con.LastKey == 'Y' || con.LastKey == 'y') mode = PrintMode::kEmphasized;
-  if (con.LastKey == 'E' || con.LastKey == 'e') mode = PrintMode::kElite;
+  if (answer == 'Y' || answer == 'y') mode = PrintMode::kEmphasized;
+  if (answer == 'E' || answer == 'e') mode = PrintMode::kElite;
 
   ClearBelowTitle(con);
   con.DrawBox(20, 11, 60, 14);

@@ -10,7 +10,6 @@ void ResetPlan(FlightPlanState& p) {
   static_cast<TripTotals&>(p) = TripTotals{};
   p.PlanInTripTotals = TripTotals{};
   p.PlanInTrip = false;
-  p.KeepFuelOnBoard = false;
   p.CruisePower = 75;
   p.DescentRate = 500;
 }

@@ -1,10 +1,11 @@
 // The flight-plan state: what the pilot has chosen and typed for the current plan
 // (the aircraft, the altitudes and winds of legs 1..13, leg i from route point i
 // to i + 1, temperature, fuel, power, descent rate, costs), the results of the
-// last loading calculation, the trip totals and the planning dialog's choices.
+// last loading calculation and the trip totals.
 // The computed plan is not kept here: ComputePlan makes it from this state as a
 // Plan value (plan.h). Units: ft, nm, kt, ft/min, US gal, gal/h, degrees F,
-// hours, dollars.
+// hours, dollars. How the planning dialog steers itself (the option chosen, a
+// new routing, the fuel kept) is the dialog's own, not the plan's.
 #pragma once
 
 #include <array>
@@ -24,21 +25,6 @@ struct TripTotals {
   double TripDistance = 0;   // nm
   double TripFuelUsed = 0;   // gal
   double TripAircraftExpense = 0, TripFuelExpense = 0;  // dollars
-};
-
-// The choices of the Flight Plan Options Menu that the data-entry steps test to
-// skip what the chosen option keeps; kNone after each display of a plan.
-enum class PlanOption {
-  kNone,
-  kNewRouting,        // <1>
-  kContinueRouting,   // <2> without refueling
-  kOtherAircraft,     // <3>
-  kOtherTemperature,  // <4>
-  kOtherAltitudes,    // <5> altitudes and winds
-  kShowPlan,          // <6>, and any key that is no choice
-  kPrintPlan,         // <7>
-  kSaveRouting,       // <8>
-  kMainMenu,          // <9>
 };
 
 struct FlightPlanState : TripTotals {
@@ -86,12 +72,6 @@ struct FlightPlanState : TripTotals {
   // shown again after a change; PlanInTrip tells whether it is counted.
   TripTotals PlanInTripTotals;
   bool PlanInTrip = false;
-
-  // Control flags and keys of the planning dialog.
-  bool NewRouting = false;       // an altitude or wind typed is copied to later legs
-  bool KeepFuelOnBoard = false;  // the fuel on board is the next fuel default
-  bool WbCalcOnEntry = false;    // weight and balance starts with the loading calculation
-  PlanOption OptionChoice = PlanOption::kNone;
 };
 
 // Puts the state back to the start of a plan (each time the main menu is drawn

@@ -93,8 +93,7 @@ bool EnterTypedAircraft(Console& con, AircraftTable& table) {
   BlankProfileRow(con);
 
   con.ShowFooter("Enter aircraft type");
-  ReadTextField(con, 3, kProfileRow, 11, a.Name, true);
-  if (con.EscPressed || Trim(a.Name).empty()) return false;
+  if (ReadTextField(con, 3, kProfileRow, 11, a.Name, true).Esc() || Trim(a.Name).empty()) return false;
 
   for (const TypedField& f : kBeforeEngine) AskTypedField(con, a, f);
   con.ShowFooter("Enter 'N' for normally asperated, 'Y' for turbo, or 'J' for jet aircraft");

@@ -52,6 +52,21 @@ enum class Step {
   kLeave,  // back to the main menu
 };
 
+// The choices of the Flight Plan Options Menu that the data-entry steps test to
+// skip what the chosen option keeps; kNone after each display of a plan.
+enum class PlanOption {
+  kNone,
+  kNewRouting,        // <1>
+  kContinueRouting,   // <2> without refueling
+  kOtherAircraft,     // <3>
+  kOtherTemperature,  // <4>
+  kOtherAltitudes,    // <5> altitudes and winds
+  kShowPlan,          // <6>, and any key that is no choice
+  kPrintPlan,         // <7>
+  kSaveRouting,       // <8>
+  kMainMenu,          // <9>
+};
+
 // A field of the data screen that is one step: where Esc goes, where the dialog
 // goes on, and the option for which the plan is computed straight after it.
 struct DataStep {
@@ -135,8 +150,9 @@ void ShowOptionsMenu(Console& con) {
 }
 
 // The steps of the dialog, each returning the step that follows it. All the
-// plan's inputs are in the flight-plan state; the dialog adds the plan last
-// computed and whether the route check is reached again from the aircraft number.
+// plan's inputs are in the flight-plan state; the dialog keeps its own choices
+// (the option chosen, a new routing, the fuel kept), the plan last computed and
+// whether the route check is reached again from the aircraft number.
 class PlanDialog {
  public:
   explicit PlanDialog(Program& prog) : prog_(prog), con_(prog.con), p_(prog.plan), route_(prog.route) {}
@@ -171,29 +187,30 @@ class PlanDialog {
   }
 
  private:
-  bool Option(PlanOption option) const { return p_.OptionChoice == option; }
+  bool Option(PlanOption option) const { return option_ == option; }
 
   Step Entry() {
     con_.SetBorder(kDarkGray);
     if (p_.LoadedGrossWeight == 0) p_.FuelLoad = 0;
     p_.SelectedAircraft = 0;
-    p_.NewRouting = true;
+    new_routing_ = true;
     return Step::kNewRouting;
   }
 
   Step NewRouting() {
     ResetPlan(p_);
+    keep_fuel_on_board_ = false;
     return Step::kRouteEntry;
   }
 
   Step RouteEntry() {
-    EnterRoute(RouteWorkOf(prog_), p_.NewRouting);
+    EnterRoute(RouteWorkOf(prog_), new_routing_);
     return route_.RouteCount < 2 ? Step::kLeave : Step::kRouteCheck;  // left with Esc or an empty field
   }
 
   Step RouteCheck() {
     const Route before = route_;
-    CheckRouteWaypoints(RouteWorkOf(prog_), p_.NewRouting);
+    CheckRouteWaypoints(RouteWorkOf(prog_), new_routing_);
     if (route_.RouteCount < 2) return Step::kLeave;  // abandoned on the Routing screen it went back to
     // Back here from the aircraft number, the route may be the same one: then
     // the temperature and altitudes typed for it stay, as options 3, 4 and 5
@@ -203,7 +220,7 @@ class PlanDialog {
     if (!same_route) {
       p_.DepartureTemp = StandardTemperature(route_.RouteElev[1]);
       if (!route_.RouteFromStore) p_.LegAltitude[1] = 0;
-      if (!Option(PlanOption::kContinueRouting)) p_.OptionChoice = PlanOption::kNone;
+      if (!Option(PlanOption::kContinueRouting)) option_ = PlanOption::kNone;
     }
     return Option(PlanOption::kContinueRouting) ? Step::kDataScreen : Step::kAircraftSelection;
   }
@@ -216,14 +233,12 @@ class PlanDialog {
   Step AircraftChoice() {
     const FieldSpec field = {"Please select aircraft (or ENTER 0 to create your own): ", 69, 25, 2, 0, 0,
                              double(prog_.aircraft.AircraftCount)};
-    const std::optional<int> slot = AskInt(con_, field, p_.SelectedAircraft);
-    if (!slot) {
+    if (AskInt(con_, field, p_.SelectedAircraft).Esc()) {
       rechecking_ = true;
       return Step::kRouteCheck;
     }
-    p_.SelectedAircraft = *slot;
-    if (*slot == 0) return Step::kTypedAircraft;
-    ShowAircraftProfile(con_, prog_.aircraft, *slot);
+    if (p_.SelectedAircraft == 0) return Step::kTypedAircraft;
+    ShowAircraftProfile(con_, prog_.aircraft, p_.SelectedAircraft);
     return Step::kDifferentAircraft;
   }
 
@@ -232,9 +247,9 @@ class PlanDialog {
   }
 
   Step DifferentAircraft() {
-    con_.PromptForKey("Select a different aircraft (Y/N)? N");
-    if (con_.LastKey == key::kEsc) return Step::kAircraftSelection;
-    return IsYes(con_.LastKey) ? Step::kAircraftChoice : Step::kCopyAircraft;
+    const char answer = con_.PromptForKey("Select a different aircraft (Y/N)? N");
+    if (answer == key::kEsc) return Step::kAircraftSelection;
+    return IsYes(answer) ? Step::kAircraftChoice : Step::kCopyAircraft;
   }
 
   Step CopyChosenAircraft() {
@@ -245,12 +260,13 @@ class PlanDialog {
   Step DataScreen() {
     con_.ShowTitle("Cruise Altitude, Winds Aloft, Temperature, Fuel, Expenses");
     RaiseFirstLegAltitude(p_, route_);
+    if (keep_fuel_on_board_) p_.FuelLoad = p_.FuelOnBoard;  // the fuel offered is the fuel last used
     ShowDataScreen(con_, p_, route_);
     const bool ask = !Option(PlanOption::kOtherTemperature) && !Option(PlanOption::kOtherAltitudes);
     switch (ShowWbStatus(con_, p_, ask)) {
       case WbAnswer::kBack: return Step::kAircraftSelection;
-      case WbAnswer::kCalculate: RunWeightAndBalance(true); return Step::kDataScreen;
-      case WbAnswer::kRecalculate: RunWeightAndBalance(false); return Step::kDataScreen;
+      case WbAnswer::kCalculate: RunWeightAndBalance(WbStart::kCalculation); return Step::kDataScreen;
+      case WbAnswer::kRecalculate: RunWeightAndBalance(WbStart::kMenu); return Step::kDataScreen;
       case WbAnswer::kGoOn: break;
     }
     return Step::kLegInputs;
@@ -258,18 +274,17 @@ class PlanDialog {
 
   // The weight and balance module, started with the loading calculation or at its
   // menu; the dialog goes on at the data screen when it is left.
-  void RunWeightAndBalance(bool calculate_first) {
+  void RunWeightAndBalance(WbStart start) {
     con_.ClearWindow();
-    if (calculate_first) con_.WriteAt(29, 12, kLightCyan, "One moment, please....");
-    p_.WbCalcOnEntry = calculate_first;
-    EnterWbModule(WbWork{prog_, prog_.wb, prog_.loading, prog_.plan, true});
+    if (start == WbStart::kCalculation) con_.WriteAt(29, 12, kLightCyan, "One moment, please....");
+    EnterWbModule(WbWork{prog_, prog_.wb, prog_.loading, prog_.plan, true}, start);
     con_.SetBorder(kDarkGray);
   }
 
   Step LegInputs() {
     if (Option(PlanOption::kOtherAircraft)) return Step::kFuel;
     if (Option(PlanOption::kOtherTemperature)) return Step::kTemperature;
-    switch (AskLegInputs(con_, p_, route_, prog_.data_dir)) {
+    switch (AskLegInputs(con_, p_, route_, prog_.data_dir, new_routing_)) {
       case LegAnswer::kBack: return Step::kAircraftSelection;
       case LegAnswer::kRestart: return Step::kLegInputs;
       case LegAnswer::kDone: break;
@@ -280,9 +295,7 @@ class PlanDialog {
   Step DataField(Step step) {
     const DataStep& d = *std::find_if(std::begin(kDataSteps), std::end(kDataSteps),
                                       [step](const DataStep& s) { return s.step == step; });
-    const std::optional<double> typed = AskReal(con_, d.field, p_.*d.value);
-    if (!typed) return d.on_esc;
-    p_.*d.value = *typed;
+    if (AskReal(con_, d.field, p_.*d.value).Esc()) return d.on_esc;
     return d.compute_after && Option(*d.compute_after) ? Step::kCompute : d.next;
   }
 
@@ -290,9 +303,7 @@ class PlanDialog {
   // then goes on with whatever was typed, the caution box staying on the screen.
   Step Fuel() {
     p_.FuelOnBoard = p_.FuelLoad;  // the default offered, kept on Esc
-    const std::optional<double> typed = AskReal(con_, kFuelField, p_.FuelOnBoard);
-    if (!typed) return Step::kTemperature;
-    p_.FuelOnBoard = *typed;
+    if (AskReal(con_, kFuelField, p_.FuelOnBoard).Esc()) return Step::kTemperature;
     if (p_.FuelOnBoard <= 0) AskFuelAgain(" Fuel tanks", "    are ", "   EMPTY ");
     if (p_.FuelOnBoard > 0) ClearCautionBox(con_);
     if (p_.FuelOnBoard > p_.PlanMaxFuel) AskFuelAgain(" Fuel load", "  exceeds", "normal range");
@@ -305,21 +316,20 @@ class PlanDialog {
     ClearCautionBox(con_);
     ShowCautionBox(con_, line1, line2, line3);
     // Esc keeps the value: the plan goes on with it.
-    p_.FuelOnBoard = AskReal(con_, kFuelField, p_.FuelOnBoard).value_or(p_.FuelOnBoard);
+    AskReal(con_, kFuelField, p_.FuelOnBoard);
   }
 
   Step Compute() {
-    p_.NewRouting = false;
+    new_routing_ = false;
     computed_ = ComputePlan(p_, route_);
     // The next plan without a gross weight starts from these figures.
     p_.PlanClimbRate = computed_.PlanClimbRate;
     p_.PlanCeiling = computed_.PlanCeiling;
     ShowFlightPlan(con_, computed_);
     con_.SetForeground(kYellow);
-    p_.OptionChoice = PlanOption::kNone;
-    con_.PressAnyKey();
-    if (con_.LastKey != key::kEsc) return Step::kTripTotals;
-    p_.KeepFuelOnBoard = true;
+    option_ = PlanOption::kNone;
+    if (con_.PressAnyKey() != key::kEsc) return Step::kTripTotals;
+    keep_fuel_on_board_ = true;
     return Step::kDataScreen;
   }
 
@@ -327,30 +337,29 @@ class PlanDialog {
     const bool counted = AddPlanToTrip(p_, computed_);
     ShowWarningsAndTotals(con_, computed_, p_);
     if (!counted) ShowNotCounted(con_);
-    con_.PressAnyKey();
-    if (con_.LastKey != key::kEsc) return Step::kOptionsMenu;
-    p_.KeepFuelOnBoard = true;
+    if (con_.PressAnyKey() != key::kEsc) return Step::kOptionsMenu;
+    keep_fuel_on_board_ = true;
     RemovePlanFromTrip(p_);
     return Step::kCompute;
   }
 
   Step OptionsMenu() {
     ShowOptionsMenu(con_);
-    con_.LastKey = con_.WaitKey();
-    if (con_.LastKey == key::kEsc) {
-      p_.OptionChoice = PlanOption::kNone;
+    const char choice = con_.WaitKey();
+    if (choice == key::kEsc) {
+      option_ = PlanOption::kNone;
       RemovePlanFromTrip(p_);
       return Step::kTripTotals;
     }
-    p_.OptionChoice = OptionOfKey(con_.LastKey);
-    return ChooseOption(p_.OptionChoice);
+    option_ = OptionOfKey(choice);
+    return ChooseOption(option_);
   }
 
   Step ChooseOption(PlanOption option) {
     switch (option) {
       case PlanOption::kNewRouting:
         p_.LoadedGrossWeight = 0;
-        p_.NewRouting = true;
+        new_routing_ = true;
         return Step::kNewRouting;  // the trip totals start again at 0
       case PlanOption::kContinueRouting:
         // The trip goes on: the plan just flown stays counted, its remaining fuel
@@ -358,8 +367,8 @@ class PlanDialog {
         // unknown (a leg that cannot be flown), so the pilot types it.
         p_.LoadedGrossWeight = 0;
         p_.FuelOnBoard = computed_.FuelRemainingKnown ? std::max(0.0, computed_.FuelRemaining) : 0;
-        p_.NewRouting = true;
-        p_.KeepFuelOnBoard = true;
+        new_routing_ = true;
+        keep_fuel_on_board_ = true;
         KeepPlanInTrip(p_);
         return Step::kRouteEntry;
       case PlanOption::kOtherAircraft:
@@ -372,7 +381,7 @@ class PlanDialog {
         return Step::kDataScreen;
       case PlanOption::kPrintPlan:
         ShowMomentPlease(con_);
-        PrintFlightPlan(prog_, computed_, p_, p_.KeepFuelOnBoard);
+        PrintFlightPlan(prog_, computed_, p_, keep_fuel_on_board_);
         return Step::kOptionsMenu;
       case PlanOption::kSaveRouting:
         ShowMomentPlease(con_);
@@ -392,6 +401,15 @@ class PlanDialog {
   Console& con_;
   FlightPlanState& p_;
   Route& route_;
+  // The option chosen last at the options menu; kNone after each plan shown.
+  PlanOption option_ = PlanOption::kNone;
+  // A new routing is being entered, until its plan is computed: an altitude or
+  // wind typed for one leg is copied to the later legs, and route entry forgets
+  // that the route came from the store.
+  bool new_routing_ = false;
+  // The fuel on board is the next fuel default (after "<2>", or Esc back from the
+  // plan or the trip totals); the printed form then adds the trip's totals.
+  bool keep_fuel_on_board_ = false;
   Plan computed_;            // the plan last shown
   bool rechecking_ = false;  // the route check is reached again from the aircraft number
 };

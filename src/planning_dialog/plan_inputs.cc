@@ -1,6 +1,5 @@
 #include "planning_dialog/plan_inputs.h"
 
-#include <optional>
 #include <string>
 
 #include "console/colors.h"
@@ -43,25 +42,25 @@ void ShowLegValue(Console& con, const FlightPlanState& p, const LegField& f, int
               f.integer ? FormatInt(static_cast<long>(value), f.field.width) : FormatFixed(value, f.field.width, 0));
 }
 
-// What a field of leg i gave: the value typed, nothing on Esc, or the forecast key.
-struct LegEntry {
-  std::optional<double> value;
-  bool forecast_key = false;
-};
-
-// The field of leg i; its instruction is shown first unless `instruct` is false
-// (the footer then keeps what the forecast key said).
-LegEntry AskLegValue(Console& con, const FlightPlanState& p, const LegField& f, int i, bool instruct) {
-  FieldSpec field = f.field;
-  field.row = LegRow(i);
-  if (!f.integer) return {AskReal(con, field, f.get(p, i))};
+// The field of leg i, which takes the value typed on Enter; its instruction is
+// shown first unless `instruct` is false (the footer then keeps what the forecast
+// key said).
+FieldEnd AskLegValue(Console& con, FlightPlanState& p, const LegField& f, int i, bool instruct) {
+  const FieldSpec& field = f.field;
+  const int row = LegRow(i);
   if (instruct) con.ShowFooter(field.instruction);
-  int value = static_cast<int>(f.get(p, i));
-  const bool key = ReadIntField(con, field.col, field.row, field.width, value, static_cast<int>(field.lo),
-                                static_cast<int>(field.hi), f.forecast_key ? kForecastScan : 0);
-  if (key) return {std::nullopt, true};
-  if (con.EscPressed) return {};
-  return {value};
+  double value = f.get(p, i);
+  FieldEnd end;
+  if (f.integer) {
+    int whole = static_cast<int>(value);
+    end = ReadIntField(con, field.col, row, field.width, whole, static_cast<int>(field.lo),
+                       static_cast<int>(field.hi), f.forecast_key ? LeaveKeys{kForecastScan} : LeaveKeys{});
+    value = whole;
+  } else {
+    end = ReadRealField(con, field.col, row, field.width, value, field.decimals, field.lo, field.hi);
+  }
+  if (end.Enter()) f.set(p, i, value);
+  return end;
 }
 
 // The forecast key in leg i: the figures it filled are shown in their fields and
@@ -75,27 +74,16 @@ void FillFromForecast(Console& con, const std::filesystem::path& data_dir, Fligh
   if (fill.refused || !fill.filled_speed) con.ErrorBeep();
 }
 
-// Waits for the one key of a (Y/N) question written on the screen.
-char WaitAnswer(Console& con) {
-  con.LastKey = con.WaitKey();
-  con.EscPressed = con.LastKey == key::kEsc;
-  return con.LastKey;
-}
-
 }  // namespace
 
-std::optional<double> AskReal(Console& con, const FieldSpec& f, double value) {
+FieldEnd AskReal(Console& con, const FieldSpec& f, double& value) {
   con.ShowFooter(f.instruction);
-  ReadRealField(con, f.col, f.row, f.width, value, f.decimals, f.lo, f.hi);
-  if (con.EscPressed) return std::nullopt;
-  return value;
+  return ReadRealField(con, f.col, f.row, f.width, value, f.decimals, f.lo, f.hi);
 }
 
-std::optional<int> AskInt(Console& con, const FieldSpec& f, int value) {
+FieldEnd AskInt(Console& con, const FieldSpec& f, int& value) {
   con.ShowFooter(f.instruction);
-  ReadIntField(con, f.col, f.row, f.width, value, static_cast<int>(f.lo), static_cast<int>(f.hi));
-  if (con.EscPressed) return std::nullopt;
-  return value;
+  return ReadIntField(con, f.col, f.row, f.width, value, static_cast<int>(f.lo), static_cast<int>(f.hi));
 }
 
 void RaiseFirstLegAltitude(FlightPlanState& plan, const Route& route) {
@@ -107,8 +95,8 @@ void RaiseFirstLegAltitude(FlightPlanState& plan, const Route& route) {
   }
 }
 
-void ShowDataScreen(Console& con, FlightPlanState& plan, const Route& route) {
-  FlightPlanState& p = plan;
+void ShowDataScreen(Console& con, const FlightPlanState& plan, const Route& route) {
+  const FlightPlanState& p = plan;
   con.SetForeground(kLightCyan);
   con.DrawBox(2, 2, 78, 6);
   con.DrawBox(2, 8, 38, 23);
@@ -129,7 +117,6 @@ void ShowDataScreen(Console& con, FlightPlanState& plan, const Route& route) {
   con.WriteAt(68, 15, kWhite, FormatFixed(p.HourlyRate, 5, 2));
   con.WriteAt(69, 16, kWhite, FormatFixed(p.FuelPrice, 3, 2));
   con.WriteAt(70, 11, kWhite, FormatFixed(p.DepartureTemp, 3, 0));
-  if (p.KeepFuelOnBoard) p.FuelLoad = p.FuelOnBoard;
   con.WriteAt(67, 12, kWhite, FormatFixed(p.FuelLoad, 6, 1));
   con.WriteAt(71, 13, kWhite, FormatFixed(p.CruisePower, 2, 0));
   con.WriteAt(69, 14, kWhite, FormatFixed(p.DescentRate, 4, 0));
@@ -144,7 +131,7 @@ WbAnswer ShowWbStatus(Console& con, const FlightPlanState& plan, bool ask) {
     const std::string question = "          Calculate weight and balance (Y/N)? N";
     con.WriteAt(16, 5, kYellow, question);
     con.MoveCursor(62, 5);
-    const char answer = WaitAnswer(con);
+    const char answer = con.WaitKey();
     if (answer == key::kEsc) return WbAnswer::kBack;
     if (IsYes(answer)) return WbAnswer::kCalculate;
     con.WriteAt(16, 5, kYellow, std::string(question.size(), ' '));
@@ -158,7 +145,7 @@ WbAnswer ShowWbStatus(Console& con, const FlightPlanState& plan, bool ask) {
     const std::string question = "          Recalculate wt & bal (Y/N)? N";
     con.WriteAt(16, 5, kYellow, question);
     con.MoveCursor(54, 5);
-    if (IsYes(WaitAnswer(con))) return WbAnswer::kRecalculate;
+    if (IsYes(con.WaitKey())) return WbAnswer::kRecalculate;
     con.WriteAt(16, 5, kYellow, std::string(question.size(), ' '));
     return WbAnswer::kGoOn;
   }
@@ -169,22 +156,21 @@ WbAnswer ShowWbStatus(Console& con, const FlightPlanState& plan, bool ask) {
 }
 
 LegAnswer AskLegInputs(Console& con, FlightPlanState& plan, const Route& route,
-                       const std::filesystem::path& data_dir) {
+                       const std::filesystem::path& data_dir, bool new_routing) {
   FlightPlanState& p = plan;
   const int last = route.RouteCount - 1;
   for (int i = 1; i <= last; ++i) {
     for (const LegField& f : kLegFields) {
-      LegEntry entry = AskLegValue(con, p, f, i, true);
-      while (entry.forecast_key) {
+      FieldEnd end = AskLegValue(con, p, f, i, true);
+      while (end.Key(kForecastScan)) {
         FillFromForecast(con, data_dir, p, route, i);
-        entry = AskLegValue(con, p, f, i, false);
+        end = AskLegValue(con, p, f, i, false);
       }
-      const std::optional<double> typed = entry.value;
-      if (!typed) return f.on_esc;
-      f.set(p, i, *typed);
-      if (!p.NewRouting || (route.RouteFromStore && !f.copied_for_stored_route)) continue;
+      if (!end.Enter()) return f.on_esc;
+      if (!new_routing || (route.RouteFromStore && !f.copied_for_stored_route)) continue;
+      const double typed = f.get(p, i);
       for (int j = i + 1; j <= last; ++j) {
-        f.set(p, j, *typed);
+        f.set(p, j, typed);
         ShowLegValue(con, p, f, j);
       }
     }

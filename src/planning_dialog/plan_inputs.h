@@ -5,9 +5,9 @@
 #pragma once
 
 #include <filesystem>
-#include <optional>
 
 #include "console/console.h"
+#include "console/fields.h"
 #include "planning/state.h"
 #include "routes/route.h"
 
@@ -21,19 +21,17 @@ struct FieldSpec {
   double lo, hi;
 };
 
-// The value typed into the field (its default `value` on a bare Enter), or
-// nothing when the field was left with Esc.
-std::optional<double> AskReal(Console& con, const FieldSpec& field, double value);
-std::optional<int> AskInt(Console& con, const FieldSpec& field, int value);
+// The field's instruction on row 25, then the field on `value` (see fields.h).
+FieldEnd AskReal(Console& con, const FieldSpec& field, double& value);
+FieldEnd AskInt(Console& con, const FieldSpec& field, int& value);
 
 // Raises the first leg's altitude to the highest airport met along the route
 // (each point higher than the one before it and than the altitude so far).
 void RaiseFirstLegAltitude(FlightPlanState& plan, const Route& route);
 
-// Draws the whole screen with the current values (the fuel default becomes the
-// fuel on board first when KeepFuelOnBoard is set), without the weight and
-// balance status.
-void ShowDataScreen(Console& con, FlightPlanState& plan, const Route& route);
+// Draws the whole screen with the current values, the fuel default in the fuel
+// field, without the weight and balance status.
+void ShowDataScreen(Console& con, const FlightPlanState& plan, const Route& route);
 
 // What the pilot answered to the weight and balance status.
 enum class WbAnswer {
@@ -51,12 +49,12 @@ WbAnswer ShowWbStatus(Console& con, const FlightPlanState& plan, bool ask);
 enum class LegAnswer { kDone, kBack, kRestart };
 
 // For each leg its altitude (Esc: kBack), wind direction and speed (Esc:
-// kRestart from leg 1), each copied to the later legs while plan.NewRouting
+// kRestart from leg 1), each copied to the later legs for a new routing
 // (altitudes only for a route that did not come from the store). F2 in the wind
 // direction fills the leg's wind and the departure temperature from the
 // forecast kept in `data_dir`; the field then offers what was filled.
 LegAnswer AskLegInputs(Console& con, FlightPlanState& plan, const Route& route,
-                       const std::filesystem::path& data_dir);
+                       const std::filesystem::path& data_dir, bool new_routing);
 
 // Clears the fuel caution box (columns 53 to 66, rows 17 to 22).
 void ClearCautionBox(Console& con);

@@ -116,19 +116,20 @@ bool AskNewWaypoint(Console& con, Route& route, int j) {
   while (field < kFieldCount) {
     const FieldForm& f = kForm[field];
     con.ShowFooter(f.prompt);
+    FieldEnd end;
     switch (field) {
-      case kName: ReadTextField(con, f.col, r, 13, route.RouteName[j], false); break;
-      case kLatDeg: ReadIntField(con, f.col, r, 2, route.RouteLatDeg[j], 0, kMaxLatDeg); break;
-      case kLatMin: ReadShownRealField(con, f.col, r, 4, route.RouteLatMin[j], 1, 0, 59.9); break;
-      case kLonDeg: ReadIntField(con, f.col, r, 3, route.RouteLonDeg[j], 0, kMaxLonDeg); break;
-      case kLonMin: ReadShownRealField(con, f.col, r, 4, route.RouteLonMin[j], 1, 0, 59.9); break;
-      case kMagVar: ReadShownRealField(con, f.col, r, 3, route.RouteMagVar[j], 0, -90, 90); break;
-      case kElev: ReadIntField(con, f.col, r, 5, route.RouteElev[j], -250, 14000); break;
-      case kTpa: ReadTextField(con, f.col, r, 5, route.RouteTpa[j], true); break;
-      case kType: ReadTextField(con, f.col, r, 1, route.RouteType[j], true); break;
-      case kFreq: ReadTextField(con, f.col, r, 7, route.RouteFreq[j], true); break;
+      case kName: end = ReadTextField(con, f.col, r, 13, route.RouteName[j], false); break;
+      case kLatDeg: end = ReadIntField(con, f.col, r, 2, route.RouteLatDeg[j], 0, kMaxLatDeg); break;
+      case kLatMin: end = ReadShownRealField(con, f.col, r, 4, route.RouteLatMin[j], 1, 0, 59.9); break;
+      case kLonDeg: end = ReadIntField(con, f.col, r, 3, route.RouteLonDeg[j], 0, kMaxLonDeg); break;
+      case kLonMin: end = ReadShownRealField(con, f.col, r, 4, route.RouteLonMin[j], 1, 0, 59.9); break;
+      case kMagVar: end = ReadShownRealField(con, f.col, r, 3, route.RouteMagVar[j], 0, -90, 90); break;
+      case kElev: end = ReadIntField(con, f.col, r, 5, route.RouteElev[j], -250, 14000); break;
+      case kTpa: end = ReadTextField(con, f.col, r, 5, route.RouteTpa[j], true); break;
+      case kType: end = ReadTextField(con, f.col, r, 1, route.RouteType[j], true); break;
+      case kFreq: end = ReadTextField(con, f.col, r, 7, route.RouteFreq[j], true); break;
     }
-    if (con.EscPressed) {
+    if (end.Esc()) {
       if (field == kName) return false;
       field = kName;
       continue;
@@ -181,8 +182,7 @@ bool ListAndCheck(const RouteWork& work) {
     ShowPointData(con, route, j);  // as the listing shows it: type label, right-aligned texts
   }
   con.WriteAt(2, route.RouteCount + kRowOffset + 1, kLightCyan, kRule);
-  con.PressAnyKey();
-  return !con.EscPressed;
+  return con.PressAnyKey() != key::kEsc;
 }
 
 }  // namespace

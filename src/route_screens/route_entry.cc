@@ -92,12 +92,12 @@ void EnterRoute(const RouteWork& work, bool new_routing) {
 
       case Step::kField: {
         std::string& id = route.RouteId[i];
-        ReadTextField(con, kIdCol, i + kFirstRow, 5, id, true);
-        if (route.RouteId[1].empty() || (i == 1 && con.EscPressed)) {
+        const bool esc = ReadTextField(con, kIdCol, i + kFirstRow, 5, id, true).Esc();
+        if (route.RouteId[1].empty() || (i == 1 && esc)) {
           route.RouteCount = 0;  // the plan is abandoned: back to the main menu
           return;
         }
-        if (con.EscPressed) {
+        if (esc) {
           i = 1;
           break;
         }
@@ -138,8 +138,7 @@ void EnterRoute(const RouteWork& work, bool new_routing) {
       }
 
       case Step::kQuestion:
-        con.PromptForKey("Any changes (Y/N)?  N");
-        if (!IsYes(con.LastKey)) return;
+        if (!IsYes(con.PromptForKey("Any changes (Y/N)?  N"))) return;
         i = 1;
         step = Step::kDraw;
         break;

@@ -60,8 +60,8 @@ void AskToSaveOnLeaving(const RouteWork& work) {
                                             : "         Records have been deleted.");
   con.WriteAt(18, 13, kYellow, "    Press 'S' to save the changed file,");
   con.WriteAt(18, 14, kYellow, "      or any other key to continue....");
-  con.LastKey = con.WaitKey();
-  if (con.LastKey == 'S' || con.LastKey == 's') WriteTable(work);
+  const char answer = con.WaitKey();
+  if (answer == 'S' || answer == 's') WriteTable(work);
 }
 
 }  // namespace
@@ -93,8 +93,8 @@ void ListRoutings(Console& con, const StoredRoutings& table) {
 }
 
 void OpenRoutingsMenu(const RouteWork& work) {
-  if (!work.session.InRoutingsModule) work.session.DataChanged = false;
-  EnterModule(work.session, Module::Routings);
+  if (work.session.CurrentModule != Module::Routings) work.session.DataChanged = false;
+  work.session.CurrentModule = Module::Routings;
   StoreRouting(work);
   RoutingsMenu(work);
 }
@@ -117,8 +117,7 @@ void RoutingsMenu(const RouteWork& work) {
     DrawMenu(con, frame,
              {"<1>  List stored routings", "<2>  Store current routing", "<3>  Delete a routing",
               "<9>  Return to options menu"});
-    con.LastKey = con.WaitKey();
-    switch (con.LastKey) {
+    switch (con.WaitKey()) {
       case '2':
         StoreRouting(work);
         break;
@@ -207,8 +206,7 @@ void DeleteRouting(const RouteWork& work) {
     con.SetForeground(kWhite);
     con.MoveCursor(kListCol, 12);
     con.ConsoleWrite(RoutingText(RoutingIds(table, number), kConfirmWidth));
-    con.PromptForKey("Delete this record (Y/N)?  N");
-    if (!IsYes(con.LastKey)) {
+    if (!IsYes(con.PromptForKey("Delete this record (Y/N)?  N"))) {
       con.WriteAt(32, 15, kWhite, "Record retained.");
       con.Pause(1500);
       return;
@@ -221,8 +219,7 @@ void DeleteRouting(const RouteWork& work) {
     --table.StoredRoutingCount;
     con.WriteAt(33, 15, kWhite, "Record deleted.");
     work.session.DataChanged = true;
-    con.PromptForKey("Delete another record (Y/N)?  N");
-    if (!IsYes(con.LastKey)) return;
+    if (!IsYes(con.PromptForKey("Delete another record (Y/N)?  N"))) return;
   }
 }
 

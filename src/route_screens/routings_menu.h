@@ -19,8 +19,8 @@ std::string RoutingText(const std::vector<std::string>& ids, std::size_t width);
 // The Flight Plan Listing: routing p on row p + 4, its number in yellow at
 // column 6 and its IDs joined by "-" from column 12 to at most column 79
 // (RoutingText). With an empty table it shows
-// "FLIGHT PLAN DATABASE IS EMPTY" and waits for a key (EscPressed then tells
-// whether it was Esc); otherwise it returns at once.
+// "FLIGHT PLAN DATABASE IS EMPTY" and waits for a key; otherwise it returns at
+// once.
 void ListRoutings(Console& con, const StoredRoutings& table);
 
 // Entry from options menu item 8: makes the routings module the current one

@@ -48,13 +48,13 @@ void ShowStoredWaypoints(Console& con, WaypointFiles& wpt) {
   con.MoveCursor(25, 12);
   con.ConsoleWrite("  Starting with:");
   std::string search;
-  ReadTextField(con, 43, 12, 13, search, false);
+  const FieldEnd end = ReadTextField(con, 43, 12, 13, search, false);
   for (int row = 11; row <= 13; ++row) {
     con.MoveCursor(1, row);
     con.ClearToLineEnd();
   }
   con.ShowFooter(" ");
-  if (con.EscPressed) {
+  if (end.Esc()) {
     LeaveBrowser(con);
     return;
   }

@@ -97,21 +97,11 @@ void Page4(Console& con) {
 
 }  // namespace
 
-void AboutPause(Console& con) {
-  con.SetForeground(kYellow);
-  con.MoveCursor(1, 25);
-  con.ClearToLineEnd();
-  con.MoveCursor(26, 25);
-  con.ConsoleWrite("Press any key to continue....");
-  con.LastKey = con.WaitKey();
-}
-
 void ShowAbout(Console& con) {
   for (void (*page)(Console&) : {Page1, Page2, Page3, Page4}) {
     con.ClearWindow();
     page(con);
-    AboutPause(con);
-    if (con.LastKey == key::kEsc) return;
+    if (con.PressAnyKey() == key::kEsc) return;
   }
 }
 

@@ -6,7 +6,5 @@ namespace aero {
 class Console;
 
 void ShowAbout(Console& con);
-// Waits for a key into LastKey; unlike PressAnyKey it leaves EscPressed alone.
-void AboutPause(Console& con);
 
 }  // namespace aero

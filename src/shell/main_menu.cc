@@ -14,8 +14,7 @@ namespace aero {
 
 char ShowMainMenu(Program& prog) {
   Console& con = prog.con;
-  con.LastKey = '0';
-  EnterModule(prog, Module::MainMenu);
+  prog.CurrentModule = Module::MainMenu;
 
   con.SetBackground(kBlack);
   con.ClearWindow();
@@ -35,16 +34,14 @@ char ShowMainMenu(Program& prog) {
   ResetPlan(prog.plan);
   prog.DataChanged = false;
   con.FooterText.clear();
-  con.LastKey = con.WaitKey();
-  return con.LastKey;
+  return con.WaitKey();
 }
 
 void MainMenu(Program& prog) {
   for (;;) {
     switch (ShowMainMenu(prog)) {
       case '2':
-        prog.plan.WbCalcOnEntry = true;
-        EnterWbModule(WbWork{prog, prog.wb, prog.loading, prog.plan});
+        EnterWbModule(WbWork{prog, prog.wb, prog.loading, prog.plan}, WbStart::kCalculation);
         break;
       case '3':
         OpenWaypointModule(prog, prog.wpt);

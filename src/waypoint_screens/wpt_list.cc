@@ -62,9 +62,9 @@ void ListWaypoints(Session& session, WaypointFiles& wpt) {
   con.SetForeground(kYellow);
   con.ConsoleWrite("  Starting with:");
   con.ShowFooter("Enter partial or complete waypoint ID (ENTER for start of list) or ESC to exit");
-  ReadTextField(con, 45, 12, 5, start, true);
+  const FieldEnd end = ReadTextField(con, 45, 12, 5, start, true);
   con.ShowFooter(" ");
-  if (con.EscPressed) return;
+  if (end.Esc()) return;
 
   WptListWalk walk;
   StartWptList(wpt, walk, start);
@@ -96,11 +96,9 @@ void PrintWaypoints(Session& session, WaypointFiles& wpt) {
   con.MoveCursor(28, 12);
   con.ConsoleWrite("and ending with:");
   con.ShowFooter("Enter partial or complete waypoint ID (ENTER for start of list) or ESC to exit");
-  ReadTextField(con, 45, 11, 5, first, true);
-  if (con.EscPressed) return;
+  if (ReadTextField(con, 45, 11, 5, first, true).Esc()) return;
   con.ShowFooter("Enter partial or complete waypoint ID... or ESC to exit");
-  ReadTextField(con, 45, 12, 5, last, true);
-  if (con.EscPressed) return;
+  if (ReadTextField(con, 45, 12, 5, last, true).Esc()) return;
   con.MoveCursor(34, 15);
   con.SetForeground(kYellow);
   con.ConsoleWriteLn("Printing....");

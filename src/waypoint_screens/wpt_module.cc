@@ -55,23 +55,31 @@ constexpr std::array<WptField, 10> ChangeFields() {
 }
 constexpr std::array<WptField, 10> kChangeFields = ChangeFields();
 
-void ReadWptReal(Console& con, const WptField& f, int row, double& value) {
-  ReadShownRealField(con, f.col, row, f.width, value, f.decimals, f.lo, f.hi);
+FieldEnd ReadWptReal(Console& con, const WptField& f, int row, double& value) {
+  return ReadShownRealField(con, f.col, row, f.width, value, f.decimals, f.lo, f.hi);
 }
 
-void ReadWptField(Console& con, const WptField& f, int index, int row, WaypointRec& e) {
+FieldEnd ReadWptInt(Console& con, const WptField& f, int row, int& value) {
+  return ReadIntField(con, f.col, row, f.width, value, static_cast<int>(f.lo), static_cast<int>(f.hi));
+}
+
+FieldEnd ReadWptText(Console& con, const WptField& f, int row, std::string& text) {
+  return ReadTextField(con, f.col, row, f.width, text, f.upcase);
+}
+
+FieldEnd ReadWptField(Console& con, const WptField& f, int index, int row, WaypointRec& e) {
   con.ShowFooter(f.footer);
   switch (index) {
-    case 0: ReadTextField(con, f.col, row, f.width, e.Name, f.upcase); break;
-    case 1: ReadIntField(con, f.col, row, f.width, e.LatDeg, static_cast<int>(f.lo), static_cast<int>(f.hi)); break;
-    case 2: ReadWptReal(con, f, row, e.LatMin); break;
-    case 3: ReadIntField(con, f.col, row, f.width, e.LonDeg, static_cast<int>(f.lo), static_cast<int>(f.hi)); break;
-    case 4: ReadWptReal(con, f, row, e.LonMin); break;
-    case 5: ReadWptReal(con, f, row, e.MagVar); break;
-    case 6: ReadIntField(con, f.col, row, f.width, e.Elevation, static_cast<int>(f.lo), static_cast<int>(f.hi)); break;
-    case 7: ReadTextField(con, f.col, row, f.width, e.PatternAlt, f.upcase); break;
-    case 8: ReadTextField(con, f.col, row, f.width, e.ComNavType, f.upcase); break;
-    default: ReadTextField(con, f.col, row, f.width, e.Frequency, f.upcase); break;
+    case 0: return ReadWptText(con, f, row, e.Name);
+    case 1: return ReadWptInt(con, f, row, e.LatDeg);
+    case 2: return ReadWptReal(con, f, row, e.LatMin);
+    case 3: return ReadWptInt(con, f, row, e.LonDeg);
+    case 4: return ReadWptReal(con, f, row, e.LonMin);
+    case 5: return ReadWptReal(con, f, row, e.MagVar);
+    case 6: return ReadWptInt(con, f, row, e.Elevation);
+    case 7: return ReadWptText(con, f, row, e.PatternAlt);
+    case 8: return ReadWptText(con, f, row, e.ComNavType);
+    default: return ReadWptText(con, f, row, e.Frequency);
   }
 }
 
@@ -79,8 +87,7 @@ void ReadWptField(Console& con, const WptField& f, int index, int row, WaypointR
 // to the name; Esc in the name gives false (the waypoint is not taken).
 bool EditWptFields(Console& con, const std::array<WptField, 10>& fields, int row, WaypointRec& entry) {
   for (int i = 0; i < static_cast<int>(fields.size());) {
-    ReadWptField(con, fields[static_cast<std::size_t>(i)], i, row, entry);
-    if (!con.EscPressed) {
+    if (!ReadWptField(con, fields[static_cast<std::size_t>(i)], i, row, entry).Esc()) {
       ++i;
     } else if (i == 0) {
       return false;
@@ -126,8 +133,7 @@ void DrawEntryFrame(Console& con) {
 std::string ReadNewIdent(Console& con, int row) {
   for (;;) {
     std::string ident;
-    ReadTextField(con, 5, row, static_cast<int>(kIdentLen), ident, true);
-    if (con.EscPressed) return {};
+    if (ReadTextField(con, 5, row, static_cast<int>(kIdentLen), ident, true).Esc()) return {};
     if (ident.empty() || IsWptIdent(ident)) return ident;
     FlagIllegalEntry(con);
   }
@@ -174,11 +180,11 @@ void ShowWptCounts(Session& session, WaypointFiles& wpt) {
 }
 
 void OpenWaypointModule(Session& session, WaypointFiles& wpt) {
-  if (!session.InWaypointModule) {
+  if (session.CurrentModule != Module::Waypoint) {
     session.con.FooterText = " ";
     session.DataChanged = false;
   }
-  EnterModule(session, Module::Waypoint);
+  session.CurrentModule = Module::Waypoint;
   WaypointMenu(session, wpt);
 }
 
@@ -198,9 +204,7 @@ void WaypointMenu(Session& session, WaypointFiles& wpt) {
              {"<1>  List waypoints", "<2>  Add waypoints", "<3>  Change waypoints", "<4>  Delete waypoints",
               "<5>  Print waypoints", "<6>  Rebuild index", "<9>  Return to main menu"});
     con.SetForeground(kWhite);
-    con.EscPressed = false;
-    con.LastKey = con.WaitKey();  // a function or cursor key is consumed whole
-    switch (con.LastKey) {
+    switch (con.WaitKey()) {  // a function or cursor key is consumed whole
       case '2': case 'a': case 'A': AddWaypoints(session, wpt); break;
       case '3': case 'c': case 'C': ChangeWaypoint(session, wpt); break;
       case '4': case 'd': case 'D': DeleteWaypoint(session, wpt); break;
@@ -281,16 +285,14 @@ void ChangeWaypoint(Session& session, WaypointFiles& wpt) {
     ClearWptEntry(entry);
     ClearEntryRow(con);
     con.ShowFooter("Enter waypoint identification");
-    ReadTextField(con, 5, 10, 5, entry.Ident, true);
-    if (con.EscPressed || entry.Ident.empty()) return;
+    if (ReadTextField(con, 5, 10, 5, entry.Ident, true).Esc() || entry.Ident.empty()) return;
 
     std::int32_t ref = 0;
     WaypointRec rec;
     const bool found = FindWaypoint(wpt, entry.Ident, rec, ref);
     if (found) {
       ShowWptOnEntryRow(con, rec, true);
-      con.PromptForKey("Change this waypoint (Y/N)?  N");
-      if (IsYes(con.LastKey)) {
+      if (IsYes(con.PromptForKey("Change this waypoint (Y/N)?  N"))) {
         const std::string stored_name = rec.Name;
         if (!EditWptFields(con, kChangeFields, 10, rec)) continue;  // Esc in the name: another identifier
         ChangeWaypointRecord(wpt, ref, stored_name, rec);
@@ -300,8 +302,7 @@ void ChangeWaypoint(Session& session, WaypointFiles& wpt) {
     } else {
       ShowNotInDatabase(con);
     }
-    con.PromptForKey("Change another waypoint?  N");
-    if (!IsYes(con.LastKey)) return;
+    if (!IsYes(con.PromptForKey("Change another waypoint?  N"))) return;
   }
 }
 
@@ -322,8 +323,7 @@ void DeleteWaypoint(Session& session, WaypointFiles& wpt) {
     WaypointRec rec;
     if (FindWaypoint(wpt, entry.Ident, rec, ref)) {
       ShowWptOnEntryRow(con, rec, false);
-      con.PromptForKey("Delete this waypoint (Y/N)?  N");
-      if (IsYes(con.LastKey)) {
+      if (IsYes(con.PromptForKey("Delete this waypoint (Y/N)?  N"))) {
         DeleteWaypointRecord(wpt, ref, rec);
         FlushWptFiles(wpt);
         session.DataChanged = true;
@@ -337,8 +337,7 @@ void DeleteWaypoint(Session& session, WaypointFiles& wpt) {
       con.MoveCursor(20, 10);
       con.ConsoleWrite(kWptNotInDatabase);
     }
-    con.PromptForKey("Delete another waypoint? N");
-    if (!IsYes(con.LastKey)) return;
+    if (!IsYes(con.PromptForKey("Delete another waypoint? N"))) return;
   }
 }
 
@@ -356,8 +355,7 @@ void RebuildIndexes(Session& session, WaypointFiles& wpt) {
       "index. If you don't want to rebuild now, press any other key.",
   };
   for (int i = 0; i < 7; ++i) con.WriteAt(10, 8 + i, kLightCyan, kText[i]);
-  con.PromptForKey("Rebuild the index? N");
-  if (!IsYes(con.LastKey)) return;
+  if (!IsYes(con.PromptForKey("Rebuild the index? N"))) return;
 
   con.SetWindow(3, 3, 77, 20);
   con.ClearWindow();

@@ -57,20 +57,18 @@ enum class EntryEnd { kDone, kRestart, kLeave };
 EntryEnd ReadWeights(const WbWork& w, const WbRecord& rec, int absent) {
   Console& con = w.session.con;
   WbLoading& load = w.loading;
-  ReadRealField(con, 56, kPilotRow, 5, load.PilotWeight, 1, 0, 300);
-  if (con.EscPressed) return EntryEnd::kLeave;
+  if (ReadRealField(con, 56, kPilotRow, 5, load.PilotWeight, 1, 0, 300).Esc()) return EntryEnd::kLeave;
   int row = kPilotRow + 1;
   for (const OptionalStation& st : kOptionalStations) {
     if (!StationPresent(rec, st)) continue;
-    ReadRealField(con, st.col, row++, st.width, load.*st.weight, 1, 0, st.max_weight);
-    if (con.EscPressed) return EntryEnd::kRestart;
+    if (ReadRealField(con, st.col, row++, st.width, load.*st.weight, 1, 0, st.max_weight).Esc()) {
+      return EntryEnd::kRestart;
+    }
   }
   con.ShowFooter("Please enter usable fuel in gallons....");
-  ReadRealField(con, 55, 18 - absent, 6, w.plan.FuelLoad, 1, 0, 2000);
-  if (con.EscPressed) return EntryEnd::kRestart;
+  if (ReadRealField(con, 55, 18 - absent, 6, w.plan.FuelLoad, 1, 0, 2000).Esc()) return EntryEnd::kRestart;
   con.ShowFooter("Please enter oil in quarts....");
-  ReadRealField(con, 57, 19 - absent, 4, load.OilQuarts, 1, 0, 99);
-  if (con.EscPressed) return EntryEnd::kRestart;
+  if (ReadRealField(con, 57, 19 - absent, 4, load.OilQuarts, 1, 0, 99).Esc()) return EntryEnd::kRestart;
   return EntryEnd::kDone;
 }
 
@@ -174,7 +172,6 @@ void ShowSummary(const WbWork& w, const WbRecord& rec, int absent) {
 void ShowSelectionScreen(const WbWork& w) {
   Console& con = w.session.con;
   con.ShowTitle("Weight and Balance Calculations");
-  w.plan.WbCalcOnEntry = false;
   ShowWbFill(w);
   con.SetBorder(kRed);
   con.SetForeground(kLightGray);
@@ -182,7 +179,30 @@ void ShowSelectionScreen(const WbWork& w) {
   ShowWbList(w);
 }
 
-enum class Step { kSelect, kEnterWeights, kSummary, kAfterSummary };
+enum class Step { kSelect, kEnterWeights, kSummary, kAfterSummary, kMenu };
+
+// The question under the summary: Enter or Esc back to the menu, 'c' the chart
+// (the summary then comes back as it was, and its question is asked again), 'a'
+// the fuel adjusted to the maximum gross weight, any other key the weights again.
+Step AfterSummary(const WbWork& w, const WbRecord& rec) {
+  WbLoading& load = w.loading;
+  load.SummaryShown = true;
+  // The footer names the chart's key too; it no longer fits the old wording.
+  const char answer =
+      w.session.con.PromptForKey("Press ENTER for menu; any other key to recalculate; 'a' adjust fuel; 'c' chart ");
+  if (answer == key::kEsc || answer == key::kEnter) return Step::kMenu;
+  if (answer == 'c' || answer == 'C') {
+    const LoadingSummary s = ComputeLoading(rec, load, w.plan.FuelLoad);
+    ShowCgChart(w.session.con, w.plan.LoadedRegistration, EnvelopeOf(rec), PointsOf(rec, s));
+    return Step::kAfterSummary;
+  }
+  if (answer == 'a') {
+    w.plan.FuelLoad = FuelForMaxGross(w.plan.FuelLoad, w.plan.LoadedGrossWeight, w.plan.LoadedMaxGross);
+    load.FuelAdjusted = true;
+    return Step::kSummary;
+  }
+  return Step::kEnterWeights;
+}
 
 }  // namespace
 
@@ -226,8 +246,8 @@ void CalculateLoading(const WbWork& w) {
         ShowSelectionScreen(w);
         con.ShowFooter("Please select aircraft (or ENTER 0 to return to menu): ");
         load.WbSelection = 0;
-        ReadIntField(con, 68, 25, 2, load.WbSelection, 0, std::min(w.wb.WbCount, kMaxWbRecords));
-        if (load.WbSelection == 0 || con.EscPressed) {
+        if (ReadIntField(con, 68, 25, 2, load.WbSelection, 0, std::min(w.wb.WbCount, kMaxWbRecords)).Esc() ||
+            load.WbSelection == 0) {
           ResetLoading(w);
           return;
         }
@@ -262,22 +282,11 @@ void CalculateLoading(const WbWork& w) {
         break;
 
       case Step::kAfterSummary:
-        load.SummaryShown = true;
-        // The footer names the chart's key too; it no longer fits the old wording.
-        con.PromptForKey("Press ENTER for menu; any other key to recalculate; 'a' adjust fuel; 'c' chart ");
-        if (con.LastKey == key::kEsc || con.LastKey == key::kEnter) return;
-        if (con.LastKey == 'c' || con.LastKey == 'C') {
-          // The summary comes back as it was, and its question is asked again.
-          const LoadingSummary s = ComputeLoading(rec, load, w.plan.FuelLoad);
-          ShowCgChart(con, w.plan.LoadedRegistration, EnvelopeOf(rec), PointsOf(rec, s));
-        } else if (con.LastKey == 'a') {
-          w.plan.FuelLoad = FuelForMaxGross(w.plan.FuelLoad, w.plan.LoadedGrossWeight, w.plan.LoadedMaxGross);
-          load.FuelAdjusted = true;
-          step = Step::kSummary;
-        } else {
-          step = Step::kEnterWeights;
-        }
+        step = AfterSummary(w, rec);
         break;
+
+      case Step::kMenu:
+        return;
     }
   }
 }

@@ -126,8 +126,7 @@ void EnterWbData(const WbWork& w, int k) {
       ReadRealField(con, f.col, f.row, f.width, WbNumber(rec, i), 1, lo, hi);
     }
     w.session.DataChanged = true;
-    con.PromptForKey("Any changes? (Y/N) N");
-    if (!IsYes(con.LastKey)) return;
+    if (!IsYes(con.PromptForKey("Any changes? (Y/N) N"))) return;
   }
 }
 
@@ -147,9 +146,9 @@ void AddOrChangeWb(const WbWork& w) {
     wb[k].Registration.clear();
     con.ShowFooter(first ? "Enter aircraft registration number... or press ENTER to change data"
                          : "Enter another registration number... or press ENTER to change data");
-    ReadTextField(con, 54, 3, 6, wb[k].Registration, true);
+    const FieldEnd end = ReadTextField(con, 54, 3, 6, wb[k].Registration, true);
     ClearRow25(con);
-    if (con.EscPressed || Trim(wb[k].Registration).empty()) {
+    if (end.Esc() || Trim(wb[k].Registration).empty()) {
       wb[k].Registration.clear();
       --k;
       break;
@@ -166,14 +165,12 @@ void AddOrChangeWb(const WbWork& w) {
 
   con.ShowFooter("Enter number or press ENTER to return to menu:");
   int n = 0;
-  ReadIntField(con, 64, 25, 2, n, 0, wb.WbCount);
-  if (n == 0 || con.EscPressed) return;
+  if (ReadIntField(con, 64, 25, 2, n, 0, wb.WbCount).Esc() || n == 0) return;
   const std::string remembered = wb[n].Registration;
   ClearRow25(con);
   ShowRecordOnForm(con, wb[n]);
   con.ShowFooter("Enter aircraft registration number");
-  ReadTextField(con, 54, 3, 6, wb[n].Registration, true);
-  if (con.EscPressed) {
+  if (ReadTextField(con, 54, 3, 6, wb[n].Registration, true).Esc()) {
     wb[n].Registration = remembered;
     return;
   }
@@ -191,12 +188,10 @@ void DeleteWb(const WbWork& w) {
     ShowWbPicklist(w);
     con.ShowFooter("Which aircraft number? ");
     int n = 0;
-    ReadIntField(con, 53, 25, 2, n, 0, wb.WbCount);
-    if (n == 0 || con.EscPressed) return;
+    if (ReadIntField(con, 53, 25, 2, n, 0, wb.WbCount).Esc() || n == 0) return;
     const std::string registration = wb[n].Registration;
     con.WriteAt(35, 17, kWhite, registration);
-    con.PromptForKey("Delete this record (Y/N)?  N");
-    if (IsYes(con.LastKey)) {
+    if (IsYes(con.PromptForKey("Delete this record (Y/N)?  N"))) {
       for (int slot = n; slot < wb.WbCount; ++slot) wb[slot] = wb[slot + 1];
       --wb.WbCount;
       w.session.DataChanged = true;
@@ -204,18 +199,15 @@ void DeleteWb(const WbWork& w) {
     } else {
       con.WriteAt(25, 17, kWhite, "Aircraft " + registration + " was NOT deleted");
     }
-    con.PromptForKey("Delete another record (Y/N)?  N");
-    if (!IsYes(con.LastKey)) return;
+    if (!IsYes(con.PromptForKey("Delete another record (Y/N)?  N"))) return;
   }
 }
 
 void WbMenu(const WbWork& w) {
   Console& con = w.session.con;
   for (;;) {
-    if (w.plan.WbCalcOnEntry) CalculateLoading(w);
     DrawWbMenu(con);
-    con.LastKey = con.WaitKey();
-    switch (con.LastKey) {
+    switch (con.WaitKey()) {
       case '2':
         AddOrChangeWb(w);
         break;
@@ -229,7 +221,7 @@ void WbMenu(const WbWork& w) {
         if (w.session.DataChanged && !OfferSaveOnLeaving(w)) break;
         // Going back to the planning dialog is finished there: the module is left
         // so that the next entry starts afresh.
-        if (w.from_plan) w.session.InWbModule = false;
+        if (w.from_plan) w.session.CurrentModule = Module::PlanningDialog;
         return;
       default:
         CalculateLoading(w);
@@ -238,12 +230,13 @@ void WbMenu(const WbWork& w) {
   }
 }
 
-void EnterWbModule(const WbWork& w) {
-  if (!w.session.InWbModule) {
+void EnterWbModule(const WbWork& w, WbStart start) {
+  if (w.session.CurrentModule != Module::Wb) {
     ResetLoading(w);
     w.session.DataChanged = false;
   }
-  EnterModule(w.session, Module::Wb);
+  w.session.CurrentModule = Module::Wb;
+  if (start == WbStart::kCalculation) CalculateLoading(w);
   WbMenu(w);
 }
 

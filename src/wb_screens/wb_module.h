@@ -4,10 +4,14 @@
 
 namespace aero {
 
+// How the module starts: with the loading calculation (main menu item 2, and
+// "Calculate weight and balance" of the planning dialog) or at its menu.
+enum class WbStart { kCalculation, kMenu };
+
 // The weight and balance module, entered from the main menu or the planning dialog:
 // unless it is already the current module, the loading values are reset and
-// DataChanged cleared; then the menu runs until "9".
-void EnterWbModule(const WbWork& w);
+// DataChanged cleared; then it starts as `start` says and its menu runs until "9".
+void EnterWbModule(const WbWork& w, WbStart start);
 
 // The screens of the module.
 void WbMenu(const WbWork& w);

@@ -76,33 +76,28 @@ TEST(Console, IllegalEntryShowsWhiteOnRedWhileFlashing) {
 TEST(Console, PromptForKeyConsumesACursorKeyWholeAndCountsAsNo) {
   ScriptedTerminal term("{Up}x");
   Console con(term);
-  con.PromptForKey("Change this waypoint (Y/N)?  N");
-  EXPECT_EQ(con.LastKey, 0);
-  EXPECT_FALSE(con.EscPressed);
+  EXPECT_EQ(con.PromptForKey("Change this waypoint (Y/N)?  N"), 0);
   EXPECT_EQ(term.keys_left(), 1u) << "no scan code left pending";
   EXPECT_EQ(con.RowText(25), std::string(80, ' ')) << "row 25 cleared again";
 }
 
-TEST(Console, PromptForKeyPutsTheCursorOnTheDefaultAndSetsEscPressed) {
+TEST(Console, PromptForKeyPutsTheCursorOnTheDefaultAndReturnsEsc) {
   ScriptedTerminal term("{Esc}");
   Console con(term);
   std::string prompt = "Change this waypoint (Y/N)?  N";
   int cursor_col = 0;
   term.on_key_wait = [&](const ScreenBuffer& s) { cursor_col = s.AbsCursorColumn(); };
-  con.PromptForKey(prompt);
+  const char answer = con.PromptForKey(prompt);
   int start = (80 - static_cast<int>(prompt.size())) / 2;
   EXPECT_EQ(cursor_col, start + static_cast<int>(prompt.size()) - 1);
-  EXPECT_TRUE(con.EscPressed);
-  EXPECT_EQ(con.LastKey, 27);
+  EXPECT_EQ(answer, 27);
 }
 
 TEST(Console, PressAnyKeyAndReadKeyCode) {
   ScriptedTerminal term("a{PgUp}{Left}{Esc}");
   Console con(term);
-  con.PressAnyKey();
+  EXPECT_EQ(con.PressAnyKey(), 'a');
   EXPECT_EQ(con.TextAt(26, 25, 29), "Press any key to continue....");
-  EXPECT_EQ(con.LastKey, 'a');
-  EXPECT_FALSE(con.EscPressed);
   EXPECT_EQ(con.ReadKeyCode(), 201);
   EXPECT_EQ(con.ReadKeyCode(), 203);
   EXPECT_EQ(con.ReadKeyCode(), 27);

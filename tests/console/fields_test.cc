@@ -32,11 +32,10 @@ struct FieldTest : ::testing::Test {
 TEST_F(FieldTest, BareEnterReturnsTheDefaultRightAligned) {
   Keys("\r");
   double value = 12.5;
-  ReadRealField(con, 20, 10, 6, value, 1, 0, 100);
+  EXPECT_TRUE(ReadRealField(con, 20, 10, 6, value, 1, 0, 100).Enter());
   EXPECT_DOUBLE_EQ(value, 12.5);
   EXPECT_EQ(Shown(20, 6), "  12.5");
   EXPECT_EQ(con.AttrAt(20, 10), 0x0F) << "left white on black";
-  EXPECT_FALSE(con.EscPressed);
 }
 
 TEST_F(FieldTest, FirstKeyClearsTheDefaultAndBackspaceBringsItBack) {
@@ -114,12 +113,12 @@ TEST_F(FieldTest, MalformedNumbersAreRefusedAfterEnter) {
     ScriptedTerminal t(std::string(c.typed) + "\r{Esc}");
     Console k(t);
     double value = 7;
-    ReadRealField(k, 10, 10, 6, value, 1, -90, 90);
+    const FieldEnd end = ReadRealField(k, 10, 10, 6, value, 1, -90, 90);
     int alarms = 0;
     for (const auto& tone : t.tones()) alarms += tone.hz == 100;
     EXPECT_EQ(alarms, 1) << c.why;
     EXPECT_DOUBLE_EQ(value, 7) << c.why;
-    EXPECT_TRUE(k.EscPressed);
+    EXPECT_TRUE(end.Esc()) << c.why;
   }
 }
 
@@ -131,10 +130,9 @@ TEST_F(FieldTest, OutOfRangeReopensWithTheNumberAndEscRestoresTheEntryValue) {
   };
   Keys("95\r{Esc}");
   int value = 30;
-  ReadIntField(con, 20, 10, 5, value, 0, 90);
+  EXPECT_TRUE(ReadIntField(con, 20, 10, 5, value, 0, 90).Esc());
   EXPECT_EQ(reopened, "95   ");
   EXPECT_EQ(value, 30);
-  EXPECT_TRUE(con.EscPressed);
   EXPECT_EQ(Shown(20, 5), "30   ") << "restored value shown left-aligned";
 }
 
@@ -155,10 +153,54 @@ TEST_F(FieldTest, RangesAreSignedAndWidthIsNoRange) {
 TEST_F(FieldTest, EscInATextFieldKeepsTheText) {
   Keys("NEW{Esc}");
   std::string name = "Phoenix";
-  ReadTextField(con, 10, 10, 13, name, false);
+  EXPECT_TRUE(ReadTextField(con, 10, 10, 13, name, false).Esc());
   EXPECT_EQ(name, "Phoenix");
-  EXPECT_TRUE(con.EscPressed);
   EXPECT_EQ(Shown(10, 13), "Phoenix      ");
+}
+
+// A leaving key ends the field like Esc (the value on entry, shown left-aligned)
+// and says which key it was; every other function or cursor key still raises the
+// alarm, and a field without leaving keys refuses them all.
+TEST_F(FieldTest, ALeavingKeyEndsTheFieldWithItsScanCodeAndTheEntryValue) {
+  const LeaveKeys leave{key::kScanF1 + 1, key::kScanUp};
+  Keys("9{F1}{F2}");
+  int wind = 270;
+  FieldEnd end = ReadIntField(con, 20, 10, 3, wind, 0, 360, leave);
+  EXPECT_TRUE(end.Key(key::kScanF1 + 1));
+  EXPECT_FALSE(end.Esc());
+  EXPECT_EQ(wind, 270);
+  EXPECT_EQ(Shown(20, 3), "270");
+  EXPECT_EQ(Alarms(), 1) << "F1 is no leaving key";
+
+  Keys("55{Up}");
+  double altitude = 7500;
+  end = ReadRealField(con, 20, 11, 5, altitude, 0, -200, 60000, leave);
+  EXPECT_TRUE(end.Key(key::kScanUp));
+  EXPECT_DOUBLE_EQ(altitude, 7500);
+  EXPECT_EQ(con.TextAt(20, 11, 5), "7500 ");
+
+  Keys("X{Up}");
+  std::string id = "KPHX";
+  EXPECT_TRUE(ReadTextField(con, 20, 12, 5, id, true, leave).Key(key::kScanUp));
+  EXPECT_EQ(id, "KPHX");
+
+  Keys("{Up}\r");
+  EXPECT_TRUE(ReadTextField(con, 20, 12, 5, id, true).Enter());
+  EXPECT_EQ(Alarms(), 2) << "without leaving keys Up raises the alarm";
+}
+
+TEST_F(FieldTest, EditFieldReturnsTheEndingWithTheText) {
+  Keys("AB\r");
+  EditedLine line = EditField(con, 10, 10, 5, "KP", TextChars(), true);
+  EXPECT_TRUE(line.end.Enter());
+  EXPECT_EQ(line.text, "AB");
+  Keys("\r");
+  line = EditField(con, 10, 10, 5, "KP", TextChars(), true);
+  EXPECT_EQ(line.text, "KP") << "a bare Enter gives the default";
+  Keys("Z{Esc}");
+  line = EditField(con, 10, 10, 5, "KP", TextChars(), true);
+  EXPECT_TRUE(line.end.Esc());
+  EXPECT_TRUE(line.text.empty()) << "no text, not an Esc character in it";
 }
 
 TEST_F(FieldTest, CtrlXClearsWhatWasTypedAndShowsTheDefaultAgain) {

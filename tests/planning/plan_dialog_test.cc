@@ -434,6 +434,30 @@ TEST(PlanDialog, NineLeavesForTheMainMenuWhichStartsTheNextPlanAfresh) {
   EXPECT_FALSE(again.PlanInTrip);
 }
 
+// The option chosen is the dialog's own: a plan begun from the main menu after
+// "<2>" was left on the Routing screen asks for its aircraft again rather than
+// going on with the last plan's.
+TEST(PlanDialog, AnOptionLeftUnfinishedDoesNotOutliveTheMainMenu) {
+  testing::ProgramSession run;
+  for (const char* name : {"ACFTDATA.ASB", "ACWTBAL.ASB", "WPTDATA.ASB", "WPTID.ASB", "WPTNAME.ASB"}) {
+    fs::copy_file(fs::path(AERO_SOURCE_DIR) / "data/sample" / name, run.dir / name);
+  }
+  std::ofstream(run.dir / "FPDATA.ASB", std::ios::binary) << "0\r\n";
+  std::vector<std::string> titles;  // each screen's heading, once as it appears
+  run.term.on_key_wait = [&](const ScreenBuffer& screen) {
+    const std::string title = Trim(screen.RowText(1));
+    if (titles.empty() || titles.back() != title) titles.push_back(title);
+  };
+  run.term.Feed(std::string(testing::kToMainMenu) + "1" + kFirstPlan + "2" "{Esc}" + "1" +
+                RouteKeys({"KPHX", "KSEZ"}) + "1\r" "n" "n" "\r\r\r" "\r" "\r" "\r" "\r" "\r" "\r" "x" "x" "9" +
+                "9" "y" "x");
+  EXPECT_EQ(run.Run(), 0);
+  ASSERT_EQ(std::count(titles.begin(), titles.end(), "Waypoint Listing"), 2);
+  const auto second = std::find(titles.rbegin(), titles.rend(), "Waypoint Listing");
+  ASSERT_NE(second, titles.rbegin());
+  EXPECT_EQ(*(second - 1), "Aircraft Selection") << "the listing of the new plan's route";
+}
+
 TEST(PlanDialog, BackFromTheAircraftNumberTheSameRouteKeepsItsInputsAndAChangedOneAsksThemAgain) {
   {
     Dialog d;

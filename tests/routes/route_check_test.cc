@@ -36,7 +36,7 @@ TEST_F(RouteCheckTest, MissingWaypointIsAskedOnceAndAddedForGood) {
   SetRoute({"KPHX", "X", "KSEZ", "X"});
   RecordScreens();
   term.Feed(std::string(kNewX) + "k");
-  CheckRouteWaypoints(Work(), prog.plan.NewRouting);
+  CheckRouteWaypoints(Work(), /*new_routing=*/false);
   EXPECT_EQ(term.keys_left(), 0u);
   EXPECT_TRUE(SawText(25, 21, "Waypoint is not in the database"));
 
@@ -76,7 +76,7 @@ TEST_F(RouteCheckTest, MissingWaypointIsAskedOnceAndAddedForGood) {
 TEST_F(RouteCheckTest, NewWaypointKeepsTheFiguresItsFieldsShow) {
   SetRoute({"KPHX", "X"});
   term.Feed("Xray\r34\r2.56\r111\r30\r9.6\r4800\r800\ru\r122.8\rk");
-  CheckRouteWaypoints(Work(), prog.plan.NewRouting);
+  CheckRouteWaypoints(Work(), /*new_routing=*/false);
   EXPECT_DOUBLE_EQ(prog.route.RouteMagVar[2], 10);
   EXPECT_DOUBLE_EQ(prog.route.RouteLatMin[2], 2.6);
   const WaypointRec x = Find("X");
@@ -88,7 +88,7 @@ TEST_F(RouteCheckTest, HeadingsAndStoredDataColumns) {
   SetRoute({"KPHX", "KSEZ"});
   term.Feed("k");
   RecordScreens();
-  CheckRouteWaypoints(Work(), prog.plan.NewRouting);
+  CheckRouteWaypoints(Work(), /*new_routing=*/false);
   const ScreenBuffer& s = seen.back();
   ExpectTextAt(s, 2, 7, "No.  WptID  Waypoint Name  Latitude  Longitude  Var  Elev   TPA  Type    Nav", kLightCyan);
   // RouteWpt: 33 25.5 N, 112 0.75 W, elevation 1135, pattern 2100, tower 118.7.
@@ -102,7 +102,7 @@ TEST_F(RouteCheckTest, NewWaypointRangesAreNorthAndWestDegrees) {
   // opens again and takes the value within range.
   SetRoute({"KPHX", "Y"});
   term.Feed("Yankee\r-33\r90\r33\r30\r-112\r112\r0\r0\r1000\r\r\r\rk");
-  CheckRouteWaypoints(Work(), prog.plan.NewRouting);
+  CheckRouteWaypoints(Work(), /*new_routing=*/false);
   EXPECT_EQ(term.keys_left(), 0u);
   EXPECT_EQ(prog.route.RouteLatDeg[2], 33);
   EXPECT_EQ(prog.route.RouteLonDeg[2], 112);
@@ -112,7 +112,7 @@ TEST_F(RouteCheckTest, NewWaypointRangesAreNorthAndWestDegrees) {
 TEST_F(RouteCheckTest, EscInALaterFieldGoesBackToTheName) {
   SetRoute({"KPHX", "Z"});
   term.Feed("Zulu\r35\r{Esc}\r\r5\r112\r0\r0\r1000\r\r\r\rk");
-  CheckRouteWaypoints(Work(), prog.plan.NewRouting);
+  CheckRouteWaypoints(Work(), /*new_routing=*/false);
   EXPECT_EQ(term.keys_left(), 0u);
   const WaypointRec z = Find("Z");
   EXPECT_EQ(z.Name, "Zulu         ");
@@ -125,7 +125,7 @@ TEST_F(RouteCheckTest, EscAtTheKeyPromptGoesBackToRoutingAndRunsTheListingAgain)
   RecordScreens();
   // Back on the Routing screen with the IDs kept: KFLG added as point 3.
   term.Feed("{Esc}\r\rKFLG\r\rnk");
-  CheckRouteWaypoints(Work(), prog.plan.NewRouting);
+  CheckRouteWaypoints(Work(), /*new_routing=*/false);
   EXPECT_EQ(term.keys_left(), 0u);
   EXPECT_EQ(prog.route.RouteCount, 3);
   EXPECT_EQ(prog.route.RouteName[3], "KFLG Airport");
@@ -136,7 +136,7 @@ TEST_F(RouteCheckTest, EscAtTheKeyPromptGoesBackToRoutingAndRunsTheListingAgain)
 TEST_F(RouteCheckTest, EscInTheNameFieldThenEscOnRoutingAbandons) {
   SetRoute({"KPHX", "Q"});
   term.Feed("{Esc}{Esc}");
-  CheckRouteWaypoints(Work(), prog.plan.NewRouting);
+  CheckRouteWaypoints(Work(), /*new_routing=*/false);
   EXPECT_EQ(term.keys_left(), 0u);
   EXPECT_EQ(prog.route.RouteCount, 0);
   WaypointRec rec;
@@ -151,7 +151,7 @@ TEST_F(RouteCheckTest, StaleIdentifierEntryDoesNotLoseTheNewWaypoint) {
   DeleteRec(prog.wpt.WptFile, ref);
   SetRoute({"KPHX", "X"});
   term.Feed(std::string(kNewX) + "k");
-  CheckRouteWaypoints(Work(), prog.plan.NewRouting);
+  CheckRouteWaypoints(Work(), /*new_routing=*/false);
   EXPECT_EQ(Find("X").Name, "Xray         ");
   ExpectDatabaseSound();
 }
@@ -160,7 +160,7 @@ TEST_F(RouteCheckTest, LongRouteRowsUnderTheBoxAreDrawnAgain) {
   SetRoute({"KPHX", "KSEZ", "KFLG", "KGCN", "P32", "KPHX", "KSEZ", "KFLG", "KGCN", "P32", "KPHX", "X", "KSEZ"});
   RecordScreens();
   term.Feed(std::string(kNewX) + "k");
-  CheckRouteWaypoints(Work(), prog.plan.NewRouting);
+  CheckRouteWaypoints(Work(), /*new_routing=*/false);
   const ScreenBuffer& s = seen.back();
   EXPECT_EQ(s.TextAt(3, 20, 28), " 12   X    Xray           34");
   EXPECT_EQ(s.TextAt(3, 21, 28), " 13   KSEZ KSEZ Airport   33");

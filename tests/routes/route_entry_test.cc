@@ -35,7 +35,7 @@ TEST_F(RouteEntryTest, FieldRulesGiveTheRoute) {
     SCOPED_TRACE(c.what);
     prog.route = Route{};
     term.Feed(c.keys);
-    EnterRoute(Work(), prog.plan.NewRouting);
+    EnterRoute(Work(), /*new_routing=*/false);
     EXPECT_EQ(term.keys_left(), 0u);
     EXPECT_EQ(prog.route.RouteCount, c.count);
     EXPECT_EQ(Ids(), IdsOf(c.ids));
@@ -48,7 +48,7 @@ TEST_F(RouteEntryTest, FirstFieldLeftWithEscOrEmptyAbandonsThePlan) {
     SCOPED_TRACE(keys);
     prog.route = Route{};
     term.Feed(keys);
-    EnterRoute(Work(), prog.plan.NewRouting);
+    EnterRoute(Work(), /*new_routing=*/false);
     EXPECT_EQ(term.keys_left(), 0u);
     EXPECT_EQ(prog.route.RouteCount, 0);
   }
@@ -59,7 +59,7 @@ TEST_F(RouteEntryTest, RefusalsAskTheFieldAgain) {
   // A blank in field 1, field 2 empty, a blank in field 2, and the same ID twice;
   // each message waits for a key ("k").
   term.Feed(" \rkA\r\rk \rkB\rB\rkC\r\rn");
-  EnterRoute(Work(), prog.plan.NewRouting);
+  EnterRoute(Work(), /*new_routing=*/false);
   EXPECT_EQ(term.keys_left(), 0u);
   EXPECT_EQ(Ids(), IdsOf({"A", "B", "C"}));
   EXPECT_TRUE(SawText(4, 21, "PLEASE ENTER ANOTHER WAYPOINT - AT LEAST TWO (2) WAYPOINTS MUST BE CALLED"));
@@ -70,7 +70,7 @@ TEST_F(RouteEntryTest, RefusalsAskTheFieldAgain) {
 TEST_F(RouteEntryTest, RefusalIsRedAndTheFooterComesBack) {
   RecordScreens();
   term.Feed("A\rA\rk");
-  EXPECT_THROW(EnterRoute(Work(), prog.plan.NewRouting), ScriptExhausted);  // waiting in field 2 again
+  EXPECT_THROW(EnterRoute(Work(), /*new_routing=*/false), ScriptExhausted);  // waiting in field 2 again
   ASSERT_GE(seen.size(), 2u);
   ExpectTextAt(seen[seen.size() - 2], 14, 21, "IDENTICAL WAYPOINTS CALLED SUCCESSIVELY ARE NOT ALLOWED", kLightRed);
   EXPECT_EQ(seen.back().RowText(21), std::string(80, ' '));
@@ -80,7 +80,7 @@ TEST_F(RouteEntryTest, RefusalIsRedAndTheFooterComesBack) {
 TEST_F(RouteEntryTest, ScreenLabelsAndIds) {
   RecordScreens();
   term.Feed("KPHX\rKSEZ\r\r");
-  EXPECT_THROW(EnterRoute(Work(), prog.plan.NewRouting), ScriptExhausted);  // at the question
+  EXPECT_THROW(EnterRoute(Work(), /*new_routing=*/false), ScriptExhausted);  // at the question
   ExpectTextAt(seen[0], 31, 7, "Waypoint   1: ", kLightCyan);
   ExpectTextAt(seen[0], 31, 19, "Waypoint  13: ", kLightCyan);
   const std::string footer = "Enter wpts or \"*\" for stored wpts; \"/\" for stored flt plans; \".\" to clear wpts";
@@ -92,10 +92,9 @@ TEST_F(RouteEntryTest, ScreenLabelsAndIds) {
 TEST_F(RouteEntryTest, RecallOfAStoredRouting) {
   StoreTableRouting({"KPHX", "KSEZ", "KFLG"});
   StoreTableRouting({"P32", "KGCN"}, 8500);
-  prog.plan.NewRouting = true;
   RecordScreens();
   term.Feed("A\rB\rC\r/\r2\r");
-  EnterRoute(Work(), prog.plan.NewRouting);
+  EnterRoute(Work(), /*new_routing=*/true);
   EXPECT_EQ(term.keys_left(), 0u);
   EXPECT_EQ(prog.route.RouteCount, 2);
   EXPECT_EQ(Ids(), IdsOf({"P32", "KGCN"}));
@@ -106,7 +105,7 @@ TEST_F(RouteEntryTest, RecallOfAStoredRouting) {
 
   // The next new routing forgets the recall; 0 cancels and starts afresh.
   term.Feed("A\r/\r\rX\rY\r\rn");
-  EnterRoute(Work(), prog.plan.NewRouting);
+  EnterRoute(Work(), /*new_routing=*/true);
   EXPECT_EQ(term.keys_left(), 0u);
   EXPECT_FALSE(prog.route.RouteFromStore);
   EXPECT_EQ(Ids(), IdsOf({"X", "Y"}));
@@ -115,7 +114,7 @@ TEST_F(RouteEntryTest, RecallOfAStoredRouting) {
 TEST_F(RouteEntryTest, EmptyStoreOnSlashSaysSo) {
   RecordScreens();
   term.Feed("A\r/\r x\ry\r\rn");
-  EnterRoute(Work(), prog.plan.NewRouting);
+  EnterRoute(Work(), /*new_routing=*/false);
   EXPECT_TRUE(SawText(26, 12, "FLIGHT PLAN DATABASE IS EMPTY"));
 }
 
@@ -124,7 +123,7 @@ TEST_F(RouteEntryTest, KeepRouteOffersTheIdsOnce) {
   prog.route.RouteId[2] = "KSEZ";
   prog.route.KeepRoute = true;
   term.Feed("\r\r\rn");
-  EnterRoute(Work(), prog.plan.NewRouting);
+  EnterRoute(Work(), /*new_routing=*/false);
   EXPECT_EQ(Ids(), IdsOf({"KPHX", "KSEZ"}));
   EXPECT_FALSE(prog.route.KeepRoute);
 }
@@ -132,7 +131,7 @@ TEST_F(RouteEntryTest, KeepRouteOffersTheIdsOnce) {
 TEST_F(RouteEntryTest, StarShowsTheListAndEmptiesFromThatField) {
   RecordScreens();
   term.Feed("KPHX\rKSEZ\rKFLG\r{Esc}\r\r*\r{Esc}P32\r\rn");
-  EnterRoute(Work(), prog.plan.NewRouting);
+  EnterRoute(Work(), /*new_routing=*/false);
   EXPECT_EQ(term.keys_left(), 0u);
   EXPECT_TRUE(SawText(25, 12, "  Starting with:"));
   EXPECT_EQ(Ids(), IdsOf({"KPHX", "KSEZ", "P32"}));

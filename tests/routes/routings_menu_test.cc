@@ -48,7 +48,7 @@ TEST_F(RoutingsMenuTest, StoringIntoAnEmptyTableCreatesTheFileAndListsIt) {
   Open("k9");
   EXPECT_EQ(File(), "1\r\n3\r\nKPHX    6500\r\nKSEZ    8500\r\nKFLG       0\r\n");
   EXPECT_FALSE(prog.DataChanged);
-  EXPECT_TRUE(prog.InRoutingsModule);
+  EXPECT_EQ(prog.CurrentModule, Module::Routings);
   ASSERT_TRUE(ScreenWith(30, 1, "Flight Plan Listing"));
   const ScreenBuffer& listing = *ScreenWith(30, 1, "Flight Plan Listing");
   ExpectTextAt(listing, 6, 5, " 1", kYellow);
@@ -160,7 +160,7 @@ TEST_F(RoutingsMenuTest, RetainedRecordAndAnotherModuleForgetsTheChange) {
 
   Open("k31\ryn9x");
   EXPECT_TRUE(prog.DataChanged);
-  EnterModule(prog, Module::Wb);
+  prog.CurrentModule = Module::Wb;
   seen.clear();
   Open("k9");  // no save question this time
   EXPECT_FALSE(SawText(18, 13, "    Press 'S' to save the changed file,"));

@@ -159,7 +159,7 @@ TEST_F(ShellTest, DrawingTheMainMenuResetsThePlanAndTheFooter) {
       EXPECT_EQ(prog.plan.TripDistance, 0);
       EXPECT_FALSE(prog.DataChanged);
       EXPECT_TRUE(prog.con.FooterText.empty());
-      EXPECT_TRUE(prog.InMainMenu);
+      EXPECT_EQ(prog.CurrentModule, Module::MainMenu);
       checked = true;
     }
   };

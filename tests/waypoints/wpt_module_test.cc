@@ -108,7 +108,7 @@ TEST_F(WptModuleTest, MenuDefaultKeysOpenTheList) {
     EXPECT_EQ(list.TextAt(45, 12, 5), "     ");
     EXPECT_EQ(list.TextAt(2, 1, 11), "1 Waypoints");
   }
-  EXPECT_TRUE(session.InWaypointModule);
+  EXPECT_EQ(session.CurrentModule, Module::Waypoint);
 }
 
 TEST_F(WptModuleTest, ListFromATextWrapsPastTheLast) {

@@ -32,8 +32,8 @@ struct WbModuleFixture : ::testing::Test {
     }
     return nullptr;
   }
-  void Run() {
-    EnterWbModule(WbWork{*prog, prog->wb, prog->loading, prog->plan});
+  void Run(WbStart start = WbStart::kMenu) {
+    EnterWbModule(WbWork{*prog, prog->wb, prog->loading, prog->plan}, start);
     EXPECT_EQ(term->keys_left(), 0u);
   }
   testing::TempDir dir;
@@ -49,12 +49,9 @@ constexpr const char* kSkyhawkNumbers =
 
 TEST_F(WbModuleFixture, MainMenuEntryStartsWithTheCalculationAndNineReturns) {
   Start("0\r" "9", 1);
-  prog->plan.WbCalcOnEntry = true;
   prog->plan.FuelLoad = 30;
-  Run();
-  EXPECT_FALSE(prog->plan.WbCalcOnEntry);
-  EXPECT_TRUE(prog->InWbModule);
-  EXPECT_FALSE(prog->InMainMenu);
+  Run(WbStart::kCalculation);
+  EXPECT_EQ(prog->CurrentModule, Module::Wb);
   ASSERT_GE(screens.size(), 3u);
   EXPECT_NE(screens[0].RowText(1).find("Weight and Balance Calculations"), std::string::npos);
   EXPECT_EQ(screens.back().TextAt(29, 3, 23), "Weight and Balance Menu");
