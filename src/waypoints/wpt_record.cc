@@ -70,10 +70,13 @@ WaypointRec DecodeWaypoint(std::span<const std::uint8_t, kWaypointRecSize> bytes
 namespace {
 
 // The text field at `offset` of capacity `capacity`, or why it cannot be one.
-std::string TextProblem(const std::uint8_t* b, int offset, std::size_t capacity, const char* what) {
+// Only an identifier is held to printable characters: it is a key that is typed,
+// while the PC shows a glyph for every byte of the other texts.
+std::string TextProblem(const std::uint8_t* b, int offset, std::size_t capacity, const char* what,
+                        bool printable = false) {
   const std::size_t n = b[offset];
   if (n > capacity) return std::string(what) + " of " + std::to_string(n) + " characters";
-  for (std::size_t i = 1; i <= n; ++i) {
+  for (std::size_t i = 1; printable && i <= n; ++i) {
     const std::uint8_t c = b[offset + i];
     if (c < 0x20 || c == 0x7F) return std::string(what) + " holding a control character";
   }
@@ -99,7 +102,7 @@ std::string WaypointRecordProblem(std::span<const std::uint8_t, kWaypointRecSize
   }
   const std::string problems[] = {
       b[wpt_offset::kIdent] == 0 ? std::string("an empty identifier")
-                                 : TextProblem(b, wpt_offset::kIdent, kIdentLen, "an identifier"),
+                                 : TextProblem(b, wpt_offset::kIdent, kIdentLen, "an identifier", true),
       TextProblem(b, wpt_offset::kName, kWptNameLen, "a name"),
       TextProblem(b, wpt_offset::kPatternAlt, kPatternAltLen, "a pattern altitude"),
       TextProblem(b, wpt_offset::kComNavType, kComNavTypeLen, "a com/nav type"),

@@ -64,8 +64,8 @@ WaypointBytes EncodeWaypoint(const WaypointRec& rec);
 WaypointRec DecodeWaypoint(std::span<const std::uint8_t, kWaypointRecSize> bytes);
 
 // What is wrong with the record as the screens and the plan would use it: for a
-// record in use (Status 0) a string longer than its field, an empty identifier,
-// a control byte in a text, degrees, minutes, variation or elevation out of their
+// record in use (Status 0) a string longer than its field, an empty identifier
+// or one with a control byte, degrees, minutes, variation or elevation out of their
 // ranges; for a free one a free-chain link that is neither -1 nor a record of the
 // file (`record_count` records, header included). Empty when sound.
 std::string WaypointRecordProblem(std::span<const std::uint8_t, kWaypointRecSize> bytes, std::int64_t record_count);

@@ -2,6 +2,8 @@
 // including the entries a crash leaves behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "waypoints/wpt_entry.h"
 #include "waypoints/wpt_db_fixture.h"
 
@@ -101,21 +103,25 @@ TEST_F(WptEntryTest, DeleteThenAddAgainAtOnce) {
   EXPECT_TRUE(FindWaypoint(wpt, "KSDL", rec, ref));
 }
 
-TEST_F(WptEntryTest, EntryBeyondTheDataFileIsFatal) {
+TEST_F(WptEntryTest, AnEntryBeyondTheDataFileIsDamageReportedAndReplacedByTheAdd) {
   std::int32_t ref = 0;
   AddWaypointRecord(wpt, MakeWpt("ABC", "First"), ref);
-  // An identifier entry for a record past the end of the data file: a damaged
-  // index ends the program, it never lets the add half-happen.
+  // An identifier entry for a record past the end of the data file (a file cut
+  // short): the pilot is told, and the add puts its own entry in its place.
+  std::vector<std::int32_t> told;
+  wpt.damaged_record = [&told](std::int32_t damaged, const std::string&) { told.push_back(damaged); };
   std::int32_t bogus = 99;
   std::string key = "ZZZ";
   AddKey(wpt.WptIdIndex, bogus, key);
-  try {
-    AddWaypointRecord(wpt, MakeWpt("ZZZ", "Second"));
-    ADD_FAILURE() << "no fatal error";
-  } catch (const ProgramExit& exit) {
-    EXPECT_EQ(exit.code, 1);
-  }
-  EXPECT_EQ(RecordsInUse(wpt.WptFile), 1);
+  std::int32_t added = 0;
+  ASSERT_TRUE(AddWaypointRecord(wpt, MakeWpt("ZZZ", "Second"), added));
+  ASSERT_FALSE(told.empty());
+  EXPECT_EQ(std::count(told.begin(), told.end(), 99), static_cast<long>(told.size())) << "only record 99 is damage";
+  EXPECT_EQ(RecordsInUse(wpt.WptFile), 2);
+  WaypointRec rec;
+  ASSERT_TRUE(FindWaypoint(wpt, "ZZZ", rec, ref));
+  EXPECT_EQ(ref, added);
+  ExpectSound();
 }
 
 }  // namespace
