@@ -94,34 +94,41 @@ std::string FailureOf(const std::string& program, int status, std::string said) 
   return program + " was stopped by signal " + std::to_string(WTERMSIG(status));
 }
 
-// Runs `args` without a shell, its output kept from the screen; returns "" when
-// it ended with code 0, else what went wrong (the first line it wrote on stderr).
-// The wait ends when the program does, not when its stderr closes (a child it
-// left behind may hold that open), and at the setting's time limit or Esc.
-std::string RunProgram(const std::vector<std::string>& args, const PrinterSetting& setting) {
+// Starts `args` without a shell in a process group of its own, its standard
+// input and output on /dev/null and its stderr into `stderr_fd`. Returns 0 with
+// the pid, or the errno of the failure.
+int StartInOwnGroup(const std::vector<std::string>& args, int stderr_fd, pid_t& pid) {
   std::vector<char*> argv;
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
-
-  int pipe_fds[2];
-  if (::pipe2(pipe_fds, O_CLOEXEC | O_NONBLOCK) != 0) return "cannot start " + args[0] + ": " + Reason(errno);
-  UniqueFd read_end(pipe_fds[0]);
-  UniqueFd write_end(pipe_fds[1]);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, write_end.Get(), STDERR_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, stderr_fd, STDERR_FILENO);
   // The data files stay ours: lp gets no descriptor beyond the three.
   posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
   posix_spawnattr_t attr;
   posix_spawnattr_init(&attr);
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
   posix_spawnattr_setpgroup(&attr, 0);
-  pid_t pid = 0;
   const int spawned = ::posix_spawnp(&pid, argv[0], &actions, &attr, argv.data(), environ);
   posix_spawnattr_destroy(&attr);
   posix_spawn_file_actions_destroy(&actions);
+  return spawned;
+}
+
+// Runs `args` without a shell, its output kept from the screen; returns "" when
+// it ended with code 0, else what went wrong (the first line it wrote on stderr).
+// The wait ends when the program does, not when its stderr closes (a child it
+// left behind may hold that open), and at the setting's time limit or Esc.
+std::string RunProgram(const std::vector<std::string>& args, const PrinterSetting& setting) {
+  int pipe_fds[2];
+  if (::pipe2(pipe_fds, O_CLOEXEC | O_NONBLOCK) != 0) return "cannot start " + args[0] + ": " + Reason(errno);
+  UniqueFd read_end(pipe_fds[0]);
+  UniqueFd write_end(pipe_fds[1]);
+  pid_t pid = 0;
+  const int spawned = StartInOwnGroup(args, write_end.Get(), pid);
   write_end.Reset();
   if (spawned != 0) return "cannot start " + args[0] + ": " + Reason(spawned);
 
