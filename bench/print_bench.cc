@@ -18,6 +18,7 @@
 
 #include "console/scripted_terminal.h"
 #include "console/session.h"
+#include "print/pdf.h"
 #include "print/print_files.h"
 #include "store/store.h"
 #include "waypoint_screens/wpt_module.h"

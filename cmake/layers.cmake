@@ -1,7 +1,8 @@
 # Builds one static library per line of layers.txt and one executable per
 # "program" line. Each library links exactly the targets its line names; the
 # order of the file is the order of the layers (scripts/check_layers.py holds the
-# includes to the same file).
+# includes to the same file). A "bench" or "fuzz" line gives AERO_LINKS_<name>,
+# the libraries that benchmark or fuzzer links, to bench/ and fuzz/.
 
 # Splits a line of layers.txt into its name, its files and the targets it uses.
 macro(aero_split_layer_line line)
@@ -41,7 +42,7 @@ function(aero_read_layers layers_file)
   foreach(line IN LISTS lines)
     aero_split_layer_line("${line}")
     list(GET left 0 first)
-    if(first STREQUAL "program")
+    if(first MATCHES "^(program|bench|fuzz)$")
       continue()
     endif()
     set(name ${first})
@@ -78,15 +79,24 @@ function(aero_read_layers layers_file)
   foreach(line IN LISTS lines)
     aero_split_layer_line("${line}")
     list(GET left 0 first)
-    if(NOT first STREQUAL "program")
+    if(NOT first MATCHES "^(program|bench|fuzz)$")
       continue()
     endif()
     list(GET left 1 name)
-    list(GET left 2 main_file)
-    add_executable(${name} ${CMAKE_SOURCE_DIR}/${main_file})
+    set(links "")
     foreach(use IN LISTS uses)
-      target_link_libraries(${name} PRIVATE aero_${use})
+      if(NOT TARGET aero_${use})
+        message(FATAL_ERROR "layers.txt: ${first} ${name} uses ${use}, which is no layer")
+      endif()
+      list(APPEND links aero_${use})
     endforeach()
+    if(first STREQUAL "program")
+      list(GET left 2 main_file)
+      add_executable(${name} ${CMAKE_SOURCE_DIR}/${main_file})
+      target_link_libraries(${name} PRIVATE ${links})
+    else()
+      set(AERO_LINKS_${name} ${links} PARENT_SCOPE)
+    endif()
   endforeach()
   set(AERO_LAYER_TARGETS ${targets} PARENT_SCOPE)
 endfunction()

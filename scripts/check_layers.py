@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
-"""Holds the includes of src/ and tools/ to the layers of layers.txt.
+"""Holds the includes of src/, tools/, bench/ and fuzz/ to the layers of layers.txt.
 
 Every file belongs to the first line whose pattern matches it; a file may include
 only headers of its own target or of the targets its line names, and a line may
-name only targets above it. Prints every include that breaks the order and exits
+name only targets above it. A program, a benchmark or a fuzzer may include what
+the targets it links reach. Prints every include that breaks the order and exits
 1, or exits 0 when there is none.
 
     scripts/check_layers.py [PROJECT_DIR]
@@ -16,8 +17,13 @@ import sys
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 
 
+# Lines of executables that are no library: a program (one main file) and the
+# benchmarks and fuzzers (their files, the first one the main file).
+EXECUTABLES = ("program", "bench", "fuzz")
+
+
 def read_layers(path):
-    """[(name, patterns, uses)] of the libraries and [(name, main, uses)] of the programs."""
+    """[(name, patterns, uses)] of the libraries and [(kind name, files, uses)] of the executables."""
     libraries, programs = [], []
     with open(path, encoding="utf-8") as f:
         for number, line in enumerate(f, 1):
@@ -28,17 +34,17 @@ def read_layers(path):
                 sys.exit(f"layers.txt:{number}: no '|' in the line")
             left, right = line.split("|", 1)
             words, uses = left.split(), right.split()
-            if words[0] == "program":
-                programs.append((words[1], words[2], uses, number))
+            if words[0] in EXECUTABLES:
+                programs.append((words[0] + " " + words[1], words[2:], uses, number))
             else:
                 libraries.append((words[0], words[1:], uses, number))
     return libraries, programs
 
 
 def owner(rel, libraries, programs):
-    for name, main, uses, _ in programs:
-        if rel == main:
-            return "program " + name
+    for name, files, _, _ in programs:
+        if rel in files:
+            return name
     for name, patterns, _, _ in libraries:
         if any(fnmatch.fnmatchcase(rel, p) for p in patterns):
             return name
@@ -59,10 +65,10 @@ def main():
         allowed[name] = set(uses) | {name}
         seen.append(name)
     for name, _, uses, number in programs:
-        allowed["program " + name] = set(uses)
+        allowed[name] = set(uses)
         for use in uses:
             if use not in seen:
-                problems.append(f"layers.txt:{number}: program {name} uses {use}, which is no layer")
+                problems.append(f"layers.txt:{number}: {name} uses {use}, which is no layer")
 
     def closure(target):
         """The targets a program reaches through the libraries it links."""
@@ -74,34 +80,43 @@ def main():
                 todo.extend(allowed.get(t, ()))
         return reached
 
-    for top in ("src", "tools"):
+    # Every file of these folders, and the files the executables' lines name
+    # elsewhere (a test's helper that a benchmark compiles).
+    rels = set()
+    for top in ("src", "tools", "bench", "fuzz"):
         for folder, _, files in os.walk(os.path.join(root, top)):
-            for file in sorted(files):
-                if not file.endswith((".h", ".cc")):
-                    continue
-                path = os.path.join(folder, file)
-                rel = os.path.relpath(path, root)
-                target = owner(rel, libraries, programs)
-                if target is None:
-                    problems.append(f"{rel}: belongs to no line of layers.txt")
-                    continue
-                may_use = closure(target) if target.startswith("program ") else allowed[target]
-                with open(path, encoding="utf-8", errors="replace") as f:
-                    text = f.read()
-                for match in INCLUDE.finditer(text):
-                    header = match.group(1)
-                    line = text.count("\n", 0, match.start()) + 1
-                    candidates = [os.path.join("src", header), header]
-                    found = next((c for c in candidates if os.path.exists(os.path.join(root, c))), None)
-                    if found is None:
-                        problems.append(f"{rel}:{line}: includes \"{header}\", which is no header of the project")
-                        continue
-                    used = owner(found, libraries, programs)
-                    if used is None or used.startswith("program "):
-                        problems.append(f"{rel}:{line}: includes \"{header}\", which belongs to no library")
-                    elif used not in may_use:
-                        problems.append(f"{rel}:{line}: {target} includes \"{header}\" of {used}, "
-                                        f"which layers.txt does not let it use")
+            for file in files:
+                if file.endswith((".h", ".cc")):
+                    rels.add(os.path.relpath(os.path.join(folder, file), root))
+    for _, files, _, _ in programs:
+        rels.update(f for f in files if os.path.exists(os.path.join(root, f)))
+
+    for rel in sorted(rels):
+        target = owner(rel, libraries, programs)
+        if target is None:
+            problems.append(f"{rel}: belongs to no line of layers.txt")
+            continue
+        may_use = closure(target) if target.split()[0] in EXECUTABLES else allowed[target]
+        with open(os.path.join(root, rel), encoding="utf-8", errors="replace") as f:
+            text = f.read()
+        for match in INCLUDE.finditer(text):
+            header = match.group(1)
+            line = text.count("\n", 0, match.start()) + 1
+            # As the compiler looks: beside the file, then the include directories.
+            candidates = [os.path.join(os.path.dirname(rel), header), os.path.join("src", header), header,
+                          os.path.join("tests", header)]
+            found = next((os.path.normpath(c) for c in candidates if os.path.exists(os.path.join(root, c))), None)
+            if found is None:
+                problems.append(f"{rel}:{line}: includes \"{header}\", which is no header of the project")
+                continue
+            used = owner(found, libraries, programs)
+            if used == target:
+                continue
+            if used is None or used.split()[0] in EXECUTABLES:
+                problems.append(f"{rel}:{line}: includes \"{header}\", which belongs to no library")
+            elif used not in may_use:
+                problems.append(f"{rel}:{line}: {target} includes \"{header}\" of {used}, "
+                                f"which layers.txt does not let it use")
     for problem in problems:
         print(problem)
     if problems:

@@ -28,6 +28,7 @@
 
 #include "console/narrow_glyphs.h"
 #include "util/cp437.h"
+#include "util/program_exit.h"
 
 namespace aero {
 
@@ -118,11 +119,12 @@ int ScanCodeFor(int curses_key) {
 // ---------------------------------------------------------------------------
 namespace {
 
-// A terminal the program cannot use ends it at once with one line, before any
-// data file is opened: curses' own initscr would print its message and exit.
+// A terminal the program cannot use ends it at once with one line and exit code
+// 2, before any data file is opened: curses' own initscr would print its message
+// and exit.
 [[noreturn]] void RefuseTerminal(const std::string& cause) {
   std::fprintf(stderr, "aeroscribe: %s\n", cause.c_str());
-  std::exit(2);
+  throw ProgramExit{2};
 }
 
 }  // namespace

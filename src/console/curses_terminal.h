@@ -31,6 +31,8 @@ struct TerminalSignal {
 
 class CursesTerminal : public Terminal {
  public:
+  // Takes over the terminal. One it cannot use (TERM not set or unknown, no
+  // cursor addressing) is told in one line on stderr and throws ProgramExit{2}.
   CursesTerminal();
   ~CursesTerminal() override;
   CursesTerminal(const CursesTerminal&) = delete;

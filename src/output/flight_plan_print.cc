@@ -187,12 +187,10 @@ class Form {
            (p_.FuelRemainingKnown ? FormatFitted(p_.FuelRemaining, 5, 1) : Unavailable(5));
   }
 
+  // As typed, with its blanks; the plan's estimate after one blank otherwise.
   std::string PatternAltitude() const {
-    const PlanPoint& dest = p_.Destination();
-    // A pattern altitude that was never typed is estimated at 800 ft above the field.
-    if (!Trim(dest.RouteTpa).empty()) return dest.RouteTpa;
-    const double estimate = RoundHalfAway((dest.RouteElev + 800) / 100.0, 0) * 100;
-    return " " + FormatFixed(estimate, 0, 0);
+    if (p_.DestinationTpaTyped) return p_.Destination().RouteTpa;
+    return " " + FormatFixed(p_.DestinationTpaEstimate, 0, 0);
   }
 
   std::string ArrivalLine() const {
@@ -297,15 +295,14 @@ class Form {
       case WeightBalance::kOutsideLimits: {
         std::string line = "WARNING - WT & BAL - ";
         if (p_.OverGross) {
-          line += "GROSS WT EXCEEDED BY " + FormatFixed(p_.LoadedGrossWeight - p_.LoadedMaxGross, 0, 1) + " LBS!  ";
+          line += "GROSS WT EXCEEDED BY " + FormatFixed(p_.OverGrossBy, 0, 1) + " LBS!  ";
         }
         if (p_.CgOutside) line += "CG LIMITS EXCEEDED!";
         Line(line);
         break;
       }
       case WeightBalance::kWithinLimits:
-        Line("NOTE - Weight and balance are within limits by " +
-             FormatFixed(p_.LoadedMaxGross - p_.LoadedGrossWeight, 0, 1) + " lbs.");
+        Line("NOTE - Weight and balance are within limits by " + FormatFixed(p_.UnderGrossBy, 0, 1) + " lbs.");
         break;
       case WeightBalance::kNotCalculated:
         Line("CAUTION - Weight and balance has not been calculated but is presumed to be");

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "console/colors.h"
+#include "planning/plan_text.h"
 #include "util/format.h"
 
 namespace aero {
@@ -16,10 +17,10 @@ void WriteAtCursor(Console& con, int col, int row, std::string_view text) {
   con.ConsoleWrite(text);
 }
 
-void MinutesLine(Console& con, int col, int row, std::string_view lead, double endurance) {
+void MinutesLine(Console& con, int col, int row, std::string_view lead, double minutes) {
   con.MoveCursor(col, row);
   con.ConsoleWrite(lead);
-  con.ConsoleWrite(FormatFixed(endurance * 60, 0, 0));
+  con.ConsoleWrite(FormatFixed(minutes, 0, 0));
   con.ConsoleWrite(" minutes of fuel remaining at destination.");
 }
 
@@ -51,7 +52,7 @@ int ShowFuelBox(Console& con, const Plan& p) {
         WriteAtCursor(con, 14, k + 4, "Fuel will be exhausted before arrival at destination.");
       } else {
         WriteAtCursor(con, 14, k + 3, "RESERVE FUEL SUPPLY IS INADEQUATE FOR THIS FLIGHT!!!");
-        MinutesLine(con, 7, k + 4, "You may have less than ", p.Endurance);
+        MinutesLine(con, 7, k + 4, "You may have less than ", p.EnduranceMinutes);
       }
       return k;
     case FuelReserve::kCaution:
@@ -59,7 +60,7 @@ int ShowFuelBox(Console& con, const Plan& p) {
       con.SetForeground(kLightRed);
       WriteAtCursor(con, 33, k + 2, " FUEL CAUTION ");
       WriteAtCursor(con, 30, k + 3, "Check fuel reserves!");
-      MinutesLine(con, 9, k + 4, "You may only have ", p.Endurance);
+      MinutesLine(con, 9, k + 4, "You may only have ", p.EnduranceMinutes);
       return k;
     case FuelReserve::kAmple:
       break;
@@ -67,12 +68,13 @@ int ShowFuelBox(Console& con, const Plan& p) {
   return 0;
 }
 
-void ShowOxygenBox(Console& con, int k) {
+void ShowOxygenBox(Console& con, int k, const AlertLimits& limits) {
   con.DrawBox(6, k + 6, 74, k + 9);
   con.SetForeground(kLightGreen);
   WriteAtCursor(con, 32, k + 6, " OXYGEN CAUTION ");
   WriteAtCursor(con, 28, k + 7, "Check oxygen requirements");
-  WriteAtCursor(con, 13, k + 8, "Some or all of your flight is at 12,500 feet or higher.");
+  WriteAtCursor(con, 13, k + 8,
+                "Some or all of your flight is at " + FormatThousands(limits.OxygenAltitude) + " feet or higher.");
 }
 
 // The legs listed as "A-B, C-D", broken after a comma into lines that fit between
@@ -107,10 +109,11 @@ void ShowHemisphericBox(Console& con, const Plan& p) {
   for (std::size_t n = 0; n < lines.size(); ++n) WriteAtCursor(con, kListLeft, 15 + static_cast<int>(n), lines[n]);
 }
 
-void ShowWindBox(Console& con) {
+void ShowWindBox(Console& con, const AlertLimits& limits) {
   con.DrawBox(1, 18, 18, 24);
   WriteAtCursor(con, 2, 18, "HIGH WIND ALERT");
-  const char* lines[] = {"Winds aloft are", "  30 knots or", "    greater", "Be careful out", "    there!"};
+  const std::string lines[] = {"Winds aloft are", "  " + FormatInt(limits.HighWindSpeed) + " knots or", "    greater",
+                               "Be careful out", "    there!"};
   for (int n = 0; n < 5; ++n) WriteAtCursor(con, 3, 19 + n, lines[n]);
 }
 
@@ -135,9 +138,9 @@ void ShowWarningsAndTotals(Console& con, const Plan& plan, const TripTotals& tri
   con.ShowTitle("Warning Messages and Trip Totals");
   // Text colours carry over from box to box.
   int k = ShowFuelBox(con, plan);
-  if (plan.OxygenAlert) ShowOxygenBox(con, ++k);
+  if (plan.OxygenAlert) ShowOxygenBox(con, ++k, plan.Limits);
   ShowHemisphericBox(con, plan);
-  if (plan.WindsAlert) ShowWindBox(con);
+  if (plan.WindsAlert) ShowWindBox(con, plan.Limits);
   ShowTripTotals(con, plan, trip);
 }
 

@@ -151,7 +151,7 @@ void Header(Canvas& c, const Plan& p) {
                                : "Not Avail"));
   const PlanPoint& dest = p.Destination();
   line(96, "Destination: " + dest.RouteId + " " + Trim(dest.RouteName) + ", elevation " + FormatInt(dest.RouteElev) +
-               " ft" + (Trim(dest.RouteTpa).empty() ? "" : ", TPA " + Trim(dest.RouteTpa) + " ft") +
+               " ft" + (p.DestinationTpaTyped ? ", TPA " + Trim(dest.RouteTpa) + " ft" : "") +
                (p.DescentKnown ? ", start " + Fitted(p.DescentRate, 4, 0) + " fpm descent at " +
                                      Fitted(p.DescentDistance, 5, 1) + " nm"
                                : ""));
@@ -223,11 +223,12 @@ std::vector<std::string> AlertLines(const Plan& p) {
       lines.push_back("FUEL WARNING: there is not enough fuel on board; it is exhausted before the destination.");
       break;
     case FuelReserve::kWarning:
-      lines.push_back("FUEL WARNING: less than 30 minutes of fuel (" + FormatFixed(p.Endurance * 60, 0, 0) +
+      lines.push_back("FUEL WARNING: less than " + FormatFixed(p.Limits.ReserveWarningMinutes, 0, 0) +
+                      " minutes of fuel (" + FormatFixed(p.EnduranceMinutes, 0, 0) +
                       " minutes) remaining at the destination.");
       break;
     case FuelReserve::kCaution:
-      lines.push_back("FUEL CAUTION: only " + FormatFixed(p.Endurance * 60, 0, 0) +
+      lines.push_back("FUEL CAUTION: only " + FormatFixed(p.EnduranceMinutes, 0, 0) +
                       " minutes of fuel remaining at the destination: check fuel reserves.");
       break;
     case FuelReserve::kUnknown:
@@ -240,7 +241,8 @@ std::vector<std::string> AlertLines(const Plan& p) {
                     " (see its row).");
   }
   if (p.OxygenAlert) {
-    lines.push_back("OXYGEN: some or all of the flight is at 12,500 feet or higher (" +
+    lines.push_back("OXYGEN: some or all of the flight is at " + FormatThousands(p.Limits.OxygenAltitude) +
+                    " feet or higher (" +
                     Joined(LegNames(p, [](const PlanLeg& l) { return l.OxygenAlert; })) + ").");
   }
   if (p.AltitudeAlert) {
@@ -248,7 +250,7 @@ std::vector<std::string> AlertLines(const Plan& p) {
                     Joined(LegNames(p, [](const PlanLeg& l) { return l.AltitudeAlert; })) + ".");
   }
   if (p.WindsAlert) {
-    lines.push_back("WINDS: winds aloft of 30 knots or more on " +
+    lines.push_back("WINDS: winds aloft of " + FormatInt(p.Limits.HighWindSpeed) + " knots or more on " +
                     Joined(LegNames(p, [](const PlanLeg& l) { return l.WindsAlert; })) + ".");
   }
   if (p.Wb == WeightBalance::kNotCalculated) {

@@ -23,6 +23,8 @@ FuelReserve JudgeReserve(const Plan& p) {
 }
 
 void JudgeWeightAndBalance(Plan& p) {
+  p.OverGrossBy = p.LoadedGrossWeight - p.LoadedMaxGross;
+  p.UnderGrossBy = p.LoadedMaxGross - p.LoadedGrossWeight;
   p.OverGross = p.LoadedGrossWeight > p.LoadedMaxGross;
   p.CgOutside = p.LoadedCg > p.LoadedRearCgLimit || p.LoadedCg < p.LoadedFwdCgLimit;
   if (p.LoadedGrossWeight <= 0) {
@@ -30,6 +32,13 @@ void JudgeWeightAndBalance(Plan& p) {
   } else {
     p.Wb = p.OverGross || p.CgOutside ? WeightBalance::kOutsideLimits : WeightBalance::kWithinLimits;
   }
+}
+
+void DecideDestinationTpa(Plan& p) {
+  if (p.points.empty()) return;
+  const PlanPoint& dest = p.Destination();
+  p.DestinationTpaTyped = !Trim(dest.RouteTpa).empty();
+  p.DestinationTpaEstimate = RoundHalfAway((dest.RouteElev + kPatternHeight) / 100.0, 0) * 100;
 }
 
 }  // namespace
@@ -61,7 +70,9 @@ void DecideAlerts(Plan& plan) {
     plan.OxygenAlert = plan.OxygenAlert || leg.OxygenAlert;
   }
   plan.Reserve = JudgeReserve(plan);
+  plan.EnduranceMinutes = plan.Endurance * 60;
   JudgeWeightAndBalance(plan);
+  DecideDestinationTpa(plan);
   plan.HobbsTime = plan.PlanTime + kHobbsAllowance;
   plan.PlanAircraftExpense = plan.HobbsTime * plan.HourlyRate;
   plan.PlanFuelExpense = plan.FuelPrice * plan.PlanFuelUsed;

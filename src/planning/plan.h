@@ -20,6 +20,17 @@ inline constexpr double kOxygenAltitude = 12500;      // ft; at or above: oxygen
 inline constexpr int kHighWindSpeed = 30;             // kt; at or above: winds alert
 // Hobbs time charged per plan on top of the time enroute (start, taxi, run-up).
 inline constexpr double kHobbsAllowance = 0.3;  // hours
+// The traffic pattern's height above the destination's field: where the descent
+// ends, and the pattern altitude of a destination that has none of its own.
+inline constexpr double kPatternHeight = 800;  // ft
+
+// The limits of the alerts above in the units their texts name them ("less than
+// 30 minutes", "12,500 feet", "30 knots"), so that a text always says its limit.
+struct AlertLimits {
+  double ReserveWarningMinutes = kReserveWarningHours * 60;
+  double OxygenAltitude = kOxygenAltitude;  // ft
+  int HighWindSpeed = kHighWindSpeed;       // kt
+};
 
 // The hemispheric cruising altitude rule, tested on the magnetic course: eastbound
 // (0..179.5) at an even thousand or westbound (179.6..359.5) at an odd thousand,
@@ -177,10 +188,15 @@ struct Plan {
   double FuelRemaining = 0;
   bool FuelRemainingKnown = false;
   double Endurance = 0;  // hours at the cruise power on the fuel remaining
+  double EnduranceMinutes = 0;  // the same in minutes, as the fuel alerts say it
   double ReserveHours = 0, ReserveMinutes = 0, ReserveRange = 0;
   bool ReserveKnown = false;
   double DescentDistance = 0;  // nm before the destination
   bool DescentKnown = false;   // a descent rate and a cruise ground speed
+  // The destination's pattern altitude: typed with the waypoint (its RouteTpa),
+  // or else estimated kPatternHeight above the field, to the nearest 100 ft.
+  bool DestinationTpaTyped = false;
+  double DestinationTpaEstimate = 0;  // ft
   double HobbsTime = 0;        // PlanTime + kHobbsAllowance
   double PlanAircraftExpense = 0, PlanFuelExpense = 0;  // dollars
 
@@ -188,6 +204,7 @@ struct Plan {
   bool Flyable = true;  // every leg can be flown as planned
   bool AltitudeAlert = false, WindsAlert = false, OxygenAlert = false;  // some leg has it
   FuelReserve Reserve = FuelReserve::kUnknown;
+  AlertLimits Limits;  // what the alerts were judged by, for their texts
 
   // The last loading calculation.
   double LoadedGrossWeight = 0;  // 0 = none
@@ -199,6 +216,8 @@ struct Plan {
   bool LoadedZeroFuelWithin = false;
   WeightBalance Wb = WeightBalance::kNotCalculated;
   bool OverGross = false, CgOutside = false;
+  double OverGrossBy = 0;   // lbs above LoadedMaxGross (negative when below)
+  double UnderGrossBy = 0;  // lbs below LoadedMaxGross (negative when above)
 };
 
 // Decides what of the leg can be shown (Flyable, Has...) and its fuel flow from
@@ -206,8 +225,10 @@ struct Plan {
 void DecideShownFigures(PlanLeg& leg);
 
 // Decides the alerts of the legs and of the plan, the fuel reserve, the weight
-// and balance judgement and the Hobbs time and expenses from the figures already
-// in `plan`. ComputePlan ends with it; a plan assembled by hand calls it too.
+// and balance judgement with its margins, the Hobbs time and expenses and the
+// destination's pattern altitude from the figures already in `plan`, so that a
+// renderer has nothing left to work out. ComputePlan ends with it; a plan
+// assembled by hand calls it too.
 void DecideAlerts(Plan& plan);
 
 // The nav log's figures of every leg from the figures already in `plan`.

@@ -20,6 +20,14 @@ std::string FormatWind(int direction, int speed) {
   return dir + "/" + TwoDigits(speed);
 }
 
+std::string FormatThousands(double value) {
+  std::string text = FormatFixed(value, 0, 0);
+  if (text.find_first_not_of("-0123456789") != std::string::npos) return text;  // not finite: stars
+  const std::size_t first_digit = text.front() == '-' ? 1 : 0;
+  for (std::size_t at = text.size(); at > first_digit + 3; at -= 3) text.insert(at - 3, ",");
+  return text;
+}
+
 std::string Unavailable(int width) { return std::string(static_cast<std::size_t>(width), '*'); }
 
 std::string FormatFitted(double value, int width, int decimals) {

@@ -1,4 +1,5 @@
-// Texts of plan figures shared by the flight plan screen and the printed plan.
+// Texts of plan figures shared by the plan's renderers: the flight plan screen,
+// the warnings, the printed form and the PDF pages.
 #pragma once
 
 #include <string>
@@ -12,6 +13,10 @@ std::string FormatPlanTime(double hours, double minutes);
 
 // A wind as three-digit direction, "/" and two-digit speed: "270/15", "005/08".
 std::string FormatWind(int direction, int speed);
+
+// A whole number with commas between the thousands, as the alert texts write a
+// height: 12500 gives "12,500", 9500 "9,500", 500 "500".
+std::string FormatThousands(double value);
 
 // The stand-in for a figure that cannot be computed: `width` asterisks.
 std::string Unavailable(int width);

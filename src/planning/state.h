@@ -12,11 +12,14 @@
 #include <string>
 
 #include "planning/plan.h"
+#include "routes/route.h"
 
 namespace aero {
 
-using LegReals = std::array<double, 14>;
-using LegInts = std::array<int, 14>;
+// A figure of each leg, sized as the route's points: [i] for leg i, from route
+// point i to i + 1, counted from 1 as the points are.
+using LegReals = std::array<double, kMaxRoutePoints + 1>;
+using LegInts = std::array<int, kMaxRoutePoints + 1>;
 
 // The running totals of a trip: the plans flown one after another without going
 // back to the main menu.
@@ -27,7 +30,26 @@ struct TripTotals {
   double TripAircraftExpense = 0, TripFuelExpense = 0;  // dollars
 };
 
-struct FlightPlanState : TripTotals {
+// What a plan starts from, and ResetPlan puts back: the flight's inputs with
+// their defaults, and no trip yet.
+struct PlanStart : TripTotals {
+  LegReals LegAltitude{};   // [i] cruise altitude of leg i
+  LegInts LegWindDir{};     // true direction the wind blows from
+  LegInts LegWindSpeed{};   // kt
+  double DepartureTemp = 0;  // degrees F
+  double FuelOnBoard = 0;    // gal
+  double CruisePower = 75;   // percent, 45..75
+  double DescentRate = 500;  // ft/min
+  double HourlyRate = 0;     // dollars
+  double FuelPrice = 0;      // dollars per gallon
+
+  // What the current plan added to the trip totals, taken out again when it is
+  // shown again after a change; PlanInTrip tells whether it is counted.
+  TripTotals PlanInTripTotals;
+  bool PlanInTrip = false;
+};
+
+struct FlightPlanState : PlanStart {
   // Results of the last loading calculation (weight and balance).
   std::string LoadedRegistration;  // at most 6
   double LoadedMaxGross = 0;       // lbs
@@ -56,27 +78,15 @@ struct FlightPlanState : TripTotals {
   double PlanGroundRun = 0;      // ft, 0 = no figure
   double PlanFiftyFoot = 0;      // ft
 
-  // Inputs of the flight.
-  LegReals LegAltitude{};   // [i] cruise altitude of leg i; [0] is not used
-  LegInts LegWindDir{};     // true direction the wind blows from
-  LegInts LegWindSpeed{};   // kt
-  double DepartureTemp = 0;  // degrees F
-  double FuelLoad = 0;       // fuel default, gal (shared with the loading calculation)
-  double FuelOnBoard = 0;    // gal
-  double CruisePower = 75;   // percent, 45..75
-  double DescentRate = 500;  // ft/min
-  double HourlyRate = 0;     // dollars
-  double FuelPrice = 0;      // dollars per gallon
-
-  // What the current plan added to the trip totals, taken out again when it is
-  // shown again after a change; PlanInTrip tells whether it is counted.
-  TripTotals PlanInTripTotals;
-  bool PlanInTrip = false;
+  // The fuel default, gal (shared with the loading calculation): kept from plan
+  // to plan.
+  double FuelLoad = 0;
 };
 
 // Puts the state back to the start of a plan (each time the main menu is drawn
-// and when a new routing begins). The aircraft fields, SelectedAircraft and
-// FuelLoad are left as they are.
+// and when a new routing begins): the PlanStart part as a fresh one, and the
+// fuel on board no longer kept. The aircraft, the loading results, FuelLoad and
+// the dialog's other flags are left as they are.
 void ResetPlan(FlightPlanState& plan);
 
 // Engine kinds as held in PlanEngineKind / TurboCharge: "  J" or "  j" a jet,

@@ -9,8 +9,6 @@
 namespace aero {
 namespace {
 
-constexpr double kPatternHeight = 800;  // ft above the destination
-
 void ClimbTotals(Plan& plan) {
   const PlanLeg& first = plan.legs.front();
   // The rates at the departure and at the first leg's altitude depend on the

@@ -18,6 +18,7 @@
 #include "route_screens/route_check.h"
 #include "route_screens/route_entry.h"
 #include "route_screens/routings_menu.h"
+#include "routes/route.h"
 #include "wb_screens/wb_module.h"
 
 namespace aero {
@@ -110,14 +111,6 @@ PlanOption OptionOfKey(char key) {
     case '9': return PlanOption::kMainMenu;
     default: return PlanOption::kShowPlan;  // "6", and every other key: the "6" on show
   }
-}
-
-bool SameRoute(const Route& a, const Route& b) {
-  if (a.RouteCount != b.RouteCount || a.RouteFromStore != b.RouteFromStore) return false;
-  for (int i = 1; i <= a.RouteCount; ++i) {
-    if (a.RouteId[i] != b.RouteId[i]) return false;
-  }
-  return true;
 }
 
 void ShowMomentPlease(Console& con) {

@@ -28,4 +28,8 @@ struct Route {
   bool RouteFromStore = false;  // recalled from a stored routing with its altitudes
 };
 
+// Whether two routes are the same routing: the same waypoint IDs in the same
+// order, both recalled from a stored routing or both not.
+bool SameRoute(const Route& a, const Route& b);
+
 }  // namespace aero

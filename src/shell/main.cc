@@ -18,6 +18,47 @@
 #include "util/version.h"
 #include "waypoints/wpt_files.h"
 
+namespace {
+
+// The program on its screen, from the terminal's start to the program's end.
+// Throws ProgramExit when the terminal is one the program cannot use.
+int RunOnTerminal(const std::filesystem::path& data_dir) {
+  aero::CursesTerminal terminal;
+  aero::Program prog(terminal, data_dir);
+  aero::PrinterSetting printer_setting = aero::PrinterSettingFromEnvironment();
+  // The screen as it stands ("Printing....") stays in view while lp is waited for.
+  // An Esc typed while the job was still being written counts as well.
+  printer_setting.esc_within = [&terminal, &prog](int ms) {
+    if (prog.con.TakeHeldEsc()) return true;
+    terminal.Present(prog.con);
+    return terminal.EscWithin(ms);
+  };
+  prog.printer = std::make_unique<aero::FilePrinter>(prog.data_dir, printer_setting);
+  try {
+    aero::Main(prog);
+  } catch (const aero::ProgramExit& exit) {
+    terminal.Restore();
+    return exit.code;
+  } catch (const aero::TerminalSignal& sig) {
+    // Interrupted at a key wait: no store operation is under way, so the waypoint
+    // files can be closed cleanly before the program ends.
+    try {
+      aero::CloseWptFiles(prog.wpt);
+    } catch (...) {
+    }
+    terminal.Restore();
+    std::fprintf(stderr, "aeroscribe: stopped by signal %d; the data files were closed\n", sig.signal);
+    return 128 + sig.signal;
+  } catch (const std::exception& error) {
+    terminal.Restore();
+    std::fprintf(stderr, "aeroscribe: %s\n", error.what());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   std::string data_dir = ".";
   CLI::App app{"Aeroscribe: flight planning for pilots of light aircraft, in an 80 x 25 text screen.", "aeroscribe"};
@@ -60,36 +101,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "aeroscribe: %s\n", claim.problem.c_str());
     return 1;
   }
-  aero::CursesTerminal terminal;
-  aero::Program prog(terminal, std::filesystem::canonical(data_dir));
-  aero::PrinterSetting printer_setting = aero::PrinterSettingFromEnvironment();
-  // The screen as it stands ("Printing....") stays in view while lp is waited for.
-  // An Esc typed while the job was still being written counts as well.
-  printer_setting.esc_within = [&terminal, &prog](int ms) {
-    if (prog.con.TakeHeldEsc()) return true;
-    terminal.Present(prog.con);
-    return terminal.EscWithin(ms);
-  };
-  prog.printer = std::make_unique<aero::FilePrinter>(prog.data_dir, printer_setting);
   try {
-    aero::Main(prog);
-  } catch (const aero::ProgramExit& exit) {
-    terminal.Restore();
-    return exit.code;
-  } catch (const aero::TerminalSignal& sig) {
-    // Interrupted at a key wait: no store operation is under way, so the waypoint
-    // files can be closed cleanly before the program ends.
-    try {
-      aero::CloseWptFiles(prog.wpt);
-    } catch (...) {
-    }
-    terminal.Restore();
-    std::fprintf(stderr, "aeroscribe: stopped by signal %d; the data files were closed\n", sig.signal);
-    return 128 + sig.signal;
-  } catch (const std::exception& error) {
-    terminal.Restore();
-    std::fprintf(stderr, "aeroscribe: %s\n", error.what());
-    return 1;
+    return RunOnTerminal(std::filesystem::canonical(data_dir));
+  } catch (const aero::ProgramExit& refused) {
+    // A terminal the program cannot use, told in one line before anything was opened.
+    return refused.code;
   }
-  return 0;
 }

@@ -21,7 +21,7 @@
 #include "plan_screen/plan_screen.h"
 #include "planning/performance.h"
 #include "planning/plan_text.h"
-#include "print/print_files.h"
+#include "print/pdf.h"
 #include "support/temp_dir.h"
 #include "util/format.h"
 

@@ -1,5 +1,6 @@
 // One plan value rendered by the plan screen and by the printed form shows the
-// same figures in both, and no figure breaks its field on either.
+// same figures in both, and no figure breaks its field on either; every figure
+// and limit in a renderer's texts is the plan's own.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -12,6 +13,8 @@
 #include "fixtures/plans.h"
 #include "output/flight_plan_print.h"
 #include "output/print_plans.h"
+#include "output/warnings.h"
+#include "plan_pages/nav_log_page.h"
 #include "plan_screen/plan_screen.h"
 #include "planning/performance.h"
 #include "support/temp_dir.h"
@@ -236,6 +239,67 @@ TEST(PlanRendering, DepartureIdOfAnyLengthLeavesTheElevationLabelWhole) {
     const Rendered r(ComputePlan(fixtures::ReadyPlan(route), route));
     EXPECT_EQ(r.Screen(2, 57, 24), c.row2) << c.id;
     EXPECT_EQ(r.Screen(3, 1, 1), " ") << c.id << ": nothing wrapped onto row 3";
+  }
+}
+
+// A plan whose derived figures are set apart from what its other figures would
+// give, so that a renderer working one out for itself shows the wrong number.
+struct SetApart {
+  const char* why;
+  double endurance;  // hours, of which the renderers must not make the minutes
+  double minutes;    // the plan's own minutes
+  double gross;      // lbs, against a maximum gross weight of 2300
+};
+
+TEST(PlanRendering, EveryFigureAndLimitInTheTextsIsThePlansOwn) {
+  const SetApart cases[] = {{"a fuel warning, over gross", 0.4, 17, 2450.5},
+                            {"a fuel caution, within limits", 0.6, 41, 2150}};
+  for (const SetApart& c : cases) {
+    SCOPED_TRACE(c.why);
+    testing::PlanOnPaper t = testing::TwoPointPlan();
+    Plan& p = t.plan;
+    p.Leg(1).LegAltitude = 13500;
+    p.Leg(1).LegWindSpeed = 35;
+    p.Endurance = c.endurance;
+    p.LoadedGrossWeight = c.gross;
+    p.LoadedMaxGross = 2300;
+    p.LoadedCg = 42;
+    p.LoadedFwdCgLimit = 35;
+    p.LoadedRearCgLimit = 47.3;
+    testing::Finish(t);
+    ASSERT_TRUE(p.OxygenAlert && p.WindsAlert);
+    p.EnduranceMinutes = c.minutes;
+    p.Limits = {20, 14000, 25};
+    p.DestinationTpaEstimate = 9900;  // KTUS at 2643 ft, none typed: 3400 by the rule
+    p.OverGrossBy = 123.4;
+    p.UnderGrossBy = 45.6;
+    const bool warning = p.Reserve == FuelReserve::kWarning;
+    ASSERT_EQ(warning ? FuelReserve::kWarning : FuelReserve::kCaution, p.Reserve);
+
+    ScriptedTerminal term;
+    Console con(term);
+    ShowWarningsAndTotals(con, p, t.trip);
+    const std::string minutes_line = warning ? "You may have less than 17 minutes of fuel remaining at destination."
+                                             : "You may only have 41 minutes of fuel remaining at destination.";
+    EXPECT_EQ(con.TextAt(warning ? 7 : 9, 5, static_cast<int>(minutes_line.size())), minutes_line);
+    EXPECT_EQ(con.TextAt(13, 10, 55), "Some or all of your flight is at 14,000 feet or higher.");
+    EXPECT_EQ(con.TextAt(3, 20, 13), "  25 knots or");
+
+    const Rendered r(p);
+    EXPECT_NE(r.Line("Begin ").find("KTUS tfc pat alt: 9900'; KTUS elev: 2643'."), std::string::npos);
+    EXPECT_EQ(r.Line(warning ? "WARNING - WT & BAL" : "NOTE - Weight"),
+              warning ? "WARNING - WT & BAL - GROSS WT EXCEEDED BY 123.4 LBS!  "
+                      : "NOTE - Weight and balance are within limits by 45.6 lbs.");
+
+    const std::vector<std::string> alerts = AlertLines(p);
+    const std::vector<std::string> expected = {
+        warning ? "FUEL WARNING: less than 20 minutes of fuel (17 minutes) remaining at the destination."
+                : "FUEL CAUTION: only 41 minutes of fuel remaining at the destination: check fuel reserves.",
+        "OXYGEN: some or all of the flight is at 14,000 feet or higher (KPHX-KTUS).",
+        "WINDS: winds aloft of 25 knots or more on KPHX-KTUS."};
+    for (const std::string& line : expected) {
+      EXPECT_NE(std::find(alerts.begin(), alerts.end(), line), alerts.end()) << line;
+    }
   }
 }
 

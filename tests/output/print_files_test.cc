@@ -1,5 +1,6 @@
 // The file printer: what an ESC/P job puts on paper, the two files it keeps, and
 // what becomes of a job when the disk, the folder or the printer fails.
+#include "print/paper.h"
 #include "print/print_files.h"
 
 #include <gtest/gtest.h>

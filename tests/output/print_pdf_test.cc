@@ -18,6 +18,7 @@
 #include "console/scripted_terminal.h"
 #include "console/session.h"
 #include "output/flight_plan_print.h"
+#include "print/pdf.h"
 #include "print/print_files.h"
 #include "output/poppler.h"
 #include "output/print_plans.h"

@@ -7,6 +7,7 @@
 #include "fixtures/plans.h"
 #include "planning/atmosphere.h"
 #include "planning/performance.h"
+#include "planning/plan.h"
 #include "planning/plan_text.h"
 
 namespace aero {
@@ -123,6 +124,35 @@ TEST(PlanText, TimesAndWinds) {
   EXPECT_EQ(FormatWind(270, 15), "270/15");
   EXPECT_EQ(FormatWind(5, 8), "005/08");
   EXPECT_EQ(FormatWind(360, 80), "360/80");
+}
+
+TEST(PlanText, ThousandsAreSeparatedByCommas) {
+  const struct {
+    double value;
+    const char* text;
+  } cases[] = {{12500, "12,500"}, {9500, "9,500"}, {500, "500"}, {0, "0"}, {999.5, "1,000"},
+               {1234567, "1,234,567"}, {-12500, "-12,500"}, {-500, "-500"}};
+  for (const auto& c : cases) EXPECT_EQ(FormatThousands(c.value), c.text) << c.value;
+}
+
+// The destination's pattern altitude as typed with its waypoint, or, when none
+// was typed, 800 ft above the field rounded to the nearest 100 ft, halves up.
+TEST(DecideAlerts, DestinationPatternAltitudeTypedOrEstimated) {
+  const struct {
+    int elevation;
+    const char* tpa;
+    bool typed;
+    double estimate;
+  } cases[] = {{2643, "     ", false, 3400}, {1230, "", false, 2000},     {1249, "  ", false, 2000},
+               {1250, "     ", false, 2100}, {4316, " 5300", true, 5100}, {0, "1000", true, 800}};
+  for (const auto& c : cases) {
+    TotalsFixture f;
+    f.plan.points.back().RouteElev = c.elevation;
+    f.plan.points.back().RouteTpa = c.tpa;
+    DecideAlerts(f.plan);
+    EXPECT_EQ(f.plan.DestinationTpaTyped, c.typed) << c.elevation << " '" << c.tpa << "'";
+    EXPECT_EQ(f.plan.DestinationTpaEstimate, c.estimate) << c.elevation << " '" << c.tpa << "'";
+  }
 }
 
 struct DepartureCase {

@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "store_fixture.h"
 
 namespace aero::testing {
@@ -101,9 +103,12 @@ TEST_F(RecFileTest, FileBytesFollowTheFormat) {
 TEST_F(RecFileTest, ReadsAFileWrittenFromTheFormat) {
   Bytes file = HeaderRecord(16, 3, 2, 0);
   auto free_record = [](std::int32_t link) {
-    Bytes rec;
-    AppendLe32(rec, link);
-    rec.resize(16, 0xEE);
+    // The filler first, then the link over its first bytes: growing the four
+    // bytes of the link to 16 instead makes g++ 12 warn falsely at -O3.
+    Bytes rec(16, 0xEE);
+    Bytes le;
+    AppendLe32(le, link);
+    std::copy(le.begin(), le.end(), rec.begin());
     return rec;
   };
   for (const Bytes& rec : {free_record(-1), Record(16, 0x02), free_record(1), Record(16, 0x04)}) {
