@@ -27,10 +27,10 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr int kPageLen = PageLength(kWptKeyLen);
+constexpr int kItemLen = ItemSize(kWptKeyLen);
 // The findings kept: a file damaged throughout (gigabytes of zeros) would
 // otherwise give one for each of its millions of records. The rest are counted.
 constexpr std::size_t kKeptFindings = 100000;
-constexpr int kItemLen = ItemSize(kWptKeyLen);
 
 // A waypoint file read in pieces, never whole: a database of millions of
 // waypoints, or a damaged file of gigabytes, costs the check what it keeps of
@@ -44,6 +44,9 @@ class FileBytes {
     struct stat st {};
     if (!file.fd_ || ::fstat(file.fd_.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
     file.size_ = static_cast<std::uint64_t>(st.st_size);
+    // A file of one piece or less is read at once: every read after is served from it.
+    if (file.size_ > 0 && file.size_ <= kPiece) file.At(0, static_cast<std::size_t>(file.size_));
+    file.next_ = 0;
     return file;
   }
 
