@@ -24,7 +24,6 @@
 #include "tools/aeroscribe_data/records.h"
 #include "tools/aeroscribe_data/route_import.h"
 #include "tools/aeroscribe_data/table_check.h"
-#include "util/terminal_text.h"
 #include "tools/aeroscribe_data/winds_command.h"
 #include "tools/aeroscribe_data/wmm.h"
 #include "util/atomic_save.h"
@@ -32,6 +31,7 @@
 #include "util/cp437.h"
 #include "util/lock_holder.h"
 #include "util/format.h"
+#include "util/terminal_text.h"
 #include "util/textfile.h"
 #include "util/version.h"
 #include "waypoints/wpt_check.h"
@@ -596,10 +596,12 @@ int RunCheck(const std::string& data_dir, std::ostream& out, std::ostream& err, 
   std::size_t shown = 0, total = 0;
   for (const auto* list : {&waypoint_findings, &tables.findings, &others}) {
     for (const CheckFinding& f : *list) {
-      total += f.more != 0 ? static_cast<std::size_t>(f.more) : 1;
-      if (!verbose && shown == 100) continue;
+      // A finding that stands for the problems not kept counts as them.
+      const std::size_t count = f.more != 0 ? static_cast<std::size_t>(f.more) : 1;
+      total += count;
+      if (!verbose && shown >= 100) continue;
       out << EscapedText(FindingText(f)) << "\n";
-      ++shown;
+      shown += count;
     }
   }
   if (shown < total) out << "... and " << total - shown << " more (--verbose lists every one)\n";

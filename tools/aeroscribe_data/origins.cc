@@ -22,12 +22,17 @@ namespace aero::tools {
 
 namespace {
 
-bool IsIdentChar(char c) { return static_cast<unsigned char>(c) > 0x20 && static_cast<unsigned char>(c) < 0x7F; }
+// What an identifier of the database may hold: no blank and no control
+// character (a pilot's own may hold the PC's letters, listed as they are stored).
+bool IsIdentChar(char c) { return static_cast<unsigned char>(c) > 0x20 && static_cast<unsigned char>(c) != 0x7F; }
 
 // A field as a problem quotes it, no byte of it sent to the terminal raw.
 std::string Shown(std::string_view field) {
   std::string text;
-  for (const char c : field.substr(0, 20)) text += IsIdentChar(c) || c == ' ' ? c : '?';
+  for (const char c : field.substr(0, 20)) {
+    const auto b = static_cast<unsigned char>(c);
+    text += b >= 0x20 && b < 0x7F ? c : '?';
+  }
   return "\"" + text + (field.size() > 20 ? "...\"" : "\"");
 }
 
