@@ -11,7 +11,7 @@
 
 #include "tools/aeroscribe_data/route_file.h"
 #include "tools/aeroscribe_data/route_import.h"
-#include "tools/aeroscribe_data/terminal_text.h"
+#include "util/terminal_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   for (const std::string& line : plan.refused) {
-    for (const char c : aero::tools::EscapedText(line)) {
+    for (const char c : aero::EscapedText(line)) {
       if (static_cast<unsigned char>(c) < 0x20) std::abort();  // nothing raw reaches a terminal
     }
   }

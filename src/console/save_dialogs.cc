@@ -3,13 +3,21 @@
 #include "console/colors.h"
 #include "console/message_box.h"
 #include "util/atomic_save.h"
+#include "util/bounded_read.h"
 
 namespace aero {
 
 bool LoadTableFile(Session& session, const TableNames& names,
                    const std::function<TableReadReport(std::string)>& parse) {
   std::string content;
-  if (!ReadWholeFile(session.DataFile(names.file), content)) return false;
+  const ReadStatusOfFile read = ReadFileWithin(session.DataFile(names.file), kMaxTableFileBytes, content);
+  if (read.failure == ReadFailure::kTooLarge) {
+    // Damage like any other: nothing of it is loaded, and the file is left as it is.
+    ShowDamagedFileBox(session.con, names.file, {"The file " + read.reason + "."}, 0, names.record, names.records,
+                       names.table);
+    return true;
+  }
+  if (!read.ok()) return false;
   const TableReadReport report = parse(std::move(content));
   if (!report.problems.empty()) {
     ShowDamagedFileBox(session.con, names.file, report.problems, report.records, names.record, names.records,

@@ -15,6 +15,7 @@
 #include "shell/data_dir.h"
 #include "shell/startup.h"
 #include "util/program_exit.h"
+#include "util/terminal_text.h"
 #include "util/version.h"
 #include "waypoints/wpt_files.h"
 
@@ -98,7 +99,8 @@ int main(int argc, char** argv) {
   // on the same directory, or files that cannot be written, are told as such.
   const aero::DataDirClaim claim = aero::ClaimDataDirectory(std::filesystem::canonical(data_dir));
   if (!claim.problem.empty()) {
-    std::fprintf(stderr, "aeroscribe: %s\n", claim.problem.c_str());
+    // It names other programs and paths, which may hold escape sequences.
+    std::fprintf(stderr, "aeroscribe: %s\n", aero::EscapedText(claim.problem).c_str());
     return 1;
   }
   try {

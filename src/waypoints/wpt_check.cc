@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -12,6 +13,8 @@
 #include "store/coding.h"
 #include "store/index_build.h"
 #include "store/keyindex.h"
+#include "store/recfile.h"
+#include "util/bounded_read.h"
 #include "util/cp437.h"
 #include "util/fd.h"
 #include "waypoints/wpt_files.h"
@@ -25,17 +28,64 @@ using Bytes = std::vector<std::uint8_t>;
 
 constexpr int kPageLen = PageLength(kWptKeyLen);
 constexpr int kItemLen = ItemSize(kWptKeyLen);
+// The findings kept: a file damaged throughout (gigabytes of zeros) would
+// otherwise give one for each of its millions of records. The rest are counted.
+constexpr std::size_t kKeptFindings = 100000;
 
-// The whole file, or nothing when it cannot be read.
-std::optional<Bytes> ReadFileBytes(const std::filesystem::path& path) {
-  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  struct stat st {};
-  if (!fd || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-  Bytes bytes(static_cast<std::size_t>(st.st_size));
-  const long n = ReadFully(fd.Get(), bytes);
-  if (n < 0) return std::nullopt;
-  bytes.resize(static_cast<std::size_t>(n));
-  return bytes;
+// A waypoint file read in pieces, never whole: a database of millions of
+// waypoints, or a damaged file of gigabytes, costs the check what it keeps of
+// each record and page, not the file's size again.
+class FileBytes {
+ public:
+  // Nothing when the file cannot be opened or is not a regular file.
+  static std::optional<FileBytes> Open(const std::filesystem::path& path) {
+    FileBytes file;
+    file.fd_.Reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    struct stat st {};
+    if (!file.fd_ || ::fstat(file.fd_.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    file.size_ = static_cast<std::uint64_t>(st.st_size);
+    // A file of one piece or less is read at once: every read after is served from it.
+    if (file.size_ > 0 && file.size_ <= kPiece) file.At(0, static_cast<std::size_t>(file.size_));
+    file.next_ = 0;
+    return file;
+  }
+
+  std::uint64_t size() const { return size_; }
+
+  // The `length` bytes at `offset`, valid until the next call. Reads that go on
+  // in order read ahead, twice as far each time up to a large piece, as the
+  // system's own read-ahead does; a read out of order reads what it asks for.
+  // Nullptr when they cannot be read (a disk error, or the file has become
+  // shorter since it was opened).
+  const std::uint8_t* At(std::uint64_t offset, std::size_t length) {
+    const bool in_order = offset == next_;
+    next_ = offset + length;
+    if (offset >= start_ && offset + length <= start_ + buffer_.size()) return buffer_.data() + (offset - start_);
+    run_ = in_order ? std::min(run_ + 1, 20) : 0;
+    const std::uint64_t ahead = std::min<std::uint64_t>(kPiece, std::uint64_t{length} << run_);
+    const std::uint64_t want = std::min<std::uint64_t>(ahead, size_ > offset ? size_ - offset : 0);
+    buffer_.resize(static_cast<std::size_t>(std::max<std::uint64_t>(want, length)));
+    start_ = offset;
+    const long got = ReadFully(fd_.Get(), buffer_, static_cast<off_t>(offset));
+    buffer_.resize(got < 0 ? 0 : static_cast<std::size_t>(got));
+    return buffer_.size() >= length ? buffer_.data() : nullptr;
+  }
+
+ private:
+  static constexpr std::uint64_t kPiece = 1 << 20;
+  UniqueFd fd_;
+  std::uint64_t size_ = 0;
+  Bytes buffer_;
+  std::uint64_t start_ = 0;  // the file offset of buffer_[0]
+  std::uint64_t next_ = 0;   // where the last read asked for ended
+  int run_ = 0;              // reads in order in a row
+};
+
+// The header record, or what there is of it in a file shorter than one.
+Bytes HeaderOf(FileBytes& file, int rec_len) {
+  const std::size_t length = static_cast<std::size_t>(std::min<std::uint64_t>(file.size(), rec_len));
+  const std::uint8_t* at = file.At(0, length);
+  return at ? Bytes(at, at + length) : Bytes();
 }
 
 // A key of at most five bytes packed into an integer whose order is the keys'
@@ -72,18 +122,32 @@ class Checker {
 
   void Add(const std::string& file, const std::string& where, const std::string& problem,
            std::int32_t shares_ident_with = 0) {
-    findings_.push_back({file, where, problem, shares_ident_with});
+    if (findings_.size() < kKeptFindings) {
+      findings_.push_back({file, where, problem, shares_ident_with});
+    } else {
+      ++not_kept_;
+    }
+  }
+
+  // The findings beyond those kept, as one last finding.
+  void AddCountOfTheRest(const std::string& file) {
+    if (not_kept_ == 0) return;
+    findings_.push_back({file, "check",
+                         Str(not_kept_) + " more problems are not listed (the check keeps the first " +
+                             Str(static_cast<std::int64_t>(kKeptFindings)) + ")",
+                         0, not_kept_});
   }
 
  private:
   std::vector<CheckFinding>& findings_;
+  std::int64_t not_kept_ = 0;
 };
 
 // Follows a free chain that starts at `first` through bytes 0-3 of each record;
 // marks the records it reaches in `state` (which must hold 0 for unknown and
 // `other` for records already known to be something else) and returns how many it
 // reached.
-std::int32_t WalkFreeChain(Checker& check, const std::string& file, const Bytes& bytes, std::size_t rec_len,
+std::int32_t WalkFreeChain(Checker& check, const std::string& file, FileBytes& bytes, std::size_t rec_len,
                            std::int32_t records, std::int32_t first, std::vector<std::uint8_t>& state,
                            const char* unit) {
   constexpr std::uint8_t kFree = 2;
@@ -105,24 +169,39 @@ std::int32_t WalkFreeChain(Checker& check, const std::string& file, const Bytes&
     state[p] = kFree;
     ++length;
     from = std::string(unit) + " " + Str(p);
-    p = GetI32(&bytes[static_cast<std::size_t>(p) * rec_len + kFreeLinkOffset]);
+    const std::uint8_t* link = bytes.At(static_cast<std::uint64_t>(p) * rec_len + kFreeLinkOffset, kI32Bytes);
+    if (link == nullptr) {
+      check.Add(file, "free chain", std::string(unit) + " " + Str(p) + " cannot be read");
+      break;
+    }
+    p = GetI32(link);
   }
   return length;
 }
 
-// Header fields shared by the data file and the indexes; false when the file has
-// no header at all (nothing more can be checked).
-bool CheckSizeAndHeader(Checker& check, const std::string& file, const Bytes& bytes, int rec_len,
+// Header fields shared by the data file and the indexes (`bytes` is the header
+// record of a file of `size` bytes); false when the file has no header at all,
+// or more records than their numbers reach (nothing more can be checked).
+bool CheckSizeAndHeader(Checker& check, const std::string& file, std::uint64_t size, const Bytes& bytes, int rec_len,
                         bool is_index) {
   const std::string unit = is_index ? "pages of " + Str(rec_len) + " bytes" : Str(rec_len) + "-byte records";
-  if (bytes.size() < static_cast<std::size_t>(rec_len)) {
-    check.Add(file, "header", "the file of " + Str(static_cast<std::int64_t>(bytes.size())) +
-                                  " bytes is shorter than its header record");
+  const auto file_size = static_cast<std::int64_t>(size);
+  if (size < static_cast<std::uint64_t>(rec_len)) {
+    check.Add(file, "header", "the file of " + Str(file_size) + " bytes is shorter than its header record");
     return false;
   }
-  if (bytes.size() % rec_len != 0) {
-    check.Add(file, "size", Str(static_cast<std::int64_t>(bytes.size())) + " bytes is not a whole number of " + unit +
-                                " (" + Str(static_cast<std::int64_t>(bytes.size() % rec_len)) + " bytes left over)");
+  if (bytes.size() < static_cast<std::size_t>(rec_len)) {
+    check.Add(file, "header", "cannot be read");
+    return false;
+  }
+  if (size / rec_len > static_cast<std::uint64_t>(kMaxRecordCount)) {
+    check.Add(file, "size", Str(file_size) + " bytes hold more " + unit + " than their 32-bit numbers reach (" +
+                                Str(kMaxRecordCount) + ")");
+    return false;
+  }
+  if (size % rec_len != 0) {
+    check.Add(file, "size", Str(file_size) + " bytes is not a whole number of " + unit + " (" +
+                                Str(file_size % rec_len) + " bytes left over)");
   }
   const int stored_len = GetU16(&bytes[file_header::kRecordLength]);
   if (stored_len != rec_len) {
@@ -169,25 +248,31 @@ constexpr TextField kTextFields[] = {{wpt_offset::kIdent, kIdentLen, "identifier
 DataFile CheckDataFile(Checker& check, const std::filesystem::path& path) {
   const std::string file = path.filename().string();
   DataFile data;
-  const auto bytes = ReadFileBytes(path);
+  auto bytes = FileBytes::Open(path);
   if (!bytes) {
     check.Add(file, "file", "missing or unreadable");
     return data;
   }
-  if (!CheckSizeAndHeader(check, file, *bytes, kWaypointRecSize, false)) return data;
+  const Bytes header = HeaderOf(*bytes, kWaypointRecSize);
+  if (!CheckSizeAndHeader(check, file, bytes->size(), header, kWaypointRecSize, false)) return data;
   data.readable = true;
   data.records = static_cast<std::int32_t>(bytes->size() / kWaypointRecSize);
   std::vector<std::uint8_t> state(data.records, 0);
   state[0] = 1;
-  const std::int32_t chain = WalkFreeChain(check, file, *bytes, kWaypointRecSize, data.records, GetI32(&(*bytes)[file_header::kFirstFree]),
-                                           state, "record");
-  CheckFreeCount(check, file, *bytes, chain);
+  const std::int32_t chain = WalkFreeChain(check, file, *bytes, kWaypointRecSize, data.records,
+                                           GetI32(&header[file_header::kFirstFree]), state, "record");
+  CheckFreeCount(check, file, header, chain);
 
   data.in_use.assign(data.records, 0);
   data.id_key.resize(data.records);
   data.name_key.resize(data.records);
   for (std::int32_t n = 1; n < data.records; ++n) {
-    const std::uint8_t* rec = &(*bytes)[static_cast<std::size_t>(n) * kWaypointRecSize];
+    const std::uint8_t* rec = bytes->At(static_cast<std::uint64_t>(n) * kWaypointRecSize, kWaypointRecSize);
+    if (rec == nullptr) {
+      check.Add(file, "record " + Str(n), "cannot be read (the file is shorter than when the check began)");
+      data.records = n;
+      break;
+    }
     if (state[n] != 0) continue;
     if (GetI32(rec + wpt_offset::kStatus) != 0) {
       // Off the chain: freed since the last header write, or damage.
@@ -238,21 +323,22 @@ struct IndexFile {
 
 class IndexWalk {
  public:
-  IndexWalk(Checker& check, std::string file, const Bytes& bytes, bool duplicates, IndexFile& out)
-      : check_(check), file_(std::move(file)), bytes_(bytes), duplicates_(duplicates), out_(out),
+  IndexWalk(Checker& check, std::string file, FileBytes& bytes, const Bytes& header, bool duplicates, IndexFile& out)
+      : check_(check), file_(std::move(file)), bytes_(bytes), header_(header), duplicates_(duplicates), out_(out),
         pages_(static_cast<std::int32_t>(bytes.size() / kPageLen)), state_(pages_, 0) {
     state_[0] = 1;
   }
 
   void Run() {
-    const std::int32_t root = GetI32(&bytes_[file_header::kIndexRoot]);
+    const std::int32_t root = GetI32(&header_[file_header::kIndexRoot]);
     if (root < 0 || root >= pages_) {
       check_.Add(file_, "header", "root page " + Str(root) + " is outside the file");
     } else if (root != 0) {
       Visit(root, 1, "header");
     }
-    const std::int32_t chain = WalkFreeChain(check_, file_, bytes_, kPageLen, pages_, GetI32(&bytes_[file_header::kFirstFree]), state_, "page");
-    CheckFreeCount(check_, file_, bytes_, chain);
+    const std::int32_t chain =
+        WalkFreeChain(check_, file_, bytes_, kPageLen, pages_, GetI32(&header_[file_header::kFirstFree]), state_, "page");
+    CheckFreeCount(check_, file_, header_, chain);
     for (std::int32_t p = 1; p < pages_; ++p) {
       if (state_[p] == 0) check_.Add(file_, "page " + Str(p), "neither in the tree nor on the free chain");
     }
@@ -276,7 +362,15 @@ class IndexWalk {
       check_.Add(file_, where, "lies " + Str(level) + " levels deep (at most " + Str(kMaxTreeDepth) + ")");
       return;
     }
-    const std::uint8_t* p = &bytes_[static_cast<std::size_t>(page) * kPageLen];
+    // A copy: the pages below are read before this one's items are done with.
+    std::array<std::uint8_t, kPageLen> page_bytes;
+    const std::uint8_t* read = bytes_.At(static_cast<std::uint64_t>(page) * kPageLen, kPageLen);
+    if (read == nullptr) {
+      check_.Add(file_, where, "cannot be read");
+      return;
+    }
+    std::copy(read, read + kPageLen, page_bytes.begin());
+    const std::uint8_t* p = page_bytes.data();
     int count = p[page_layout::kItemCount];
     if (level == 1 && count < 1) {
       check_.Add(file_, where, "the root holds 0 items (1 to 40 expected)");
@@ -336,7 +430,8 @@ class IndexWalk {
 
   Checker& check_;
   std::string file_;
-  const Bytes& bytes_;
+  FileBytes& bytes_;
+  const Bytes& header_;
   bool duplicates_;
   IndexFile& out_;
   std::int32_t pages_;
@@ -347,14 +442,15 @@ class IndexWalk {
 IndexFile CheckIndex(Checker& check, const std::filesystem::path& path, bool duplicates) {
   const std::string file = path.filename().string();
   IndexFile index;
-  const auto bytes = ReadFileBytes(path);
+  auto bytes = FileBytes::Open(path);
   if (!bytes) {
     check.Add(file, "file", "missing or unreadable");
     return index;
   }
-  if (!CheckSizeAndHeader(check, file, *bytes, kPageLen, true)) return index;
+  const Bytes header = HeaderOf(*bytes, kPageLen);
+  if (!CheckSizeAndHeader(check, file, bytes->size(), header, kPageLen, true)) return index;
   index.readable = true;
-  IndexWalk(check, file, *bytes, duplicates, index).Run();
+  IndexWalk(check, file, *bytes, header, duplicates, index).Run();
   return index;
 }
 
@@ -434,14 +530,20 @@ std::vector<CheckFinding> CheckWaypointFiles(const std::filesystem::path& data_p
                                              const std::filesystem::path& name_path) {
   std::vector<CheckFinding> findings;
   Checker check(findings);
-  const DataFile data = CheckDataFile(check, data_path);
-  const IndexFile ids = CheckIndex(check, id_path, false);
-  const IndexFile names = CheckIndex(check, name_path, true);
+  // What runs out of memory is told with the file it was checking.
+  const DataFile data =
+      NameFileWhenOutOfMemory(data_path, "check", [&] { return CheckDataFile(check, data_path); });
+  const IndexFile ids = NameFileWhenOutOfMemory(id_path, "check", [&] { return CheckIndex(check, id_path, false); });
+  const IndexFile names =
+      NameFileWhenOutOfMemory(name_path, "check", [&] { return CheckIndex(check, name_path, true); });
   const std::string data_file = data_path.filename().string();
-  if (data.readable && ids.readable) CrossCheck(check, data, data_file, ids, id_path.filename().string(), false);
-  if (data.readable && names.readable) {
-    CrossCheck(check, data, data_file, names, name_path.filename().string(), true);
-  }
+  NameFileWhenOutOfMemory(data_path, "check", [&] {
+    if (data.readable && ids.readable) CrossCheck(check, data, data_file, ids, id_path.filename().string(), false);
+    if (data.readable && names.readable) {
+      CrossCheck(check, data, data_file, names, name_path.filename().string(), true);
+    }
+  });
+  check.AddCountOfTheRest(data_file);
   return findings;
 }
 

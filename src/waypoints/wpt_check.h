@@ -27,6 +27,7 @@
 // they lose nothing.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -42,10 +43,18 @@ struct CheckFinding {
   // For a record in use whose identifier a lower-numbered record in use holds
   // too: that record's number. No rebuild mends this; one of them must go.
   std::int32_t shares_ident_with = 0;
+  // The last finding of a check that found more than it keeps: how many more
+  // there are, which it stands for.
+  std::int64_t more = 0;
   bool operator==(const CheckFinding&) const = default;
 };
 
-// Every problem of WPTDATA.ASB, WPTID.ASB and WPTNAME.ASB in `dir`; empty when sound.
+// The largest data file: its records are numbered with 32 bits.
+inline constexpr std::uint64_t kMaxWptDataFileBytes = std::uint64_t{INT32_MAX} * 64;
+
+// Every problem of WPTDATA.ASB, WPTID.ASB and WPTNAME.ASB in `dir`; empty when
+// sound. The files are read in pieces, never whole; running out of memory for
+// what the check keeps of a huge file throws OutOfMemory naming the file.
 std::vector<CheckFinding> CheckWaypointDatabase(const std::filesystem::path& dir);
 // The same for three files named apart (copies being prepared under other names);
 // findings name each file by its own file name.

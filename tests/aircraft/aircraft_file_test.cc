@@ -1,5 +1,7 @@
 #include "aircraft/aircraft_file.h"
 #include "aircraft_screens/aircraft_load.h"
+#include "route_screens/routings_load.h"
+#include "wb_screens/wb_load.h"
 
 #include <gtest/gtest.h>
 
@@ -150,6 +152,37 @@ TEST(LoadAircraftFile, DamagedFileIsReportedAndLeftUntouched) {
   EXPECT_EQ(prog.con.TextAt(35, 2, 10), "AEROSCRIBE");      // and the screen came back
   EXPECT_EQ(ReadFile(dir / "ACFTDATA.ASB"), damaged);
   EXPECT_FALSE(fs::exists(dir / "ACFTDATA.ASB.BAK"));
+}
+
+// A table file larger than any table is (20 records are a few KB) is damage,
+// told at start-up without reading the file: nothing of it is loaded, and it is
+// left as it is. The file is sparse: a hole takes no disk.
+TEST(LoadTableFiles, AFileLargerThanAnyTableIsDamageLeftUntouched) {
+  const struct {
+    const char* file;
+    int (*load)(Program& prog);  // the records loaded
+  } cases[] = {
+      {"ACFTDATA.ASB", [](Program& p) { return LoadAircraftFile(p, p.aircraft), p.aircraft.AircraftCount; }},
+      {"ACWTBAL.ASB", [](Program& p) { return LoadWbFile(p, p.wb), p.wb.WbCount; }},
+      {"FPDATA.ASB", [](Program& p) { return LoadRoutingFile(p, p.routings), p.routings.StoredRoutingCount; }},
+  };
+  constexpr std::uintmax_t kSize = 64u << 20;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    testing::TempDir dir;
+    WriteFile(dir / c.file, "1\r\n");
+    fs::resize_file(dir / c.file, kSize);
+    ScriptedTerminal term("x");
+    ScreenLog log(term);
+    Program prog(term, dir.path());
+    EXPECT_EQ(c.load(prog), 0);
+    EXPECT_TRUE(log.Showed(std::string(c.file) + " is damaged..."));
+    EXPECT_TRUE(log.Showed("The file is larger than 1 MB, which no file of its kind is (64 MB)."));
+    EXPECT_TRUE(log.Showed("The file is left as it is until you save"));
+    EXPECT_EQ(term.keys_left(), 0u);
+    EXPECT_EQ(fs::file_size(dir / c.file), kSize);
+    EXPECT_FALSE(fs::exists(dir / (std::string(c.file) + ".BAK")));
+  }
 }
 
 TEST(SaveAircraftFile, WritesTheFileAndClearsDataChanged) {

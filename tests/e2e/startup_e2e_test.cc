@@ -14,6 +14,7 @@
 #include "e2e/tmux_session.h"
 #include "store/coding.h"
 #include "store/keyindex.h"
+#include "support/lock_holder_process.h"
 #include "support/session.h"
 #include "support/temp_dir.h"
 #include "util/fd.h"
@@ -63,6 +64,23 @@ TEST(StartupEndToEnd, SecondCopyOnTheSameDirectoryIsToldItIsInUse) {
         << tmux.Screen();
   }
   EXPECT_FALSE(fs::exists(dir / "KEYSTORE.ERR")) << "no error report";
+}
+
+// Another program holding the directory, under a name of escape sequences:
+// the refusal shows the name escaped, and the terminal obeys none of them (the
+// screen is not cleared, the window not retitled).
+TEST(StartupEndToEnd, AHoldersNameOfEscapeSequencesIsShownEscaped) {
+  TempDir dir;
+  testing::PrepareDataDir(dir.path());
+  const testing::LockHolderProcess holder(dir.path(), "\x1b]0;PWNED\x07\x1b[2J\x1b[31mEVIL", false);
+  ASSERT_GT(holder.holder(), 0);
+  TmuxSession tmux(dir.path(), 200, 25);  // the line whole, unwrapped
+  EXPECT_EQ(tmux.WaitForExit(), 1);
+  EXPECT_NE(tmux.Screen().find("aeroscribe: the data directory " + fs::canonical(dir.path()).string() +
+                               " is in use: \\x1B]0;PWNED\\x07\\x1B[2J\\x1B[31mEVIL (process " +
+                               std::to_string(holder.holder()) + ")"),
+            std::string::npos)
+      << tmux.Screen();
 }
 
 // As a user without write access: root is made the unprivileged user "nobody",

@@ -38,9 +38,10 @@ struct Child {
 };
 
 // Starts `program args...` with its output in files of `dir`, under a file-size
-// limit of `max_file_bytes` when one is given.
+// limit of `max_file_bytes` and a limit of its address space of
+// `max_memory_bytes` when they are given.
 Child Start(const std::string& program, const std::vector<std::string>& args, const fs::path& dir,
-            rlim_t max_file_bytes = RLIM_INFINITY) {
+            rlim_t max_file_bytes = RLIM_INFINITY, rlim_t max_memory_bytes = RLIM_INFINITY) {
   static int serial = 0;
   Child child;
   child.out = dir / ("out" + std::to_string(serial));
@@ -54,6 +55,10 @@ Child Start(const std::string& program, const std::vector<std::string>& args, co
     if (max_file_bytes != RLIM_INFINITY) {
       struct rlimit limit {max_file_bytes, max_file_bytes};
       ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    if (max_memory_bytes != RLIM_INFINITY) {
+      struct rlimit limit {max_memory_bytes, max_memory_bytes};
+      ::setrlimit(RLIMIT_AS, &limit);
     }
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -127,9 +132,10 @@ TEST(DataToolProcess, ExitCodesAndHelp) {
       {{"--data-dir", d + "/nowhere", "check"}, 2, "does not exist"},
       {{"check", "--data-dir", d + "/plain"}, 2, "the data directory " + d + "/plain is not a directory"},
       {{"check", "--data-dir", ""}, 2, "the data directory is given as an empty name"},
-      {{"check", "--data-dir", d}, 1, "WPTDATA.ASB, file: missing"},
-      {{"--data-dir", d, "check"}, 1, "WPTDATA.ASB, file: missing"},
-      {{"--data-dir=" + d, "check"}, 1, "WPTDATA.ASB, file: missing"},
+      // A new directory holds no waypoint files yet: no damage, and how to make them.
+      {{"check", "--data-dir", d}, 0, "there are no waypoint files yet: 'aeroscribe-data import --airports"},
+      {{"--data-dir", d, "check"}, 0, "there are no waypoint files yet"},
+      {{"--data-dir=" + d, "check"}, 0, "is sound: no waypoint files yet"},
       {{"rebuild", "--data-dir", d}, 1, "no WPTDATA.ASB"},
   };
   for (const auto& c : cases) {
@@ -618,6 +624,117 @@ TEST(DataToolProcess, CsvSourcesThatAreNoFilesAreRefused) {
     EXPECT_NE(Text(child.err).find("cannot read " + c.source + ": " + c.says), std::string::npos) << Text(child.err);
     EXPECT_TRUE(fs::is_empty(db));
   }
+}
+
+// A file of `bytes` that takes no disk: `head` and then a hole, read as zeros.
+void MakeSparse(const fs::path& path, std::uintmax_t bytes, const std::string& head = "") {
+  std::ofstream(path, std::ios::binary) << head;
+  fs::resize_file(path, bytes);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define AERO_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define AERO_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+// Every file the tool reads has a size limit of its kind, checked before it is
+// read: sparse files of gigabytes (no disk taken) are refused by name at once,
+// where reading them whole ended, under a limit of the memory, in
+// "std::bad_alloc" that named no file. A CSV source wrong in its first lines is
+// refused without reading the rest, and what still runs out of memory (the
+// check of a data file of 10 GB within its format) names the file.
+TEST(DataToolProcess, HugeFilesAreRefusedByTheirSizeAndMemoryRunningOutNamesTheFile) {
+#ifdef AERO_ADDRESS_SANITIZER
+  GTEST_SKIP() << "the address sanitizer's shadow memory does not fit a limit of the address space";
+#endif
+  constexpr rlim_t kMemory = 512u << 20;
+  constexpr std::uintmax_t kHuge = std::uintmax_t{10} << 30;
+  const std::string kHeader = "ident,name,latitude_deg,longitude_deg\n";
+  Bytes empty_data_file;  // the header of a data file of no records: no free one, records of 64 bytes
+  AppendLe32(empty_data_file, -1);
+  AppendLe32(empty_data_file, 0);
+  AppendLe32(empty_data_file, 0);
+  empty_data_file.resize(64, 0);
+  empty_data_file[12] = 64;
+  const struct {
+    const char* what;
+    const char* file;  // made in the data directory, or beside it for a source
+    std::uintmax_t bytes;
+    std::string head;
+    std::vector<std::string> args;  // after the command and --data-dir
+    std::string says;
+  } cases[] = {
+      {"airports", "../huge.csv", kHuge, kHeader, {"import", "--dry-run", "--airports", "@"},
+       "huge.csv is larger than 1 GB, which no file of its kind is (10 GB)"},
+      // Header and line 2 sound, line 3 a run of zeros to the end of the file.
+      {"first lines", "../first.csv", 1000u << 20, kHeader + "KAAA,A,34,-112\n", {"import", "--dry-run", "--airports", "@"},
+       "first.csv line 3: the line holds a NUL byte; a file whose first lines cannot be read is not read further"},
+      {"magnetic model", "../huge.cof", kHuge, "", {"import", "--dry-run", "--fixes", "@fixes", "--wmm", "@"},
+       "huge.cof is larger than 1 MB"},
+      {"aircraft table", "ACFTDATA.ASB", kHuge, "", {"check"}, "ACFTDATA.ASB, file: is larger than 1 MB"},
+      {"routings table", "FPDATA.ASB", kHuge, "", {"import", "--routes", "@r.gpx"}, "FPDATA.ASB is larger than 1 MB"},
+      {"list of imported waypoints", "IMPORTED.CSV", kHuge, "", {"check"}, "IMPORTED.CSV, file: is larger than 128 MB"},
+      {"waypoint data file", "WPTDATA.ASB", kHuge, std::string(empty_data_file.begin(), empty_data_file.end()),
+       {"check"}, "there is not enough memory to check @/WPTDATA.ASB (10 GB)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const fs::path db = dir / "db";
+    fs::create_directory(db);
+    const fs::path file = (db / c.file).lexically_normal();
+    MakeSparse(file, c.bytes, c.head);
+    std::ofstream(dir / "fixes.csv") << "ident,latitude_deg,longitude_deg\nZZONE,34.5,-112.5\n";
+    std::vector<std::string> args{c.args[0], "--data-dir", db.string()};
+    for (std::size_t i = 1; i < c.args.size(); ++i) {
+      const std::string& a = c.args[i];
+      args.push_back(a == "@" ? file.string() : a[0] == '@' ? (dir / a.substr(1)).string() : a);
+    }
+    const Child child = Start(AERO_DATA_BINARY, args, dir.path(), RLIM_INFINITY, kMemory);
+    int status = 0;
+    if (!EndsWithinTenSeconds(child.pid, status)) {
+      ADD_FAILURE() << "still running after ten seconds";
+      continue;
+    }
+    const std::string said = Text(child.out) + Text(child.err);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status << "\n" << said;
+    std::string says = c.says;
+    if (const auto at = says.find('@'); at != std::string::npos) says.replace(at, 1, db.string());
+    EXPECT_NE(said.find(says), std::string::npos) << said;
+    EXPECT_EQ(said.find("bad_alloc"), std::string::npos) << said;
+    EXPECT_EQ(fs::file_size(file), c.bytes) << "left as it was";
+  }
+}
+
+// A directory without waypoint files (new, or whose first import was killed
+// before its files were put in place) has nothing damaged: check says so, and
+// how the files are made, instead of asking for a copy of a file never made.
+TEST(DataToolProcess, CheckBeforeAnyWaypointFilesSaysHowToMakeThem) {
+  TempDir dir;
+  const std::string db = (dir / "db").string();
+  fs::create_directory(db);
+  WriteManyFixes(dir / "many.csv");
+  const Child child = Start(AERO_DATA_BINARY, {"import", "--data-dir", db, "--fixes", (dir / "many.csv").string()},
+                            dir.path());
+  ASSERT_TRUE(CopyHasGrownTo(dir / "db" / "WPTDATA.ASB.new", kMidImportBytes)) << "the import never began to write";
+  ::kill(child.pid, SIGKILL);
+  int status = 0;
+  ::waitpid(child.pid, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the import finished before it was killed";
+  ASSERT_FALSE(fs::exists(dir / "db" / kWptDataFileName));
+
+  const Finished check = Tool({"check", "--data-dir", db}, dir.path());
+  EXPECT_EQ(check.code, 0) << check.out << check.err;
+  EXPECT_NE(check.out.find("WPTDATA.ASB, WPTID.ASB, WPTNAME.ASB: there are no waypoint files yet: 'aeroscribe-data "
+                           "import --airports airports.csv' makes them from public data, and Aeroscribe makes empty "
+                           "ones when it starts"),
+            std::string::npos)
+      << check.out;
+  EXPECT_EQ(check.out.find("damaged"), std::string::npos) << check.out;
+  EXPECT_EQ(check.out.find("put back a copy"), std::string::npos) << check.out;
 }
 
 }  // namespace

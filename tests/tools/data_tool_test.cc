@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "routes/routings_file.h"
@@ -751,6 +752,58 @@ TEST(DataToolExport, FplOfPhoenixSedonaFlagstaffHoldsTheDatabasePositions) {
     ++i;
   }
   EXPECT_EQ(i, 5);
+}
+
+// 2,000 random bytes at the end of the list of imported waypoints: check names
+// the damaged lines, and neither an import (which would add to the list) nor an
+// FPL export (which takes the kinds of the waypoints from it) goes on with it.
+TEST(DataToolCheck, ADamagedListOfImportedWaypointsIsNamedAndRefused) {
+  TempDir dir;
+  const std::string d = dir.path().string();
+  ASSERT_EQ(Tool(ImportShipped(dir.path())).code, 0);
+  StoreRoutings(dir.path(), {{"KPHX", "KSEZ"}});
+  std::mt19937 random(25);
+  std::string noise(2000, '\0');
+  for (char& c : noise) c = static_cast<char>(random());
+  ASSERT_NE(noise.find('\n'), std::string::npos);
+  std::ofstream(dir / kOriginsFileName, std::ios::app | std::ios::binary) << noise;
+  const std::string list = ReadText(dir / kOriginsFileName);
+  const Bytes data = ReadBytes(dir / kWptDataFileName);
+
+  const ToolRun check = Tool({"check", "--data-dir", d});
+  EXPECT_EQ(check.code, 1);
+  EXPECT_NE(check.out.find("IMPORTED.CSV, line "), std::string::npos) << check.out;
+  EXPECT_NE(check.out.find("; mend or remove the lines of IMPORTED.CSV named"), std::string::npos) << check.out;
+
+  WriteText(dir / "fixes.csv", "ident,latitude_deg,longitude_deg\nZZNEW,34.5,-112.5\n");
+  const fs::path plans = dir / "plans";
+  const std::vector<std::string> uses[] = {
+      {"import", "--data-dir", d, "--fixes", (dir / "fixes.csv").string()},
+      {"import", "--data-dir", d, "--routes", (dir / "route.gpx").string()},
+      {"export", "--data-dir", d, "--routes", plans.string(), "--format", "fpl"},
+  };
+  for (const auto& args : uses) {
+    SCOPED_TRACE(args[0] + " " + args[3]);
+    const ToolRun run = Tool(args);
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(run.err.find("IMPORTED.CSV in " + d + " is damaged (line "), std::string::npos) << run.err;
+  }
+  EXPECT_EQ(ReadText(dir / kOriginsFileName), list) << "nothing added to the list";
+  EXPECT_TRUE(ReadBytes(dir / kWptDataFileName) == data) << "nothing imported";
+  EXPECT_FALSE(fs::exists(plans)) << "nothing exported";
+}
+
+TEST(DataToolCheck, ADamagedForecastIsNamedWithItsLine) {
+  TempDir dir;
+  MakeOwnWaypoints(dir.path());
+  WriteText(dir / "WINDS.ASB", "AEROSCRIBE WINDS 1\r\nSOURCE TELEX\r\n");
+  const ToolRun check = Tool({"check", "--data-dir", dir.path().string()});
+  EXPECT_EQ(check.code, 1);
+  EXPECT_NE(check.out.find("WINDS.ASB, line 2: an unknown source"), std::string::npos) << check.out;
+  EXPECT_NE(check.out.find("1 problem in " + dir.path().string() + "; 'aeroscribe-data winds FILE...' keeps a new "
+                           "forecast in place of WINDS.ASB"),
+            std::string::npos)
+      << check.out;
 }
 
 }  // namespace

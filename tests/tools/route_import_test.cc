@@ -17,7 +17,7 @@
 #include "tools/aeroscribe_data/export.h"
 #include "tools/aeroscribe_data/origins.h"
 #include "tools/aeroscribe_data/route_file.h"
-#include "tools/aeroscribe_data/terminal_text.h"
+#include "util/terminal_text.h"
 #include "tools/tool_run.h"
 #include "util/lock_holder.h"
 #include "util/textfile.h"

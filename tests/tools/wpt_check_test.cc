@@ -241,5 +241,28 @@ TEST_F(WptCheckTest, MissingFilesAndShortHeadersAreFindingsNotCrashes) {
   EXPECT_EQ(findings.size(), 2u) << text;
 }
 
+// A data file of zeros after its header (a hole of a sparse file) holds
+// hundreds of thousands of records in use without an identifier: the check
+// keeps the first 100,000 problems it finds and counts the rest in one last
+// finding, so that its memory does not grow with the damage.
+TEST_F(WptCheckTest, AFileDamagedThroughoutKeepsItsFindingsBounded) {
+  constexpr std::uintmax_t kRecords = 300000;
+  Edit(kWptDataFileName, [](Bytes& b) {
+    b.resize(kRec);
+    Put32(b, 0, -1);  // no free record
+    Put32(b, 4, 0);
+  });
+  std::filesystem::resize_file(dir / kWptDataFileName, kRecords * kRec);
+  const auto findings = CheckWaypointDatabase(dir.path());
+  ASSERT_EQ(findings.size(), 100001u);
+  EXPECT_EQ(FindingText(findings[0]), "WPTDATA.ASB, record 1: in use without an identifier");
+  // Every record gives three (no identifier, reached by neither index), and
+  // the old entries of the indexes name records of other keys now.
+  const std::string last = FindingText(findings.back());
+  EXPECT_EQ(last.rfind("WPTDATA.ASB, check: ", 0), 0u) << last;
+  EXPECT_GT(std::stol(last.substr(20)), 3 * static_cast<long>(kRecords) - 100000 - 10) << last;
+  EXPECT_NE(last.find(" more problems are not listed (the check keeps the first 100000)"), std::string::npos) << last;
+}
+
 }  // namespace
 }  // namespace aero::testing

@@ -24,18 +24,20 @@
 #include "tools/aeroscribe_data/records.h"
 #include "tools/aeroscribe_data/route_import.h"
 #include "tools/aeroscribe_data/table_check.h"
-#include "tools/aeroscribe_data/terminal_text.h"
 #include "tools/aeroscribe_data/winds_command.h"
 #include "tools/aeroscribe_data/wmm.h"
 #include "util/atomic_save.h"
+#include "util/bounded_read.h"
 #include "util/cp437.h"
 #include "util/lock_holder.h"
 #include "util/format.h"
+#include "util/terminal_text.h"
 #include "util/textfile.h"
 #include "util/version.h"
 #include "waypoints/wpt_check.h"
 #include "waypoints/wpt_files.h"
 #include "weightbalance/wb_file.h"
+#include "winds/forecast_file.h"
 
 namespace aero::tools {
 
@@ -177,7 +179,9 @@ MagneticModel LoadModel(const std::string& wmm, const std::string& program_path)
   for (const std::string& path : paths) {
     std::error_code ec;
     if (!fs::exists(path, ec)) continue;
-    auto model = MagneticModel::Load(path);
+    std::string problem;
+    auto model = MagneticModel::Load(path, &problem);
+    if (!model && !problem.empty()) throw DataError(problem);
     if (!model) throw DataError(path + " is not a WMM coefficient file that can be read");
     return *model;
   }
@@ -353,6 +357,7 @@ int RunImport(const ImportOptions& o, std::ostream& out, std::ostream& err, bool
   } else {
     RequireSoundDatabase(dir);
   }
+  RequireSoundOrigins(dir, "Nothing was imported.");
 
   ImportBatch batch;
   std::optional<MergePlan> merged;
@@ -395,7 +400,11 @@ int RunImport(const ImportOptions& o, std::ostream& out, std::ostream& err, bool
 std::unique_ptr<StoredRoutings> ReadRoutingTable(const fs::path& dir) {
   auto table = std::make_unique<StoredRoutings>();
   std::string content;
-  if (!ReadWholeFile(dir / kRoutingFileName, content)) return table;
+  const ReadStatusOfFile read = ReadFileWithin(dir / kRoutingFileName, kMaxTableFileBytes, content);
+  if (read.failure == ReadFailure::kMissing) return table;
+  if (!read.ok()) {
+    throw DataError(ReadProblemText((dir / kRoutingFileName).string(), read) + ". Nothing was imported.");
+  }
   const TableReadReport report = ParseRoutingFile(std::move(content), *table);
   if (!report.problems.empty()) {
     throw DataError(std::string(kRoutingFileName) + " in " + dir.string() + " is damaged (" +
@@ -476,6 +485,7 @@ int RunRouteImport(const ImportOptions& o, std::ostream& out, std::ostream& err,
   WaypointFilesLock lock(dir);
   if (FinishInstall(dir)) err << kName << " import: note: " << kInstallCompleted << "\n";
   RequireSoundDatabase(dir);
+  RequireSoundOrigins(dir, "Nothing was imported.");
   const std::unique_ptr<StoredRoutings> table = ReadRoutingTable(dir);
 
   std::vector<NamedRouteFile> files;
@@ -507,6 +517,60 @@ int RunRouteImport(const ImportOptions& o, std::ostream& out, std::ostream& err,
 
 // ---- check ----
 
+// The kept forecast and the list of imported waypoints, which the commands that
+// use them refuse when damaged.
+std::vector<CheckFinding> CheckForecastAndOrigins(const fs::path& dir) {
+  std::vector<CheckFinding> findings;
+  for (const std::string& problem : OriginsProblems(dir)) findings.push_back(LineFinding(kOriginsFileName, problem));
+  try {
+    NameFileWhenOutOfMemory(dir / kWindsFileName, "check", [&dir] { LoadForecast(dir); });
+  } catch (const WindsError& e) {
+    // "WINDS.ASB line 7: ..." as a finding at that line.
+    const std::string what = e.what();
+    const std::string prefix = std::string(kWindsFileName) + " ";
+    findings.push_back(LineFinding(kWindsFileName, what.rfind(prefix, 0) == 0 ? what.substr(prefix.size()) : what));
+  }
+  return findings;
+}
+
+// The last line of a check that found problems: how each kind of damage is mended.
+void PrintRepairs(const fs::path& dir, const std::vector<CheckFinding>& waypoint_findings,
+                  const std::vector<CheckFinding>& other_findings, std::ostream& out) {
+  // A rebuild makes the indexes from the data file: it mends what is wrong in
+  // them (a record not reached counts), never the data file's own header, size
+  // or free chain.
+  bool indexes_damaged = false, data_damaged = false, shared_idents = false;
+  for (const CheckFinding& f : waypoint_findings) {
+    if (f.more != 0) continue;
+    if (f.shares_ident_with != 0) {
+      shared_idents = true;  // no rebuild mends that: one of the records must go
+      continue;
+    }
+    const bool own = f.file == kWptDataFileName && f.where.rfind("record ", 0) != 0;
+    (own ? data_damaged : indexes_damaged) = true;
+  }
+  if (indexes_damaged) out << "; '" << kName << " rebuild' makes both waypoint indexes anew";
+  if (data_damaged) {
+    out << "; " << kWptDataFileName << " itself is damaged, which a rebuild does not mend: put back a copy of it"
+        << " (an import keeps the one before as " << kWptDataFileName << ".BAK)";
+  }
+  for (const CheckFinding& f : other_findings) {
+    if (f.file == kWindsFileName) {
+      out << "; '" << kName << " winds FILE...' keeps a new forecast in place of " << kWindsFileName;
+      break;
+    }
+  }
+  for (const CheckFinding& f : other_findings) {
+    if (f.file == kOriginsFileName) {
+      out << "; mend or remove the lines of " << kOriginsFileName
+          << " named (a waypoint it does not list is exported as a user waypoint)";
+      break;
+    }
+  }
+  out << "\n";
+  if (shared_idents && !data_damaged) PrintSharedIdents(out, FindSharedIdents(ReadStoredWaypoints(dir)));
+}
+
 int RunCheck(const std::string& data_dir, std::ostream& out, std::ostream& err, bool verbose) {
   const fs::path dir = data_dir;
   RequireDirectory(dir);
@@ -518,50 +582,46 @@ int RunCheck(const std::string& data_dir, std::ostream& out, std::ostream& err, 
   } catch (const DataError&) {
     if (locked) throw;
     const std::string holder = DescribeLockHolder(dir);
-    err << kName << " check: note: " << (holder.empty() ? "Aeroscribe has these files open" : EscapedText(holder))
+    err << kName << " check: note: "
+        << (holder.empty()                ? std::string("Aeroscribe has these files open")
+            : holder == kAnotherProcess ? std::string(kAnotherProcess) + " holds their lock"
+                                        : EscapedText(holder))
         << "; what it has not written to disk yet is not seen\n";
   }
-  const auto waypoint_findings = CheckWaypointDatabase(dir);
+  // A new directory, or one whose first import was stopped, has none yet.
+  const bool no_waypoint_files = FindWaypointFiles(dir).None();
+  const auto waypoint_findings = no_waypoint_files ? std::vector<CheckFinding>() : CheckWaypointDatabase(dir);
   const TableCheck tables = CheckTableFiles(dir);
-  std::size_t shown = 0;
-  const std::size_t total = waypoint_findings.size() + tables.findings.size();
-  for (const auto* list : {&waypoint_findings, &tables.findings}) {
+  const std::vector<CheckFinding> others = CheckForecastAndOrigins(dir);
+  std::size_t shown = 0, total = 0;
+  for (const auto* list : {&waypoint_findings, &tables.findings, &others}) {
     for (const CheckFinding& f : *list) {
-      if (!verbose && shown == 100) break;
+      // A finding that stands for the problems not kept counts as them.
+      const std::size_t count = f.more != 0 ? static_cast<std::size_t>(f.more) : 1;
+      total += count;
+      if (!verbose && shown >= 100) continue;
       out << EscapedText(FindingText(f)) << "\n";
-      ++shown;
+      shown += count;
     }
   }
   if (shown < total) out << "... and " << total - shown << " more (--verbose lists every one)\n";
+  if (no_waypoint_files) {
+    out << kWptDataFileName << ", " << kWptIdFileName << ", " << kWptNameFileName << ": there are no waypoint files "
+        << "yet: '" << kName << " import --airports airports.csv' makes them from public data, and Aeroscribe "
+        << "makes empty ones when it starts\n";
+  }
   for (const std::string& file : tables.absent) {
     out << file << ": not in the directory (the program makes it on the first save)\n";
   }
   if (total > 0) {
     out << kName << " check: " << total << " problem" << (total == 1 ? "" : "s") << " in " << dir.string();
-    // A rebuild makes the indexes from the data file: it mends what is wrong in
-    // them (a record not reached counts), never the data file's own header, size
-    // or free chain.
-    bool indexes_damaged = false, data_damaged = false, shared_idents = false;
-    for (const CheckFinding& f : waypoint_findings) {
-      if (f.shares_ident_with != 0) {
-        shared_idents = true;  // no rebuild mends that: one of the records must go
-        continue;
-      }
-      const bool own = f.file == kWptDataFileName && f.where.rfind("record ", 0) != 0;
-      (own ? data_damaged : indexes_damaged) = true;
-    }
-    if (indexes_damaged) out << "; '" << kName << " rebuild' makes both waypoint indexes anew";
-    if (data_damaged) {
-      out << "; " << kWptDataFileName << " itself is damaged, which a rebuild does not mend: put back a copy of it"
-          << " (an import keeps the one before as " << kWptDataFileName << ".BAK)";
-    }
-    out << "\n";
-    if (shared_idents && !data_damaged) PrintSharedIdents(out, FindSharedIdents(ReadStoredWaypoints(dir)));
+    PrintRepairs(dir, waypoint_findings, others, out);
     return kExitDataError;
   }
-  out << kName << " check: " << dir.string() << " is sound: " << CountWaypointsInUse(dir) << " waypoints, "
-      << tables.aircraft << " aircraft, " << tables.wb_records << " weight and balance records, " << tables.routings
-      << " stored routings\n";
+  out << kName << " check: " << dir.string() << " is sound: "
+      << (no_waypoint_files ? std::string("no waypoint files yet") : std::to_string(CountWaypointsInUse(dir)) + " waypoints")
+      << ", " << tables.aircraft << " aircraft, " << tables.wb_records << " weight and balance records, "
+      << tables.routings << " stored routings\n";
   return kExitOk;
 }
 
@@ -609,9 +669,11 @@ void WriteFile(const std::string& path, const std::string& content, std::ostream
 std::unique_ptr<StoredRoutings> ReadRoutingsForExport(const fs::path& dir, std::vector<std::string>& problems) {
   auto table = std::make_unique<StoredRoutings>();
   std::string content;
-  if (!ReadWholeFile(dir / kRoutingFileName, content)) {
+  const ReadStatusOfFile read = ReadFileWithin(dir / kRoutingFileName, kMaxTableFileBytes, content);
+  if (read.failure == ReadFailure::kMissing) {
     throw DataError("there is no " + std::string(kRoutingFileName) + " in " + dir.string() + ": no routings stored");
   }
+  if (!read.ok()) throw DataError(ReadProblemText((dir / kRoutingFileName).string(), read));
   const TableReadReport report = ParseRoutingFile(std::move(content), *table);
   for (const std::string& p : report.problems) problems.push_back(std::string(kRoutingFileName) + " " + p);
   return table;
@@ -676,6 +738,9 @@ int RunExport(const ExportOptions& o, std::ostream& out, std::ostream& err) {
   if (!fs::exists(dir / kWptDataFileName, ec)) {
     throw DataError("there is no " + std::string(kWptDataFileName) + " in " + dir.string());
   }
+  // A flight plan takes the kinds of its waypoints from the list of imported
+  // ones: a damaged list is refused before anything is written.
+  if (!o.routes.empty() && o.format == "fpl") RequireSoundOrigins(dir, "Nothing was exported.");
   // With the data on the standard output the summary goes with the diagnostics.
   std::ostream& summary = (o.waypoints == kStdout || o.routes == kStdout) ? err : out;
   const StoredWaypoints stored = ReadStoredWaypoints(dir);
@@ -864,6 +929,13 @@ int RunDataTool(const std::vector<std::string>& args, std::ostream& out, std::os
     return kExitUsage;
   } catch (const DataError& e) {
     err << kName << ": " << EscapedText(e.what()) << "\n";
+    return kExitDataError;
+  } catch (const OutOfMemory& e) {
+    err << kName << ": " << EscapedText(e.what()) << "\n";
+    return kExitDataError;
+  } catch (const std::bad_alloc&) {
+    // Where no file was being read: the command's own work on what it had read.
+    err << kName << ": there is not enough memory for this command in the data directory\n";
     return kExitDataError;
   } catch (const std::exception& e) {
     err << kName << ": " << e.what() << "\n";

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "util/bounded_read.h"
+
 namespace aero::tools {
 
 CsvParser::CsvParser(std::string_view text) : text_(text) {
@@ -196,6 +198,43 @@ bool CsvTable::Next(CsvRow& row) {
 std::string_view CsvTable::Field(const CsvRow& row, std::string_view column) const {
   for (std::size_t i = 0; i < header_.size(); ++i) {
     if (header_[i] == column) return i < row.fields.size() ? std::string_view(row.fields[i]) : std::string_view();
+  }
+  return {};
+}
+
+namespace {
+
+// The head of a source. The header and the first data lines fit in it: each
+// either ends within it or is seen in it to be longer than a record may be.
+constexpr std::uint64_t kCsvHeadBytes = (kCsvLinesJudgedFirst + 2) * (kMaxCsvRecordBytes + 2);
+
+// Empty when the header and the first data lines of `head` are sound.
+std::string HeadProblem(std::string_view head, const std::string& display, const std::vector<std::string>& required) {
+  CsvTable table(head, display);
+  if (std::string missing = table.Require(required); !missing.empty()) return missing;
+  CsvRow row;
+  for (int i = 0; i < kCsvLinesJudgedFirst && table.Next(row); ++i) {
+    if (row.error.empty()) continue;
+    return display + " line " + std::to_string(row.line) + ": " + row.error +
+           "; a file whose first lines cannot be read is not read further (is it the file meant?)";
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string ReadCsvSource(const std::filesystem::path& path, const std::string& display,
+                          const std::vector<std::string>& required, std::string& text) {
+  text.clear();
+  LimitedFile file(path, kMaxCsvFileBytes);
+  if (!file.ReadOn(text, kCsvHeadBytes)) return ReadProblemText(display, file.status());
+  if (std::string problem = HeadProblem(text, display, required); !problem.empty()) {
+    text.clear();
+    return problem;
+  }
+  if (!file.ReadOn(text)) {
+    text.clear();
+    return ReadProblemText(display, file.status());
   }
   return {};
 }

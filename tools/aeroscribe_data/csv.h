@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +17,12 @@
 namespace aero::tools {
 
 inline constexpr std::size_t kMaxCsvRecordBytes = 64 * 1024;
+
+// The largest CSV source read: OurAirports' airports.csv is some 12 MB, its
+// navaids.csv 1.5 MB, and what export writes of a million waypoints about 100 MB.
+inline constexpr std::uint64_t kMaxCsvFileBytes = std::uint64_t{1} << 30;
+// The data lines of a source judged before the rest of it is read.
+inline constexpr int kCsvLinesJudgedFirst = 5;
 
 struct CsvRow {
   std::size_t line = 0;  // line number (1-based) where the record starts
@@ -59,6 +67,8 @@ class CsvTable {
   bool Has(const std::string& name) const;
   // The header's own problem ("is empty", "line 1: ..."), empty when it is sound.
   const std::string& header_error() const { return header_error_; }
+  // The columns of the header.
+  std::size_t columns() const { return header_.size(); }
 
   // The next data row; false at the end. A row with fewer fields than the header
   // gets an error.
@@ -72,6 +82,16 @@ class CsvTable {
   std::vector<std::string> header_;
   std::string header_error_;
 };
+
+// Reads the CSV source `path` (named `display` in messages) into `text` within
+// kMaxCsvFileBytes, its head first: the rest is read only when the header holds
+// every column of `required` and each of the first kCsvLinesJudgedFirst data
+// lines reads as a record of the header's width. A file that is wrong from its
+// start is no file of the kind asked for, and reading gigabytes of it would only
+// cost time and memory. Empty on success, else the message that names the file
+// and, for a bad line, the line.
+std::string ReadCsvSource(const std::filesystem::path& path, const std::string& display,
+                          const std::vector<std::string>& required, std::string& text);
 
 // A decimal number that fills the whole field (blanks around it allowed) and is
 // finite; nullopt for text, an empty field, NaN or infinity.

@@ -21,6 +21,7 @@
 #include "store/store.h"
 #include "tools/aeroscribe_data/import.h"
 #include "util/atomic_save.h"
+#include "util/bounded_read.h"
 #include "util/lock_holder.h"
 #include "util/program_exit.h"
 #include "util/textfile.h"
@@ -210,7 +211,19 @@ WaypointFilesPresent FindWaypointFiles(const fs::path& dir) {
           fs::exists(dir / kWptNameFileName, ec)};
 }
 
-StoredWaypoints ReadStoredWaypoints(const fs::path& dir) {
+namespace {
+
+// Record numbers are 32 bits: a data file larger than they reach is damage,
+// refused before it is read.
+void RequireWithinRecordNumbers(const fs::path& file) {
+  std::error_code ec;
+  if (fs::file_size(file, ec) > kMaxWptDataFileBytes && !ec) {
+    throw DataError(file.string() + " is larger than its 32-bit record numbers reach: it is damaged");
+  }
+}
+
+StoredWaypoints ReadStoredWaypointsOf(const fs::path& dir) {
+  RequireWithinRecordNumbers(dir / kWptDataFileName);
   StoredWaypoints stored;
   std::string bytes;
   if (!ReadWholeFile(dir / kWptDataFileName, bytes)) return stored;
@@ -234,12 +247,21 @@ StoredWaypoints ReadStoredWaypoints(const fs::path& dir) {
   return stored;
 }
 
+}  // namespace
+
+StoredWaypoints ReadStoredWaypoints(const fs::path& dir) {
+  return NameFileWhenOutOfMemory(dir / kWptDataFileName, "read", [&dir] { return ReadStoredWaypointsOf(dir); });
+}
+
 std::vector<std::uint8_t> ReadDataFileBytes(const fs::path& dir) {
   // Straight into the vector: a large database is held once, not twice.
   UniqueFd fd(::open((dir / kWptDataFileName).c_str(), O_RDONLY | O_CLOEXEC));
   struct stat st {};
   if (!fd || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(st.st_size));
+  RequireWithinRecordNumbers(dir / kWptDataFileName);
+  std::vector<std::uint8_t> bytes = NameFileWhenOutOfMemory(dir / kWptDataFileName, "read", [&st] {
+    return std::vector<std::uint8_t>(static_cast<std::size_t>(st.st_size));
+  });
   const long n = ReadFully(fd.Get(), bytes);
   if (n < 0) throw DataError("cannot read " + std::string(kWptDataFileName) + ": " + std::strerror(errno));
   bytes.resize(static_cast<std::size_t>(n));

@@ -8,9 +8,9 @@
 
 #include "store/real48.h"
 #include "tools/aeroscribe_data/csv.h"
+#include "util/bounded_read.h"
 #include "util/cp437.h"
 #include "util/format.h"
-#include "util/textfile.h"
 
 namespace aero::tools {
 
@@ -28,17 +28,17 @@ std::string Quoted(std::string_view field) {
 struct Source {
   Source(const std::filesystem::path& path, const std::vector<std::string>& required) {
     name = path.string();
-    if (const std::string why = ReadRegularFile(path, text); !why.empty()) {
-      throw DataError("cannot read " + name + ": " + why);
-    }
-    rows = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+    if (const std::string why = ReadCsvSource(path, name, required, text); !why.empty()) throw DataError(why);
     table.emplace(text, name);
     const std::string missing = table->Require(required);
     if (!missing.empty()) throw DataError(missing);
+    // A record takes a line, and a line of the header's width a byte a field.
+    rows = std::min(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1,
+                    text.size() / std::max<std::size_t>(1, table->columns()) + 1);
   }
   std::string name;
   std::string text;
-  std::size_t rows = 0;  // at most: the lines
+  std::size_t rows = 0;  // at most: the records it can hold
   std::optional<CsvTable> table;
 };
 
@@ -92,8 +92,12 @@ class Reader {
 
   ImportBatch Run() {
     const Selection& sel = sources_.selection;
-    if (sources_.frequencies) ReadFrequencies(*sources_.frequencies);
-    if (sources_.airports) ReadAirports(*sources_.airports);
+    // What runs out of memory is told with the source it was reading.
+    const auto reading = [](const std::filesystem::path& path, auto read) {
+      NameFileWhenOutOfMemory(path, "import", read);
+    };
+    if (sources_.frequencies) reading(*sources_.frequencies, [&] { ReadFrequencies(*sources_.frequencies); });
+    if (sources_.airports) reading(*sources_.airports, [&] { ReadAirports(*sources_.airports); });
     // Navaids and fixes carry no region: they are kept inside the box the user
     // gave, or else inside the box around the airports of the regions, grown by
     // half a degree.
@@ -110,8 +114,8 @@ class Reader {
         box_ = GeoBox{1, 1, 0, 0};  // no airport selected: an empty box
       }
     }
-    if (sources_.navaids) ReadNavaids(*sources_.navaids);
-    if (sources_.fixes) ReadFixes(*sources_.fixes);
+    if (sources_.navaids) reading(*sources_.navaids, [&] { ReadNavaids(*sources_.navaids); });
+    if (sources_.fixes) reading(*sources_.fixes, [&] { ReadFixes(*sources_.fixes); });
     FillVariations();
     if (batch_.records.capacity() > 2 * batch_.records.size()) batch_.records.shrink_to_fit();
     return std::move(batch_);

@@ -15,27 +15,100 @@
 #include "tools/aeroscribe_data/csv.h"
 #include "tools/aeroscribe_data/import.h"
 #include "util/atomic_save.h"
+#include "util/bounded_read.h"
 #include "util/format.h"
-#include "util/textfile.h"
 
 namespace aero::tools {
 
-WaypointOrigins ReadOrigins(const std::filesystem::path& dir) {
+namespace {
+
+// What an identifier of the database may hold: no blank and no control
+// character (a pilot's own may hold the PC's letters, listed as they are stored).
+bool IsIdentChar(char c) { return static_cast<unsigned char>(c) > 0x20 && static_cast<unsigned char>(c) != 0x7F; }
+
+// A field as a problem quotes it, no byte of it sent to the terminal raw.
+std::string Shown(std::string_view field) {
+  std::string text;
+  for (const char c : field.substr(0, 20)) {
+    const auto b = static_cast<unsigned char>(c);
+    text += b >= 0x20 && b < 0x7F ? c : '?';
+  }
+  return "\"" + text + (field.size() > 20 ? "...\"" : "\"");
+}
+
+// What is wrong with one line of the list, empty when it is sound.
+std::string LineProblem(const CsvTable& table, const CsvRow& row) {
+  if (!row.error.empty()) return row.error;
+  const std::string_view ident = table.Field(row, "ident"), type = table.Field(row, "fpl_type"),
+                         country = table.Field(row, "country_code");
+  if (ident.empty()) return "no identifier";
+  if (ident.size() > kIdentLen) return "the identifier " + Shown(ident) + " is longer than 5 characters";
+  if (!std::all_of(ident.begin(), ident.end(), IsIdentChar)) {
+    return "the identifier " + Shown(ident) + " holds a blank or an unusual character";
+  }
+  if (!IsListedFplType(type)) return "the type " + Shown(type) + " is none of AIRPORT, VOR, NDB, INT, INT-VRP";
+  if (!IsCountryCode(country)) return "the country code " + Shown(country) + " is not two letters or digits";
+  return {};
+}
+
+// Reads the list of `dir`, its entries into `origins->by_ident` unless only its
+// problems are wanted (`keep` false).
+WaypointOrigins ParseOrigins(const std::filesystem::path& dir, bool keep) {
   WaypointOrigins origins;
   std::string text;
-  if (!ReadWholeFile(dir / kOriginsFileName, text)) return origins;
+  const ReadStatusOfFile read = ReadFileWithin(dir / kOriginsFileName, kMaxOriginsFileBytes, text);
+  if (read.failure == ReadFailure::kMissing) return origins;
   origins.present = true;
+  if (!read.ok()) {
+    origins.problems.push_back(read.failure == ReadFailure::kError ? "cannot be read: " + read.reason : read.reason);
+    return origins;
+  }
   text.resize(text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1);
   CsvTable table(text, kOriginsFileName);
-  if (!table.Require({"ident", "fpl_type", "country_code"}).empty()) return origins;
+  if (std::string missing = table.Require({"ident", "fpl_type", "country_code"}); !missing.empty()) {
+    origins.problems.push_back(missing.substr(std::string_view(kOriginsFileName).size() + 1));
+    return origins;
+  }
   CsvRow row;
   while (table.Next(row)) {
-    if (!row.error.empty()) continue;
-    const std::string ident = Trim(table.Field(row, "ident"));
-    if (ident.empty()) continue;
-    origins.by_ident[ident] = {Trim(table.Field(row, "fpl_type")), Trim(table.Field(row, "country_code"))};
+    if (const std::string why = LineProblem(table, row); !why.empty()) {
+      origins.problems.push_back("line " + std::to_string(row.line) + ": " + why);
+      continue;
+    }
+    if (keep) {
+      origins.by_ident[std::string(table.Field(row, "ident"))] = {std::string(table.Field(row, "fpl_type")),
+                                                                  std::string(table.Field(row, "country_code"))};
+    }
   }
   return origins;
+}
+
+}  // namespace
+
+bool IsListedFplType(std::string_view type) {
+  for (const char* known : {"AIRPORT", "VOR", "NDB", "INT", "INT-VRP"}) {
+    if (type == known) return true;
+  }
+  return false;
+}
+
+bool IsCountryCode(std::string_view code) {
+  const auto fits = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); };
+  return code.empty() || (code.size() == 2 && fits(code[0]) && fits(code[1]));
+}
+
+WaypointOrigins ReadOrigins(const std::filesystem::path& dir) { return ParseOrigins(dir, true); }
+
+std::vector<std::string> OriginsProblems(const std::filesystem::path& dir) { return ParseOrigins(dir, false).problems; }
+
+void RequireSoundOrigins(const std::filesystem::path& dir, const std::string& nothing_done) {
+  const std::vector<std::string> problems =
+      NameFileWhenOutOfMemory(dir / kOriginsFileName, "read", [&dir] { return OriginsProblems(dir); });
+  if (problems.empty()) return;
+  throw DataError(std::string(kOriginsFileName) + " in " + dir.string() + " is damaged (" + problems.front() +
+                  (problems.size() > 1 ? "; " + std::to_string(problems.size() - 1) + " more" : "") +
+                  "); 'aeroscribe-data check' names its problems: mend or remove the lines it names (a waypoint "
+                  "not listed is exported as a user waypoint). " + nothing_done);
 }
 
 void SaveOrigins(const std::filesystem::path& dir, const WaypointOrigins& origins) {

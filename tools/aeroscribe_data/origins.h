@@ -9,9 +9,11 @@
 //   PXR,VOR,K2
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -26,16 +28,40 @@ struct WaypointOrigin {
   std::string country;   // two characters, or empty when the source does not tell
 };
 
+// The list names every waypoint imported, a line each of some 20 bytes, and
+// each import adds its own again: this is room for millions of lines.
+inline constexpr std::uint64_t kMaxOriginsFileBytes = std::uint64_t{128} << 20;
+
 struct WaypointOrigins {
   bool present = false;  // the file exists (a database imported before it was kept has none)
   std::map<std::string, WaypointOrigin> by_ident;
+  // What is wrong with the file, each problem with its line ("line 7: the
+  // identifier ... is longer than 5 characters"); such a line is left out.
+  std::vector<std::string> problems;
 };
 
 // The list of `dir`; an absent file gives an empty list with `present` false.
-// Lines that cannot be read are left out; of two lines of one identifier the
-// later counts (an import appends its entries), and a last line without its
-// line end (an append cut short) is left out.
+// Damaged lines are left out and named in `problems` (a file that cannot be
+// read, or is larger than kMaxOriginsFileBytes, gives that one problem); of
+// two lines of one identifier the later counts (an import appends its
+// entries), and a last line without its line end (an append cut short, which
+// the next append cuts off) is left out and is no problem.
 WaypointOrigins ReadOrigins(const std::filesystem::path& dir);
+
+// The problems of the list of `dir`, as ReadOrigins finds them, without keeping
+// its entries.
+std::vector<std::string> OriginsProblems(const std::filesystem::path& dir);
+
+// Refuses a damaged list with DataError before a command uses it or adds to
+// it: the message names the file, its first problem and how to mend it, and
+// ends with `nothing_done` ("Nothing was imported.").
+void RequireSoundOrigins(const std::filesystem::path& dir, const std::string& nothing_done);
+
+// What the list may hold: a Garmin waypoint type of a navaid, airport or
+// intersection (AIRPORT, VOR, NDB, INT, INT-VRP), and a country code of two
+// letters or digits, or none.
+bool IsListedFplType(std::string_view type);
+bool IsCountryCode(std::string_view code);
 // Writes the list atomically (with IMPORTED.CSV.BAK); throws DataError on failure.
 void SaveOrigins(const std::filesystem::path& dir, const WaypointOrigins& origins);
 

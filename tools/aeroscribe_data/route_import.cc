@@ -130,9 +130,11 @@ class Planner {
     rec.Name = RecordName(point.name);
     rec.ComNavType = ComNavOfFplType(point.fpl_type);
     // A point an EFB knows as an airport or a navaid keeps its kind and country;
-    // a user waypoint of a flight plan and every GPX point are the pilot's own.
-    if (!point.fpl_type.empty() && point.fpl_type != "USER WAYPOINT") {
-      pending.origins.emplace_back(point.ident, WaypointOrigin{point.fpl_type, point.country});
+    // a user waypoint of a flight plan, a type no flight plan has and every GPX
+    // point are the pilot's own.
+    if (IsListedFplType(point.fpl_type)) {
+      pending.origins.emplace_back(point.ident,
+                                   WaypointOrigin{point.fpl_type, IsCountryCode(point.country) ? point.country : ""});
     }
     pending.adds.push_back(std::move(rec));
     return "";

@@ -5,15 +5,13 @@
 
 #include "aircraft/aircraft_file.h"
 #include "routes/routings_file.h"
+#include "util/bounded_read.h"
 #include "util/textfile.h"
 #include "weightbalance/wb_file.h"
 
 namespace aero::tools {
 
-namespace {
-
-// "line 4: climb GPH is not a number" as a finding of `file` at "line 4".
-CheckFinding Finding(const std::string& file, const std::string& problem) {
+CheckFinding LineFinding(const std::string& file, const std::string& problem) {
   if (problem.rfind("line ", 0) == 0) {
     const std::size_t colon = problem.find(": ");
     if (colon != std::string::npos) return {file, problem.substr(0, colon), problem.substr(colon + 2)};
@@ -21,21 +19,23 @@ CheckFinding Finding(const std::string& file, const std::string& problem) {
   return {file, "file", problem};
 }
 
+namespace {
+
 // Reads `file` and runs its loader; the loader gives the report.
 int CheckOne(const std::filesystem::path& dir, const std::string& file, TableCheck& out,
              const std::function<TableReadReport(std::string)>& parse) {
-  std::error_code ec;
-  if (!std::filesystem::exists(dir / file, ec)) {
+  std::string content;
+  const ReadStatusOfFile read = ReadFileWithin(dir / file, kMaxTableFileBytes, content);
+  if (read.failure == ReadFailure::kMissing) {
     out.absent.push_back(file);
     return 0;
   }
-  std::string content;
-  if (!ReadWholeFile(dir / file, content)) {
-    out.findings.push_back({file, "file", "cannot be read"});
+  if (!read.ok()) {
+    out.findings.push_back({file, "file", read.failure == ReadFailure::kError ? "cannot be read: " + read.reason : read.reason});
     return 0;
   }
   const TableReadReport report = parse(std::move(content));
-  for (const std::string& problem : report.problems) out.findings.push_back(Finding(file, problem));
+  for (const std::string& problem : report.problems) out.findings.push_back(LineFinding(file, problem));
   return report.records;
 }
 

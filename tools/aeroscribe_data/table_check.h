@@ -20,4 +20,8 @@ struct TableCheck {
 
 TableCheck CheckTableFiles(const std::filesystem::path& dir);
 
+// "line 4: climb GPH is not a number" as a finding of `file` at "line 4"; a
+// problem of no line is one of the "file".
+CheckFinding LineFinding(const std::string& file, const std::string& problem);
+
 }  // namespace aero::tools

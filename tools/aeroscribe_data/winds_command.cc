@@ -11,7 +11,7 @@
 #include "tools/aeroscribe_data/commands.h"
 #include "tools/aeroscribe_data/database.h"
 #include "tools/aeroscribe_data/import.h"
-#include "tools/aeroscribe_data/terminal_text.h"
+#include "util/terminal_text.h"
 #include "util/format.h"
 #include "util/textfile.h"
 #include "waypoints/wpt_files.h"

@@ -1,9 +1,10 @@
 #include "tools/aeroscribe_data/wmm.h"
 
 #include <cmath>
-#include <fstream>
 #include <sstream>
 #include <string>
+
+#include "util/bounded_read.h"
 
 namespace aero::tools {
 
@@ -18,9 +19,15 @@ double Radians(double deg) { return deg * kPi / 180.0; }
 
 }  // namespace
 
-std::optional<MagneticModel> MagneticModel::Load(const std::filesystem::path& cof) {
-  std::ifstream in(cof);
-  if (!in) return std::nullopt;
+std::optional<MagneticModel> MagneticModel::Load(const std::filesystem::path& cof, std::string* problem) {
+  std::string text;
+  // Any file will do (a process substitution too), read within the limit.
+  const ReadStatusOfFile read = ReadFileWithin(cof, kMaxFileBytes, text, false);
+  if (!read.ok()) {
+    if (problem != nullptr) *problem = ReadProblemText(cof.string(), read);
+    return std::nullopt;
+  }
+  std::istringstream in(text);
   MagneticModel model;
   std::string line;
   if (!std::getline(in, line)) return std::nullopt;

@@ -8,8 +8,10 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 
 namespace aero::tools {
 
@@ -17,8 +19,12 @@ class MagneticModel {
  public:
   static constexpr int kDegree = 12;
 
-  // Reads a WMM.COF file; nullopt when it cannot be read or is malformed.
-  static std::optional<MagneticModel> Load(const std::filesystem::path& cof);
+  // A coefficient file is some 10 KB; one of a megabyte is not one.
+  static constexpr std::uint64_t kMaxFileBytes = std::uint64_t{1} << 20;
+
+  // Reads a WMM.COF file; nullopt when it cannot be read or is malformed, with
+  // the reason in `problem` when one is given and the file could not be read.
+  static std::optional<MagneticModel> Load(const std::filesystem::path& cof, std::string* problem = nullptr);
 
   // Declination in degrees, east positive, at a geodetic latitude and longitude
   // (degrees, north and east positive), altitude above the ellipsoid (km) and

@@ -1,6 +1,6 @@
-#include "tools/aeroscribe_data/terminal_text.h"
+#include "util/terminal_text.h"
 
-namespace aero::tools {
+namespace aero {
 
 namespace {
 
@@ -53,4 +53,4 @@ std::string EscapedText(std::string_view text) {
   return out;
 }
 
-}  // namespace aero::tools
+}  // namespace aero

@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
-namespace aero::tools {
+namespace aero {
 
 // `text` with C0 and C1 control characters, DEL and bytes that are not valid
 // UTF-8 written as \xNN; the rest as it stands.
 std::string EscapedText(std::string_view text);
 
-}  // namespace aero::tools
+}  // namespace aero
