@@ -8,6 +8,7 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <new>
 
 #include "console/curses_terminal.h"
 #include "app/program.h"
@@ -50,6 +51,12 @@ int RunOnTerminal(const std::filesystem::path& data_dir) {
     terminal.Restore();
     std::fprintf(stderr, "aeroscribe: stopped by signal %d; the data files were closed\n", sig.signal);
     return 128 + sig.signal;
+  } catch (const std::bad_alloc&) {
+    // The files are sized within their limits when read; what is left is the
+    // machine itself running short.
+    terminal.Restore();
+    std::fprintf(stderr, "aeroscribe: the computer ran out of memory; the data files saved before were kept\n");
+    return 1;
   } catch (const std::exception& error) {
     terminal.Restore();
     std::fprintf(stderr, "aeroscribe: %s\n", error.what());
