@@ -13,11 +13,12 @@
 #include "tools/aeroscribe_data/import.h"
 #include "tools/aeroscribe_data/terminal_text.h"
 #include "util/format.h"
-#include "util/textfile.h"
 #include "waypoints/wpt_files.h"
 #include "winds/fb_bulletin.h"
 #include "winds/fb_stations.h"
 #include "winds/forecast_file.h"
+#include "winds/forecast_input.h"
+#include "winds/forecast_limits.h"
 #include "winds/grib_reader.h"
 
 namespace aero::tools {
@@ -68,12 +69,18 @@ Forecast ReadBulletins(const std::vector<fs::path>& files, const fs::path& dir, 
   for (std::size_t i = 0; i < files.size(); ++i) {
     const std::string name = files[i].filename().string();
     std::string text;
-    if (!ReadWholeFile(files[i], text)) throw DataError("cannot read " + files[i].string());
+    try {
+      text = ReadForecastInput(files[i], kMaxFbFileBytes, ", which no FB bulletin is");
+    } catch (const WindsError& e) {
+      throw DataError(e.what());
+    }
     FbBulletin b;
     try {
       b = DecodeFbBulletin(text, now);
     } catch (const WindsError& e) {
       throw DataError(name + " " + e.what());
+    } catch (const std::bad_alloc&) {
+      throw DataError("not enough memory to read " + files[i].string());
     }
     if (i > 0 && (b.valid != f.valid || b.from != f.from || b.to != f.to)) {
       throw DataError(name + " is valid at " + UtcText(b.valid) + ", " + files[0].filename().string() + " at " +
@@ -207,6 +214,10 @@ int RunWinds(const WindsOptions& o, std::ostream& out, std::ostream& err, std::t
     return kExitUsage;
   }
   if (o.show) return Show(dir, out);
+  if (o.files.size() > kMaxForecastFiles) {
+    throw DataError(std::to_string(o.files.size()) + " files: a forecast is read from " +
+                    std::to_string(kMaxForecastFiles) + " at most");
+  }
   std::vector<fs::path> files(o.files.begin(), o.files.end());
   std::size_t gribs = 0;
   for (const fs::path& file : files) {
@@ -215,11 +226,20 @@ int RunWinds(const WindsOptions& o, std::ostream& out, std::ostream& err, std::t
     gribs += IsGribFile(file) ? 1 : 0;
   }
   if (gribs != 0 && gribs != files.size()) throw DataError("FB bulletins and GRIB2 files mixed: give one forecast");
+  // The program must not read the waypoint files while they change, nor two
+  // commands keep a forecast at once.
+  WaypointFilesLock lock(dir);
+  FinishInstall(dir);  // an install stopped half-way is completed first
   std::vector<std::string> skipped, notes;
   Forecast f = gribs ? ReadGrib(files, dir, o.box, notes) : ReadBulletins(files, dir, now, skipped);
   for (const fs::path& file : files) f.files.push_back(file.filename().string());
   f.read_at = now;
-  const SaveResult saved = SaveForecast(dir, f);
+  SaveResult saved;
+  try {
+    saved = SaveForecast(dir, f);
+  } catch (const WindsError& e) {
+    throw DataError(std::string("cannot keep the forecast: ") + e.what() + "; " + kWindsFileName + " is unchanged");
+  }
   if (!saved.ok) throw DataError("cannot keep the forecast: " + saved.reason);
   out << kName << ": kept as " << kWindsFileName << " the " << EscapedText(Summary(f)) << "\n";
   if (!skipped.empty()) {
