@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 
+#include "fuzz/winds_exercise.h"
 #include "support/temp_dir.h"
 
 namespace aero {
@@ -126,6 +127,28 @@ TEST(ForecastFile, NoFileIsNoForecastAndADamagedOneIsRefusedWithItsLine) {
   }
 }
 
+// The inputs kept from the forecast fuzzer (content that no forecast has, once
+// accepted and filled legs from), replayed through its own check: each keeps
+// the reader's promises now, refused as damage with its line.
+TEST(ForecastFile, FuzzerFindingsKeepTheReadersPromises) {
+  const std::filesystem::path kept = std::filesystem::path(AERO_SOURCE_DIR) / "fuzz/corpus/winds_fuzz";
+  int replayed = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(kept)) {
+    SCOPED_TRACE(entry.path().filename().string());
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::string text(std::istreambuf_iterator<char>(in), {});
+    EXPECT_EQ(fuzzing::KeptForecastProblem(text), "");
+    try {
+      ParseForecastFile(text);
+    } catch (const WindsError& e) {
+      const std::string said = e.what();
+      EXPECT_TRUE(said.rfind("WINDS.ASB line ", 0) == 0 || said.rfind("WINDS.ASB ends too soon", 0) == 0) << said;
+    }
+    ++replayed;
+  }
+  EXPECT_GE(replayed, 4);
+}
+
 // The writer keeps only what its reader reads back: a forecast the reader would
 // refuse is refused before anything is written, and the one kept before stays
 // as it was, without a .BAK.
@@ -165,7 +188,7 @@ TEST(ForecastFile, WhatTheReaderWouldRefuseIsNeverWritten) {
           << e.what();
     }
     std::ifstream in(dir / "WINDS.ASB", std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), kept);
+    EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == kept) << "WINDS.ASB changed";
     EXPECT_FALSE(std::filesystem::exists(dir / "WINDS.ASB.BAK"));
   }
 }

@@ -124,7 +124,8 @@ TEST(GribForecast, BadFilesAreRefusedWithTheirMessageAndNothingRead) {
   const auto hot = dir / "hot.grib2";
   WriteGrib(hot, layout, {PlaneFields({850})[0], PlaneFields({850})[1], {"t", 850, [](double, double) { return 500; }}});
   const auto gale = dir / "gale.grib2";
-  WriteGrib(gale, layout, {{"u", 850, [](double lat, double) { return lat > 38 ? 400 : 10; }}});
+  WriteGrib(gale, layout, {{"u", 850, [](double lat, double) { return lat > 38 ? 400 : 10; }}, PlaneFields({850})[1],
+                           PlaneFields({850})[2]});
   const auto deep = dir / "deep.grib2";
   WriteGrib(deep, layout, PlaneFields({2000}));
   GribLayout other = layout;
