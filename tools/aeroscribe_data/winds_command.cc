@@ -168,6 +168,34 @@ std::string Summary(const Forecast& f) {
          FormatFixed(g.levels_hpa.back(), 0, 0) + " hPa";
 }
 
+// True for GRIB2 files, false for FB bulletins; throws DataError for files that
+// are neither regular files nor one kind, or too many of them.
+bool AreGribFiles(const std::vector<fs::path>& files) {
+  if (files.size() > kMaxForecastFiles) {
+    throw DataError(std::to_string(files.size()) + " files: a forecast is read from " +
+                    std::to_string(kMaxForecastFiles) + " at most");
+  }
+  std::size_t gribs = 0;
+  for (const fs::path& file : files) {
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) throw DataError("cannot read " + file.string() + ": not a file");
+    gribs += IsGribFile(file) ? 1 : 0;
+  }
+  if (gribs != 0 && gribs != files.size()) throw DataError("FB bulletins and GRIB2 files mixed: give one forecast");
+  return gribs != 0;
+}
+
+// Saves `f` as WINDS.ASB; what its reader would refuse leaves the kept one as it is.
+void Keep(const fs::path& dir, const Forecast& f) {
+  SaveResult saved;
+  try {
+    saved = SaveForecast(dir, f);
+  } catch (const WindsError& e) {
+    throw DataError(std::string("cannot keep the forecast: ") + e.what() + "; " + kWindsFileName + " is unchanged");
+  }
+  if (!saved.ok) throw DataError("cannot keep the forecast: " + saved.reason);
+}
+
 int Show(const fs::path& dir, std::ostream& out) {
   std::optional<Forecast> f;
   try {
@@ -214,33 +242,17 @@ int RunWinds(const WindsOptions& o, std::ostream& out, std::ostream& err, std::t
     return kExitUsage;
   }
   if (o.show) return Show(dir, out);
-  if (o.files.size() > kMaxForecastFiles) {
-    throw DataError(std::to_string(o.files.size()) + " files: a forecast is read from " +
-                    std::to_string(kMaxForecastFiles) + " at most");
-  }
-  std::vector<fs::path> files(o.files.begin(), o.files.end());
-  std::size_t gribs = 0;
-  for (const fs::path& file : files) {
-    std::error_code ec;
-    if (!fs::is_regular_file(file, ec)) throw DataError("cannot read " + file.string() + ": not a file");
-    gribs += IsGribFile(file) ? 1 : 0;
-  }
-  if (gribs != 0 && gribs != files.size()) throw DataError("FB bulletins and GRIB2 files mixed: give one forecast");
-  // The program must not read the waypoint files while they change, nor two
-  // commands keep a forecast at once.
+  const std::vector<fs::path> files(o.files.begin(), o.files.end());
+  const bool grib = AreGribFiles(files);
+  // While the program runs it reads the waypoint files and WINDS.ASB: neither
+  // may change under it, nor may two commands keep a forecast at once.
   WaypointFilesLock lock(dir);
   FinishInstall(dir);  // an install stopped half-way is completed first
   std::vector<std::string> skipped, notes;
-  Forecast f = gribs ? ReadGrib(files, dir, o.box, notes) : ReadBulletins(files, dir, now, skipped);
+  Forecast f = grib ? ReadGrib(files, dir, o.box, notes) : ReadBulletins(files, dir, now, skipped);
   for (const fs::path& file : files) f.files.push_back(file.filename().string());
   f.read_at = now;
-  SaveResult saved;
-  try {
-    saved = SaveForecast(dir, f);
-  } catch (const WindsError& e) {
-    throw DataError(std::string("cannot keep the forecast: ") + e.what() + "; " + kWindsFileName + " is unchanged");
-  }
-  if (!saved.ok) throw DataError("cannot keep the forecast: " + saved.reason);
+  Keep(dir, f);
   out << kName << ": kept as " << kWindsFileName << " the " << EscapedText(Summary(f)) << "\n";
   if (!skipped.empty()) {
     out << "  skipped, not in the waypoint database:";
