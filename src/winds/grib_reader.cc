@@ -12,6 +12,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <span>
 
 #include "util/format.h"
 #include "winds/forecast_input.h"
@@ -289,9 +290,19 @@ void ReadMessages(std::FILE* f, const std::string& file, const GeoBox& box, Coll
   }
 }
 
+// ecCodes looks for a message through the whole file: one that holds none in its
+// first 64 kB (where a bulletin's heading would end) is no GRIB file, and is not
+// scanned to its end.
+bool MessageNearStart(int fd) {
+  std::string head(64 * 1024, '\0');
+  const long n = ReadFully(fd, std::span(reinterpret_cast<std::uint8_t*>(head.data()), head.size()), 0);
+  return n > 0 && head.substr(0, static_cast<std::size_t>(n)).find("GRIB") != std::string::npos;
+}
+
 void ReadFile(const std::filesystem::path& path, const GeoBox& box, Collected& c) {
   const std::string file = path.filename().string();
   UniqueFd fd = OpenForecastInput(path, kMaxGribFileBytes, kGribTooLarge);
+  if (!MessageNearStart(fd.Get())) throw WindsError(file + " is not a GRIB2 file: no GRIB message in it");
   std::unique_ptr<std::FILE, FileCloser> f(::fdopen(fd.Get(), "rb"));
   if (!f) throw WindsError("cannot read " + path.string() + ": " + std::strerror(errno));
   fd.Release();  // the stream closes it

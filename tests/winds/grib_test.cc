@@ -213,5 +213,34 @@ TEST(GribForecast, WhatAForecastCannotHoldIsRefusedBeforeItIsDecoded) {
   }
 }
 
+// Bytes this process has read so far, as the kernel counts them.
+long long BytesRead() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  long long value = 0;
+  while (io >> key >> value) {
+    if (key == "rchar:") return value;
+  }
+  return -1;
+}
+
+// A file of zeros within the size limit would be scanned by ecCodes to its end
+// for a message: one with none near its start is refused unread.
+TEST(GribForecast, AFileWithNoMessageNearItsStartIsNotReadThrough) {
+  testing::TempDir dir;
+  const auto zeros = dir / "zeros.grib2";
+  std::ofstream(zeros, std::ios::binary).close();
+  std::filesystem::resize_file(zeros, 256 << 20);
+  const long long before = BytesRead();
+  ASSERT_GE(before, 0);
+  try {
+    ReadGribFiles({zeros}, kWholeGrid);
+    ADD_FAILURE() << "accepted";
+  } catch (const WindsError& e) {
+    EXPECT_EQ(std::string(e.what()), "zeros.grib2 is not a GRIB2 file: no GRIB message in it");
+  }
+  EXPECT_LT(BytesRead() - before, 1 << 20);
+}
+
 }  // namespace
 }  // namespace aero
