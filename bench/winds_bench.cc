@@ -1,12 +1,17 @@
 // Winds aloft: reading a 0.25 degree global GRIB2 forecast of u, v and t on the
 // pressure levels a flight plan needs (1000 to 50 hPa, as GFS writes them) and
-// filling the 12 legs of a plan from it, and the fill by itself.
+// filling the 12 legs of a plan from it, the fill by itself, and the memory the
+// reading takes for a few messages and for many.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
 
 #include "winds/forecast_file.h"
 #include "winds/grib_maker.h"
@@ -35,16 +40,16 @@ fs::path Dir() {
 
 // The global file, made once per packing: 1440 x 721 points, rows from the
 // north, 16 bits a value; simple packing, or the complex packing with spatial
-// differencing that GFS files use.
-const fs::path& GlobalGrib(bool complex_packing = false) {
-  static fs::path files[2];
-  fs::path& file = files[complex_packing ? 1 : 0];
+// differencing that GFS files use. `levels` 1 makes one of the lowest level only.
+const fs::path& GlobalGrib(bool complex_packing = false, std::size_t levels = kLevels.size()) {
+  static std::map<std::pair<bool, std::size_t>, fs::path> files;
+  fs::path& file = files[{complex_packing, levels}];
   if (file.empty()) {
-    const fs::path f = Dir() / (complex_packing ? "global-complex.grib2" : "global.grib2");
+    const fs::path f = Dir() / ((complex_packing ? "global-complex-" : "global-") + std::to_string(levels) + ".grib2");
     test::GribLayout layout;
     layout.lat_first = 90, layout.lon_first = 0, layout.step = 0.25, layout.ni = 1440, layout.nj = 721;
     std::vector<test::GribField> fields;
-    for (long p : kLevels) {
+    for (long p : std::vector<long>(kLevels.begin(), kLevels.begin() + static_cast<long>(levels))) {
       fields.push_back({"u", p, [p](double lat, double lon) { return 10 * std::cos(lat / 57.3) + p / 100.0 + lon / 90; }});
       fields.push_back({"v", p, [](double lat, double lon) { return 5 * std::sin(lon / 57.3) - lat / 30; }});
       fields.push_back({"t", p, [p](double lat, double) { return 200 + p / 10.0 - std::fabs(lat) / 3; }});
@@ -121,6 +126,50 @@ void BM_KeptForecastReadAndTwelveLegsFilled(benchmark::State& state) {
 }
 BENCHMARK(BM_KeptForecastReadAndTwelveLegsFilled)->Unit(benchmark::kMillisecond);
 
+// The peak of the resident memory while the global file is read, above what the
+// process held before: the same for 3 messages as for 69, since each message is
+// decoded and cut before the next is read. Measured in a fresh process (this
+// program run again with --reading-peak FILE), so that no memory freed earlier
+// in the benchmark run serves the reading, from the kernel's high-water mark.
+constexpr const char* kReadingPeakFlag = "--reading-peak";
+
+double StatusKb(const char* key) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind(key, 0) == 0) return std::stod(line.substr(std::string(key).size()));
+  }
+  return 0;
+}
+
+// The child's part: reads `file` and prints the peak above the start, MB.
+int PrintReadingPeak(const char* file) {
+  const double before = StatusKb("VmRSS:");
+  benchmark::DoNotOptimize(ReadGribFiles({file}, kArea).grid.u.size());
+  std::printf("%.3f\n", (StatusKb("VmHWM:") - before) / 1024);
+  return 0;
+}
+
+double ReadingPeakMb(const fs::path& file) {
+  const std::string command = "'" + fs::read_symlink("/proc/self/exe").string() + "' " + kReadingPeakFlag + " '" +
+                              file.string() + "'";
+  std::FILE* child = ::popen(command.c_str(), "r");
+  if (!child) return -1;
+  double peak_mb = -1;
+  if (std::fscanf(child, "%lf", &peak_mb) != 1) peak_mb = -1;
+  return ::pclose(child) == 0 ? peak_mb : -1;
+}
+
+void BM_GlobalGribReadingPeak(benchmark::State& state) {
+  const fs::path& file = GlobalGrib(true, static_cast<std::size_t>(state.range(0)));
+  double peak = 0;
+  for (auto _ : state) peak = ReadingPeakMb(file);
+  if (peak < 0) state.SkipWithError("the child did not report");
+  state.counters["messages"] = static_cast<double>(3 * state.range(0));
+  state.counters["peak_MB"] = peak;
+}
+BENCHMARK(BM_GlobalGribReadingPeak)->ArgName("levels")->Arg(1)->Arg(2)->Arg(8)->Arg(23)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 // The fill alone, from the forecast in memory.
 void BM_TwelveLegsFilled(benchmark::State& state) {
   const Forecast f = FromGrib(ReadGribFiles({GlobalGrib()}, kArea));
@@ -133,6 +182,7 @@ BENCHMARK(BM_TwelveLegsFilled)->Unit(benchmark::kMicrosecond);
 }  // namespace aero
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == aero::kReadingPeakFlag) return aero::PrintReadingPeak(argv[2]);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

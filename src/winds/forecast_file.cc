@@ -1,22 +1,20 @@
 #include "winds/forecast_file.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
+#include <new>
 
 #include "util/format.h"
-#include "util/textfile.h"
+#include "winds/forecast_input.h"
+#include "winds/forecast_limits.h"
 
 namespace aero {
 namespace {
 
 constexpr const char* kMagic = "AEROSCRIBE WINDS 1";
 constexpr const char* kEol = "\r\n";
-constexpr double kMostWind = 300;                  // m/s
-constexpr double kColdest = 100, kHottest = 400;  // K
 
 std::string IsoTime(std::time_t t) {
   std::string text = UtcText(t);  // "2026-12-25 18:00Z"
@@ -39,6 +37,14 @@ void AppendValue(std::string& out, float v) {
   char text[64];
   const int n = std::snprintf(text, sizeof text, " %.2f", static_cast<double>(v));
   out.append(text, std::min<std::size_t>(n, sizeof text - 1));
+}
+
+// A file's name on its FILE line: a control character would break the line.
+std::string FileLineName(std::string name) {
+  for (char& c : name) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  }
+  return name;
 }
 
 // Reads the file line by line, each split into blank-separated words.
@@ -130,7 +136,7 @@ FbGroup ParseGroup(const Lines& in, std::string_view token) {
 
 void ParseStations(Lines& in, Forecast& f) {
   const auto head = in.Expect("STATIONS", 1);
-  const long count = in.Whole(head[1], 1, 100000);
+  const long count = in.Whole(head[1], 1, kMaxStations);
   for (long s = 0; s < count; ++s) {
     const auto w = in.Next();
     if (w.size() != 5 + kFbLevels.size()) in.Fail("a damaged station line");
@@ -146,23 +152,45 @@ void ParseStations(Lines& in, Forecast& f) {
   }
 }
 
+// Whole hPa that a forecast can have, from the highest pressure down, and no
+// more of them than the grid can hold.
+void ParseLevels(Lines& in, GribGrid& g) {
+  const auto levels = in.Expect("LEVELS");
+  if (levels.size() < 2) in.Fail("no levels");
+  const long count = in.Whole(levels[1], 1, kMaxLevels);
+  if (static_cast<long>(levels.size()) != count + 2) in.Fail("the LEVELS line is damaged");
+  if (const std::string why = GridSizeProblem(g.nlat, g.nlon, static_cast<std::size_t>(count)); !why.empty()) {
+    in.Fail(why);
+  }
+  for (long k = 0; k < count; ++k) {
+    const std::string_view word = levels[2 + k];
+    const double hpa = in.Number(word);
+    if (!PlausibleLevel(hpa)) {
+      in.Fail("'" + std::string(word) + "' is no level: whole hPa from " + std::to_string(kLowestLevelHpa) + " to " +
+              std::to_string(kHighestLevelHpa));
+    }
+    if (!g.levels_hpa.empty() && hpa >= g.levels_hpa.back()) {
+      in.Fail("the levels are out of order: " + FormatFixed(hpa, 0, 0) + " hPa after " +
+              FormatFixed(g.levels_hpa.back(), 0, 0) + " hPa");
+    }
+    g.levels_hpa.push_back(hpa);
+  }
+}
+
 void ParseGrid(Lines& in, Forecast& f) {
   GribGrid& g = f.grid;
   const auto grid = in.Expect("GRID", 6);
-  g.nlat = static_cast<int>(in.Whole(grid[1], 2, 2000));
-  g.nlon = static_cast<int>(in.Whole(grid[2], 2, 4000));
+  g.nlat = static_cast<int>(in.Whole(grid[1], 2, kMaxGridRows));
+  g.nlon = static_cast<int>(in.Whole(grid[2], 2, kMaxGridColumns));
   g.lat0 = in.Number(grid[3]);
   g.lon0 = in.Number(grid[4]);
   g.dlat = in.Number(grid[5]);
   g.dlon = in.Number(grid[6]);
-  if (!(g.dlat > 0) || !(g.dlon > 0) || g.dlat > 90 || g.dlon > 180) in.Fail("the grid steps are damaged");
-  if (std::fabs(g.lat0) > 90 || std::fabs(g.lon0) > 360) in.Fail("the grid's corner is damaged");
-  const auto levels = in.Expect("LEVELS");
-  if (levels.size() < 2) in.Fail("no levels");
-  const long count = in.Whole(levels[1], 1, 100);
-  if (static_cast<long>(levels.size()) != count + 2) in.Fail("the LEVELS line is damaged");
-  for (long k = 0; k < count; ++k) g.levels_hpa.push_back(in.Number(levels[2 + k]));
-  for (long k = 0; k < count; ++k) {
+  if (const std::string why = GridPlaceProblem(g.lat0, g.lon0, g.dlat, g.dlon, g.nlat, g.nlon); !why.empty()) {
+    in.Fail(why);
+  }
+  ParseLevels(in, g);
+  for (std::size_t k = 0; k < g.levels_hpa.size(); ++k) {
     for (int r = 0; r < g.nlat; ++r) {
       const auto w = in.Next();
       if (w.size() != static_cast<std::size_t>(g.nlon) * 3) in.Fail("a damaged grid row");
@@ -171,8 +199,7 @@ void ParseGrid(Lines& in, Forecast& f) {
           const std::string_view word = w[c * 3 + q];
           const float value = word == "*" ? NAN : static_cast<float>(in.Number(word));
           // Winds of m/s and temperatures of kelvin that no atmosphere has: a damaged file.
-          const bool plausible = std::isnan(value) || (q < 2 ? std::fabs(value) <= kMostWind
-                                                             : value >= kColdest && value <= kHottest);
+          const bool plausible = q < 2 ? PlausibleWind(value) : PlausibleTemperature(value);
           if (!plausible) in.Fail("'" + std::string(word) + "' is no " + (q < 2 ? "wind" : "temperature"));
           (q == 0 ? g.u : q == 1 ? g.v : g.t).push_back(value);
         }
@@ -186,7 +213,7 @@ void ParseGrid(Lines& in, Forecast& f) {
 std::string ForecastFileText(const Forecast& f) {
   std::string out = std::string(kMagic) + kEol;
   out += std::string("SOURCE ") + (f.source == ForecastSource::kFb ? "FB" : "GRIB2") + kEol;
-  for (const std::string& file : f.files) out += "FILE " + file + kEol;
+  for (const std::string& file : f.files) out += "FILE " + FileLineName(file) + kEol;
   out += "VALID " + IsoTime(f.valid) + kEol + "FROM " + IsoTime(f.from) + kEol + "TO " + IsoTime(f.to) + kEol;
   out += "READ " + IsoTime(f.read_at) + kEol;
   if (f.source == ForecastSource::kFb) {
@@ -222,6 +249,10 @@ std::string ForecastFileText(const Forecast& f) {
 }
 
 Forecast ParseForecastFile(std::string_view text) {
+  if (text.size() > kMaxWindsFileBytes) {
+    throw WindsError(std::string(kWindsFileName) + " is larger than " + LimitText(kMaxWindsFileBytes) +
+                     ", which no kept forecast is");
+  }
   Lines in(text);
   const auto magic = in.Next();
   if (magic.size() != 3 || magic[0] != "AEROSCRIBE" || magic[1] != "WINDS" || magic[2] != "1") {
@@ -233,6 +264,9 @@ Forecast ParseForecastFile(std::string_view text) {
   f.source = source[1] == "FB" ? ForecastSource::kFb : ForecastSource::kGrib;
   while (in.Peek() == "FILE") {
     const auto w = in.Next();
+    if (f.files.size() == kMaxForecastFiles) {
+      in.Fail("more FILE lines than the " + std::to_string(kMaxForecastFiles) + " files a forecast is read from");
+    }
     std::string name;
     for (std::size_t i = 1; i < w.size(); ++i) name += (i > 1 ? " " : "") + std::string(w[i]);
     f.files.push_back(name);
@@ -240,6 +274,7 @@ Forecast ParseForecastFile(std::string_view text) {
   f.valid = in.Time(in.Expect("VALID", 1)[1]);
   f.from = in.Time(in.Expect("FROM", 1)[1]);
   f.to = in.Time(in.Expect("TO", 1)[1]);
+  if (f.to < f.from) in.Fail("the period of use ends before it begins");
   f.read_at = in.Time(in.Expect("READ", 1)[1]);
   if (f.source == ForecastSource::kFb) {
     ParseStations(in, f);
@@ -251,7 +286,18 @@ Forecast ParseForecastFile(std::string_view text) {
 }
 
 SaveResult SaveForecast(const std::filesystem::path& dir, const Forecast& f) {
-  return SaveFileAtomically(dir / kWindsFileName, ForecastFileText(f));
+  std::string text;
+  try {
+    text = ForecastFileText(f);
+    // Read back as the program will read it: what it would refuse is never kept,
+    // and the forecast kept before stays.
+    ParseForecastFile(text);
+  } catch (const WindsError& e) {
+    throw WindsError(std::string("it would not be read back: ") + e.what());
+  } catch (const std::bad_alloc&) {
+    throw WindsError("not enough memory to write it");
+  }
+  return SaveFileAtomically(dir / kWindsFileName, text);
 }
 
 std::optional<Forecast> LoadForecast(const std::filesystem::path& dir) {
@@ -259,9 +305,12 @@ std::optional<Forecast> LoadForecast(const std::filesystem::path& dir) {
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) return std::nullopt;
   if (!std::filesystem::is_regular_file(path, ec)) throw WindsError(path.string() + " is not a file");
-  std::string content;
-  if (!ReadWholeFile(path, content)) throw WindsError("cannot read " + path.string() + ": " + std::strerror(errno));
-  return ParseForecastFile(content);
+  const std::string content = ReadForecastInput(path, kMaxWindsFileBytes, ", which no kept forecast is");
+  try {
+    return ParseForecastFile(content);
+  } catch (const std::bad_alloc&) {
+    throw WindsError("not enough memory to read " + path.string());
+  }
 }
 
 }  // namespace aero

@@ -36,12 +36,20 @@ namespace aero {
 inline constexpr const char* kWindsFileName = "WINDS.ASB";
 
 std::string ForecastFileText(const Forecast& f);
-// Throws WindsError "WINDS.ASB line N: ..." for a damaged or cut file.
+// Throws WindsError "WINDS.ASB line N: ..." for a damaged or cut file, and for
+// content that no forecast has (see winds/forecast_limits.h): a level outside
+// 50 to 1100 hPa or out of order, a period of use that ends before it begins, a
+// grid beyond the poles or larger than a forecast can hold, winds and
+// temperatures that no atmosphere has.
 Forecast ParseForecastFile(std::string_view text);
 
+// Keeps `f` as WINDS.ASB in `dir`. Throws WindsError, with nothing written, when
+// ParseForecastFile would refuse its text (or memory runs out making it); the
+// result says whether the save itself went through.
 SaveResult SaveForecast(const std::filesystem::path& dir, const Forecast& f);
 // The kept forecast; nothing when there is no WINDS.ASB. Throws WindsError when
-// it cannot be read or is damaged.
+// it cannot be read, is larger than kMaxWindsFileBytes (seen before it is read),
+// is damaged or takes more memory than there is.
 std::optional<Forecast> LoadForecast(const std::filesystem::path& dir);
 
 }  // namespace aero

@@ -3,19 +3,28 @@
 #include <eccodes.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <new>
 #include <optional>
-#include <thread>
+#include <span>
+
+#include "util/format.h"
+#include "winds/forecast_input.h"
+#include "winds/forecast_limits.h"
 
 namespace aero {
 namespace {
 
-constexpr double kLowestPressureKept = 50;  // hPa, about 67500 ft: above the highest altitude a leg can have
-constexpr std::size_t kMaxThreads = 8;      // messages unpacked at once
+constexpr std::size_t kMaxNotes = 20;  // of repeated fields; the rest are counted
+const std::string kGribTooLarge =
+    ", which no forecast needs: keep only its u, v and t on pressure levels "
+    "(grib_copy -w shortName=u/v/t,typeOfLevel=isobaricInhPa FILE SMALLER-FILE)";
 
 // ecCodes writes its own complaints to stderr; ours name the file and message.
 void Quiet(const codes_context*, int, const char*) {}
@@ -55,9 +64,20 @@ class Message {
     Check(codes_get_string(h_, key, text, &len), key);
     return text;
   }
-  std::vector<double> Values() const {
+  bool Defined(const char* key) const { return codes_is_defined(h_, key) != 0; }
+  // The values of a grid of `points` points; the counts the message gives are
+  // held to it first, since ecCodes allocates by them (and ends the process
+  // when it cannot).
+  std::vector<double> Values(std::size_t points) const {
     std::size_t n = 0;
     Check(codes_get_size(h_, "values", &n), "values");
+    const long packed = Long("numberOfValues");
+    const bool groups_fit = !Defined("numberOfGroupsOfDataValues") || Long("numberOfGroupsOfDataValues") <= packed;
+    if (n != points || Long("numberOfDataPoints") != static_cast<long>(points) || packed < 0 ||
+        static_cast<std::size_t>(packed) > points || !groups_fit) {
+      throw WindsError(where_ + ": its counts of values (" + std::to_string(n) + ", " + std::to_string(packed) +
+                       " packed) do not fit a grid of " + std::to_string(points) + " points");
+    }
     std::vector<double> values(n);
     Check(codes_get_double_array(h_, "values", values.data(), &n), "values");
     values.resize(n);
@@ -75,10 +95,17 @@ class Message {
   std::string where_;
 };
 
-Geometry GeometryOf(const Message& m) {
+// `what` names the message and its field, for the refusals.
+Geometry GeometryOf(const Message& m, const std::string& what) {
   Geometry g;
   g.ni = m.Long("Ni");
   g.nj = m.Long("Nj");
+  // Before anything is decoded: the values of a grid are decoded whole.
+  if (g.ni > 0 && g.nj > 0 &&
+      static_cast<unsigned long long>(g.ni) * static_cast<unsigned long long>(g.nj) > kMaxMessagePoints) {
+    throw WindsError(what + ": a grid of " + std::to_string(g.ni) + " x " + std::to_string(g.nj) +
+                     " points, more than a forecast can hold (" + std::to_string(kMaxMessagePoints) + " points)");
+  }
   g.lat_first = m.Double("latitudeOfFirstGridPointInDegrees");
   g.lon_first = m.Double("longitudeOfFirstGridPointInDegrees");
   g.di = m.Double("iDirectionIncrementInDegrees");
@@ -87,7 +114,7 @@ Geometry GeometryOf(const Message& m) {
   g.j_positive = m.Long("jScansPositively") != 0;
   g.j_consecutive = m.Long("jPointsAreConsecutive") != 0;
   if (g.ni < 2 || g.nj < 2 || !(g.di > 0) || !(g.dj > 0)) {
-    throw WindsError(m.where() + ": a grid of " + std::to_string(g.ni) + " x " + std::to_string(g.nj) +
+    throw WindsError(what + ": a grid of " + std::to_string(g.ni) + " x " + std::to_string(g.nj) +
                      " points cannot be interpolated");
   }
   return g;
@@ -104,6 +131,12 @@ double Wrap180(double lon) {
   lon = std::fmod(lon + 180, 360);
   if (lon < 0) lon += 360;
   return lon - 180;
+}
+
+std::string AreaText(const GeoBox& box) {
+  char text[160];
+  std::snprintf(text, sizeof text, "%.2f to %.2f north, %.2f to %.2f east", box.south, box.north, box.west, box.east);
+  return text;
 }
 
 Cut CutFor(const Geometry& g, const GeoBox& box, const std::string& file) {
@@ -142,10 +175,12 @@ Cut CutFor(const Geometry& g, const GeoBox& box, const std::string& file) {
   }
   cut.lon0 = Wrap180(west_lon + c0 * g.di);
   if (cut.rows.size() < 2 || cut.cols.size() < 2) {
-    char text[160];
-    std::snprintf(text, sizeof text, "%.2f to %.2f north, %.2f to %.2f east", box.south, box.north, box.west, box.east);
-    throw WindsError(file + ": its grid does not reach the area of the waypoints (" + text + ")");
+    throw WindsError(file + ": its grid does not reach the area of the waypoints (" + AreaText(box) + ")");
   }
+  const long rows = static_cast<long>(cut.rows.size()), cols = static_cast<long>(cut.cols.size());
+  std::string why = GridSizeProblem(rows, cols, 1);
+  if (why.empty()) why = GridPlaceProblem(cut.lat0, cut.lon0, g.dj, g.di, rows, cols);
+  if (!why.empty()) throw WindsError(file + ": over the area kept (" + AreaText(box) + "), " + why);
   return cut;
 }
 
@@ -167,22 +202,29 @@ struct Collected {
   Cut cut;
   std::map<long, std::map<std::string, Field>> by_level;  // hPa -> u, v, t
   std::vector<std::string> notes;
+  std::size_t notes_left_out = 0;
 };
 
 // The field a message holds, if it is one to keep: checked against the
-// messages before it. Its values are decoded later (Decode), several at a time.
+// messages before it and against what a forecast can hold, before its values
+// are decoded (Decode).
 Field* Register(const Message& m, const GeoBox& box, const std::string& file, Collected& c) {
   if (m.Long("edition") != 2) throw WindsError(m.where() + " is GRIB edition 1; only GRIB2 is read");
   const std::string name = m.String("shortName");
   if (name != "u" && name != "v" && name != "t") return nullptr;
   if (m.String("typeOfLevel") != "isobaricInhPa") return nullptr;
   const long hpa = m.Long("level");
-  if (hpa < kLowestPressureKept) return nullptr;
+  if (hpa < kLowestLevelHpa) return nullptr;
+  const std::string what = m.where() + " (" + name + " at " + std::to_string(hpa) + " hPa)";
+  if (!PlausibleLevel(static_cast<double>(hpa))) {
+    throw WindsError(what + ": a level that no atmosphere has (" + std::to_string(kLowestLevelHpa) + " to " +
+                     std::to_string(kHighestLevelHpa) + " hPa)");
+  }
   const std::string grid_type = m.String("gridType");
   if (grid_type != "regular_ll") {
-    throw WindsError(m.where() + ": a grid of type " + grid_type + "; only regular latitude-longitude grids are read");
+    throw WindsError(what + ": a grid of type " + grid_type + "; only regular latitude-longitude grids are read");
   }
-  const Geometry g = GeometryOf(m);
+  const Geometry g = GeometryOf(m, what);
   const std::time_t valid = ValidTime(m);
   if (!c.geometry) {
     c.geometry = g;
@@ -194,90 +236,82 @@ Field* Register(const Message& m, const GeoBox& box, const std::string& file, Co
   } else if (valid != c.valid) {
     throw WindsError(m.where() + " is valid at " + UtcText(valid) + ", " + c.first_where + " at " + UtcText(c.valid));
   }
+  if (!c.by_level.count(hpa)) {
+    const std::string why = GridSizeProblem(static_cast<long>(c.cut.rows.size()), static_cast<long>(c.cut.cols.size()),
+                                            c.by_level.size() + 1);
+    if (!why.empty()) throw WindsError(what + ": over the area kept (" + AreaText(box) + "), " + why);
+  }
   auto& fields = c.by_level[hpa];
   if (fields.count(name)) {
-    c.notes.push_back(m.where() + ": " + name + " at " + std::to_string(hpa) + " hPa again, passed over");
+    if (c.notes.size() < kMaxNotes) {
+      c.notes.push_back(m.where() + ": " + name + " at " + std::to_string(hpa) + " hPa again, passed over");
+    } else {
+      ++c.notes_left_out;
+    }
     return nullptr;
   }
   return &fields[name];
 }
 
-// The values of the kept part of the grid.
-void Decode(const Message& m, const Geometry& g, const Cut& cut, Field& f) {
-  const std::vector<double> values = m.Values();
-  if (values.size() != static_cast<std::size_t>(g.ni * g.nj)) {
-    throw WindsError(m.where() + ": " + std::to_string(values.size()) + " values for a grid of " +
-                     std::to_string(g.ni * g.nj) + " points");
-  }
+// The values of the kept part of the grid, each one that some atmosphere has.
+void Decode(const Message& m, const Geometry& g, const Cut& cut, bool temperature, Field& f) {
+  const std::size_t points = static_cast<std::size_t>(g.ni) * static_cast<std::size_t>(g.nj);
+  const std::vector<double> values = m.Values(points);
   const bool bitmap = m.Long("bitmapPresent") != 0;
   const double missing = bitmap ? m.Double("missingValue") : 0;
   f.values.reserve(cut.rows.size() * cut.cols.size());
   for (long j : cut.rows) {
     for (long i : cut.cols) {
       const double v = g.j_consecutive ? values[i * g.nj + j] : values[j * g.ni + i];
-      f.values.push_back(bitmap && v == missing ? NAN : static_cast<float>(v));
+      const float kept = bitmap && v == missing ? NAN : static_cast<float>(v);
+      if (!(temperature ? PlausibleTemperature(kept) : PlausibleWind(kept))) {
+        throw WindsError(m.where() + ": a value of " + FormatFixed(v, 0, 2) + (temperature ? " K" : " m/s") +
+                         ", which no atmosphere has");
+      }
+      f.values.push_back(kept);
     }
   }
 }
 
-struct Pending {
-  Handle handle;
-  Message message;
-  Field* field;
-};
-
-// Unpacking a global field is most of the work: the messages of a batch are
-// unpacked side by side (ecCodes is safe for one handle a thread). The first
-// failure, in message order, is the one reported.
-void DecodeBatch(std::vector<Pending>& batch, const Collected& c) {
-  std::vector<std::exception_ptr> failures(batch.size());
-  std::vector<std::thread> threads;
-  for (std::size_t k = 0; k < batch.size(); ++k) {
-    threads.emplace_back([&, k] {
-      try {
-        Decode(batch[k].message, *c.geometry, c.cut, *batch[k].field);
-      } catch (...) {
-        failures[k] = std::current_exception();
-      }
-    });
-  }
-  for (std::thread& t : threads) t.join();
-  batch.clear();
-  for (const auto& failure : failures) {
-    if (failure) std::rethrow_exception(failure);
-  }
-}
-
-std::size_t BatchSize() { return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMaxThreads); }
-
-void ReadFile(const std::filesystem::path& path, const GeoBox& box, Collected& c) {
-  const std::string file = path.filename().string();
-  std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path.c_str(), "rb"));
-  if (!f) throw WindsError("cannot open " + path.string());
-  int number = 0;
-  std::vector<Pending> batch;
+// One message at a time: a message's values are decoded and cut before the next
+// is read, so that what is held at once does not grow with the messages.
+void ReadMessages(std::FILE* f, const std::string& file, const GeoBox& box, Collected& c, int& number) {
   for (;;) {
     int err = CODES_SUCCESS;
-    Handle h(codes_handle_new_from_file(nullptr, f.get(), PRODUCT_GRIB, &err));
+    Handle h(codes_handle_new_from_file(nullptr, f, PRODUCT_GRIB, &err));
     if (!h) {
-      if (err == CODES_SUCCESS) break;  // the end of the file
-      DecodeBatch(batch, c);
+      if (err == CODES_SUCCESS) return;  // the end of the file
       throw WindsError(file + " message " + std::to_string(number + 1) + ": " + codes_get_error_message(err));
     }
     ++number;
-    Message m(h.get(), file + " message " + std::to_string(number));
-    Field* field = nullptr;
-    try {
-      field = Register(m, box, file, c);
-    } catch (const WindsError&) {
-      DecodeBatch(batch, c);  // an earlier message's fault comes first
-      throw;
-    }
-    if (!field) continue;
-    batch.push_back({std::move(h), m, field});
-    if (batch.size() == BatchSize()) DecodeBatch(batch, c);
+    const Message m(h.get(), file + " message " + std::to_string(number));
+    Field* field = Register(m, box, file, c);
+    if (field) Decode(m, *c.geometry, c.cut, m.String("shortName") == "t", *field);
   }
-  DecodeBatch(batch, c);
+}
+
+// ecCodes looks for a message through the whole file: one that holds none in its
+// first 64 kB (where a bulletin's heading would end) is no GRIB file, and is not
+// scanned to its end.
+bool MessageNearStart(int fd) {
+  std::string head(64 * 1024, '\0');
+  const long n = ReadFully(fd, std::span(reinterpret_cast<std::uint8_t*>(head.data()), head.size()), 0);
+  return n > 0 && head.substr(0, static_cast<std::size_t>(n)).find("GRIB") != std::string::npos;
+}
+
+void ReadFile(const std::filesystem::path& path, const GeoBox& box, Collected& c) {
+  const std::string file = path.filename().string();
+  UniqueFd fd = OpenForecastInput(path, kMaxGribFileBytes, kGribTooLarge);
+  if (!MessageNearStart(fd.Get())) throw WindsError(file + " is not a GRIB2 file: no GRIB message in it");
+  std::unique_ptr<std::FILE, FileCloser> f(::fdopen(fd.Get(), "rb"));
+  if (!f) throw WindsError("cannot read " + path.string() + ": " + std::strerror(errno));
+  fd.Release();  // the stream closes it
+  int number = 0;
+  try {
+    ReadMessages(f.get(), file, box, c, number);
+  } catch (const std::bad_alloc&) {
+    throw WindsError("not enough memory to read " + path.string() + " (at message " + std::to_string(number) + ")");
+  }
   if (number == 0) throw WindsError(file + " is not a GRIB2 file: no GRIB message in it");
 }
 
@@ -326,6 +360,7 @@ GribForecast ReadGribFiles(const std::vector<std::filesystem::path>& files, cons
   }
   if (grid.levels_hpa.empty()) throw WindsError(names + " have no pressure level with u, v and t together");
   out.valid = c.valid;
+  if (c.notes_left_out > 0) c.notes.push_back("and " + std::to_string(c.notes_left_out) + " more fields again, passed over");
   out.notes.insert(out.notes.begin(), c.notes.begin(), c.notes.end());
   return out;
 }

@@ -23,13 +23,17 @@ struct GribForecast {
   std::vector<std::string> notes;  // levels left out, repeated fields
 };
 
-// Reads every message of `files`; u, v and t on pressure levels of 50 hPa and
-// more are kept, the other fields passed over. The grid points kept are those
-// over `box` and the ring just outside it. Throws WindsError naming the file and
-// message number: not GRIB (or GRIB edition 1), a message ecCodes cannot read, a
-// grid other than regular latitude-longitude, messages of different grids or
-// valid times, no u, v or t at all, no level with all three, a grid that does
-// not reach the area.
+// Reads every message of `files`, one at a time; u, v and t on pressure levels
+// of 50 hPa and more are kept, the other fields passed over. The grid points
+// kept are those over `box` and the ring just outside it. Throws WindsError
+// naming the file and message number: a file larger than kMaxGribFileBytes (seen
+// before it is read), not GRIB (or GRIB edition 1), a message ecCodes cannot
+// read, a grid other than regular latitude-longitude, a message whose grid has
+// more points than a forecast can hold (refused before it is decoded), messages
+// of different grids or valid times, a level or a value that no atmosphere has,
+// more levels or points over the area than a forecast can hold (see
+// winds/forecast_limits.h), no u, v or t at all, no level with all three, a grid
+// that does not reach the area; and running out of memory.
 GribForecast ReadGribFiles(const std::vector<std::filesystem::path>& files, const GeoBox& box);
 
 // True when the file begins as a GRIB message does.

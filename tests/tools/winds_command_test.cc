@@ -1,6 +1,12 @@
 // aeroscribe-data winds run in-process: FB bulletins placed by a waypoint
 // database imported from the shipped data, GRIB2 files made with ecCodes, and
 // the bad files that must leave nothing kept.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,6 +18,7 @@
 #include "tools/aeroscribe_data/import.h"
 #include "tools/aeroscribe_data/winds_command.h"
 #include "winds/forecast_file.h"
+#include "winds/forecast_limits.h"
 #include "winds/grib_maker.h"
 #include "winds/std_atmosphere.h"
 #include "winds/wind_fill.h"
@@ -70,8 +77,20 @@ class WindsCommand : public ::testing::Test {
     return dir_ / name;
   }
   bool Kept() const { return fs::exists(dir_ / kWindsFileName); }
+  std::string KeptText() const {
+    std::ifstream in(dir_ / kWindsFileName, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
   TempDir dir_;
 };
+
+// A file of `size` bytes that begins with `head`, the rest a hole: as large as
+// a test needs without the disk.
+fs::path Sparse(const fs::path& path, const std::string& head, std::uintmax_t size) {
+  std::ofstream(path, std::ios::binary) << head;
+  fs::resize_file(path, size);
+  return path;
+}
 
 const std::string kBulletin =
     "(Extracted from FBUS31 KWNO 030801)\n"
@@ -173,6 +192,124 @@ TEST_F(WindsCommand, AGribForecastIsCutToTheDatabaseArea) {
   EXPECT_THROW(WindAt(*kept, 44, 125, 5000), WindsError);  // in the file, far from every waypoint
   EXPECT_EQ(UtcText(kept->from), "2026-12-25 16:30Z");
   EXPECT_EQ(UtcText(kept->to), "2026-12-25 19:30Z");
+}
+
+// The file: 1,074 bytes, three constant messages of 5000 x 3000 points
+// 0.005 degree apart, which the reader of WINDS.ASB could never read back once
+// kept. Refused, and the forecast kept before stays, with no .BAK made of it.
+TEST_F(WindsCommand, AGridLargerThanAForecastCanHoldIsRefusedAndTheKeptOneStays) {
+  ASSERT_EQ(Winds(dir_.path(), {Write("good.txt", kBulletin).string()}).code, kExitOk);
+  const std::string before = KeptText();
+  test::GribLayout fine;
+  fine.lat_first = 45, fine.lon_first = 240, fine.ni = 5000, fine.nj = 3000, fine.step = 0.005;
+  const fs::path file = dir_ / "fine.grib2";
+  test::WriteConstantGrib(file, fine, {{"u", 850}, {"v", 850}, {"t", 850}}, 250);
+  const WindsRun run = Winds(dir_.path(), {file.string()});
+  EXPECT_EQ(run.code, kExitDataError);
+  EXPECT_NE(run.err.find("fine.grib2 message 1 (u at 850 hPa): a grid of 5000 x 3000 points, more than a forecast "
+                         "can hold"),
+            std::string::npos)
+      << run.err << run.out;
+  EXPECT_TRUE(KeptText() == before) << "WINDS.ASB changed";
+  EXPECT_FALSE(fs::exists(dir_ / "WINDS.ASB.BAK"));
+}
+
+// Every input is held to the size of its kind before it is read: a file of
+// zeros passed for GRIB2 is not scanned through, a bulletin or a WINDS.ASB of
+// no such size not taken into memory.
+TEST_F(WindsCommand, FilesLargerThanTheirKindAreRefusedBeforeTheyAreRead) {
+  const std::string text_head = kBulletin + std::string(8192, '\n');  // a text file to the classifier
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{Sparse(dir_ / "fb.txt", text_head, kMaxFbFileBytes + 1).string()},
+       "fb.txt is larger than 1 MB, which no FB bulletin is"},
+      {{Sparse(dir_ / "zeros.grib2", "", kMaxGribFileBytes + 1).string()},
+       "zeros.grib2 is larger than 1 GB, which no forecast needs: keep only its u, v and t on pressure levels"},
+      {{"--show"}, "WINDS.ASB is larger than 96 MB, which no kept forecast is"},
+  };
+  Sparse(dir_ / kWindsFileName, "AEROSCRIBE WINDS 1\r\n", kMaxWindsFileBytes + 1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    const WindsRun run = Winds(dir_.path(), c.args);
+    EXPECT_EQ(run.code, kExitDataError);
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_EQ(fs::file_size(dir_ / kWindsFileName), kMaxWindsFileBytes + 1);
+  }
+}
+
+// Memory that runs out while a file is read is a sentence naming the file, with
+// exit 1: the command runs in a child process whose address space has room for
+// little more than it holds already.
+TEST_F(WindsCommand, RunningOutOfMemoryNamesTheFile) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves address space beyond any limit";
+#endif
+  test::GribLayout layout;  // 4,000,000 points: 32 MB of values decoded
+  layout.lat_first = 40, layout.lon_first = 240, layout.ni = 2000, layout.nj = 2000, layout.step = 0.005;
+  const fs::path grib = dir_ / "wide.grib2";
+  test::WriteConstantGrib(grib, layout, {{"u", 850}, {"v", 850}, {"t", 850}}, 250);
+  const std::string asb = (dir_ / kWindsFileName).string();
+  Sparse(asb, "", 64 << 20);
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"winds", "--data-dir", dir_.path().string(), "--show"},
+       "not enough memory to read " + asb + " (67108864 bytes)"},
+      {{"winds", "--data-dir", dir_.path().string(), "--box", "30,-120,40,-110", grib.string()},
+       "not enough memory to read " + grib.string() + " (at message "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    int pipe_fds[2];
+    ASSERT_EQ(::pipe(pipe_fds), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::close(pipe_fds[0]);
+      std::ifstream status("/proc/self/status");
+      std::string line;
+      rlim_t in_use = 0;
+      while (std::getline(status, line)) {
+        if (line.rfind("VmSize:", 0) == 0) in_use = std::stoull(line.substr(7)) * 1024;
+      }
+      const rlimit limit{in_use + (24 << 20), in_use + (24 << 20)};
+      ::setrlimit(RLIMIT_AS, &limit);
+      std::ostringstream out, err;
+      const int code = RunDataTool(c.args, out, err, false, AERO_DATA_BINARY);
+      const std::string said = err.str();
+      (void)!::write(pipe_fds[1], said.data(), said.size());
+      ::_exit(code);
+    }
+    ::close(pipe_fds[1]);
+    std::string said;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<std::size_t>(n));
+    ::close(pipe_fds[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << said;
+    EXPECT_EQ(WEXITSTATUS(status), kExitDataError) << said;
+    EXPECT_NE(said.find("aeroscribe-data: " + c.message), std::string::npos) << said;
+  }
+}
+
+// winds claims the data directory as every writing command does: while the
+// program (or another command) holds it, nothing is kept.
+TEST_F(WindsCommand, NothingIsKeptWhileTheDirectoryIsClaimed) {
+  const fs::path bulletin = Write("fb.txt", kBulletin);
+  const int claim = ::open(dir_.path().c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_EQ(::flock(claim, LOCK_EX | LOCK_NB), 0);
+  std::ostringstream out, err;
+  EXPECT_EQ(RunDataTool({"winds", "--data-dir", dir_.path().string(), bulletin.string()}, out, err, false,
+                        AERO_DATA_BINARY),
+            kExitDataError);
+  EXPECT_NE(err.str().find("the data directory " + dir_.path().string() + " is in use"), std::string::npos) << err.str();
+  EXPECT_FALSE(Kept());
+  ::close(claim);
+  EXPECT_EQ(Winds(dir_.path(), {bulletin.string()}).code, kExitOk);
+  EXPECT_TRUE(Kept());
 }
 
 }  // namespace

@@ -4,11 +4,19 @@
 
 #include <cmath>
 #include <fstream>
+#include <functional>
 
+#include "fuzz/winds_exercise.h"
 #include "support/temp_dir.h"
 
 namespace aero {
 namespace {
+
+std::string Replaced(std::string text, const std::string& what, const std::string& with) {
+  const std::size_t at = text.find(what);
+  EXPECT_NE(at, std::string::npos) << what;
+  return at == std::string::npos ? text : text.replace(at, what.size(), with);
+}
 
 Forecast SampleFb() {
   Forecast f;
@@ -81,13 +89,32 @@ TEST(ForecastFile, NoFileIsNoForecastAndADamagedOneIsRefusedWithItsLine) {
   const std::string whole = ForecastFileText(SampleGrib());
   const struct {
     std::string text;
-    const char* message;
+    std::string message;
   } cases[] = {
       {whole.substr(0, whole.size() - 5), "WINDS.ASB ends too soon, after line 13"},
       {whole.substr(0, whole.find("LEVELS")), "WINDS.ASB ends too soon, after line 8"},
       {"AEROSCRIBE WINDS 2\r\n", "WINDS.ASB line 1: not a forecast kept by aeroscribe-data winds"},
       {std::string(whole).replace(whole.find("1.25"), 4, "1.2x"), "WINDS.ASB line 10: '1.2x' is not a number"},
       {std::string(whole).replace(whole.find("1.25"), 4, "1e30"), "WINDS.ASB line 10: '1e30' is no wind"},
+      // Content that no forecast has, as the forecast fuzzer found it.
+      {Replaced(whole, "LEVELS 2 850 700", "LEVELS 2 8" + std::string(62, '0') + " 700"),
+       "WINDS.ASB line 9: '8" + std::string(62, '0') + "' is no level: whole hPa from 50 to 1100"},
+      {Replaced(whole, "LEVELS 2 850 700", "LEVELS 2 0 700"), "WINDS.ASB line 9: '0' is no level: whole hPa from 50 to 1100"},
+      {Replaced(whole, "LEVELS 2 850 700", "LEVELS 2 850.5 700"),
+       "WINDS.ASB line 9: '850.5' is no level: whole hPa from 50 to 1100"},
+      {Replaced(whole, "LEVELS 2 850 700", "LEVELS 2 700 850"),
+       "WINDS.ASB line 9: the levels are out of order: 850 hPa after 700 hPa"},
+      {Replaced(whole, "LEVELS 2 850 700", "LEVELS 2 850 850"),
+       "WINDS.ASB line 9: the levels are out of order: 850 hPa after 850 hPa"},
+      {Replaced(whole, "TO 2026-12-25T18:00Z", "TO 2026-12-25T17:59Z"),
+       "WINDS.ASB line 6: the period of use ends before it begins"},
+      {Replaced(whole, "GRID 2 3 31.0000 -116.0000 0.2500", "GRID 2 3 80.0000 -116.0000 20.0000"),
+       "WINDS.ASB line 8: the grid reaches beyond a pole"},
+      {Replaced(whole, "GRID 2 3 31.0000 -116.0000", "GRID 2 3 31.0000 200.0000"),
+       "WINDS.ASB line 8: the grid reaches beyond the globe's longitudes"},
+      {Replaced(whole, "GRID 2 3 31.0000 -116.0000 0.2500 0.2500", "GRID 2000 1001 31.0000 -116.0000 0.0100 0.0100"),
+       "WINDS.ASB line 9: a grid of 2000 x 1001 points on 2 levels is 4004000 points, more than a forecast can hold "
+       "(4000000)"},
   };
   for (const auto& c : cases) {
     std::ofstream(dir / "WINDS.ASB", std::ios::binary | std::ios::trunc) << c.text;
@@ -97,6 +124,72 @@ TEST(ForecastFile, NoFileIsNoForecastAndADamagedOneIsRefusedWithItsLine) {
     } catch (const WindsError& e) {
       EXPECT_EQ(std::string(e.what()), c.message);
     }
+  }
+}
+
+// The inputs kept from the forecast fuzzer (content that no forecast has, once
+// accepted and filled legs from), replayed through its own check: each keeps
+// the reader's promises now, refused as damage with its line.
+TEST(ForecastFile, FuzzerFindingsKeepTheReadersPromises) {
+  const std::filesystem::path kept = std::filesystem::path(AERO_SOURCE_DIR) / "fuzz/corpus/winds_fuzz";
+  int replayed = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(kept)) {
+    SCOPED_TRACE(entry.path().filename().string());
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::string text(std::istreambuf_iterator<char>(in), {});
+    EXPECT_EQ(fuzzing::KeptForecastProblem(text), "");
+    try {
+      ParseForecastFile(text);
+    } catch (const WindsError& e) {
+      const std::string said = e.what();
+      EXPECT_TRUE(said.rfind("WINDS.ASB line ", 0) == 0 || said.rfind("WINDS.ASB ends too soon", 0) == 0) << said;
+    }
+    ++replayed;
+  }
+  EXPECT_GE(replayed, 4);
+}
+
+// The writer keeps only what its reader reads back: a forecast the reader would
+// refuse is refused before anything is written, and the one kept before stays
+// as it was, without a .BAK.
+TEST(ForecastFile, WhatTheReaderWouldRefuseIsNeverWritten) {
+  testing::TempDir dir;
+  ASSERT_TRUE(SaveForecast(dir.path(), SampleFb()).ok);
+  const std::string kept = ForecastFileText(SampleFb());
+  const struct {
+    const char* why;
+    std::function<void(Forecast&)> spoil;
+    const char* message;
+  } cases[] = {
+      {"more rows than a forecast holds", [](Forecast& f) {
+         GribGrid& g = f.grid;
+         g.nlat = 2001, g.dlat = 0.005;
+         g.levels_hpa = {850};
+         g.u.assign(static_cast<std::size_t>(g.nlat) * g.nlon, 1.0f), g.v = g.u, g.t.assign(g.u.size(), 270.0f);
+       }, "line 8: '2001' is not a whole number from 2 to 2000"},
+      {"a level of 8 x 10^62 hPa", [](Forecast& f) { f.grid.levels_hpa[0] = 8e62; }, "line 9: '8"},
+      {"levels out of order", [](Forecast& f) { std::swap(f.grid.levels_hpa[0], f.grid.levels_hpa[1]); },
+       "line 9: the levels are out of order"},
+      {"a period that ends before it begins", [](Forecast& f) { f.to = f.from - 60; },
+       "line 6: the period of use ends before it begins"},
+      {"a wind no atmosphere has", [](Forecast& f) { f.grid.u[3] = 1e30f; }, "line 11: '"},
+      {"a temperature no atmosphere has", [](Forecast& f) { f.grid.t[0] = 50; }, "line 10: '50.00' is no temperature"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    Forecast f = SampleGrib();
+    c.spoil(f);
+    try {
+      SaveForecast(dir.path(), f);
+      ADD_FAILURE() << "kept";
+    } catch (const WindsError& e) {
+      EXPECT_NE(std::string(e.what()).find(std::string("it would not be read back: WINDS.ASB ") + c.message),
+                std::string::npos)
+          << e.what();
+    }
+    std::ifstream in(dir / "WINDS.ASB", std::ios::binary);
+    EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == kept) << "WINDS.ASB changed";
+    EXPECT_FALSE(std::filesystem::exists(dir / "WINDS.ASB.BAK"));
   }
 }
 

@@ -32,6 +32,27 @@ inline void Check(int err, const char* what) {
   if (err != CODES_SUCCESS) throw std::runtime_error(std::string(what) + ": " + codes_get_error_message(err));
 }
 
+// The grid of `g` and the field `name` at `hpa` hPa on a message.
+inline void SetLayout(codes_handle* h, const GribLayout& g, const std::string& name, long hpa) {
+  const double lat_last = g.lat_first + (g.j_positive ? 1 : -1) * (g.nj - 1) * g.step;
+  const double lon_last = g.lon_first + (g.ni - 1) * g.step;
+  Check(codes_set_long(h, "Ni", g.ni), "Ni");
+  Check(codes_set_long(h, "Nj", g.nj), "Nj");
+  Check(codes_set_long(h, "jScansPositively", g.j_positive ? 1 : 0), "jScansPositively");
+  Check(codes_set_double(h, "latitudeOfFirstGridPointInDegrees", g.lat_first), "lat1");
+  Check(codes_set_double(h, "longitudeOfFirstGridPointInDegrees", g.lon_first), "lon1");
+  Check(codes_set_double(h, "latitudeOfLastGridPointInDegrees", lat_last), "lat2");
+  Check(codes_set_double(h, "longitudeOfLastGridPointInDegrees", lon_last), "lon2");
+  Check(codes_set_double(h, "iDirectionIncrementInDegrees", g.step), "di");
+  Check(codes_set_double(h, "jDirectionIncrementInDegrees", g.step), "dj");
+  Check(codes_set_long(h, "dataDate", g.date), "dataDate");
+  Check(codes_set_long(h, "dataTime", g.time), "dataTime");
+  Check(codes_set_long(h, "step", g.forecast_hours), "step");
+  std::size_t len = name.size();
+  Check(codes_set_string(h, "shortName", name.c_str(), &len), "shortName");
+  Check(codes_set_long(h, "level", hpa), "level");
+}
+
 // Appends one message per field to `path`; `sample` is the ecCodes sample to
 // start from, `bits_per_value` the precision of the packing, `packing` its kind
 // (ecCodes' packingType; the sample's simple packing when null).
@@ -41,23 +62,7 @@ inline void WriteGrib(const std::filesystem::path& path, const GribLayout& g, co
   for (const GribField& f : fields) {
     codes_handle* h = codes_grib_handle_new_from_samples(nullptr, sample);
     if (!h) throw std::runtime_error(std::string("no ecCodes sample ") + sample);
-    const double lat_last = g.lat_first + (g.j_positive ? 1 : -1) * (g.nj - 1) * g.step;
-    const double lon_last = g.lon_first + (g.ni - 1) * g.step;
-    Check(codes_set_long(h, "Ni", g.ni), "Ni");
-    Check(codes_set_long(h, "Nj", g.nj), "Nj");
-    Check(codes_set_long(h, "jScansPositively", g.j_positive ? 1 : 0), "jScansPositively");
-    Check(codes_set_double(h, "latitudeOfFirstGridPointInDegrees", g.lat_first), "lat1");
-    Check(codes_set_double(h, "longitudeOfFirstGridPointInDegrees", g.lon_first), "lon1");
-    Check(codes_set_double(h, "latitudeOfLastGridPointInDegrees", lat_last), "lat2");
-    Check(codes_set_double(h, "longitudeOfLastGridPointInDegrees", lon_last), "lon2");
-    Check(codes_set_double(h, "iDirectionIncrementInDegrees", g.step), "di");
-    Check(codes_set_double(h, "jDirectionIncrementInDegrees", g.step), "dj");
-    Check(codes_set_long(h, "dataDate", g.date), "dataDate");
-    Check(codes_set_long(h, "dataTime", g.time), "dataTime");
-    Check(codes_set_long(h, "step", g.forecast_hours), "step");
-    std::size_t len = f.name.size();
-    Check(codes_set_string(h, "shortName", f.name.c_str(), &len), "shortName");
-    Check(codes_set_long(h, "level", f.hpa), "level");
+    SetLayout(h, g, f.name, f.hpa);
     Check(codes_set_long(h, "bitsPerValue", bits_per_value), "bitsPerValue");
     if (packing) {
       std::size_t plen = std::strlen(packing);
@@ -73,6 +78,30 @@ inline void WriteGrib(const std::filesystem::path& path, const GribLayout& g, co
       }
     }
     Check(codes_set_double_array(h, "values", values.data(), values.size()), "values");
+    Check(codes_write_message(h, path.c_str(), "a"), "write");
+    codes_handle_delete(h);
+  }
+}
+
+// One message per field (shortName, hPa) of the constant `value` on a grid of
+// any size, packed in no bits: a couple of hundred bytes however many points the
+// grid has, as a hostile file makes a reader decode billions of values. The
+// count of packed values is the grid's unless `values` gives another; `bitmap`
+// adds a bitmap (of the sample's points) to each message.
+inline void WriteConstantGrib(const std::filesystem::path& path, const GribLayout& g,
+                              const std::vector<std::pair<std::string, long>>& fields, double value,
+                              long values = -1, bool bitmap = false) {
+  for (const auto& [name, hpa] : fields) {
+    codes_handle* h = codes_grib_handle_new_from_samples(nullptr, "regular_ll_pl_grib2");
+    if (!h) throw std::runtime_error("no ecCodes sample regular_ll_pl_grib2");
+    std::size_t n = 0;
+    Check(codes_get_size(h, "values", &n), "size");
+    const std::vector<double> constant(n, value);
+    if (bitmap) Check(codes_set_long(h, "bitmapPresent", 1), "bitmapPresent");
+    Check(codes_set_double_array(h, "values", constant.data(), n), "values");
+    SetLayout(h, g, name, hpa);
+    Check(codes_set_long(h, "numberOfDataPoints", g.ni * g.nj), "numberOfDataPoints");
+    Check(codes_set_long(h, "numberOfValues", values < 0 ? g.ni * g.nj : values), "numberOfValues");
     Check(codes_write_message(h, path.c_str(), "a"), "write");
     codes_handle_delete(h);
   }

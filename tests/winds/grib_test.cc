@@ -15,6 +15,7 @@ namespace {
 using test::GribField;
 using test::GribLayout;
 using test::PlaneFields;
+using test::WriteConstantGrib;
 using test::WriteGrib;
 
 constexpr double kKtPerMs = 1.943844;
@@ -118,6 +119,15 @@ TEST(GribForecast, BadFilesAreRefusedWithTheirMessageAndNothingRead) {
   const auto cut = write_text("cut.grib2", bytes.substr(0, bytes.size() - 40));
   const auto grib1 = dir / "one.grib";
   WriteGrib(grib1, layout, PlaneFields({850}), "regular_ll_pl_grib1");
+  // Values and levels that no atmosphere has: the reader of WINDS.ASB would
+  // refuse them, so they are never kept.
+  const auto hot = dir / "hot.grib2";
+  WriteGrib(hot, layout, {PlaneFields({850})[0], PlaneFields({850})[1], {"t", 850, [](double, double) { return 500; }}});
+  const auto gale = dir / "gale.grib2";
+  WriteGrib(gale, layout, {{"u", 850, [](double lat, double) { return lat > 38 ? 400 : 10; }}, PlaneFields({850})[1],
+                           PlaneFields({850})[2]});
+  const auto deep = dir / "deep.grib2";
+  WriteGrib(deep, layout, PlaneFields({2000}));
   GribLayout other = layout;
   other.forecast_hours = 12;
   const auto two_times = dir / "times.grib2";
@@ -133,6 +143,9 @@ TEST(GribForecast, BadFilesAreRefusedWithTheirMessageAndNothingRead) {
       {cut, "cut.grib2 message 3: End of resource reached when reading message"},
       {grib1, "one.grib message 1 is GRIB edition 1; only GRIB2 is read"},
       {two_times, "times.grib2 message 4 is valid at 2026-12-26 00:00Z, times.grib2 message 1 at 2026-12-25 18:00Z"},
+      {hot, "hot.grib2 message 3: a value of 500.00 K, which no atmosphere has"},
+      {gale, "gale.grib2 message 1: a value of 400.00 m/s, which no atmosphere has"},
+      {deep, "deep.grib2 message 1 (u at 2000 hPa): a level that no atmosphere has (50 to 1100 hPa)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file.string());
@@ -145,6 +158,88 @@ TEST(GribForecast, BadFilesAreRefusedWithTheirMessageAndNothingRead) {
   }
   // A grid that does not reach the area of the waypoints.
   EXPECT_THROW(ReadGribFiles({whole}, GeoBox{10, -80, 12, -78}), WindsError);
+}
+
+// Three constant messages of 20000 x 10000 points are a file of 537 bytes that
+// would take gigabytes to decode: a message's grid is held to what a forecast
+// can hold before a value of it is decoded, and so are the counts of values
+// that ecCodes allocates by (it ends the process when it cannot). The grid over
+// the area and the levels together are held to it as they are read.
+TEST(GribForecast, WhatAForecastCannotHoldIsRefusedBeforeItIsDecoded) {
+  testing::TempDir dir;
+  GribLayout huge;
+  huge.lat_first = 90, huge.lon_first = 0, huge.ni = 20000, huge.nj = 10000, huge.step = 0.018;
+  const auto three = dir / "three.grib2";
+  WriteConstantGrib(three, huge, {{"u", 850}, {"v", 850}, {"t", 850}}, 250);
+  ASSERT_EQ(std::filesystem::file_size(three), 537u);
+
+  GribLayout small;  // 5 x 5
+  const auto counts = dir / "counts.grib2";
+  WriteConstantGrib(counts, small, {{"u", 850}}, 10, 4'000'000'000);
+  const auto bitmap_counts = dir / "bitmap.grib2";
+  WriteConstantGrib(bitmap_counts, small, {{"u", 850}}, 10, 4'000'000'000, true);
+
+  GribLayout tall;  // 2001 rows over the area, one more than a forecast holds
+  tall.lat_first = 50, tall.ni = 2, tall.nj = 2001, tall.step = 0.01;
+  const auto rows = dir / "rows.grib2";
+  WriteConstantGrib(rows, tall, {{"u", 850}}, 10);
+
+  GribLayout million;  // a million points a level: four levels fit, the fifth does not
+  million.lat_first = 90, million.lon_first = 0, million.ni = 1000, million.nj = 1000, million.step = 0.1;
+  const auto levels = dir / "levels.grib2";
+  for (long hpa : {1000, 850, 700, 500, 300}) WriteConstantGrib(levels, million, {{"u", hpa}, {"v", hpa}, {"t", hpa}}, 250);
+
+  const std::string area = " (-90.00 to 90.00 north, -180.00 to 180.00 east), ";
+  const struct {
+    std::filesystem::path file;
+    std::string message;
+  } cases[] = {
+      {three, "three.grib2 message 1 (u at 850 hPa): a grid of 20000 x 10000 points, more than a forecast can hold "
+              "(4000000 points)"},
+      {counts, "counts.grib2 message 1: its counts of values (4000000000, 4000000000 packed) do not fit a grid of 25 points"},
+      {bitmap_counts, "bitmap.grib2 message 1: its counts of values (25, 4000000000 packed) do not fit a grid of 25 points"},
+      {rows, "rows.grib2: over the area kept" + area + "a grid of 2001 x 2 points is more than a forecast can hold (2000 x 4000)"},
+      {levels, "levels.grib2 message 13 (u at 300 hPa): over the area kept" + area +
+                   "a grid of 1000 x 1000 points on 5 levels is 5000000 points, more than a forecast can hold (4000000)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file.filename().string());
+    try {
+      ReadGribFiles({c.file}, kWholeGrid);
+      ADD_FAILURE() << "accepted";
+    } catch (const WindsError& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+  }
+}
+
+// Bytes this process has read so far, as the kernel counts them.
+long long BytesRead() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  long long value = 0;
+  while (io >> key >> value) {
+    if (key == "rchar:") return value;
+  }
+  return -1;
+}
+
+// A file of zeros within the size limit would be scanned by ecCodes to its end
+// for a message: one with none near its start is refused unread.
+TEST(GribForecast, AFileWithNoMessageNearItsStartIsNotReadThrough) {
+  testing::TempDir dir;
+  const auto zeros = dir / "zeros.grib2";
+  std::ofstream(zeros, std::ios::binary).close();
+  std::filesystem::resize_file(zeros, 256 << 20);
+  const long long before = BytesRead();
+  ASSERT_GE(before, 0);
+  try {
+    ReadGribFiles({zeros}, kWholeGrid);
+    ADD_FAILURE() << "accepted";
+  } catch (const WindsError& e) {
+    EXPECT_EQ(std::string(e.what()), "zeros.grib2 is not a GRIB2 file: no GRIB message in it");
+  }
+  EXPECT_LT(BytesRead() - before, 1 << 20);
 }
 
 }  // namespace

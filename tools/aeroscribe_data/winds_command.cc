@@ -13,11 +13,12 @@
 #include "tools/aeroscribe_data/import.h"
 #include "util/terminal_text.h"
 #include "util/format.h"
-#include "util/textfile.h"
 #include "waypoints/wpt_files.h"
 #include "winds/fb_bulletin.h"
 #include "winds/fb_stations.h"
 #include "winds/forecast_file.h"
+#include "winds/forecast_input.h"
+#include "winds/forecast_limits.h"
 #include "winds/grib_reader.h"
 
 namespace aero::tools {
@@ -68,12 +69,18 @@ Forecast ReadBulletins(const std::vector<fs::path>& files, const fs::path& dir, 
   for (std::size_t i = 0; i < files.size(); ++i) {
     const std::string name = files[i].filename().string();
     std::string text;
-    if (!ReadWholeFile(files[i], text)) throw DataError("cannot read " + files[i].string());
+    try {
+      text = ReadForecastInput(files[i], kMaxFbFileBytes, ", which no FB bulletin is");
+    } catch (const WindsError& e) {
+      throw DataError(e.what());
+    }
     FbBulletin b;
     try {
       b = DecodeFbBulletin(text, now);
     } catch (const WindsError& e) {
       throw DataError(name + " " + e.what());
+    } catch (const std::bad_alloc&) {
+      throw DataError("not enough memory to read " + files[i].string());
     }
     if (i > 0 && (b.valid != f.valid || b.from != f.from || b.to != f.to)) {
       throw DataError(name + " is valid at " + UtcText(b.valid) + ", " + files[0].filename().string() + " at " +
@@ -161,6 +168,34 @@ std::string Summary(const Forecast& f) {
          FormatFixed(g.levels_hpa.back(), 0, 0) + " hPa";
 }
 
+// True for GRIB2 files, false for FB bulletins; throws DataError for files that
+// are neither regular files nor one kind, or too many of them.
+bool AreGribFiles(const std::vector<fs::path>& files) {
+  if (files.size() > kMaxForecastFiles) {
+    throw DataError(std::to_string(files.size()) + " files: a forecast is read from " +
+                    std::to_string(kMaxForecastFiles) + " at most");
+  }
+  std::size_t gribs = 0;
+  for (const fs::path& file : files) {
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) throw DataError("cannot read " + file.string() + ": not a file");
+    gribs += IsGribFile(file) ? 1 : 0;
+  }
+  if (gribs != 0 && gribs != files.size()) throw DataError("FB bulletins and GRIB2 files mixed: give one forecast");
+  return gribs != 0;
+}
+
+// Saves `f` as WINDS.ASB; what its reader would refuse leaves the kept one as it is.
+void Keep(const fs::path& dir, const Forecast& f) {
+  SaveResult saved;
+  try {
+    saved = SaveForecast(dir, f);
+  } catch (const WindsError& e) {
+    throw DataError(std::string("cannot keep the forecast: ") + e.what() + "; " + kWindsFileName + " is unchanged");
+  }
+  if (!saved.ok) throw DataError("cannot keep the forecast: " + saved.reason);
+}
+
 int Show(const fs::path& dir, std::ostream& out) {
   std::optional<Forecast> f;
   try {
@@ -207,20 +242,17 @@ int RunWinds(const WindsOptions& o, std::ostream& out, std::ostream& err, std::t
     return kExitUsage;
   }
   if (o.show) return Show(dir, out);
-  std::vector<fs::path> files(o.files.begin(), o.files.end());
-  std::size_t gribs = 0;
-  for (const fs::path& file : files) {
-    std::error_code ec;
-    if (!fs::is_regular_file(file, ec)) throw DataError("cannot read " + file.string() + ": not a file");
-    gribs += IsGribFile(file) ? 1 : 0;
-  }
-  if (gribs != 0 && gribs != files.size()) throw DataError("FB bulletins and GRIB2 files mixed: give one forecast");
+  const std::vector<fs::path> files(o.files.begin(), o.files.end());
+  const bool grib = AreGribFiles(files);
+  // While the program runs it reads the waypoint files and WINDS.ASB: neither
+  // may change under it, nor may two commands keep a forecast at once.
+  WaypointFilesLock lock(dir);
+  FinishInstall(dir);  // an install stopped half-way is completed first
   std::vector<std::string> skipped, notes;
-  Forecast f = gribs ? ReadGrib(files, dir, o.box, notes) : ReadBulletins(files, dir, now, skipped);
+  Forecast f = grib ? ReadGrib(files, dir, o.box, notes) : ReadBulletins(files, dir, now, skipped);
   for (const fs::path& file : files) f.files.push_back(file.filename().string());
   f.read_at = now;
-  const SaveResult saved = SaveForecast(dir, f);
-  if (!saved.ok) throw DataError("cannot keep the forecast: " + saved.reason);
+  Keep(dir, f);
   out << kName << ": kept as " << kWindsFileName << " the " << EscapedText(Summary(f)) << "\n";
   if (!skipped.empty()) {
     out << "  skipped, not in the waypoint database:";

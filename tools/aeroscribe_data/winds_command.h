@@ -27,8 +27,10 @@ CLI::App* AddWindsCommand(CLI::App& app, WindsOptions& o);
 // Runs it; `now` is the time the files are read (an FB bulletin's day and hour
 // take its month and year). What was kept and the listing of --show go to
 // `out`, problems to `err`; a data directory that is none is a usage error.
-// Throws DataError on a file or forecast that cannot be used: nothing is kept
-// then.
+// Throws DataError on a file or forecast that cannot be used (a file larger than
+// its kind, content the reader of WINDS.ASB would refuse, memory that runs out
+// included) and while another process has claimed the data directory: nothing
+// is kept then.
 int RunWinds(const WindsOptions& o, std::ostream& out, std::ostream& err, std::time_t now);
 
 }  // namespace aero::tools
