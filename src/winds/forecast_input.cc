@@ -3,12 +3,10 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <new>
-#include <span>
 
+#include "util/bounded_read.h"
 #include "winds/forecast.h"
 #include "winds/forecast_limits.h"
 
@@ -34,28 +32,15 @@ UniqueFd OpenForecastInput(const std::filesystem::path& path, std::uintmax_t lim
 }
 
 std::string ReadForecastInput(const std::filesystem::path& path, std::uintmax_t limit, const std::string& too_large) {
-  const UniqueFd fd = OpenForecastInput(path, limit, too_large);
-  struct stat st {};
-  ::fstat(fd.Get(), &st);
   std::string content;
+  ReadStatusOfFile status;
   try {
-    // One read of the size fstat gave, and a byte more to see the end; a file
-    // grown since is read on up to a byte beyond the limit.
-    std::size_t have = 0;
-    content.resize(static_cast<std::size_t>(st.st_size) + 1);
-    for (;;) {
-      const long n = ReadFully(fd.Get(), std::span(reinterpret_cast<std::uint8_t*>(content.data()) + have,
-                                                   content.size() - have));
-      if (n < 0) throw WindsError("cannot read " + path.string() + ": " + std::strerror(errno));
-      have += static_cast<std::size_t>(n);
-      if (have < content.size()) break;
-      if (have > limit) TooLarge(path, limit, too_large);
-      content.resize(static_cast<std::size_t>(std::min<std::uintmax_t>(limit + 1, content.size() * 2)));
-    }
-    content.resize(have);
-  } catch (const std::bad_alloc&) {
-    throw WindsError("not enough memory to read " + path.string() + " (" + std::to_string(st.st_size) + " bytes)");
+    status = NameFileWhenOutOfMemory(path, "read", [&] { return ReadFileWithin(path, limit, content); });
+  } catch (const OutOfMemory& short_of_memory) {
+    throw WindsError(short_of_memory.what());
   }
+  if (status.failure == ReadFailure::kTooLarge) TooLarge(path, limit, too_large);
+  if (!status.ok()) throw WindsError(ReadProblemText(path.string(), status));
   return content;
 }
 

@@ -257,7 +257,7 @@ TEST_F(WindsCommand, RunningOutOfMemoryNamesTheFile) {
     std::string message;
   } cases[] = {
       {{"winds", "--data-dir", dir_.path().string(), "--show"},
-       "not enough memory to read " + asb + " (67108864 bytes)"},
+       "there is not enough memory to read " + asb + " (64 MB)"},
       {{"winds", "--data-dir", dir_.path().string(), "--box", "30,-120,40,-110", grib.string()},
        "not enough memory to read " + grib.string() + " (at message "},
   };
