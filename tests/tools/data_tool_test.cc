@@ -176,7 +176,7 @@ TEST(DataToolImport, MergeKeepsThePilotsWaypointsDryRunWritesNothingReplaceRepla
   EXPECT_EQ(Find(stored, "KSEZ")->Name, "My Sedona");
   EXPECT_EQ(Find(stored, "HOME")->Name, "Home strip");
   EXPECT_NE(Find(stored, "KPHX"), nullptr);
-  EXPECT_EQ(ReadBytes(dir / "WPTDATA.ASB.BAK"), before) << "the old file is kept";
+  EXPECT_FALSE(fs::exists(dir / "WPTDATA.ASB.BAK")) << "changed in place, not copied whole";
   EXPECT_EQ(Findings(dir.path()), "");
 
   run = Tool(ImportShipped(dir.path(), {"--replace"}));
@@ -595,8 +595,8 @@ TEST(DataToolDatabase, CheckAdvisesARebuildOnlyWhereARebuildMends) {
 }
 
 // A database kept elsewhere, the data directory holding links to its files: an
-// import and a rebuild replace the files the links lead to, with the backups
-// beside them, and the links stay links.
+// import changes the files the links lead to, a rebuild replaces them with the
+// backups beside them, and the links stay links.
 TEST(DataToolDatabase, ImportAndRebuildWriteThroughLinksAndKeepThem) {
   TempDir dir;
   fs::create_directory(dir / "kept");
@@ -616,12 +616,13 @@ TEST(DataToolDatabase, ImportAndRebuildWriteThroughLinksAndKeepThem) {
     ASSERT_EQ(run.code, 0) << run.err;
     for (const char* name : {kWptDataFileName, kWptIdFileName, kWptNameFileName}) {
       EXPECT_TRUE(fs::is_symlink(run_dir / name)) << name;
-      EXPECT_TRUE(fs::exists(dir / "kept" / (std::string(name) + ".BAK"))) << name;
+      const bool replaced = args[0] == "rebuild" && name != std::string(kWptDataFileName);
+      EXPECT_EQ(fs::exists(dir / "kept" / (std::string(name) + ".BAK")), replaced) << name;
       EXPECT_FALSE(fs::exists(fs::symlink_status(run_dir / (std::string(name) + ".BAK")))) << name;
     }
     EXPECT_EQ(Findings(dir / "kept"), "");
   }
-  EXPECT_EQ(ReadBytes(dir / "kept" / "WPTDATA.ASB.BAK"), before);
+  EXPECT_NE(ReadBytes(dir / "kept" / kWptDataFileName), before);
   const StoredWaypoints stored = ReadStoredWaypoints(dir / "kept");
   EXPECT_NE(Find(stored, "ZZFIX"), nullptr);
   EXPECT_NE(Find(stored, "HOME"), nullptr);

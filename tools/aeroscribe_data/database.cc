@@ -212,11 +212,33 @@ bool UndoCutShortChange(const fs::path& dir) {
   return recovery.found;
 }
 
+struct DatabaseChange::SignalsHeld {
+  SignalsHeld() {
+    sigset_t ending;
+    sigemptyset(&ending);
+    for (const int sig : kEndingSignals) sigaddset(&ending, sig);
+    sigprocmask(SIG_BLOCK, &ending, &previous);
+  }
+  ~SignalsHeld() { sigprocmask(SIG_SETMASK, &previous, nullptr); }
+  sigset_t previous;
+};
+
 DatabaseChange::DatabaseChange(const fs::path& dir)
-    : dir_(dir), store_(std::make_unique<Store>(dir)),
+    : dir_(dir), held_(std::make_unique<SignalsHeld>()), store_(std::make_unique<Store>(dir)),
       journal_(std::make_unique<RollbackJournal>(*store_, WptJournalNames(dir))) {}
 
-DatabaseChange::~DatabaseChange() = default;
+DatabaseChange::~DatabaseChange() {
+  journal_.reset();  // rolled back unless committed, before a waiting signal ends the command
+  store_.reset();
+}
+
+void DatabaseChange::StopIfEnding() {
+  sigset_t waiting;
+  if (sigpending(&waiting) != 0) return;
+  for (const int sig : kEndingSignals) {
+    if (sigismember(&waiting, sig) == 1) throw DataError(std::string("stopped by ") + strsignal(sig) + "; the database is unchanged");
+  }
+}
 
 void DatabaseChange::Run(const std::function<void()>& body) {
   try {
@@ -805,7 +827,10 @@ MergePlan MergeInPlace(DatabaseChange& change, const std::vector<WaypointBytes>&
     OpenForChange(change, f);
     for (std::size_t at = 0; at < incoming.size(); ++at) {
       MergeOne(f, incoming, at, replace, plan, changed);
-      if (progress && (at & 1023) == 0) progress(at, incoming.size() + incoming.size() / 4);
+      if ((at & 1023) == 1023) {
+        DatabaseChange::StopIfEnding();
+        if (progress) progress(at, incoming.size() + incoming.size() / 4);
+      }
     }
     if (!plan.Changes()) return;  // nothing written: the files close as they are
     change.journal().WriteOut();

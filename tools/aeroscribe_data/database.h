@@ -99,7 +99,10 @@ MergePlan PlanMerge(const std::vector<std::uint8_t>& data_file, const std::vecto
 // One command's change of the data directory `dir`, under the journal of the
 // waypoint files. The store's fatal path becomes a DataError; a change that is
 // not committed is rolled back, and a DataError on the way says whether the
-// files are as they were.
+// files are as they were. The signals that end a command (Ctrl-C, kill, the
+// terminal closing) wait while the change lives: the long steps look for one
+// now and then (StopIfEnding) and roll the change back, and it then ends the
+// command as it would have.
 class DatabaseChange {
  public:
   explicit DatabaseChange(const std::filesystem::path& dir);
@@ -119,9 +122,13 @@ class DatabaseChange {
   // All written so far on disk, the journal first; the commit makes it count.
   void WriteOut();
   void Commit();
+  // Throws DataError when an ending signal waits, so that the change is rolled back.
+  static void StopIfEnding();
 
  private:
+  struct SignalsHeld;
   std::filesystem::path dir_;
+  std::unique_ptr<SignalsHeld> held_;  // released after the change is rolled back or done
   std::unique_ptr<Store> store_;
   std::unique_ptr<RollbackJournal> journal_;
 };
