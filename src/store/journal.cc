@@ -311,8 +311,8 @@ struct RollbackJournal::Part {
   bool unsynced = false;        // ... and not yet committed to disk
 };
 
-RollbackJournal::RollbackJournal(Store& store, JournalNames names)
-    : store_(store), names_(std::move(names)), noted_(names_.files.size(), false) {
+RollbackJournal::RollbackJournal(Store& store, JournalNames names, std::size_t spill_bytes)
+    : store_(store), names_(std::move(names)), noted_(names_.files.size(), false), spill_bytes_(spill_bytes) {
   if (::getrandom(salt_, sizeof salt_, 0) != static_cast<ssize_t>(sizeof salt_)) {
     std::random_device random;
     for (std::uint8_t& b : salt_) b = static_cast<std::uint8_t>(random());
@@ -397,7 +397,7 @@ void RollbackJournal::KeepFile(int id, off_t from) {
 
 void RollbackJournal::Waiting(std::size_t bytes) {
   waiting_bytes_ += bytes;
-  if (waiting_bytes_ > kJournalSpillBytes) Spill();
+  if (waiting_bytes_ > spill_bytes_) Spill();
 }
 
 void RollbackJournal::Detach(RecFile& f) {

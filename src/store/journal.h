@@ -80,6 +80,9 @@ inline constexpr std::size_t kJournalEntryBytes = 20;  // an entry without its o
 inline constexpr std::uint32_t kMaxJournalEntryBytes = 64u << 20;
 inline constexpr std::int64_t kMaxJournalBytes = std::int64_t{4} << 30;
 
+// Writes that wait in memory beyond this many bytes are written out early.
+inline constexpr std::size_t kJournalSpillBytes = std::size_t{8} << 20;
+
 struct JournalRecovery {
   bool found = false;        // a journal was there
   bool played_back = false;  // it protected changed files, which are as before now
@@ -94,8 +97,9 @@ JournalRecovery RecoverJournal(const JournalNames& names);
 // One change. The destructor rolls back a change that was not committed.
 class RollbackJournal {
  public:
-  // Store errors while the journal is written take `store`'s fatal path.
-  RollbackJournal(Store& store, JournalNames names);
+  // Store errors while the journal is written take `store`'s fatal path. Writes
+  // waiting in memory beyond `spill_bytes` are written out on the way.
+  RollbackJournal(Store& store, JournalNames names, std::size_t spill_bytes = kJournalSpillBytes);
   ~RollbackJournal();
   RollbackJournal(const RollbackJournal&) = delete;
   RollbackJournal& operator=(const RollbackJournal&) = delete;
@@ -148,12 +152,10 @@ class RollbackJournal {
   std::vector<std::uint8_t> queued_;  // entries not yet in the journal
   std::vector<Part*> parts_;
   std::vector<bool> noted_;       // by id
+  std::size_t spill_bytes_;
   std::size_t waiting_bytes_ = 0;
   bool broken_ = false;           // a file went with writes waiting
   bool done_ = false;             // committed or rolled back
 };
-
-// Writes that wait in memory beyond this many bytes are written out early.
-inline constexpr std::size_t kJournalSpillBytes = std::size_t{8} << 20;
 
 }  // namespace aero
