@@ -470,5 +470,41 @@ TEST_F(KillAtEachCallTest, RouteImportWithNewWaypoints) {
   });
 }
 
+// A play-back is itself cut short at each of its calls in turn: the journal
+// stays until the files are as before, and the next start plays it back again.
+TEST_F(KillAtEachCallTest, APlayBackKilledIsPlayedBackAtTheNextStart) {
+  WriteAirports(base / "more.csv", 100, 130);
+  const auto import = [&](const fs::path& db) { return Tool(db, {"import", "--airports", (base / "more.csv").string()}); };
+  const Files before = TouchedFiles(fixture);
+  const fs::path cut = base / "cut";
+  // The import killed once it has written into the files, its journal left.
+  bool written = false;
+  for (int n = 1; n < 20 && !written; ++n) {
+    fs::remove_all(cut);
+    fs::copy(fixture, cut, fs::copy_options::recursive);
+    RunTraced(import(cut), cut, "/dev/null", "fsync", n);
+    written = fs::exists(cut / kWptJournalName) && TouchedFiles(cut) != before;
+  }
+  ASSERT_TRUE(written);
+  const fs::path db = base / "db";
+  fs::remove_all(db);
+  fs::copy(cut, db, fs::copy_options::recursive);
+  ASSERT_EQ(RunTraced(Tool(db, {"check"}), db, base / "calls.log"), 0);
+  ASSERT_EQ(TouchedFiles(db), before);
+  for (const auto& [call, count] : CallsIn(base / "calls.log")) {
+    for (int n = 1; n <= count; ++n) {
+      SCOPED_TRACE(call + " #" + std::to_string(n) + " of " + std::to_string(count));
+      fs::remove_all(db);
+      fs::copy(cut, db, fs::copy_options::recursive);
+      const int killed = RunTraced(Tool(db, {"check"}), db, "/dev/null", call, n);
+      ASSERT_TRUE(WIFSIGNALED(killed) && WTERMSIG(killed) == SIGKILL) << "it was not killed there";
+      const CheckResult check = CheckTool(db);
+      EXPECT_EQ(check.code, 0) << check.output;
+      EXPECT_TRUE(TouchedFiles(db) == before) << Differences(TouchedFiles(db), before, before);
+      EXPECT_FALSE(fs::exists(db / kWptJournalName));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace aero::testing
