@@ -173,10 +173,11 @@ void ShowChangeUndoneNotice(Console& con) {
 
 }  // namespace
 
-void UndoCutShortChange(Program& prog) {
+bool UndoCutShortChange(Program& prog) {
   const JournalRecovery recovery = RecoverWptJournal(prog.data_dir);
   if (!recovery.problem.empty()) ShowJournalNotPlayedBack(prog.con, recovery.problem);
   if (recovery.found) ShowChangeUndoneNotice(prog.con);
+  return recovery.found;
 }
 
 void OpenWptFiles(Program& prog) {
@@ -211,7 +212,7 @@ void ShowTitleAndLoad(Program& prog) {
   ShowSecondTitle(prog);
 
   // Before any file a change may have touched is read: the stored routings too.
-  UndoCutShortChange(prog);
+  if (UndoCutShortChange(prog)) ShowSecondTitle(prog);
   LoadAircraftFile(prog, prog.aircraft);
   LoadWbFile(prog, prog.wb);
   LoadRoutingFile(prog, prog.routings);
