@@ -578,8 +578,7 @@ int RunCheck(const std::string& data_dir, std::ostream& out, std::ostream& err, 
     }
     if (indexes_damaged) out << "; '" << kName << " rebuild' makes both waypoint indexes anew";
     if (data_damaged) {
-      out << "; " << kWptDataFileName << " itself is damaged, which a rebuild does not mend: put back a copy of it"
-          << " (an import keeps the one before as " << kWptDataFileName << ".BAK)";
+      out << "; " << kWptDataFileName << " itself is damaged, which a rebuild does not mend: put back a copy of it";
     }
     out << "\n";
     if (shared_idents && !data_damaged) PrintSharedIdents(out, FindSharedIdents(ReadStoredWaypoints(dir)));
