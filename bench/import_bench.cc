@@ -5,9 +5,10 @@
 //     the same rows into a table with a unique index on the identifier and an
 //     index on the name, both made before the import; the peak memory of our
 //     import is given per waypoint (peak_bytes_per_wpt);
-//   - import of 1,000 new rows into a database of 500,000 waypoints, against
-//     .import of the same rows into a copy of the 500,000-row table (the copies
-//     of both sides are made outside the timing);
+//   - import of 1,000 new rows into a database of 100,000, 500,000 and
+//     1,000,000 waypoints, against .import of the same rows into a copy of the
+//     table of as many rows (the copies of both sides are made outside the
+//     timing);
 //   - `rebuild` of the 100,000-waypoint database against REINDEX, and `check`
 //     against PRAGMA integrity_check, on the same 100,000 rows.
 //
@@ -49,6 +50,7 @@ namespace fs = std::filesystem;
 
 constexpr int kRows = 100000;
 constexpr int kLargeRows = 500000;
+constexpr int kHugeRows = 1000000;
 constexpr int kNewRows = 1000;
 
 // Rows `first` to `first + count - 1` of the shipped airport rows repeated, each
@@ -181,8 +183,9 @@ void BM_Sqlite3DotImport(benchmark::State& state) {
 }
 
 void BM_AeroscribeDataImportIntoLarge(benchmark::State& state) {
-  const fs::path base = OurDatabase("large", kLargeRows), dir = WorkDir() / "large-copy";
-  const fs::path csv = Csv(kLargeRows, kNewRows);
+  const int held = static_cast<int>(state.range(0));
+  const fs::path base = OurDatabase("large-" + std::to_string(held), held), dir = WorkDir() / "large-copy";
+  const fs::path csv = Csv(kHugeRows, kNewRows);
   long peak_kb = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -200,13 +203,14 @@ void BM_AeroscribeDataImportIntoLarge(benchmark::State& state) {
     }
     peak_kb = std::max(peak_kb, ran.peak_kb);
   }
-  state.counters["peak_bytes_per_wpt"] = static_cast<double>(peak_kb) * 1024 / (kLargeRows + kNewRows);
+  state.counters["peak_bytes_per_wpt"] = static_cast<double>(peak_kb) * 1024 / (held + kNewRows);
   state.SetItemsProcessed(state.iterations() * kNewRows);
 }
 
 void BM_Sqlite3DotImportIntoLarge(benchmark::State& state) {
-  const fs::path base = SqliteDatabase("large", kLargeRows), db = WorkDir() / "large-copy.db";
-  const fs::path csv = Csv(kLargeRows, kNewRows);
+  const int held = static_cast<int>(state.range(0));
+  const fs::path base = SqliteDatabase("large-" + std::to_string(held), held), db = WorkDir() / "large-copy.db";
+  const fs::path csv = Csv(kHugeRows, kNewRows);
   for (auto _ : state) {
     state.PauseTiming();
     fs::remove(db);
@@ -267,8 +271,8 @@ void BM_Sqlite3IntegrityCheck(benchmark::State& state) {
 
 BENCHMARK(BM_AeroscribeDataImport)->Arg(kRows)->Arg(kLargeRows)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Sqlite3DotImport)->Arg(kRows)->Arg(kLargeRows)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_AeroscribeDataImportIntoLarge)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Sqlite3DotImportIntoLarge)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AeroscribeDataImportIntoLarge)->Arg(kRows)->Arg(kLargeRows)->Arg(kHugeRows)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Sqlite3DotImportIntoLarge)->Arg(kRows)->Arg(kLargeRows)->Arg(kHugeRows)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_AeroscribeDataRebuild)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Sqlite3Reindex)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_AeroscribeDataCheck)->Unit(benchmark::kMillisecond)->UseRealTime();

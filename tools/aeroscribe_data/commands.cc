@@ -130,7 +130,7 @@ void RequireDirectory(const fs::path& dir) {
   }
 }
 
-// The copies of an import or a rebuild are made in the data directory.
+// The journal of a change, and the copies of an import or a rebuild, are made in the data directory.
 void RequireWritable(const fs::path& dir) {
   if (::access(dir.c_str(), W_OK | X_OK) != 0) {
     throw DataError("cannot write in the data directory " + dir.string() + ": " + std::strerror(errno));
