@@ -7,8 +7,8 @@
 //     import is given per waypoint (peak_bytes_per_wpt);
 //   - import of 1,000 new rows into a database of 100,000, 500,000 and
 //     1,000,000 waypoints, against .import of the same rows into a copy of the
-//     table of as many rows (the copies of both sides are made outside the
-//     timing);
+//     table of as many rows (the copies of both sides are made and committed
+//     to disk outside the timing);
 //   - `rebuild` of the 100,000-waypoint database against REINDEX, and `check`
 //     against PRAGMA integrity_check, on the same 100,000 rows.
 //
@@ -17,6 +17,7 @@
 //
 // bench/README.md holds the figures and the goals.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -108,6 +109,15 @@ Ran RunQuietly(const std::vector<std::string>& args) {
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, usage.ru_maxrss};
 }
 
+// A copy of `from` as `to`, committed to disk, so that the write-back of the
+// copy is not part of the timed command's own commits.
+void CopyCommitted(const fs::path& from, const fs::path& to) {
+  fs::copy_file(from, to);
+  const int fd = ::open(to.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0 || ::fsync(fd) != 0) throw std::runtime_error("cannot commit the copy " + to.string());
+  ::close(fd);
+}
+
 void Fresh(const fs::path& dir) {
   fs::remove_all(dir);
   fs::create_directories(dir);
@@ -193,7 +203,7 @@ void BM_AeroscribeDataImportIntoLarge(benchmark::State& state) {
     // The database as an import leaves it: its three files and the list of the
     // waypoints it imported.
     for (const char* name : {"WPTDATA.ASB", "WPTID.ASB", "WPTNAME.ASB", "IMPORTED.CSV"}) {
-      if (fs::exists(base / name)) fs::copy_file(base / name, dir / name);
+      if (fs::exists(base / name)) CopyCommitted(base / name, dir / name);
     }
     state.ResumeTiming();
     const Ran ran = ImportInto(dir, csv);
@@ -214,7 +224,7 @@ void BM_Sqlite3DotImportIntoLarge(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     fs::remove(db);
-    fs::copy_file(base, db);
+    CopyCommitted(base, db);
     state.ResumeTiming();
     if (SqliteImport(db, csv, false).code != 0) {
       state.SkipWithError("sqlite3 failed");

@@ -400,13 +400,15 @@ void RollbackJournal::Waiting(std::size_t bytes) {
   if (waiting_bytes_ > spill_bytes_) Spill();
 }
 
-void RollbackJournal::Detach(RecFile& f) {
+void RollbackJournal::Detach(RecFile& f, bool closing) {
   Part* part = Find(f);
   if (part == nullptr) return;
-  if (!f.waiting_.empty()) broken_ = true;
+  // What it wrote is committed by its CloseFile; a handle that just goes takes
+  // its uncommitted writes with it.
+  if (!f.waiting_.empty() || (part->unsynced && !closing)) broken_ = true;
+  if (part->unsynced) f.unsynced_ = true;
   f.waiting_.clear();
   f.journal_ = nullptr;
-  // What it wrote is committed by its CloseFile, or lost with the process.
   parts_.erase(std::find(parts_.begin(), parts_.end(), part));
   delete part;
 }

@@ -129,9 +129,11 @@ class RollbackJournal {
   // For RecFile: `bytes` more wait in memory; a change that holds too many
   // writes them out early.
   void Waiting(std::size_t bytes);
-  // For RecFile: `f` is closed or destroyed while it takes part. Writes still
-  // waiting are lost with it, and the change can then only be rolled back.
-  void Detach(RecFile& f);
+  // For RecFile: `f` is closed (`closing`, and then committed by its close) or
+  // destroyed while it takes part. Writes still waiting, or written and not
+  // committed by a destroyed one, are lost with it, and the change can then
+  // only be rolled back.
+  void Detach(RecFile& f, bool closing);
 
  private:
   struct Part;

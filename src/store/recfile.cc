@@ -158,7 +158,7 @@ struct RecFile::Ops {
 };
 
 RecFile::~RecFile() {
-  if (journal_ != nullptr) journal_->Detach(*this);
+  if (journal_ != nullptr) journal_->Detach(*this, false);
 }
 
 bool MakeRecordFile(Store& store, RecFile& f, const std::filesystem::path& name, int L, bool fatal_on_failure) {
@@ -252,7 +252,7 @@ void CloseFile(RecFile& f) {
   RecFile::Ops::WriteHeader(f);
   // Closed in the middle of a change: what still waits is lost (the change can
   // then only be rolled back), what was written is committed here.
-  if (f.journal_ != nullptr) f.journal_->Detach(f);
+  if (f.journal_ != nullptr) f.journal_->Detach(f, true);
   RecFile::Ops::Commit(f);
   if (int err = f.fd_.Close(); err != 0) StoreFatalForErrno(*f.store_, err, store_error::kDiskWrite, f.name_);
 }

@@ -207,6 +207,7 @@ int RunWinds(const WindsOptions& o, std::ostream& out, std::ostream& err, std::t
     return kExitUsage;
   }
   if (o.show) return Show(dir, out);
+  BeforeReadingIfFree(dir, "winds", err);  // the stations are placed by the waypoint files
   std::vector<fs::path> files(o.files.begin(), o.files.end());
   std::size_t gribs = 0;
   for (const fs::path& file : files) {
