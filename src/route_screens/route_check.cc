@@ -7,6 +7,7 @@
 #include "console/fields.h"
 #include "route_screens/route_entry.h"
 #include "util/format.h"
+#include "waypoints/wpt_change.h"
 #include "waypoints/wpt_entry.h"
 
 namespace aero {
@@ -175,9 +176,9 @@ bool ListAndCheck(const RouteWork& work) {
     con.TwoToneBeep();
     con.WriteAt(25, 21, kWhite, "Waypoint is not in the database");
     if (!AskNewWaypoint(con, route, j)) return false;
-    // On disk with both its keys before the route goes on: a crash later in the
-    // plan must not leave the waypoint in the data file but in neither index.
-    if (AddWaypointRecord(work.wpt, RecordOf(route, j))) FlushWptFiles(work.wpt);
+    // On disk with both its keys, all or nothing, before the route goes on.
+    WptChange change(work.wpt);
+    if (AddWaypointRecord(work.wpt, RecordOf(route, j))) change.Commit();
     RestoreBoxRows(con, route, j);
     ShowPointData(con, route, j);  // as the listing shows it: type label, right-aligned texts
   }

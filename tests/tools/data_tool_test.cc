@@ -26,6 +26,7 @@
 #include "tools/tool_run.h"
 #include "util/textfile.h"
 #include "waypoints/install_kill.h"
+#include "waypoints/wpt_change.h"
 #include "waypoints/wpt_check.h"
 #include "waypoints/wpt_entry.h"
 #include "waypoints/wpt_files.h"
@@ -177,7 +178,7 @@ TEST(DataToolImport, MergeKeepsThePilotsWaypointsDryRunWritesNothingReplaceRepla
   EXPECT_EQ(Find(stored, "KSEZ")->Name, "My Sedona");
   EXPECT_EQ(Find(stored, "HOME")->Name, "Home strip");
   EXPECT_NE(Find(stored, "KPHX"), nullptr);
-  EXPECT_EQ(ReadBytes(dir / "WPTDATA.ASB.BAK"), before) << "the old file is kept";
+  EXPECT_FALSE(fs::exists(dir / "WPTDATA.ASB.BAK")) << "changed in place, not copied whole";
   EXPECT_EQ(Findings(dir.path()), "");
 
   run = Tool(ImportShipped(dir.path(), {"--replace"}));
@@ -253,13 +254,13 @@ std::vector<std::pair<std::string, std::int32_t>> IndexEntries(KeyIndex& index) 
   return entries;
 }
 
-// An import into a database that holds waypoints adds into copies of its files
+// An import into a database that holds waypoints adds into its files in place
 // with the store's own insert; what it gives is what the whole build gives for
 // the same import: the same data file, and every identifier and name reaching
 // the same record. The database has free records, and the import adds enough
 // keys to split pages on every level and replaces waypoints whose name key
 // moves (a fix takes its identifier as its name).
-TEST(DataToolImport, AnImportIntoCopiesReachesWhatTheWholeBuildReaches) {
+TEST(DataToolImport, AnImportInPlaceReachesWhatTheWholeBuildReaches) {
   TempDir dir, whole;
   ASSERT_EQ(Tool(ImportShipped(dir.path())).code, 0);
   {
@@ -460,6 +461,30 @@ TEST(DataToolImport, TheNextCommandCompletesAnInstallStoppedBetweenItsRenames) {
   }
 }
 
+// A journal that cannot be played back stops every command that would read or
+// change the files; check says so and checks the files as they are.
+TEST(DataToolDatabase, AJournalThatCannotBePlayedBackStopsTheCommands) {
+  TempDir dir;
+  MakeOwnWaypoints(dir.path());
+  WriteText(dir / "fixes.csv", "ident,latitude_deg,longitude_deg\nZZONE,34.5,-112.5\n");
+  WriteText(dir / kWptJournalName, "no journal of ours, and longer than a header");
+  const Bytes data = ReadBytes(dir / kWptDataFileName);
+  const std::string d = dir.path().string();
+  const std::string cannot = "WPTFILES.JOURNAL has a header that cannot be read";
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"import", "--data-dir", d, "--fixes", (dir / "fixes.csv").string()},
+        {"delete", "--data-dir", d, "--record", "1"}, {"rebuild", "--data-dir", d},
+        {"export", "--data-dir", d, "--waypoints", (dir / "out.csv").string()}, {"check", "--data-dir", d}}) {
+    SCOPED_TRACE(args[0]);
+    const ToolRun run = Tool(args);
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(run.all().find(cannot), std::string::npos) << run.all();
+    EXPECT_TRUE(ReadBytes(dir / kWptDataFileName) == data);
+    EXPECT_TRUE(fs::exists(dir / kWptJournalName));
+  }
+  EXPECT_FALSE(fs::exists(dir / "out.csv"));
+}
+
 TEST(DataToolImport, ADamagedDatabaseIsNotImportedInto) {
   TempDir dir;
   MakeOwnWaypoints(dir.path());
@@ -471,9 +496,9 @@ TEST(DataToolImport, ADamagedDatabaseIsNotImportedInto) {
   EXPECT_FALSE(fs::exists(dir / kWptNameFileName));
 }
 
-// An import into copies checks the headers before it begins and every index
-// page it reads on its way: damage there stops it with the files unchanged.
-TEST(DataToolImport, AnImportIntoCopiesRefusesDamageOnItsWay) {
+// An import in place checks the headers before it begins and every index page
+// it reads on its way: damage there stops it with the files unchanged.
+TEST(DataToolImport, AnImportInPlaceRefusesDamageOnItsWay) {
   const struct {
     const char* name;
     std::size_t offset;  // into WPTID.ASB
@@ -503,7 +528,7 @@ TEST(DataToolImport, AnImportIntoCopiesRefusesDamageOnItsWay) {
     EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
     EXPECT_TRUE(ReadBytes(dir / kWptDataFileName) == data);
     EXPECT_TRUE(ReadBytes(dir / kWptIdFileName) == ids);
-    EXPECT_FALSE(fs::exists(dir / "WPTDATA.ASB.new"));
+    EXPECT_FALSE(fs::exists(dir / kWptJournalName));
   }
 }
 
@@ -596,8 +621,8 @@ TEST(DataToolDatabase, CheckAdvisesARebuildOnlyWhereARebuildMends) {
 }
 
 // A database kept elsewhere, the data directory holding links to its files: an
-// import and a rebuild replace the files the links lead to, with the backups
-// beside them, and the links stay links.
+// import changes the files the links lead to, a rebuild replaces them with the
+// backups beside them, and the links stay links.
 TEST(DataToolDatabase, ImportAndRebuildWriteThroughLinksAndKeepThem) {
   TempDir dir;
   fs::create_directory(dir / "kept");
@@ -617,12 +642,13 @@ TEST(DataToolDatabase, ImportAndRebuildWriteThroughLinksAndKeepThem) {
     ASSERT_EQ(run.code, 0) << run.err;
     for (const char* name : {kWptDataFileName, kWptIdFileName, kWptNameFileName}) {
       EXPECT_TRUE(fs::is_symlink(run_dir / name)) << name;
-      EXPECT_TRUE(fs::exists(dir / "kept" / (std::string(name) + ".BAK"))) << name;
+      const bool replaced = args[0] == "rebuild" && name != std::string(kWptDataFileName);
+      EXPECT_EQ(fs::exists(dir / "kept" / (std::string(name) + ".BAK")), replaced) << name;
       EXPECT_FALSE(fs::exists(fs::symlink_status(run_dir / (std::string(name) + ".BAK")))) << name;
     }
     EXPECT_EQ(Findings(dir / "kept"), "");
   }
-  EXPECT_EQ(ReadBytes(dir / "kept" / "WPTDATA.ASB.BAK"), before);
+  EXPECT_NE(ReadBytes(dir / "kept" / kWptDataFileName), before);
   const StoredWaypoints stored = ReadStoredWaypoints(dir / "kept");
   EXPECT_NE(Find(stored, "ZZFIX"), nullptr);
   EXPECT_NE(Find(stored, "HOME"), nullptr);

@@ -213,6 +213,13 @@ bool AppendToList(const std::filesystem::path& dir, const std::string& lines) {
 
 }  // namespace
 
+off_t OriginsChangeFrom(const std::filesystem::path& dir) {
+  UniqueFd fd(::open((dir / kOriginsFileName).c_str(), O_RDONLY | O_CLOEXEC));
+  struct stat st {};
+  if (!fd || ::fstat(fd.Get(), &st) != 0) return 0;
+  return std::max<off_t>(0, WholeLinesLength(fd.Get(), st.st_size));
+}
+
 void AppendImportedOrigins(const std::filesystem::path& dir, const std::vector<WaypointBytes>& records,
                            const std::vector<std::size_t>& positions, bool database_was_new) {
   std::string lines;
