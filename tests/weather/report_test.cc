@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "weather/report.h"
+#include "weather/report_text.h"
 
 namespace aero {
 namespace {
@@ -280,6 +281,25 @@ TEST(ReportTest, BulletinHeadingTellsSpeciAndAmendedButNotTheKind) {
   ASSERT_TRUE(taf) << error;
   EXPECT_TRUE(taf->amended);
   EXPECT_EQ(taf->text, "TAF AMD KFLG 251720Z 2518/2618 36008KT P6SM SKC");
+}
+
+TEST(ReportTextTest, OneLineOfTheFiguresPilotsRead) {
+  struct Case {
+    std::string report, line;
+  };
+  const std::vector<Case> cases = {
+      {"METAR KSEZ 251853Z 21015G25KT 10SM CLR 12/M04 A3002", "210/15G25 10SM NO CIG 12/-4C A30.02 VFR"},
+      {"METAR EGLL 251850Z 24012MPS 9999 -RA FEW012 08/06 Q0998", "240/23 10KM+ NO CIG 8/6C Q0998 VFR"},
+      {"METAR KPRC 251853Z VRB03KT M1/4SM FG VV002 M01/M01 A3010", "VRB/03 M1/4SM CIG 200 -1/-1C A30.10 LIFR"},
+      {"SPECI KFLG 251912Z 36008KT 1 1/2SM -SN BKN008 M02/M05 A2981", "360/08 1 1/2SM CIG 800 -2/-5C A29.81 IFR"},
+      {"METAR LFPG 251830Z 00000KT 0800 FG 02/ Q1021", "CALM 800M CIG ? 2/--C Q1021 LIFR"},
+      {"METAR KXYZ 251853Z 10SM SCT040", "-- 10SM NO CIG --/--C -- VFR"},
+      {"TAF KSEZ 251720Z 2518/2618 21012KT P6SM BKN050", "210/12 P6SM CIG 5000 VFR"},
+  };
+  for (const Case& c : cases) {
+    const Report r = Decode(c.report);
+    EXPECT_EQ(ReportLine(r, r.conditions), c.line) << c.report;
+  }
 }
 
 }  // namespace
