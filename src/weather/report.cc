@@ -156,6 +156,7 @@ std::optional<ForecastChange> StartChange(const std::vector<std::string>& g, std
 std::string ReadForecast(const std::vector<std::string>& g, std::size_t i, Report& r) {
   ForecastChange* current = nullptr;
   std::size_t current_start = 0;
+  std::optional<std::time_t> last_from;
   const auto close = [&](std::size_t end) {
     if (current) current->text = Join(g, current_start, end);
   };
@@ -174,6 +175,11 @@ std::string ReadForecast(const std::vector<std::string>& g, std::size_t i, Repor
     if (change) {
       if (change->from < r.valid_from || change->from > r.valid_to || change->to > r.valid_to) {
         return g[start] + " lies outside the validity of the TAF";
+      }
+      // Each FM period ends where the next begins: they must follow in time.
+      if (change->kind == ChangeKind::kFrom) {
+        if (last_from && change->from <= *last_from) return g[start] + " is not later than the FM before it";
+        last_from = change->from;
       }
       close(start);
       r.changes.push_back(std::move(*change));

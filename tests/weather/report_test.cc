@@ -258,6 +258,8 @@ TEST(ReportTest, ReportsThatCannotBeReadSayWhy) {
       {"TAF KSEZ 251720Z 2518/2618 21012KT PROB30 TEMPO 2SM", "PROB30 without its period ddhh/ddhh"},
       {"TAF KSEZ 251720Z 2518/2618 21012KT FM262000 24010KT", "FM262000 lies outside the validity of the TAF"},
       {"TAF KSEZ 251720Z 2518/2518 21012KT", "no such validity period 2518/2518"},
+      {"TAF KSEZ 251720Z 2518/2618 21012KT FM252200 24015KT FM252000 20010KT",
+       "FM252000 is not later than the FM before it"},
       {"TAF KSEZ", "no issue time ddhhmmZ after KSEZ"},
   };
   for (const Case& c : cases) {
