@@ -12,8 +12,6 @@ namespace {
 
 constexpr double kKnotsPerMetrePerSecond = 3600.0 / 1852.0;
 constexpr double kHpaPerInHg = 33.8639;
-// Under a CAVOK there is no cloud below this height, so no ceiling that counts.
-constexpr int kCavokCloudFreeFt = 5000;
 
 // A report's groups, the ending '=' gone.
 std::vector<std::string> SplitGroups(std::string_view text) {
@@ -88,8 +86,11 @@ void ReadObservation(const std::vector<std::string>& g, std::size_t i, Report& r
       i = end;
       continue;
     }
-    if (group == "AUTO" || group == "COR" || group == "NIL" || group == "$") {
-      (group == "AUTO" ? r.automatic : group == "COR" ? r.corrected : group == "NIL" ? r.nil : r.maintenance) = true;
+    bool* flag = group == "AUTO" ? &r.automatic : group == "COR" ? &r.corrected : group == "NIL" ? &r.nil
+                 : group == "$"  ? &r.maintenance
+                                 : nullptr;
+    if (flag) {
+      *flag = true;
       ++i;
       continue;
     }
@@ -115,17 +116,18 @@ void ReadObservation(const std::vector<std::string>& g, std::size_t i, Report& r
 }
 
 // The change group that starts at `i` (FM, BECMG, TEMPO, PROB), moved past its
-// words; nothing when `i` starts none. Throws the reason of a change with no
+// words; nothing when `i` starts none, or with `error` set for a change of no
 // period that can be read.
-struct ChangeStartError {
-  std::string why;
-};
-std::optional<ForecastChange> StartChange(const std::vector<std::string>& g, std::size_t& i, std::time_t reference) {
+std::optional<ForecastChange> StartChange(const std::vector<std::string>& g, std::size_t& i, std::time_t reference,
+                                          std::string& error) {
   ForecastChange c;
   const std::string& word = g[i];
   if (const auto fm = ParseFromGroup(word)) {
     const auto at = NearestDayTime(fm->day, fm->hour, fm->minute, reference);
-    if (!at) throw ChangeStartError{word + " is no time of the TAF's validity"};
+    if (!at) {
+      error = word + " is no time of the TAF's validity";
+      return std::nullopt;
+    }
     c.kind = ChangeKind::kFrom;
     c.from = *at;
     ++i;
@@ -145,7 +147,10 @@ std::optional<ForecastChange> StartChange(const std::vector<std::string>& g, std
   }
   ++i;
   const auto period = i < g.size() ? ReadPeriod(g[i], reference) : std::nullopt;
-  if (!period) throw ChangeStartError{word + " without its period ddhh/ddhh"};
+  if (!period) {
+    error = word + " without its period ddhh/ddhh";
+    return std::nullopt;
+  }
   c.from = period->first;
   c.to = period->second;
   ++i;
@@ -166,12 +171,9 @@ std::string ReadForecast(const std::vector<std::string>& g, std::size_t i, Repor
       break;
     }
     const std::size_t start = i;
-    std::optional<ForecastChange> change;
-    try {
-      change = StartChange(g, i, r.valid_from);
-    } catch (const ChangeStartError& e) {
-      return e.why;
-    }
+    std::string error;
+    std::optional<ForecastChange> change = StartChange(g, i, r.valid_from, error);
+    if (!error.empty()) return error;
     if (change) {
       if (change->from < r.valid_from || change->from > r.valid_to || change->to > r.valid_to) {
         return g[start] + " lies outside the validity of the TAF";
@@ -298,8 +300,8 @@ FlightCategory CategoryOf(const Conditions& c) {
                                  : FlightCategory::kVfr;
   }
   if (c.sky_reported) {
-    std::optional<int> ceiling = CeilingFt(c);
-    if (c.cavok && ceiling && *ceiling >= kCavokCloudFreeFt) ceiling.reset();
+    // CAVOK, NSC, NCD: no cloud below 5000 ft at least, so no ceiling that counts.
+    const std::optional<int> ceiling = CeilingFt(c);
     by_ceiling = !ceiling          ? FlightCategory::kVfr
                  : *ceiling < 500  ? FlightCategory::kLifr
                  : *ceiling < 1000 ? FlightCategory::kIfr
