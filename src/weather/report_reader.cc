@@ -10,6 +10,8 @@ namespace aero {
 namespace {
 
 constexpr std::size_t kQuoted = 40;  // characters of a line a problem quotes
+// Problems named one by one; a file of nothing but junk is summed up after them.
+constexpr std::size_t kNamedProblems = 100;
 
 std::vector<std::string_view> Words(std::string_view text) {
   std::vector<std::string_view> words;
@@ -94,24 +96,35 @@ class Splitter {
     in_report_ = false;
     const std::string where = "line " + std::to_string(line_) + ": ";
     if (pending_.size() > kMaxReportBytes) {
-      out_.problems.push_back(where + "longer than any report (" + std::to_string(pending_.size()) + " characters)");
+      Problem(where + "longer than any report (" + std::to_string(pending_.size()) + " characters)");
     } else if (const auto c = ForeignCharacter(pending_)) {
-      out_.problems.push_back(where + "holds a character no report has (" + Hex(*c) + ")");
+      Problem(where + "holds a character no report has (" + Hex(*c) + ")");
     } else {
       std::string error;
       if (auto report = DecodeReport(pending_, read_at_, heading_, error)) {
         out_.reports.push_back(std::move(*report));
         out_.lines.push_back(line_);
       } else {
-        out_.problems.push_back(where + Quote(pending_) + ": " + error);
+        Problem(where + Quote(pending_) + ": " + error);
       }
     }
     pending_.clear();
   }
 
-  ReportsRead Take() { return std::move(out_); }
+  ReportsRead Take() {
+    if (unnamed_ > 0) out_.problems.push_back("... and " + std::to_string(unnamed_) + " more problems");
+    return std::move(out_);
+  }
 
  private:
+  void Problem(std::string text) {
+    if (out_.problems.size() < kNamedProblems) {
+      out_.problems.push_back(std::move(text));
+    } else {
+      ++unnamed_;
+    }
+  }
+
   static std::string Quote(std::string_view text) {
     const auto words = Words(text);
     std::string quoted;
@@ -143,7 +156,7 @@ class Splitter {
       line_ = number;
     } else if (!in_report_) {
       if (!IsWmoHeading(w) && !IsDateStamp(w)) {
-        out_.problems.push_back("line " + std::to_string(number) + ": not a report: " + Quote(text));
+        Problem("line " + std::to_string(number) + ": not a report: " + Quote(text));
       }
       return;
     }
@@ -157,6 +170,7 @@ class Splitter {
   std::string pending_;
   bool in_report_ = false;
   int line_ = 0;
+  std::size_t unnamed_ = 0;  // problems beyond those named
 };
 
 }  // namespace

@@ -27,7 +27,8 @@ inline constexpr std::size_t kMaxReportBytes = 8 * 1024;
 struct ReportsRead {
   std::vector<Report> reports;  // in the order of the text
   std::vector<int> lines;       // the line each report begins on, from 1
-  // "line 7: KSEZ: no issue time ddhhmmZ after KSEZ", "line 2: not a report: ...".
+  // "line 7: KSEZ: no issue time ddhhmmZ after KSEZ", "line 2: not a report: ...";
+  // the first 100, then "... and 2345 more problems".
   std::vector<std::string> problems;
 };
 

@@ -82,6 +82,13 @@ TEST(ReportReaderTest, EndlessOrForeignTextIsNamedNotKept) {
   const ReportsRead escape = ReadReports("METAR KSEZ 251853Z 21015KT \x1b]0;x\x07\nKGCN 251851Z 00000KT P6SM SKC", kReadAt);
   ASSERT_EQ(escape.reports.size(), 1u);
   EXPECT_EQ(escape.problems, std::vector<std::string>{"line 1: holds a character no report has (\\x1B)"});
+  // A file of nothing else is summed up after the first hundred.
+  std::string junk;
+  for (int i = 0; i < 5000; ++i) junk += "junk\n";
+  const ReportsRead lots = ReadReports(junk, kReadAt);
+  ASSERT_EQ(lots.problems.size(), 101u);
+  EXPECT_EQ(lots.problems[99], "line 100: not a report: junk");
+  EXPECT_EQ(lots.problems[100], "... and 4900 more problems");
 }
 
 Report Decode(const std::string& text) {
