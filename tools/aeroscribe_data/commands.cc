@@ -325,14 +325,15 @@ int ReportImport(const ImportOptions& o, const ImportSources& sources, const Imp
 
 int RunImport(const ImportOptions& o, std::ostream& out, std::ostream& err, bool terminal,
               const std::string& program_path) {
-  if (!o.routes.empty()) return RunRouteImport(o, out, err, terminal, program_path);
   if (!o.runways.empty()) {
     if (!o.airports.empty() || !o.navaids.empty() || !o.fixes.empty() || !o.frequencies.empty() || o.replace ||
-        !o.regions.empty() || !o.countries.empty() || !o.box.empty() || !o.date.empty() || !o.wmm.empty()) {
+        !o.regions.empty() || !o.countries.empty() || !o.box.empty() || !o.date.empty() || !o.wmm.empty() ||
+        !o.routes.empty()) {
       throw UsageError("import: --runways is given alone (with --dry-run, --verbose); import the airports first");
     }
     return RunRunwaysImport({o.data_dir, o.runways, o.dry_run, o.verbose}, out, err);
   }
+  if (!o.routes.empty()) return RunRouteImport(o, out, err, terminal, program_path);
   // Large buffers (a source's text, a file read whole for its check) get pages
   // of their own that go back to the system when freed: with the allocator's
   // moving threshold, the buffers after the first freed one would pile up in
@@ -859,7 +860,8 @@ int RunDataTool(const std::vector<std::string>& args, std::ostream& out, std::os
                        "standard output");
   exporter->add_option("--format", exp.format, "gpx (default) or fpl (Garmin flight plan, one file per routing)")
       ->check(CLI::IsMember({"gpx", "fpl"}));
-  exporter->add_option("--runways", exp.runways, "CSV file to write the runways to, in OurAirports' layout (- for the standard output)");
+  exporter->add_option("--runways", exp.runways,
+                       "CSV file to write the runways to, in OurAirports' layout (- for the standard output)");
 
   WindsOptions winds_options;
   CLI::App* winds = AddWindsCommand(app, winds_options);
