@@ -23,7 +23,9 @@
 #include "tools/aeroscribe_data/origins.h"
 #include "tools/aeroscribe_data/records.h"
 #include "tools/aeroscribe_data/route_import.h"
+#include "tools/aeroscribe_data/runways_command.h"
 #include "tools/aeroscribe_data/table_check.h"
+#include "tools/aeroscribe_data/weather_command.h"
 #include "tools/aeroscribe_data/winds_command.h"
 #include "tools/aeroscribe_data/wmm.h"
 #include "util/atomic_save.h"
@@ -212,6 +214,7 @@ struct ImportOptions {
   std::vector<std::string> regions, countries;
   std::string box, date, wmm;
   bool replace = false, dry_run = false, verbose = false;
+  std::string runways;
 };
 
 void PrintList(std::ostream& err, const std::string& title, const std::vector<std::string>& items, bool verbose) {
@@ -334,6 +337,14 @@ int ReportImport(const ImportOptions& o, const ImportSources& sources, const Imp
 
 int RunImport(const ImportOptions& o, std::ostream& out, std::ostream& err, bool terminal,
               const std::string& program_path) {
+  if (!o.runways.empty()) {
+    if (!o.airports.empty() || !o.navaids.empty() || !o.fixes.empty() || !o.frequencies.empty() || o.replace ||
+        !o.regions.empty() || !o.countries.empty() || !o.box.empty() || !o.date.empty() || !o.wmm.empty() ||
+        !o.routes.empty()) {
+      throw UsageError("import: --runways is given alone (with --dry-run, --verbose); import the airports first");
+    }
+    return RunRunwaysImport({o.data_dir, o.runways, o.dry_run, o.verbose}, out, err);
+  }
   if (!o.routes.empty()) return RunRouteImport(o, out, err, terminal, program_path);
   // Large buffers (a source's text, a file read whole for its check) get pages
   // of their own that go back to the system when freed: with the allocator's
@@ -622,7 +633,11 @@ int RunCheck(const std::string& data_dir, std::ostream& out, std::ostream& err, 
   const bool no_waypoint_files = FindWaypointFiles(dir).None();
   const auto waypoint_findings = no_waypoint_files ? std::vector<CheckFinding>() : CheckWaypointDatabase(dir);
   const TableCheck tables = CheckTableFiles(dir);
-  const std::vector<CheckFinding> others = CheckForecastAndOrigins(dir);
+  const std::vector<CheckFinding> others = [&dir] {
+    std::vector<CheckFinding> found = CheckForecastAndOrigins(dir);
+    for (CheckFinding& f : CheckRunwaysAndWeather(dir)) found.push_back(std::move(f));
+    return found;
+  }();
   std::size_t shown = 0, total = 0;
   if (!journal_problem.empty()) {
     out << EscapedText(journal_problem) << "; move it away only when the waypoint files are sound\n";
@@ -686,6 +701,7 @@ int RunRebuild(const std::string& data_dir, std::ostream& out, std::ostream& err
 struct ExportOptions {
   std::string data_dir = ".";
   std::string waypoints, routes, format;
+  std::string runways;
 };
 
 constexpr const char* kStdout = "-";
@@ -763,7 +779,12 @@ std::size_t WriteRoutings(const ExportOptions& o, const fs::path& dir, std::vect
 }
 
 int RunExport(const ExportOptions& o, std::ostream& out, std::ostream& err) {
-  if (o.waypoints.empty() && o.routes.empty()) throw UsageError("export: give --waypoints FILE.csv or --routes");
+  if (!o.runways.empty() && (!o.waypoints.empty() || !o.routes.empty())) {
+    throw UsageError("export: --runways is given alone");
+  }
+  if (o.waypoints.empty() && o.routes.empty() && o.runways.empty()) {
+    throw UsageError("export: give --waypoints FILE.csv, --routes or --runways FILE.csv");
+  }
   if (!o.format.empty() && o.routes.empty()) throw UsageError("export: --format belongs to --routes");
   if (o.waypoints == kStdout && o.routes == kStdout) {
     throw UsageError("export: only one of --waypoints and --routes can write to the standard output");
@@ -771,6 +792,7 @@ int RunExport(const ExportOptions& o, std::ostream& out, std::ostream& err) {
   const fs::path dir = o.data_dir;
   RequireDirectory(dir);
   BeforeReadingIfFree(dir, "export", err);
+  if (!o.runways.empty()) return RunRunwaysExport(o.data_dir, o.runways, out, err);
   std::error_code ec;
   if (!fs::exists(dir / kWptDataFileName, ec)) {
     throw DataError("there is no " + std::string(kWptDataFileName) + " in " + dir.string());
@@ -937,6 +959,8 @@ int RunDataTool(const std::vector<std::string>& args, std::ostream& out, std::os
   import->add_flag("--replace", imp.replace, "Replace waypoints of the database that have an imported identifier");
   import->add_flag("--dry-run", imp.dry_run, "Say what would change and write nothing");
   import->add_flag("--verbose", imp.verbose, "List every skipped identifier and every refused line");
+  import->add_option("--runways", imp.runways,
+                     "runways.csv (OurAirports layout), into RUNWAYS.ASB for the airports of the database");
 
   std::string check_dir = ".";
   bool check_verbose = false;
@@ -960,9 +984,13 @@ int RunDataTool(const std::vector<std::string>& args, std::ostream& out, std::os
                        "standard output");
   exporter->add_option("--format", exp.format, "gpx (default) or fpl (Garmin flight plan, one file per routing)")
       ->check(CLI::IsMember({"gpx", "fpl"}));
+  exporter->add_option("--runways", exp.runways,
+                       "CSV file to write the runways to, in OurAirports' layout (- for the standard output)");
 
   WindsOptions winds_options;
   CLI::App* winds = AddWindsCommand(app, winds_options);
+  WeatherOptions weather_options;
+  CLI::App* weather = AddWeatherCommand(app, weather_options);
 
   std::string top_data_dir;
   app.add_option("--data-dir", top_data_dir, "Data directory, before or after the subcommand (default: the current directory)");
@@ -980,6 +1008,7 @@ int RunDataTool(const std::vector<std::string>& args, std::ostream& out, std::os
       return RunDelete(del, out, err);
     }
     if (*winds) return RunWinds(winds_options, out, err, std::time(nullptr));
+    if (*weather) return RunWeather(weather_options, out, err, std::time(nullptr));
   } catch (const UsageError& e) {
     err << kName << " " << e.what() << "\nRun '" << kName << " --help' for more information.\n";
     return kExitUsage;
