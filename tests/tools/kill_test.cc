@@ -474,6 +474,29 @@ TEST_F(KillAtEachCallTest, RouteImportWithNewWaypoints) {
   });
 }
 
+// The list of imported waypoints cannot take the new lines (a full disk): the
+// whole change is undone, and the message says so, not that the waypoints stay.
+TEST_F(KillAtEachCallTest, AFailedWriteOfTheListUndoesTheImportAndSaysSo) {
+  WriteAirports(base / "more.csv", 100, 130);
+  const fs::path db = base / "db";
+  fs::copy(fixture, db, fs::copy_options::recursive);
+  const Files before = TouchedFiles(db);
+  const std::string command = std::string(AERO_STRACE) + " -f -qq -o /dev/null -e trace=pwrite64 -e inject=pwrite64:error=ENOSPC:when=1 -P '" +
+                              (db / tools::kOriginsFileName).string() + "' '" + AERO_DATA_BINARY + "' import --airports '" +
+                              (base / "more.csv").string() + "' --data-dir '" + db.string() + "' 2>&1 >/dev/null";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string err;
+  char buf[512];
+  while (std::fgets(buf, sizeof buf, pipe) != nullptr) err += buf;
+  const int status = ::pclose(pipe);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << err;
+  EXPECT_NE(err.find("No space left on device"), std::string::npos) << err;
+  EXPECT_EQ(TouchedFiles(db), before);
+  EXPECT_EQ(err.find("the waypoints are in the database"), std::string::npos) << err;
+  EXPECT_NE(err.find("the database is unchanged"), std::string::npos) << err;
+}
+
 // A play-back is itself cut short at each of its calls in turn: the journal
 // stays until the files are as before, and the next start plays it back again.
 TEST_F(KillAtEachCallTest, APlayBackKilledIsPlayedBackAtTheNextStart) {

@@ -196,9 +196,9 @@ bool AppendToList(const std::filesystem::path& dir, const std::string& lines) {
   UniqueFd fd(::open(path.c_str(), O_RDWR | O_CLOEXEC));
   if (!fd && errno == ENOENT) return false;
   struct stat st {};
+  // The list is written inside the command's change: a failure undoes it all.
   const auto fail = [&path](int err) {
-    throw DataError("cannot add to " + path.string() + ": " + std::strerror(err) +
-                    " (the waypoints are in the database; an FPL export gives those not listed as user waypoints)");
+    throw DataError("cannot add to " + path.string() + ": " + std::strerror(err) + "; the database is unchanged");
   };
   if (!fd || ::fstat(fd.Get(), &st) != 0) fail(errno);
   const off_t whole = WholeLinesLength(fd.Get(), st.st_size);
