@@ -78,11 +78,6 @@ void AppendEntry(std::vector<std::uint8_t>& out, const std::uint8_t* salt, std::
   PutU32(e + kEntryHead + bytes.size(), EntryCrc(salt, e, kEntryHead + bytes.size()));
 }
 
-fs::path Target(const fs::path& path) {
-  fs::path target;
-  return FollowLinks(path, target) ? target : path;
-}
-
 std::string Errno(int err) { return std::strerror(err); }
 
 // ---- play-back ----
@@ -132,8 +127,10 @@ class Playback {
     return std::none_of(files_.begin(), files_.end(), [](const FileAtStart& f) { return f.noted; });
   }
 
-  // Each file as it was; "" when done.
+  // Each file as it was; "" when done. Nothing is touched unless every file
+  // of the journal may be played back.
   std::string Restore() {
+    if (std::string why = Refusal(); !why.empty()) return why;
     std::vector<std::uint8_t> bytes;
     for (std::size_t id = 0; id < files_.size(); ++id) {
       if (!files_[id].noted) continue;
@@ -170,6 +167,34 @@ class Playback {
     return true;
   }
 
+  // Why the journal may not be played back as it stands. A journal may come
+  // with a directory from elsewhere: it never acts through a symbolic link
+  // (which could lead out of the directory), and it never makes a file larger
+  // than the file is now or than the old bytes it holds of it reach, which a
+  // change of ours never needs.
+  std::string Refusal() const {
+    for (std::size_t id = 0; id < files_.size(); ++id) {
+      const FileAtStart& file = files_[id];
+      if (!file.noted) continue;
+      const std::string& name = names_.files[id];
+      struct stat st {};
+      const bool exists = ::lstat((names_.dir / name).c_str(), &st) == 0;
+      if (exists && S_ISLNK(st.st_mode)) {
+        return names_.journal + " was not played back: " + name + " is a symbolic link, and a journal is never " +
+               "played back through one; if the link is your own, put the file it names in its place and " +
+               "start again. No file was changed";
+      }
+      const std::int64_t now = exists ? static_cast<std::int64_t>(st.st_size) : 0;
+      const std::int64_t held = file.ranges.empty() ? 0 : file.ranges.rbegin()->second;
+      // (A file that is gone is made anew only from old bytes covering all of it.)
+      if (exists && file.size > std::max(now, held)) {
+        return names_.journal + " was not played back: it gives " + name + " a size of " +
+               std::to_string(file.size) + " bytes, more than the file or the journal hold. No file was changed";
+      }
+    }
+    return {};
+  }
+
   std::string Failed(int id, const std::string& what, int err) const {
     return names_.journal + " could not be played back: " + names_.files[static_cast<std::size_t>(id)] + ": " + what +
            (err != 0 ? " (" + Errno(err) + ")" : "") + "; it was left for the next start";
@@ -177,15 +202,16 @@ class Playback {
 
   std::string RestoreFile(int id, std::vector<std::uint8_t>& bytes) {
     const FileAtStart& file = files_[static_cast<std::size_t>(id)];
-    const fs::path target = Target(names_.dir / names_.files[static_cast<std::size_t>(id)]);
+    // The name in the directory itself, never followed (Refusal saw no link).
+    const fs::path target = names_.dir / names_.files[static_cast<std::size_t>(id)];
     if (file.size < 0) {
       if (::unlink(target.c_str()) != 0 && errno != ENOENT) return Failed(id, "cannot remove it", errno);
-      SyncDirectory(target.parent_path().empty() ? fs::path(".") : target.parent_path());
+      SyncDirectory(names_.dir);
       return {};
     }
-    UniqueFd fd(::open(target.c_str(), O_RDWR | O_CLOEXEC));
+    UniqueFd fd(::open(target.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC));
     if (!fd && errno == ENOENT && file.covered == file.size) {
-      fd.Reset(::open(target.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+      fd.Reset(::open(target.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
     }
     if (!fd) return Failed(id, errno == ENOENT ? "it is missing and the journal does not hold all of it" : "cannot open it",
                            errno == ENOENT ? 0 : errno);

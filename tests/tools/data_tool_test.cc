@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <pugixml.hpp>
 
 #include <cmath>
@@ -597,26 +599,42 @@ TEST(DataToolDatabase, CheckFindsDamageRebuildMendsIt) {
 TEST(DataToolDatabase, CheckAdvisesARebuildOnlyWhereARebuildMends) {
   const std::string rebuild = "'aeroscribe-data rebuild' makes both waypoint indexes anew";
   const std::string data_damaged = "WPTDATA.ASB itself is damaged, which a rebuild does not mend";
+  const std::string delete_record = "'aeroscribe-data delete --record N' takes out a damaged record named above";
+  const std::string settle = "settle WPTFILES.JOURNAL first";
   const struct {
     const char* what;
-    const char* file;
-    std::uintmax_t size;
-    bool advises_rebuild;
+    std::function<void(const fs::path&)> damage;
+    const std::string* advice;  // the one remedy named
+    int rebuild_code;           // what a rebuild then ends with
   } cases[] = {
-      {"index cut", kWptIdFileName, 100, true},
-      {"data file cut inside its header", kWptDataFileName, 7, false},
+      {"index cut", [](const fs::path& d) { fs::resize_file(d / kWptIdFileName, 100); }, &rebuild, 0},
+      {"data file cut inside its header", [](const fs::path& d) { fs::resize_file(d / kWptDataFileName, 7); },
+       &data_damaged, 1},
+      {"a record in use with latitude degrees of 200",
+       [](const fs::path& d) {
+         Bytes data = aero::testing::ReadBytes(d / kWptDataFileName);
+         data[64 + 10] = 200;
+         aero::testing::WriteBytes(d / kWptDataFileName, data);
+       },
+       &delete_record, 0},
+      {"an index cut and a journal that cannot be played back",
+       [](const fs::path& d) {
+         fs::resize_file(d / kWptIdFileName, 100);
+         WriteText(d / kWptJournalName, "no journal of ours, and longer than a header");
+       },
+       &settle, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir;
     MakeOwnWaypoints(dir.path());
-    fs::resize_file(dir / c.file, c.size);
+    c.damage(dir.path());
     const ToolRun check = Tool({"check", "--data-dir", dir.path().string()});
     EXPECT_EQ(check.code, 1);
-    EXPECT_EQ(check.all().find(rebuild) != std::string::npos, c.advises_rebuild) << check.err;
-    EXPECT_EQ(check.all().find(data_damaged) != std::string::npos, !c.advises_rebuild) << check.err;
-    EXPECT_EQ(Tool({"rebuild", "--data-dir", dir.path().string()}).code, c.advises_rebuild ? 0 : 1)
-        << "the advice holds";
+    for (const std::string* advice : {&rebuild, &data_damaged, &delete_record, &settle}) {
+      EXPECT_EQ(check.all().find(*advice) != std::string::npos, advice == c.advice) << *advice << "\n" << check.all();
+    }
+    EXPECT_EQ(Tool({"rebuild", "--data-dir", dir.path().string()}).code, c.rebuild_code) << "the advice holds";
   }
 }
 

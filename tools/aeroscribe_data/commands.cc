@@ -665,7 +665,14 @@ int RunCheck(const std::string& data_dir, std::ostream& out, std::ostream& err, 
   }
   if (total > 0) {
     out << kName << " check: " << total << " problem" << (total == 1 ? "" : "s") << " in " << dir.string();
-    PrintRepairs(dir, waypoint_findings, others, out);
+    if (journal_problem.empty()) {
+      PrintRepairs(dir, waypoint_findings, others, out);
+    } else {
+      // What else is found may be the change the journal would undo: no other
+      // remedy is named until it is settled.
+      out << "; settle " << kWptJournalName << " first (it is played back when the directory can be written), "
+          << "then check again\n";
+    }
     return kExitDataError;
   }
   out << kName << " check: " << dir.string() << " is sound: "
