@@ -8,7 +8,6 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "planning/plan.h"
 #include "planning/state.h"
@@ -21,9 +20,6 @@ namespace aero {
 // weight-corrected PlanClimbRate and PlanCeiling of the result are what the
 // next plan without a gross weight starts from.
 Plan ComputePlan(const FlightPlanState& in, const Route& route);
-
-// The route's points 1..RouteCount as records.
-std::vector<PlanPoint> RoutePoints(const Route& route);
 
 // Computes legs[k] of `plan` after legs 0..k-1 and ComputeDeparture: its
 // navigation, performance and the running PlanDistance, PlanFuelUsed and PlanTime.

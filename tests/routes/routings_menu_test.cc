@@ -18,11 +18,8 @@ namespace {
 
 struct RoutingsMenuTest : RouteScreenTest {
   void SetRoute(const std::vector<std::string>& ids, double alt = 6500) {
-    prog.route.RouteCount = static_cast<int>(ids.size());
-    for (std::size_t k = 0; k < ids.size(); ++k) {
-      prog.route.RouteId[k + 1] = ids[k];
-      prog.plan.LegAltitude[k + 1] = alt;
-    }
+    SetRouteIds(prog.route, ids);
+    for (std::size_t k = 0; k < ids.size(); ++k) prog.plan.LegInputs[k].LegAltitude = alt;
   }
   std::string File() {
     std::string content;
@@ -42,8 +39,8 @@ struct RoutingsMenuTest : RouteScreenTest {
 
 TEST_F(RoutingsMenuTest, StoringIntoAnEmptyTableCreatesTheFileAndListsIt) {
   SetRoute({"KPHX", "KSEZ", "KFLG"});
-  prog.plan.LegAltitude[2] = 8500;
-  prog.plan.LegAltitude[3] = 0;
+  prog.plan.LegInputs[1].LegAltitude = 8500;
+  prog.plan.LegInputs[2].LegAltitude = 0;
   RecordScreens();
   Open("k9");
   EXPECT_EQ(File(), "1\r\n3\r\nKPHX    6500\r\nKSEZ    8500\r\nKFLG       0\r\n");
@@ -73,7 +70,7 @@ TEST_F(RoutingsMenuTest, DuplicatesAreTheSameIdsInTheSameOrder) {
   EXPECT_EQ(RoutingIds(prog.routings, 3), (std::vector<std::string>{"A", "B", "C"}));
   EXPECT_TRUE(SawText(25, 12, "Flight plan is already stored."));
 
-  prog.plan.LegAltitude[1] = 12000;
+  prog.plan.LegInputs[0].LegAltitude = 12000;
   seen.clear();
   Open("k9");
   EXPECT_EQ(prog.routings.StoredRoutingCount, 3);
