@@ -9,6 +9,7 @@
 
 #include "console/colors.h"
 #include "routes/route_fixture.h"
+#include "route_screens/route_entry.h"
 #include "route_screens/routings_load.h"
 #include "support/screen_expect.h"
 #include "util/textfile.h"
@@ -75,6 +76,23 @@ TEST_F(RoutingsMenuTest, DuplicatesAreTheSameIdsInTheSameOrder) {
   Open("k9");
   EXPECT_EQ(prog.routings.StoredRoutingCount, 3);
   EXPECT_TRUE(SawText(25, 12, "Flight plan is already stored."));
+}
+
+// A plan keeps an altitude for every route point, the destination's too, so a
+// routing of 13 points comes back from the file and goes into it again whole.
+TEST_F(RoutingsMenuTest, ThirteenPointRoutingKeepsEveryAltitudeRecalledAndStoredAgain) {
+  std::vector<std::string> ids;
+  for (int k = 1; k <= kMaxRoutePoints; ++k) ids.push_back("W" + std::to_string(k));
+  StoreTableRouting(ids);  // 4500 ft at W1 up to 10500 ft at W13
+  const std::string file = FormatRoutingFile(prog.routings);
+  term.Feed("/\r1\r");
+  EnterRoute(Work(), /*new_routing=*/true);
+  ASSERT_EQ(Ids(), ids);
+  EXPECT_EQ(prog.plan.LegInputs[kMaxRoutePoints - 1].LegAltitude, 10500);
+
+  prog.routings = StoredRoutings{};
+  Open("k9");
+  EXPECT_EQ(File(), file);
 }
 
 TEST_F(RoutingsMenuTest, TwentyFirstRoutingIsRefused) {
