@@ -104,16 +104,12 @@ int Variation(const std::string& var) {
 Plan SampleRouting() {
   const auto& tour = fixtures::ArizonaTour();
   Route route = fixtures::MakeRoute({tour[0], tour[1], tour[6], tour[5], tour[7]});
-  route.RouteFreq[2] = "118.7";
-  route.RouteType[2] = "T";
+  route.points[1].RouteFreq = "118.7";
+  route.points[1].RouteType = "T";
   FlightPlanState in = fixtures::ReadyPlan(route, fixtures::kSkyhawk, {7500, 0, 0, 40, 65, 500});
   const double altitudes[] = {7500, 9500, 9500, 8500};
   const int winds[][2] = {{270, 15}, {300, 22}, {262, 18}, {220, 25}};
-  for (int i = 1; i <= 4; ++i) {
-    in.LegAltitude[i] = altitudes[i - 1];
-    in.LegWindDir[i] = winds[i - 1][0];
-    in.LegWindSpeed[i] = winds[i - 1][1];
-  }
+  for (int k = 0; k < 4; ++k) in.LegInputs[k] = {altitudes[k], winds[k][0], winds[k][1]};
   return ComputePlan(in, route);
 }
 
@@ -225,9 +221,9 @@ TEST(NavLog, TheRowsAddUpToThePlanScreensLegsAndTotals) {
 TEST(NavLog, ALegThatCannotBeFlownSaysSoInItsRow) {
   Route route = fixtures::TourRoute(4);
   FlightPlanState in = fixtures::ReadyPlan(route);
-  in.LegAltitude[2] = 20000;  // above what a Skyhawk's climb reaches
+  in.LegInputs[1].LegAltitude = 20000;  // above what a Skyhawk's climb reaches
   const Plan plan = ComputePlan(in, route);
-  ASSERT_EQ(plan.Leg(2).Status, LegStatus::kAboveCeiling);
+  ASSERT_EQ(plan.legs[1].Status, LegStatus::kAboveCeiling);
   ScriptedTerminal term;
   Console con(term);
   ShowFlightPlan(con, plan);
@@ -240,7 +236,7 @@ TEST(NavLog, ALegThatCannotBeFlownSaysSoInItsRow) {
   EXPECT_NE(joined.find("*** **** **** ***** *****"), std::string::npos) << joined;
   // The reason in words, on the row's second line (with the checkpoint's name),
   // and on no other row.
-  const std::string banner = "CANNOT BE FLOWN: " + LegProblem(plan.Leg(2));
+  const std::string banner = "CANNOT BE FLOWN: " + LegProblem(plan.legs[1]);
   int banners = 0;
   for (const std::string& line : pdf.lines) {
     if (line.find("CANNOT BE FLOWN") == std::string::npos) continue;
@@ -260,9 +256,9 @@ TEST(NavLog, ALegThatCannotBeFlownSaysSoInItsRow) {
 // beyond it are known.
 TEST(NavLog, ADistanceThatCannotBeKnownIsStarsAndSoIsEverySumOfIt) {
   Route route = fixtures::TourRoute(4);
-  route.RouteLatDeg[3] = 90;  // KIGM moved to the pole
+  route.points[2].RouteLatDeg = 90;  // KIGM moved to the pole
   const Plan plan = ComputePlan(fixtures::ReadyPlan(route), route);
-  ASSERT_EQ(plan.Leg(2).Status, LegStatus::kNoSolution);
+  ASSERT_EQ(plan.legs[1].Status, LegStatus::kNoSolution);
   const PagesPdf pdf(plan);
   const std::vector<std::string> departure = pdf.Row("KPHX");
   ASSERT_GE(departure.size(), 3u);
@@ -287,7 +283,7 @@ TEST(NavLog, ADistanceThatCannotBeKnownIsStarsAndSoIsEverySumOfIt) {
 // Twelve legs at 12,500 ft between waypoints of five letters: the oxygen alert
 // names every leg within the page's width, on as many lines as it takes.
 TEST(NavLog, ALongAlertWrapsWithinThePage) {
-  std::vector<fixtures::RoutePoint> points;
+  std::vector<fixtures::Airport> points;
   static const char* const kIds[] = {"X0001", "X0002", "X0003", "X0004", "X0005", "X0006", "X0007",
                                      "X0008", "X0009", "X0010", "X0011", "X0012", "X0013"};
   for (int n = 0; n < 13; ++n) points.push_back({kIds[n], "", 33, double(n * 5), 111, 0, -10, 1000});
@@ -376,7 +372,7 @@ TEST(NavLog, ThePageHasWhatAPilotWritesIn) {
 TEST(NavLog, RowsBeyondASheetGoOnOnTheNext) {
   Route route = fixtures::TourRoute(13);
   FlightPlanState in = fixtures::ReadyPlan(route);
-  for (int i = 1; i <= 12; ++i) in.LegAltitude[i] = i % 2 == 0 ? 9500 : 7500;  // a climb on every other leg
+  for (int k = 0; k < 12; ++k) in.LegInputs[k].LegAltitude = k % 2 == 1 ? 9500 : 7500;  // a climb on every other leg
   const Plan plan = ComputePlan(in, route);
   const std::vector<DrawnPage> pages = NavLogPages(plan, kPrinted);
   ASSERT_EQ(pages.size(), 2u);

@@ -71,8 +71,8 @@ TEST(NavLogRows, HeadingsAddUpInTheirPrintedDegrees) {
 TEST(NavLogRows, LegsSplitAtTheTopOfClimbAndOfDescentAddUpToTheLeg) {
   const Route route = fixtures::TourRoute(5);
   FlightPlanState in = fixtures::ReadyPlan(route);
-  in.LegAltitude[2] = 8500;
-  in.LegAltitude[3] = in.LegAltitude[4] = 10500;
+  in.LegInputs[1].LegAltitude = 8500;
+  in.LegInputs[2].LegAltitude = in.LegInputs[3].LegAltitude = 10500;
   const Plan plan = ComputePlan(in, route);
   ASSERT_TRUE(plan.Flyable);
   ASSERT_TRUE(plan.DescentKnown);

@@ -247,7 +247,7 @@ int RunWinds(const WindsOptions& o, std::ostream& out, std::ostream& err, std::t
   // While the program runs it reads the waypoint files and WINDS.ASB: neither
   // may change under it, nor may two commands keep a forecast at once.
   WaypointFilesLock lock(dir);
-  FinishInstall(dir);  // an install stopped half-way is completed first
+  BeforeReading(dir, "winds", err);  // an install or change stopped half-way is settled first
   std::vector<std::string> skipped, notes;
   Forecast f = grib ? ReadGrib(files, dir, o.box, notes) : ReadBulletins(files, dir, now, skipped);
   for (const fs::path& file : files) f.files.push_back(file.filename().string());
