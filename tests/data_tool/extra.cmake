@@ -20,7 +20,7 @@ target_compile_definitions(test_data_tool PRIVATE AERO_GPSBABEL="${AERO_GPSBABEL
 # program's screens through a small program of their own on a scripted terminal.
 add_executable(wpt_screen_run ${CMAKE_SOURCE_DIR}/tests/data_tool/screen_run/wpt_screen_run.cc)
 target_include_directories(wpt_screen_run PRIVATE ${CMAKE_SOURCE_DIR}/src)
-target_link_libraries(wpt_screen_run PRIVATE aero_all)
+target_link_libraries(wpt_screen_run PRIVATE aero_shell)
 target_compile_definitions(test_data_tool PRIVATE AERO_SCREEN_RUN="$<TARGET_FILE:wpt_screen_run>")
 add_dependencies(test_data_tool wpt_screen_run)
 find_program(AERO_STRACE strace)
