@@ -61,6 +61,17 @@ def test_owner(rel, programs):
     return None
 
 
+def test_files(root, layer_names, programs):
+    """The files of tests/ in a layer's folder or named by a "test" line."""
+    found = set()
+    for folder, _, files in os.walk(os.path.join(root, "tests")):
+        for file in files:
+            rel = os.path.relpath(os.path.join(folder, file), root)
+            if file.endswith((".h", ".cc")) and (rel.split(os.sep)[1] in layer_names or test_owner(rel, programs)):
+                found.add(rel)
+    return found
+
+
 def resolve(root, rel, header):
     """The project file an include names, as the compiler looks: beside the file, then the include directories."""
     candidates = [os.path.join(os.path.dirname(rel), header), os.path.join("src", header), header,
@@ -131,13 +142,7 @@ def main():
         rels.update(f for f in files if os.path.exists(os.path.join(root, f)))
     # The tests of every layer, and those of the "test" lines.
     layer_names = [name for name, _, _, _ in libraries]
-    test_rels = set()
-    for folder, _, files in os.walk(os.path.join(root, "tests")):
-        for file in files:
-            rel = os.path.relpath(os.path.join(folder, file), root)
-            parts = rel.split(os.sep)
-            if file.endswith((".h", ".cc")) and (parts[1] in layer_names or test_owner(rel, programs)):
-                test_rels.add(rel)
+    test_rels = test_files(root, layer_names, programs)
     rels |= test_rels
 
     def test_target(rel):
