@@ -187,7 +187,7 @@ std::string AircraftLine(const Plan& p) {
 std::string FuelLine(const Plan& p) {
   const auto gal = [](bool known, double value) { return known ? Fitted(value, 5, 1) : Unavailable(5); };
   return "Fuel required: " + gal(p.FuelRequiredKnown, p.FuelRequired) + " gal (trip " +
-         gal(p.TotalsKnown, p.PlanFuelUsed) + " + reserve " + gal(p.FuelRequiredKnown, p.ReserveFuel) + " for " +
+         gal(p.TotalsKnown, p.PlanFuelUsed) + " + reserve " + gal(p.ReserveFuelKnown, p.ReserveFuel) + " for " +
          FormatFixed(p.ReserveFuelMinutes, 0, 0) + " min) against " + Fitted(p.FuelOnBoard, 6, 1) +
          " gal on board;  at the destination " + gal(p.FuelRemainingKnown, p.FuelRemaining) + " gal, " +
          Trim(FittedPlanTime(p.ReserveHours, p.ReserveMinutes, p.ReserveKnown));

@@ -138,7 +138,7 @@ void Accumulate(Plan& plan) {
     row.EteAccum = time;
     SplitHours(time, row.EteAccumHours, row.EteAccumMinutes);
     row.FuelRemaining = plan.FuelOnBoard - fuel;
-    if (known && !reserve_marked && plan.ReserveFuel > 0 && row.FuelRemaining < plan.ReserveFuel) {
+    if (known && !reserve_marked && plan.ReserveFuelKnown && row.FuelRemaining < plan.ReserveFuel) {
       row.BelowReserve = reserve_marked = true;
     }
   }

@@ -228,7 +228,8 @@ struct Plan {
   // at the cruise power's flow, against FuelOnBoard.
   double ReserveFuelMinutes = kReserveWarningHours * 60;
   double ReserveFuel = 0, FuelRequired = 0;  // gal
-  bool FuelRequiredKnown = false;
+  bool ReserveFuelKnown = false;   // a fuel flow at the cruise power
+  bool FuelRequiredKnown = false;  // that, and every leg can be flown
   double DescentDistance = 0;  // nm before the destination
   bool DescentKnown = false;   // a descent rate and a cruise ground speed
   // The destination's pattern altitude: typed with the waypoint (its RouteTpa),

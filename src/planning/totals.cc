@@ -62,7 +62,8 @@ void ComputeTotals(Plan& plan) {
   plan.ReserveRange = cruise_gs * plan.Endurance;
   plan.ReserveFuel = flow * plan.ReserveFuelMinutes / 60;
   plan.FuelRequired = plan.PlanFuelUsed + plan.ReserveFuel;
-  plan.FuelRequiredKnown = plan.TotalsKnown && flow > 0;
+  plan.ReserveFuelKnown = flow > 0;
+  plan.FuelRequiredKnown = plan.TotalsKnown && plan.ReserveFuelKnown;
   ClimbTotals(plan);
 }
 

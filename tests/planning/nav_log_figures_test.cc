@@ -177,6 +177,7 @@ TEST(NavLogRows, TheFirstPointReachedBelowTheReserveIsMarked) {
   Plan plan = HandPlan({Leg(90, 0, 0, 50, 0.5, 5), Leg(90, 0, 0, 30, 0.25, 3), Leg(90, 0, 0, 40, 0.4, 4)});
   plan.FuelOnBoard = 12;
   plan.ReserveFuel = 3.9;  // 30 minutes at 7.8 gal/h
+  plan.ReserveFuelKnown = true;
   DecideNavLogFigures(plan);
   ASSERT_EQ(plan.NavLog.size(), 3u);
   // 7, 4 and 0 gal left: below 3.9 only at the last.
