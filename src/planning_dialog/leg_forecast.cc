@@ -55,10 +55,10 @@ ForecastFill FillLegFromForecast(const std::filesystem::path& data_dir, std::tim
     return out;
   }
   out.refused = false;
-  plan.LegWindDir[leg] = wind.direction;
+  plan.LegInputs[leg].LegWindDir = wind.direction;
   out.filled_wind = true;
   if (!wind.too_strong) {
-    plan.LegWindSpeed[leg] = wind.speed;
+    plan.LegInputs[leg].LegWindSpeed = wind.speed;
     out.filled_speed = true;
   }
   // The departure may lie where the forecast has no temperature (off the grid)

@@ -28,7 +28,7 @@ struct ForecastFill {
   std::string message;
 };
 
-// Fills leg `leg` of `plan` (wind direction, speed) and the departure
+// Fills the wind direction and speed of plan.LegInputs[leg] and the departure
 // temperature from the kept forecast if its period covers `now`. A speed above
 // the field's 80 kt is not entered: the message gives it. Nothing is changed when
 // refused.

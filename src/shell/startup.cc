@@ -236,7 +236,7 @@ void OpenWptFiles(Program& prog) {
 }
 
 void ShowTitleAndLoad(Program& prog) {
-  prog.route.RouteCount = 0;
+  prog.route.points.clear();
   FlightPlanState& plan = prog.plan;
   plan.LoadedGrossWeight = plan.LoadedMaxGross = plan.LoadedFwdCgLimit = plan.LoadedRearCgLimit = 0;
   plan.LoadedCg = 0;

@@ -141,9 +141,6 @@ std::vector<ColumnPoint> GridColumn(const GribGrid& g, double lat, double lon_w,
   return column;
 }
 
-double Latitude(const Route& route, int p) { return route.RouteLatDeg[p] + route.RouteLatMin[p] / 60; }
-double Longitude(const Route& route, int p) { return route.RouteLonDeg[p] + route.RouteLonMin[p] / 60; }
-
 }  // namespace
 
 PointForecast WindAt(const Forecast& f, double lat, double lon_w, double altitude_ft) {
@@ -177,8 +174,10 @@ PointForecast TemperatureAt(const Forecast& f, double lat, double lon_w, double 
 }
 
 GeoPoint LegMidpoint(const Route& route, int leg) {
-  const double lat1 = Latitude(route, leg), lat2 = Latitude(route, leg + 1);
-  const double lon1 = Longitude(route, leg), lon2 = Longitude(route, leg + 1);
+  const RoutePoint& from = route.points.at(leg);
+  const RoutePoint& to = route.points.at(leg + 1);
+  const double lat1 = Latitude(from), lat2 = Latitude(to);
+  const double lon1 = Longitude(from), lon2 = Longitude(to);
   // Along a rhumb line the distance grows with the latitude, so halfway is the
   // mean latitude; the longitude there follows the Mercator latitude.
   const double mid_lat = (lat1 + lat2) / 2;
@@ -190,7 +189,7 @@ GeoPoint LegMidpoint(const Route& route, int leg) {
 
 LegWindFill FillLegWind(const Forecast& f, const Route& route, const FlightPlanState& plan, int leg) {
   const GeoPoint mid = LegMidpoint(route, leg);
-  const PointForecast p = WindAt(f, mid.lat, mid.lon, plan.LegAltitude[leg]);
+  const PointForecast p = WindAt(f, mid.lat, mid.lon, plan.LegInputs.at(leg).LegAltitude);
   LegWindFill fill;
   fill.place = p.place;
   fill.speed = static_cast<int>(RoundHalfAway(p.speed, 0));
@@ -204,7 +203,8 @@ LegWindFill FillLegWind(const Forecast& f, const Route& route, const FlightPlanS
 }
 
 TempFill FillDepartureTemp(const Forecast& f, const Route& route) {
-  const PointForecast p = TemperatureAt(f, Latitude(route, 1), Longitude(route, 1), route.RouteElev[1]);
+  const RoutePoint& departure = route.points.at(0);
+  const PointForecast p = TemperatureAt(f, Latitude(departure), Longitude(departure), departure.RouteElev);
   return {static_cast<int>(RoundHalfAway(p.temp_c * 9 / 5 + 32, 0)), p.place};
 }
 

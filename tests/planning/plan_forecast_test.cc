@@ -90,10 +90,10 @@ TEST(PlanForecast, AFilledPlanHasTheFiguresOfTheSamePlanTyped) {
   // F2 on each leg, Enter keeps what it filled; Enter keeps the filled temperature.
   filled.Run(kRoute + "7500\r" "{F2}" "\r" "\r" + "9500\r" "{F2}" "\r" "\r" + "\r" + kAfterLegs);
   const FlightPlanState& a = filled.plan();
-  EXPECT_EQ(a.LegWindDir[1], 270);
-  EXPECT_EQ(a.LegWindSpeed[1], 15);
-  EXPECT_EQ(a.LegWindDir[2], 300);
-  EXPECT_EQ(a.LegWindSpeed[2], 32);
+  EXPECT_EQ(a.LegInputs[0].LegWindDir, 270);
+  EXPECT_EQ(a.LegInputs[0].LegWindSpeed, 15);
+  EXPECT_EQ(a.LegInputs[1].LegWindDir, 300);
+  EXPECT_EQ(a.LegInputs[1].LegWindSpeed, 32);
   EXPECT_EQ(a.DepartureTemp, 75);
   // "FB PHX valid 23 Dec 1430Z" where the terminal's clock is on UTC.
   const Forecast f = ArizonaForecast(filled.Now());
@@ -105,11 +105,11 @@ TEST(PlanForecast, AFilledPlanHasTheFiguresOfTheSamePlanTyped) {
   const Plan pa = ComputePlan(a, filled.route()), pb = ComputePlan(typed.plan(), typed.route());
   ASSERT_EQ(pa.LegCount(), 2);
   ASSERT_EQ(pb.LegCount(), 2);
-  for (int leg = 1; leg <= 2; ++leg) {
-    EXPECT_EQ(pa.Leg(leg).LegCruiseGs, pb.Leg(leg).LegCruiseGs);
-    EXPECT_EQ(pa.Leg(leg).LegWca, pb.Leg(leg).LegWca);
-    EXPECT_EQ(pa.Leg(leg).LegEte, pb.Leg(leg).LegEte);
-    EXPECT_EQ(pa.Leg(leg).LegFuel, pb.Leg(leg).LegFuel);
+  for (std::size_t k = 0; k < 2; ++k) {
+    EXPECT_EQ(pa.legs[k].LegCruiseGs, pb.legs[k].LegCruiseGs);
+    EXPECT_EQ(pa.legs[k].LegWca, pb.legs[k].LegWca);
+    EXPECT_EQ(pa.legs[k].LegEte, pb.legs[k].LegEte);
+    EXPECT_EQ(pa.legs[k].LegFuel, pb.legs[k].LegFuel);
   }
   EXPECT_EQ(pa.FuelRemaining, pb.FuelRemaining);
   EXPECT_EQ(pa.TakeoffRoll, pb.TakeoffRoll);
@@ -140,8 +140,8 @@ TEST(PlanForecast, TheKeyRefusesAnOutOfDateOrMissingForecastAndAStrongWind) {
     if (expected.front() == ':') expected = SourceText(f, "PHX") + expected;
     d.Run(kRoute + c.altitude + "\r" "{F2}" "\r" "\r" + "\r\r\r" + "\r" + kAfterLegs);
     EXPECT_TRUE(d.Showed(expected)) << d.footers().back();
-    EXPECT_EQ(d.plan().LegWindDir[1], c.dir);
-    EXPECT_EQ(d.plan().LegWindSpeed[1], c.speed);
+    EXPECT_EQ(d.plan().LegInputs[0].LegWindDir, c.dir);
+    EXPECT_EQ(d.plan().LegInputs[0].LegWindSpeed, c.speed);
   }
 }
 
@@ -171,34 +171,36 @@ Forecast ArizonaGrid(std::time_t now, double south, double west_e) {
 
 TEST(PlanForecast, AGridFillsTheLegAndAPointOffItIsRefused) {
   testing::TempDir dir;
+  const auto point = [](int lat_deg, double lat_min, int lon_deg, double lon_min) {
+    RoutePoint p;
+    p.RouteLatDeg = lat_deg, p.RouteLatMin = lat_min, p.RouteLonDeg = lon_deg, p.RouteLonMin = lon_min;
+    return p;
+  };
   Route route;
-  route.RouteCount = 3;
-  route.RouteLatDeg[1] = 33, route.RouteLatMin[1] = 26.1, route.RouteLonDeg[1] = 112, route.RouteLonMin[1] = 0.4;
-  route.RouteLatDeg[2] = 34, route.RouteLatMin[2] = 50.9, route.RouteLonDeg[2] = 111, route.RouteLonMin[2] = 47.3;
-  route.RouteLatDeg[3] = 36, route.RouteLatMin[3] = 30, route.RouteLonDeg[3] = 111, route.RouteLonMin[3] = 47.3;
-  route.RouteElev[1] = 1135;
+  route.points = {point(33, 26.1, 112, 0.4), point(34, 50.9, 111, 47.3), point(36, 30, 111, 47.3)};
+  route.points[0].RouteElev = 1135;
   const std::time_t now = UtcSeconds(2026, 12, 23, 14, 30);
   const Forecast f = ArizonaGrid(now, 33, -113);  // 33 to 35 N, 113 to 111 W
   ASSERT_TRUE(SaveForecast(dir.path(), f).ok);
   FlightPlanState plan;
-  plan.LegAltitude[1] = 7500;
-  plan.LegAltitude[2] = 7500;
-  const ForecastFill leg1 = FillLegFromForecast(dir.path(), now, plan, route, 1);
+  plan.LegInputs[0].LegAltitude = 7500;
+  plan.LegInputs[1].LegAltitude = 7500;
+  const ForecastFill leg1 = FillLegFromForecast(dir.path(), now, plan, route, 0);
   EXPECT_FALSE(leg1.refused);
-  EXPECT_EQ(plan.LegWindDir[1], 270);
-  EXPECT_EQ(plan.LegWindSpeed[1], 19);  // 10 m/s
+  EXPECT_EQ(plan.LegInputs[0].LegWindDir, 270);
+  EXPECT_EQ(plan.LegInputs[0].LegWindSpeed, 19);  // 10 m/s
   // 280 K = 6.85 C at 850 hPa (4781 ft), 6.85 + 2 x 3.646 = 14.14 C at 1135 ft: 57.5 F.
   EXPECT_EQ(plan.DepartureTemp, 57);
   EXPECT_EQ(leg1.message, SourceText(f, "34.25N 112.00W") + ": 270/19 kt, 57 F");
   // Leg 2's halfway point, 35.67 N, lies north of the grid.
-  const ForecastFill leg2 = FillLegFromForecast(dir.path(), now, plan, route, 2);
+  const ForecastFill leg2 = FillLegFromForecast(dir.path(), now, plan, route, 1);
   EXPECT_TRUE(leg2.refused);
-  EXPECT_EQ(plan.LegWindDir[2], 0);
+  EXPECT_EQ(plan.LegInputs[1].LegWindDir, 0);
   EXPECT_EQ(leg2.message, "35.67N 111.79W is outside the forecast grid 33.00N 113.00W-35.00N 111.00W");
   // A departure south of the grid with the leg's halfway point on it: the wind only.
-  route.RouteLatDeg[1] = 32, route.RouteLatMin[1] = 30;
+  route.points[0].RouteLatDeg = 32, route.points[0].RouteLatMin = 30;
   plan.DepartureTemp = 80;
-  const ForecastFill off = FillLegFromForecast(dir.path(), now, plan, route, 1);
+  const ForecastFill off = FillLegFromForecast(dir.path(), now, plan, route, 0);
   EXPECT_FALSE(off.refused);
   EXPECT_FALSE(off.filled_temp);
   EXPECT_EQ(plan.DepartureTemp, 80);

@@ -27,10 +27,8 @@ int main(int argc, char** argv) {
     if (screen == "change") ChangeWaypoint(prog, prog.wpt);
     if (screen == "delete") DeleteWaypoint(prog, prog.wpt);
     if (screen == "route") {
-      prog.route.RouteCount = 2;
-      prog.route.RouteId[1] = "K001";
-      prog.route.RouteId[2] = "NEW";
-      CheckRouteWaypoints({prog, prog.route, prog.plan.LegAltitude, prog.routings, prog.wpt}, true);
+      SetRouteIds(prog.route, {"K001", "NEW"});
+      CheckRouteWaypoints({prog, prog.route, prog.plan.LegInputs, prog.routings, prog.wpt}, true);
     }
   } catch (const ScriptExhausted&) {
     return 0;
