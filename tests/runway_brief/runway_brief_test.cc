@@ -54,7 +54,7 @@ Report Decode(const std::string& text) {
 // A plan from `from` to `to` whose takeoff needs `fifty_foot` ft to 50 ft.
 Plan PlanOf(const std::string& from, const std::string& to, double roll, double fifty_foot) {
   Plan p;
-  p.points = {PlanPoint{}, PlanPoint{}};
+  p.points = {RoutePoint{}, RoutePoint{}};
   p.points[0].RouteId = from;
   p.points[0].RouteElev = 4830;
   p.points[1].RouteId = to;

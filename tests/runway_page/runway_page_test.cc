@@ -209,7 +209,7 @@ TEST_F(RunwayPageFlow, SedonaEndsTheirWindsAndATakeoffLongerThanTheRunway) {
 class RunwayPageAlone : public ::testing::Test {
  protected:
   RunwayPageAlone() {
-    plan_.points = {PlanPoint{}, PlanPoint{}};
+    plan_.points = {RoutePoint{}, RoutePoint{}};
     plan_.points[0].RouteId = "KSEZ";
     plan_.points[1].RouteId = "KFLG";
     plan_.legs.resize(1);
