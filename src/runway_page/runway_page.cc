@@ -197,7 +197,9 @@ void DrawVerdicts(Console& con, int& row, const RunwaysBrief& b, const AirportBr
   }
   if (!a.cautioned.empty()) {
     con.WriteAt(kTextCol, row++, kYellow,
-                CutTo("CAUTION: TAKEOFF DISTANCE OVER 70% OF RUNWAY " + names(a.cautioned) + fifty, kTextWidth));
+                CutTo("CAUTION: TAKEOFF DISTANCE OVER " + FormatFixed(kTakeoffCautionShare * 100, 0, 0) +
+                          "% OF RUNWAY " + names(a.cautioned) + fifty,
+                      kTextWidth));
   }
 }
 

@@ -263,6 +263,30 @@ TEST_F(RunwayPageAlone, WithoutReportsOrRunwaysItSaysWhyAndHowToImportThem) {
   }
 }
 
+TEST_F(RunwayPageAlone, ATakeoffPastSeventyPercentOfTheRunwayIsCautioned) {
+  struct Case {
+    double fifty_foot;
+    std::uint8_t attr;  // of each end's takeoff figures
+    std::string line;   // under the ends, or none
+  } cases[] = {
+      {3000, kWhite, ""},  // 58 % of 5,132 ft
+      {4000, kYellow, "CAUTION: TAKEOFF DISTANCE OVER 70% OF RUNWAY 03/21 (4,000 ft to clear 50 ft)"},
+      {5200, kLightRed, "TAKEOFF DISTANCE EXCEEDS RUNWAY 03/21 (5,200 ft to clear 50 ft)"},
+  };
+  for (const Case& c : cases) {
+    plan_.TakeoffFiftyFoot = c.fifty_foot;
+    const ScreenBuffer& s = Draw(SampleRunways(), {Decode(kSedonaMetar)});
+    const int r21 = RowOfEnd(s, true, "21");
+    EXPECT_EQ(s.AttrAt(60, RowOfEnd(s, true, "03")), c.attr) << c.fifty_foot;
+    EXPECT_EQ(s.AttrAt(60, r21), c.attr) << c.fifty_foot;
+    if (c.line.empty()) {
+      EXPECT_EQ(s.TextAt(1, r21 + 1, 1), "\xC0") << c.fifty_foot;  // the box ends under the ends
+    } else {
+      EXPECT_EQ(Trim(s.TextAt(3, r21 + 1, 76)), c.line) << c.fifty_foot;
+    }
+  }
+}
+
 TEST_F(RunwayPageAlone, AnAirportWithMoreRunwaysThanRowsNamesThoseLeftOut) {
   std::vector<Runway> runways;
   for (const char* ident : {"KSEZ", "KFLG"}) {
