@@ -5,6 +5,7 @@
 
 #include "console/colors.h"
 #include "planning/plan_text.h"
+#include "runway_page/runway_page.h"
 #include "util/format.h"
 #include "util/version.h"
 
@@ -166,6 +167,22 @@ void CheckAlerts(Console& con, const Plan& p) {
   if (p.OxygenAlert) con.WriteAt(67, 24, kLightGreen, "CHECK OXYGEN");
   if (p.WindsAlert) con.WriteAt(19, 24, kWhite, "WINDS ALERT");
   if (!p.Flyable) con.WriteAt(kNotFlyableColumn, 24, kLightRed + kBlink, kNotFlyableBanner);
+}
+
+char AwaitPlanScreenKey(Console& con, const std::filesystem::path& data_dir, const Plan& plan, std::time_t now_utc) {
+  // The destination's winds are its TAF's for the arrival. A plan has no
+  // departure time yet, so the arrival is taken as now: the period in force.
+  const std::time_t destination_eta_utc = now_utc;
+  for (;;) {
+    con.SetForeground(kYellow);
+    con.MoveCursor(1, 25);
+    con.ClearToLineEnd();
+    con.MoveCursor(26, 25);
+    con.ConsoleWrite(kPlanScreenFooter);
+    const char key = con.WaitKey();
+    if (key != kRunwaysKey && key != 'R') return key;
+    ShowRunwayPage(con, data_dir, plan, now_utc, destination_eta_utc);
+  }
 }
 
 }  // namespace aero

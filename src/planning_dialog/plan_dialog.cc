@@ -13,6 +13,7 @@
 #include "planning/atmosphere.h"
 #include "planning/performance.h"
 #include "planning/trip.h"
+#include "planning_dialog/leg_forecast.h"
 #include "planning_dialog/plan_aircraft.h"
 #include "planning_dialog/plan_inputs.h"
 #include "route_screens/route_check.h"
@@ -321,7 +322,9 @@ class PlanDialog {
     ShowFlightPlan(con_, computed_);
     con_.SetForeground(kYellow);
     option_ = PlanOption::kNone;
-    if (con_.PressAnyKey() != key::kEsc) return Step::kTripTotals;
+    if (AwaitPlanScreenKey(con_, prog_.data_dir, computed_, LocalSeconds(con_.Today())) != key::kEsc) {
+      return Step::kTripTotals;
+    }
     keep_fuel_on_board_ = true;
     return Step::kDataScreen;
   }
