@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <stdexcept>
 
 #include "util/fd.h"
 
@@ -74,7 +75,13 @@ class ItemCount : public TreeVisitor {
 
 }  // namespace
 
-std::vector<bool> WalkTree(const IndexTree& tree, TreeVisitor& visitor) { return Walk(tree, visitor).Run(); }
+std::vector<bool> WalkTree(const IndexTree& tree, TreeVisitor& visitor) {
+  // Each level's page is copied into a buffer of the largest page.
+  if (tree.key_length < 0 || tree.key_length > kMaxKeyLen) {
+    throw std::logic_error("WalkTree: no index has this key length");
+  }
+  return Walk(tree, visitor).Run();
+}
 
 std::optional<std::int64_t> CountTreeItems(const IndexTree& tree) {
   ItemCount count;
