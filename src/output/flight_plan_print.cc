@@ -356,7 +356,8 @@ std::string FormDate(int year, int month, int day) {
   return FormatInt(month, 2) + "/" + FormatInt(day, 2) + "/" + TwoDigits(year % 100);
 }
 
-void PrintFlightPlan(Session& session, const Plan& plan, const TripTotals& trip, bool with_trip) {
+void PrintFlightPlan(Session& session, const Plan& plan, const TripTotals& trip, bool with_trip,
+                     const std::optional<RunwaysBrief>& ends) {
   Console& con = session.con;
   con.ShowTitle("Print the Flight Plan");
   const DateTime today = con.Today();
@@ -390,7 +391,7 @@ void PrintFlightPlan(Session& session, const Plan& plan, const TripTotals& trip,
   PrintProgress progress(con, *job, 15, kYellow);
   WriteFlightPlanForm(*job, plan, with_trip ? &trip : nullptr, mode, date);
   // The PDF goes on with the nav log (and the envelope) drawn from the same plan.
-  for (DrawnPage& page : PlanPages(plan, today)) job->AddDrawnPage(std::move(page));
+  for (DrawnPage& page : PlanPages(plan, today, ends)) job->AddDrawnPage(std::move(page));
   const PrintResult result = job->Finish();
   progress.Done();
   // Where the job went, or why it did not, one block centred on its longest line.

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <ctime>
 #include <memory>
 
 #include "planning/plan_text.h"
 #include "util/format.h"
+#include "weather/report_text.h"
 #include "waypoints/wpt_record.h"
 
 namespace aero {
@@ -15,10 +17,10 @@ namespace {
 
 // Landscape US letter, half-inch margins at the sides.
 constexpr double kWidth = 792, kLeft = 36, kRight = 756;
-constexpr double kTableTop = 98, kHeadHeight = 24, kRowHeight = 20;
+constexpr double kTableTop = 128, kHeadHeight = 24, kRowHeight = 20;
 // Rows of the table a sheet holds, the departure's included: the last sheet with
 // room below for the totals, the alerts and the legend, the others without.
-constexpr int kRowsOnLastSheet = 16, kRowsPerSheet = 23;
+constexpr int kRowsOnLastSheet = 14, kRowsPerSheet = 21;
 constexpr double kText = 7.5, kSmall = 6, kHeading = 7.5, kAlertText = 8;
 constexpr double kAlertIndent = 50, kAlertLine = 9.5;
 
@@ -193,7 +195,26 @@ std::string FuelLine(const Plan& p) {
          Trim(FittedPlanTime(p.ReserveHours, p.ReserveMinutes, p.ReserveKnown));
 }
 
-void Header(Canvas& c, const Plan& p, const DateTime& printed, int sheet, int sheets) {
+// The lines of the ends' weather and runways under the fuel line, and under
+// them the takeoff warning in red (a caution in orange).
+void EndsLines(Canvas& c, const std::optional<RunwaysBrief>& ends) {
+  if (!ends) {
+    c.Text(kLeft, 98, kHeading, false, "Departure and destination: no runways and no weather reports are kept.",
+           Canvas::Align::kLeft);
+    return;
+  }
+  c.Text(kLeft, 98, kHeading, false, AirportWeatherLine(*ends, ends->departure), Canvas::Align::kLeft);
+  c.Text(kLeft, 108, kHeading, false, AirportWeatherLine(*ends, ends->destination), Canvas::Align::kLeft);
+  const std::string warning = TakeoffWarningLine(*ends);
+  if (warning.empty()) return;
+  const bool exceeds = warning.rfind(kTakeoffExceedsText, 0) == 0;
+  c.SetColor(exceeds ? 0.8 : 0.85, exceeds ? 0 : 0.45, 0);
+  c.Text(kLeft, 118, kHeading, true, warning, Canvas::Align::kLeft);
+  c.SetColor(0, 0, 0);
+}
+
+void Header(Canvas& c, const Plan& p, const DateTime& printed, const std::optional<RunwaysBrief>& ends, int sheet,
+            int sheets) {
   c.Text(kLeft, 44, 16, true, "NAV LOG", Canvas::Align::kLeft);
   std::string title = p.Departure().RouteId + " to " + p.Destination().RouteId + "     Date: " + DateText(printed);
   if (sheets > 1) title += "     page " + FormatInt(sheet) + " of " + FormatInt(sheets);
@@ -216,6 +237,7 @@ void Header(Canvas& c, const Plan& p, const DateTime& printed, int sheet, int sh
                Fitted(p.DescentRate, 4, 0) + " fpm descent at " +
                (p.DescentKnown ? Fitted(p.DescentDistance, 5, 1) : Unavailable(5)) + " nm");
   line(88, FuelLine(p));
+  EndsLines(c, ends);
 }
 
 void Totals(Canvas& c, const Plan& p, double top) {
@@ -278,8 +300,9 @@ std::vector<int> RowsOfSheets(int table_rows) {
 
 // One sheet: the header, table rows from `first` on (row 0 is the departure),
 // and on the last the totals, the alerts and the legend.
-void DrawSheet(Canvas& c, const Plan& p, const DateTime& printed, int first, int rows, int sheet, int sheets) {
-  Header(c, p, printed, sheet, sheets);
+void DrawSheet(Canvas& c, const Plan& p, const DateTime& printed, const std::optional<RunwaysBrief>& ends, int first,
+               int rows, int sheet, int sheets) {
+  Header(c, p, printed, ends, sheet, sheets);
   Grid(c, rows);
   for (int n = 0; n < rows; ++n) {
     const double top = kTableTop + kHeadHeight + n * kRowHeight;
@@ -296,6 +319,59 @@ void DrawSheet(Canvas& c, const Plan& p, const DateTime& printed, int first, int
   Legend(c, p);
 }
 
+
+// Runs of spaces as one: the components are padded for the screen's columns.
+std::string Squeezed(const std::string& text) {
+  std::string out;
+  for (char ch : text) {
+    if (ch == ' ' && !out.empty() && out.back() == ' ') continue;
+    out += ch;
+  }
+  return Trim(out);
+}
+
+// A report's kind and issue time as the report writes them: "METAR 251853Z".
+std::string ReportName(const Report& r) {
+  std::tm tm{};
+  gmtime_r(&r.issued, &tm);
+  return std::string(ReportKindName(r.kind)) + " " + TwoDigits(tm.tm_mday) + TwoDigits(tm.tm_hour) +
+         TwoDigits(tm.tm_min) + "Z";
+}
+
+// Why an airport's report line has no report, in a few words.
+std::string NoReportText(const AirportBrief& a) {
+  if (a.wind_status == WindStatus::kNoReports) return "no weather reports are kept";
+  return a.departure ? "no METAR is kept" : "no TAF for the arrival and no METAR are kept";
+}
+
+// The first runway with an end marked most into the wind, and that end.
+std::pair<const RunwayBrief*, const EndBrief*> MostIntoWindEnd(const AirportBrief& a) {
+  for (const RunwayBrief& r : a.runways) {
+    for (const EndBrief& e : r.ends) {
+      if (e.most_into_wind) return {&r, &e};
+    }
+  }
+  return {nullptr, nullptr};
+}
+
+// The runway most into the wind with its components and length, or why none is named.
+std::string RunwayText(const RunwaysBrief& b, const AirportBrief& a) {
+  if (a.runways.empty()) return b.runways_kept ? "no runways of " + a.ident + " are kept" : "no runways are kept";
+  const auto [runway, end] = MostIntoWindEnd(a);
+  if (runway != nullptr) {
+    return "Rwy " + end->ident + " most into the wind: " + Squeezed(HeadwindText(end->wind)) + " / " +
+           Squeezed(CrosswindText(end->wind)) + ", " +
+           (runway->length_ft ? FormatThousands(*runway->length_ft) + " ft" : std::string("length not known"));
+  }
+  switch (a.wind_status) {
+    case WindStatus::kNoReports:
+    case WindStatus::kNoReport: return "no wind for the runways";
+    case WindStatus::kNoWind: return "the report gives no wind for the runways";
+    case WindStatus::kVariable: return "a variable wind favours no runway";
+    case WindStatus::kComponents: break;
+  }
+  return a.wind && a.wind->Calm() ? "calm: no runway favoured" : "no runway heading known";
+}
 }  // namespace
 
 std::vector<std::string> WrapText(const std::string& text, double width,
@@ -386,25 +462,55 @@ std::vector<std::string> AlertLines(const Plan& p) {
   return lines;
 }
 
-std::vector<DrawnPage> NavLogPages(const Plan& plan, const DateTime& printed) {
+std::string AirportWeatherLine(const RunwaysBrief& b, const AirportBrief& a) {
+  const StationWeather& w = a.weather;
+  const std::string report = w.report ? ReportName(*w.report) + " " + ReportLine(*w.report, w.conditions)
+                                      : NoReportText(a);
+  return std::string(a.departure ? "Departure " : "Destination ") + a.ident + ": " + report + ";   " +
+         RunwayText(b, a);
+}
+
+std::string TakeoffWarningLine(const RunwaysBrief& b) {
+  const AirportBrief& a = b.departure;
+  if (!b.takeoff_known) return "";
+  std::vector<std::string> exceeding = a.exceeding, cautioned = a.cautioned;
+  if (const RunwayBrief* runway = MostIntoWindEnd(a).first; runway != nullptr) {
+    exceeding.clear();
+    cautioned.clear();
+    if (runway->takeoff == TakeoffVerdict::kExceeds) exceeding.push_back(runway->name);
+    if (runway->takeoff == TakeoffVerdict::kCaution) cautioned.push_back(runway->name);
+  }
+  const std::string fifty = " (" + FormatThousands(b.takeoff_fifty_foot_ft) + " ft to clear 50 ft)";
+  if (!exceeding.empty()) return std::string(kTakeoffExceedsText) + " " + Joined(exceeding) + fifty;
+  if (!cautioned.empty()) {
+    return "CAUTION: TAKEOFF DISTANCE OVER " + FormatFixed(kTakeoffCautionShare * 100, 0, 0) + "% OF RUNWAY " +
+           Joined(cautioned) + fifty;
+  }
+  return "";
+}
+
+std::vector<DrawnPage> NavLogPages(const Plan& plan, const DateTime& printed,
+                                   const std::optional<RunwaysBrief>& ends) {
   if (plan.points.empty()) return {};
   const auto shared = std::make_shared<const Plan>(plan);
+  const auto shared_ends = std::make_shared<const std::optional<RunwaysBrief>>(ends);
   const std::vector<int> rows = RowsOfSheets(static_cast<int>(plan.NavLog.size()) + 1);
   const int sheets = static_cast<int>(rows.size());
   std::vector<DrawnPage> pages;
   int first = 0;
   for (int sheet = 1; sheet <= sheets; ++sheet) {
     const int here = rows[static_cast<std::size_t>(sheet - 1)];
-    pages.push_back({true, [shared, printed, first, here, sheet, sheets](Canvas& c) {
-                       DrawSheet(c, *shared, printed, first, here, sheet, sheets);
+    pages.push_back({true, [shared, shared_ends, printed, first, here, sheet, sheets](Canvas& c) {
+                       DrawSheet(c, *shared, printed, *shared_ends, first, here, sheet, sheets);
                      }});
     first += here;
   }
   return pages;
 }
 
-std::vector<DrawnPage> PlanPages(const Plan& plan, const DateTime& printed) {
-  std::vector<DrawnPage> pages = NavLogPages(plan, printed);
+std::vector<DrawnPage> PlanPages(const Plan& plan, const DateTime& printed,
+                                 const std::optional<RunwaysBrief>& ends) {
+  std::vector<DrawnPage> pages = NavLogPages(plan, printed, ends);
   if (plan.LoadedGrossWeight > 0) pages.push_back(EnvelopePage(plan));
   return pages;
 }

@@ -1,27 +1,42 @@
 // The pages a printed flight plan adds to its PDF after the form, drawn from the
 // one Plan value: the nav log (landscape), with the columns a pilot fills in by
 // hand, and, when the plan has a loading, the CG envelope with its takeoff and
-// zero-fuel points. Figures are the plan's nav log rows (its legs split at the
+// zero-fuel points. The nav log's heading gives each end of the flight its
+// report in a line and the runway most into the wind, from a RunwaysBrief
+// worked out beforehand. Figures are the plan's nav log rows (its legs split at the
 // top of climb and the top of descent) in the plan screen's formats; one that
 // the screen would show as stars is stars here too.
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "console/printer.h"
 #include "planning/plan.h"
+#include "runway_brief/runway_brief.h"
 #include "util/date_time.h"
 
 namespace aero {
 
 // The nav log on as many sheets as its rows need; the date is the day it is
-// printed.
-std::vector<DrawnPage> NavLogPages(const Plan& plan, const DateTime& printed);
+// printed. `ends` is the brief of the departure's and the destination's
+// runways and weather, nothing when no runway and no report is kept.
+std::vector<DrawnPage> NavLogPages(const Plan& plan, const DateTime& printed,
+                                   const std::optional<RunwaysBrief>& ends = std::nullopt);
 DrawnPage EnvelopePage(const Plan& plan);
 // The nav log, and the envelope when a loading has been calculated.
-std::vector<DrawnPage> PlanPages(const Plan& plan, const DateTime& printed);
+std::vector<DrawnPage> PlanPages(const Plan& plan, const DateTime& printed,
+                                 const std::optional<RunwaysBrief>& ends = std::nullopt);
+
+// The heading's line of one end of the flight: its report in one line, the
+// runway most into the wind with its components and length; or, in a few
+// words, why there is none.
+std::string AirportWeatherLine(const RunwaysBrief& brief, const AirportBrief& airport);
+// The takeoff warning or caution of the departure's runway most into the wind
+// (without one, of every runway judged); empty when the takeoff is within.
+std::string TakeoffWarningLine(const RunwaysBrief& brief);
 
 // Why a leg cannot be flown as planned, in words; empty for one that can.
 std::string LegProblem(const PlanLeg& leg);

@@ -20,7 +20,9 @@
 #include "route_screens/route_entry.h"
 #include "route_screens/routings_menu.h"
 #include "routes/route.h"
+#include "runways/runways_file.h"
 #include "wb_screens/wb_module.h"
+#include "weather/weather_file.h"
 
 namespace aero {
 namespace {
@@ -377,7 +379,7 @@ class PlanDialog {
         return Step::kDataScreen;
       case PlanOption::kPrintPlan:
         ShowMomentPlease(con_);
-        PrintFlightPlan(prog_, computed_, p_, keep_fuel_on_board_);
+        PrintFlightPlan(prog_, computed_, p_, keep_fuel_on_board_, KeptRunwaysBrief());
         return Step::kOptionsMenu;
       case PlanOption::kSaveRouting:
         ShowMomentPlease(con_);
@@ -391,6 +393,16 @@ class PlanDialog {
     }
     RemovePlanFromTrip(p_);
     return Step::kCompute;
+  }
+
+  // The ends of the flight as the runway page briefs them, from the files kept
+  // now; nothing when no runway and no report is kept. As on the plan screen the
+  // arrival is taken as now, a plan having no departure time yet.
+  std::optional<RunwaysBrief> KeptRunwaysBrief() const {
+    const RunwaysFileRead runways = LoadRunways(prog_.data_dir);
+    const WeatherFileRead weather = LoadWeather(prog_.data_dir);
+    if (runways.runways.empty() && weather.reports.empty()) return std::nullopt;
+    return BriefRunways(computed_, runways.runways, weather.reports, LocalSeconds(con_.Today()));
   }
 
   Program& prog_;

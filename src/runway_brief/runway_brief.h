@@ -20,6 +20,8 @@ namespace aero {
 
 // A 50-ft distance longer than this share of the runway is cautioned.
 inline constexpr double kTakeoffCautionShare = 0.7;
+// What the runway page and the nav log say where the 50-ft distance is longer.
+inline constexpr const char* kTakeoffExceedsText = "TAKEOFF DISTANCE EXCEEDS RUNWAY";
 
 enum class TakeoffVerdict {
   kNotKnown,  // no takeoff figures in the profile, or the runway's length not known

@@ -15,8 +15,6 @@
 
 namespace aero {
 
-inline constexpr const char* kTakeoffExceedsText = "TAKEOFF DISTANCE EXCEEDS RUNWAY";
-
 // What the page says of the files it was drawn from: the lines of RUNWAYS.ASB
 // and WEATHER.ASB that could not be read ("RUNWAYS.ASB line 4: ...").
 struct RunwayPageFiles {

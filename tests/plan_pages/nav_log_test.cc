@@ -12,6 +12,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,8 +24,10 @@
 #include "planning/performance.h"
 #include "planning/plan_text.h"
 #include "print/pdf.h"
+#include "runways/runway.h"
 #include "support/temp_dir.h"
 #include "util/format.h"
+#include "weather/report.h"
 
 namespace aero {
 namespace {
@@ -40,9 +43,9 @@ std::vector<std::string> Words(const std::string& line) {
 
 // The plan's pages alone in a PDF, and their text by layout, page by page.
 struct PagesPdf {
-  explicit PagesPdf(const Plan& plan) {
+  explicit PagesPdf(const Plan& plan, const std::optional<RunwaysBrief>& ends = std::nullopt) {
     std::string bytes, error;
-    EXPECT_TRUE(RenderPdf({}, "PLAN", bytes, error, {PlanPages(plan, kPrinted), {}})) << error;
+    EXPECT_TRUE(RenderPdf({}, "PLAN", bytes, error, {PlanPages(plan, kPrinted, ends), {}})) << error;
     path = dir / "plan.pdf";
     std::ofstream(path, std::ios::binary) << bytes;
     text = Poppler("pdftotext -layout '" + path.string() + "' -");
@@ -413,6 +416,113 @@ TEST(NavLog, APlanWithALoadingAddsItsEnvelope) {
   EXPECT_NE(text.find("Takeoff 2079.0 lbs, 43.3 in"), std::string::npos) << text;
   EXPECT_NE(text.find("Zero fuel 1839.0 lbs, 42.7 in"), std::string::npos) << text;
   EXPECT_NE(text.find("The loading is within limits."), std::string::npos) << text;
+}
+
+// KSEZ and KFLG as the sample region's runways.csv gives them, and their reports.
+std::vector<Runway> SedonaFlagstaffRunways() {
+  using Fields = std::array<std::string_view, kRunwayColumnCount>;
+  const Fields rows[] = {
+      {"241376", "", "KSEZ", "5132", "100", "", "1", "0", "03", "34.84370041", "-111.7949982", "4736", "45.8", "",
+       "21", "34.85350037", "-111.7819977", "4827", "225.8", ""},
+      {"242767", "", "KFLG", "8800", "150", "", "1", "0", "03", "35.13119888", "-111.6790009", "7011", "41.0", "",
+       "21", "35.14569855", "-111.6640015", "6995", "221.1", ""},
+  };
+  std::vector<Runway> runways;
+  for (const Fields& fields : rows) {
+    std::string error;
+    const auto runway = RunwayFromFields(fields, error);
+    EXPECT_TRUE(runway) << error;
+    if (runway) runways.push_back(*runway);
+  }
+  return runways;
+}
+
+std::time_t December2026(int day, int hour) {
+  std::tm tm{};
+  tm.tm_year = 2026 - 1900;
+  tm.tm_mon = 11;
+  tm.tm_mday = day;
+  tm.tm_hour = hour;
+  return timegm(&tm);
+}
+
+std::vector<Report> SedonaFlagstaffReports() {
+  std::vector<Report> reports;
+  for (const char* text : {"METAR KSEZ 251853Z 21015G25KT 10SM CLR 12/M04 A3002",
+                           "METAR KFLG 251856Z 30010KT 10SM BKN045 01/M05 A2981"}) {
+    std::string error;
+    const auto report = DecodeReport(text, December2026(25, 19), {}, error);
+    EXPECT_TRUE(report) << error;
+    if (report) reports.push_back(*report);
+  }
+  return reports;
+}
+
+// An aircraft typed with a ground run of 2,000 ft and 3,400 ft to 50 ft at sea
+// level: at Sedona's 4,830 ft it needs more than the 5,132 ft of 03/21.
+Plan SedonaFlagstaffPlan() {
+  const fixtures::AircraftProfile long_roll = {"LONGROLL", 700, 70, 10, 120, 8, 14200, "  N", 40, 2000, 3400};
+  const Route route = fixtures::MakeRoute({fixtures::kSedona, fixtures::kFlagstaff});
+  return ComputePlan(fixtures::ReadyPlan(route, long_roll, {7500, 0, 0, 40, 65, 500}), route);
+}
+
+// KSEZ 03/21 (true 45.8 and 225.8) under 210/15G25: 21 takes it 15.8 deg off
+// the nose, a headwind of 15 cos 15.8 = 14.4 gusting 24.1, a crosswind of
+// 15 sin 15.8 = 4.1 gusting 6.8 from the left. KFLG 21 (221.1) under the
+// METAR's 300/10: 78.9 deg off, a headwind of 1.9 and 9.8 across from the right.
+TEST(NavLog, TheHeadingBriefsBothEndsAndFlagsATakeoffLongerThanTheRunway) {
+  const Plan plan = SedonaFlagstaffPlan();
+  ASSERT_TRUE(plan.TakeoffKnown);
+  ASSERT_GT(plan.TakeoffFiftyFoot, 5132);
+  const RunwaysBrief brief =
+      BriefRunways(plan, SedonaFlagstaffRunways(), SedonaFlagstaffReports(), December2026(25, 19));
+  const PagesPdf pdf(plan, brief);
+  EXPECT_TRUE(pdf.Has("Departure KSEZ: METAR 251853Z 210/15G25 10SM NO CIG 12/-4C A30.02 VFR;")) << pdf.text;
+  EXPECT_TRUE(pdf.Has("Rwy 21 most into the wind: head 14 G24 / L 4 G7, 5,132 ft")) << pdf.text;
+  EXPECT_TRUE(pdf.Has("TAKEOFF DISTANCE EXCEEDS RUNWAY 03/21 (" + FormatThousands(plan.TakeoffFiftyFoot) +
+                      " ft to clear 50 ft)"))
+      << pdf.text;
+  EXPECT_TRUE(pdf.Has("Destination KFLG: METAR 251856Z 300/10 10SM CIG 4500 1/-5C A29.81 VFR;")) << pdf.text;
+  EXPECT_TRUE(pdf.Has("Rwy 21 most into the wind: head 2 / R 10, 8,800 ft")) << pdf.text;
+}
+
+// Where the files keep less, the heading says what is missing in words, never
+// figures that read as a calm or a runway of no length; a 50-ft distance over
+// 70 % of the runway most into the wind is cautioned, one within it not.
+TEST(NavLog, TheHeadingSaysWhatIsNotKeptAndCautionsALongTakeoff) {
+  Plan plan = SedonaFlagstaffPlan();
+  const std::vector<Runway> runways = SedonaFlagstaffRunways();
+  const std::vector<Report> reports = SedonaFlagstaffReports();
+  struct Case {
+    const char* what;
+    double fifty_foot;
+    std::vector<Runway> runways;
+    std::vector<Report> reports;
+    bool brief;
+    std::vector<std::string> says, never;
+  } cases[] = {
+      {"nothing kept", 4000, {}, {}, false,
+       {"Departure and destination: no runways and no weather reports are kept."}, {"TAKEOFF", "Rwy"}},
+      {"no reports", 6000, runways, {}, true,
+       {"Departure KSEZ: no weather reports are kept;   no wind for the runways",
+        "Destination KFLG: no weather reports are kept;"},
+       {"head", "Rwy", "VFR"}},
+      {"no runways", 6000, {}, reports, true,
+       {"Departure KSEZ: METAR 251853Z 210/15G25", "no runways are kept"}, {"TAKEOFF", "Rwy", "head"}},
+      {"another airport's report", 2000, runways, {reports[1]}, true,
+       {"Departure KSEZ: no METAR is kept;", "Destination KFLG: METAR 251856Z"}, {"TAKEOFF", "CAUTION"}},
+      {"78 % of 5,132 ft", 4000, runways, reports, true,
+       {"CAUTION: TAKEOFF DISTANCE OVER 70% OF RUNWAY 03/21 (4,000 ft to clear 50 ft)"}, {"EXCEEDS"}},
+      {"58 % of 5,132 ft", 3000, runways, reports, true, {"Rwy 21 most into the wind"}, {"TAKEOFF", "CAUTION"}},
+  };
+  for (const Case& c : cases) {
+    plan.TakeoffFiftyFoot = c.fifty_foot;
+    std::optional<RunwaysBrief> brief;
+    if (c.brief) brief = BriefRunways(plan, c.runways, c.reports, December2026(25, 19));
+    const PagesPdf pdf(plan, brief);
+    for (const std::string& text : c.says) EXPECT_TRUE(pdf.Has(text)) << c.what << ": " << text << "\n" << pdf.text;
+    for (const std::string& text : c.never) EXPECT_FALSE(pdf.Has(text)) << c.what << ": " << text;
+  }
 }
 
 // Text cut to lines that a width holds, between words; a word longer than a

@@ -20,8 +20,10 @@
 #include "planning/performance.h"
 #include "planning/plan_text.h"
 #include "planning_dialog/plan_dialog.h"
+#include "print/pdf.h"
 #include "runways/runways_file.h"
 #include "shell/startup.h"
+#include "support/poppler.h"
 #include "support/screen_expect.h"
 #include "support/temp_dir.h"
 #include "util/format.h"
@@ -106,10 +108,11 @@ class RunwayPageFlow : public ::testing::Test {
   // and 3,400 ft to 50 ft at sea level, the temperature standard: at KSEZ's
   // density altitude the 50-ft distance is longer than the runway. `on_plan`
   // is typed on the plan screen; the dialog is then left from its options.
-  void Run(const std::string& on_plan) {
+  // `at_options` is chosen at the options menu before it is left.
+  void Run(const std::string& on_plan, const std::string& at_options = "") {
     term_.Feed(std::string("KSEZ\rKFLG\r\r") + "n" "x" + "0\r" "LONGROLL\r" "700\r" "70\r" "10\r" "120\r" "8\r" +
                "14000\r" "n\r" "40\r" "2000\r" "3400\r" + "n" "n" "7500\r\r\r" + "\r\r\r\r\r\r" + on_plan +
-               "x" "x" "9");
+               "x" "x" + at_options + "9");
     PlanFlight(*prog_);
     EXPECT_EQ(term_.keys_left(), 0u);
   }
@@ -151,6 +154,27 @@ TEST_F(RunwayPageFlow, TheKeyOfTheFooterOpensThePageAndAnyKeyGivesThePlanBackCel
   EXPECT_EQ(after.AbsCursorColumn(), before.AbsCursorColumn());
   // The function key on the page was read whole: the plan's next key went on to the totals.
   EXPECT_NE(screens_[back + 1].RowText(1).find("Warning Messages and Trip Totals"), std::string::npos);
+}
+
+// The printed plan's nav log briefs the ends from the same files: KSEZ's
+// METAR, 21 most into the wind, and the typed aircraft's takeoff flagged.
+TEST_F(RunwayPageFlow, ThePrintedNavLogFlagsATakeoffLongerThanTheRunway) {
+  Run("", "7" "n" "x");
+  const Plan plan = ComputePlan(prog_->plan, prog_->route);
+  ASSERT_GT(plan.TakeoffFiftyFoot, 5132);
+  const auto& printer = dynamic_cast<const MemoryPrinter&>(*prog_->printer);
+  ASSERT_EQ(printer.jobs().size(), 1u);
+  std::string bytes, error;
+  ASSERT_TRUE(RenderPdf({}, "PLAN", bytes, error, {printer.jobs()[0].drawn, {}})) << error;
+  std::ofstream(dir_ / "plan.pdf", std::ios::binary) << bytes;
+  const std::string text = Poppler("pdftotext -layout -f 1 -l 1 '" + (dir_ / "plan.pdf").string() + "' -");
+  for (const std::string& line :
+       {std::string("Departure KSEZ: METAR 251853Z 210/15G25 10SM NO CIG 12/-4C A30.02 VFR;"),
+        std::string("Rwy 21 most into the wind: head 14 G24 / L 4 G7, 5,132 ft"),
+        std::string(kTakeoffExceedsText) + " 03/21 (" + FormatThousands(plan.TakeoffFiftyFoot) + " ft to clear 50 ft)",
+        std::string("Destination KFLG: TAF 251720Z")}) {
+    EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+  }
 }
 
 // KSEZ 03/21 (true 45.8 and 225.8) under the METAR's 210/15G25:
