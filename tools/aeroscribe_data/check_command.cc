@@ -12,6 +12,7 @@
 #include "util/bounded_read.h"
 #include "util/lock_holder.h"
 #include "util/terminal_text.h"
+#include "waypoints/wpt_change.h"
 #include "waypoints/wpt_check.h"
 #include "waypoints/wpt_files.h"
 #include "winds/forecast_file.h"
