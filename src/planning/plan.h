@@ -8,6 +8,8 @@
 // Units: ft, nm, kt, ft/min, US gal, gal/h, degrees F, hours, dollars.
 #pragma once
 
+#include <ctime>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -122,6 +124,10 @@ struct PlanLeg {
   double LegEteAccum = 0, LegEteAccumHours = 0, LegEteAccumMinutes = 0;
   double LegFuelRemaining = 0;  // gal on board at the end of the leg
   bool AccumKnown = true;       // this leg and every one before it can be flown
+  // The time at the end of the leg, UTC seconds: the departure time and the
+  // enroute time so far in whole minutes, as the nav log adds them; none without
+  // a departure time or where the time so far is unknown.
+  std::optional<std::time_t> LegEta;
 };
 
 // The fuel left at the destination as the alerts judge it.
@@ -164,6 +170,7 @@ struct Plan {
   double PlanMaxFuel = 0, PlanGroundRun = 0, PlanFiftyFoot = 0;
   double DepartureTemp = 0, FuelOnBoard = 0, CruisePower = 0, DescentRate = 0;
   double HourlyRate = 0, FuelPrice = 0;
+  std::optional<std::time_t> DepartureTime;  // UTC seconds, when the pilot gave one
 
   // Departure.
   double StandardTemp = 0;

@@ -4,6 +4,8 @@
 
 #include "console/colors.h"
 #include "console/fields.h"
+#include "planning/departure_time.h"
+#include "planning_dialog/departure_box.h"
 #include "planning_dialog/leg_forecast.h"
 #include "util/format.h"
 
@@ -63,15 +65,41 @@ FieldEnd AskLegValue(Console& con, FlightPlanState& p, const LegField& f, int i,
   return end;
 }
 
-// The forecast key in leg i: the figures it filled are shown in their fields and
-// the footer says where they come from, or why there are none.
-void FillFromForecast(Console& con, const std::filesystem::path& data_dir, FlightPlanState& p, const Route& route,
-                      int i) {
-  const ForecastFill fill = FillLegFromForecast(data_dir, LocalSeconds(con.Today()), p, route, i);
+// The departure time kept with the plan, in the free rows above the temperature.
+void ShowDeparture(Console& con, const FlightPlanState& p) {
+  if (!p.DepartureTime) return;
+  con.WriteAt(43, 9, kLightCyan, "Departure (UTC):");
+  con.WriteAt(60, 9, kWhite, PadRight(UtcDateClockText(*p.DepartureTime), 17));
+}
+
+// What the departure box offers: the time kept, else the pass's offer, else the
+// clock's minute.
+std::time_t OfferedDeparture(Console& con, const FlightPlanState& p, const LegPass& pass) {
+  if (p.DepartureTime) return *p.DepartureTime;
+  if (pass.departure_offered) return *pass.departure_offered;
+  const std::time_t now = LocalSeconds(con.Today());
+  return now - now % 60;
+}
+
+// The forecast key in leg i: the departure time asked first when the plan has
+// none (or the pass asks it again); then the figures filled are shown in their
+// fields and the footer says where they come from, or why there are none.
+// False when Esc in the departure box left everything as it was.
+bool FillFromForecast(Console& con, const std::filesystem::path& data_dir, FlightPlanState& p, const Route& route,
+                      int i, const LegPass& pass, bool& departure_asked) {
+  if (!p.DepartureTime || (pass.ask_departure_again && !departure_asked)) {
+    const auto departure = AskDepartureTime(con, OfferedDeparture(con, p, pass));
+    if (!departure) return false;
+    p.DepartureTime = *departure;
+    departure_asked = true;
+    ShowDeparture(con, p);
+  }
+  const ForecastFill fill = FillLegFromForecast(data_dir, p, route, i, pass.temperature_follows);
   for (const LegField& f : kLegFields) ShowLegValue(con, p, f, i);
   con.WriteAt(70, 11, kWhite, FormatFixed(p.DepartureTemp, 3, 0));
   con.ShowFooter(fill.message);
-  if (fill.refused || !fill.filled_speed) con.ErrorBeep();
+  if (fill.refused) con.ErrorBeep();
+  return true;
 }
 
 }  // namespace
@@ -120,6 +148,7 @@ void ShowDataScreen(Console& con, const FlightPlanState& plan, const Route& rout
   con.WriteAt(67, 12, kWhite, FormatFixed(p.FuelLoad, 6, 1));
   con.WriteAt(71, 13, kWhite, FormatFixed(p.CruisePower, 2, 0));
   con.WriteAt(69, 14, kWhite, FormatFixed(p.DescentRate, 4, 0));
+  ShowDeparture(con, p);
 }
 
 WbAnswer ShowWbStatus(Console& con, const FlightPlanState& plan, bool ask) {
@@ -156,18 +185,19 @@ WbAnswer ShowWbStatus(Console& con, const FlightPlanState& plan, bool ask) {
 }
 
 LegAnswer AskLegInputs(Console& con, FlightPlanState& plan, const Route& route,
-                       const std::filesystem::path& data_dir, bool new_routing) {
+                       const std::filesystem::path& data_dir, const LegPass& pass) {
   FlightPlanState& p = plan;
   const int last = route.RouteCount - 1;
+  bool departure_asked = false;  // in this pass
   for (int i = 1; i <= last; ++i) {
     for (const LegField& f : kLegFields) {
       FieldEnd end = AskLegValue(con, p, f, i, true);
       while (end.Key(kForecastScan)) {
-        FillFromForecast(con, data_dir, p, route, i);
-        end = AskLegValue(con, p, f, i, false);
+        const bool went_on = FillFromForecast(con, data_dir, p, route, i, pass, departure_asked);
+        end = AskLegValue(con, p, f, i, !went_on);  // after Esc in the box, the field's own instruction
       }
       if (!end.Enter()) return f.on_esc;
-      if (!new_routing || (route.RouteFromStore && !f.copied_for_stored_route)) continue;
+      if (!pass.new_routing || (route.RouteFromStore && !f.copied_for_stored_route)) continue;
       const double typed = f.get(p, i);
       for (int j = i + 1; j <= last; ++j) {
         f.set(p, j, typed);

@@ -1,0 +1,39 @@
+#include "planning/departure_time.h"
+
+#include <cstdio>
+
+#include "util/format.h"
+
+namespace aero {
+
+void DecideEtas(Plan& plan) {
+  for (PlanLeg& leg : plan.legs) {
+    leg.LegEta.reset();
+    if (!plan.DepartureTime || !leg.AccumKnown) continue;
+    // The enroute time so far in the whole minutes the nav log prints, so that
+    // ETA - ETD is the time it shows beside it.
+    const double minutes = leg.LegEteAccumHours * 60 + RoundHalfAway(leg.LegEteAccumMinutes, 0);
+    leg.LegEta = *plan.DepartureTime + static_cast<std::time_t>(minutes) * 60;
+  }
+}
+
+std::string UtcClockText(std::time_t t) {
+  std::tm tm{};
+  gmtime_r(&t, &tm);
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d%02dZ", tm.tm_hour, tm.tm_min);
+  return text;
+}
+
+std::string UtcDateClockText(std::time_t t) {
+  static constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  std::tm tm{};
+  gmtime_r(&t, &tm);
+  char text[48];
+  std::snprintf(text, sizeof text, "%d %s %04d %02d%02dZ", tm.tm_mday, kMonths[tm.tm_mon], tm.tm_year + 1900,
+                tm.tm_hour, tm.tm_min);
+  return text;
+}
+
+}  // namespace aero
