@@ -130,24 +130,28 @@ ForecastFill FillLegFromForecasts(const std::vector<Forecast>& kept, FlightPlanS
   return out;
 }
 
+KeptForecasts LoadKeptForecasts(const std::filesystem::path& data_dir) {
+  KeptForecasts kept;
+  try {
+    kept.forecasts = LoadForecasts(data_dir);
+  } catch (const WindsError& e) {
+    kept.refusal = e.what();
+    return kept;
+  }
+  if (kept.forecasts.empty()) kept.refusal = "No forecast kept: aeroscribe-data winds FILE keeps one";
+  return kept;
+}
+
 ForecastFill FillLegFromForecast(const std::filesystem::path& data_dir, FlightPlanState& plan, const Route& route,
                                  int leg, bool fill_temperature) {
-  std::vector<Forecast> kept;
-  try {
-    kept = LoadForecasts(data_dir);
-  } catch (const WindsError& e) {
+  const KeptForecasts kept = LoadKeptForecasts(data_dir);
+  if (!kept.refusal.empty()) {
     ForecastFill out;
     out.refused = true;
-    out.message = e.what();
+    out.message = kept.refusal;
     return out;
   }
-  if (kept.empty()) {
-    ForecastFill out;
-    out.refused = true;
-    out.message = "No forecast kept: aeroscribe-data winds FILE keeps one";
-    return out;
-  }
-  return FillLegFromForecasts(kept, plan, route, leg, fill_temperature);
+  return FillLegFromForecasts(kept.forecasts, plan, route, leg, fill_temperature);
 }
 
 }  // namespace aero

@@ -47,6 +47,14 @@ std::time_t LegMidTime(const FlightPlanState& plan, const Route& route, int leg)
 // refused. `plan` must have a departure time.
 ForecastFill FillLegFromForecasts(const std::vector<Forecast>& kept, FlightPlanState& plan, const Route& route,
                                   int leg, bool fill_temperature);
+// The forecasts kept in `data_dir`, or why there are none to fill from: none
+// kept, or a WINDS.ASB that cannot be read (`refusal`, for the footer).
+struct KeptForecasts {
+  std::vector<Forecast> forecasts;
+  std::string refusal;
+};
+KeptForecasts LoadKeptForecasts(const std::filesystem::path& data_dir);
+
 // The same from the forecasts kept in `data_dir`; one that cannot be read, or
 // none kept, is refused.
 ForecastFill FillLegFromForecast(const std::filesystem::path& data_dir, FlightPlanState& plan, const Route& route,

@@ -81,12 +81,25 @@ std::time_t OfferedDeparture(Console& con, const FlightPlanState& p, const LegPa
   return now - now % 60;
 }
 
-// The forecast key in leg i: the departure time asked first when the plan has
-// none (or the pass asks it again); then the figures filled are shown in their
-// fields and the footer says where they come from, or why there are none.
-// False when Esc in the departure box left everything as it was.
+// The figures of leg i and the temperature as they stand, and what the key said.
+void ShowFill(Console& con, const FlightPlanState& p, int i, const std::string& message, bool refused) {
+  for (const LegField& f : kLegFields) ShowLegValue(con, p, f, i);
+  con.WriteAt(70, 11, kWhite, FormatFixed(p.DepartureTemp, 3, 0));
+  con.ShowFooter(message);
+  if (refused) con.ErrorBeep();
+}
+
+// The forecast key in leg i: with forecasts kept, the departure time is asked
+// first when the plan has none (or the pass asks it again); then the figures
+// filled are shown in their fields and the footer says where they come from, or
+// why there are none. False when Esc in the departure box left everything as it was.
 bool FillFromForecast(Console& con, const std::filesystem::path& data_dir, FlightPlanState& p, const Route& route,
                       int i, const LegPass& pass, bool& departure_asked) {
+  const KeptForecasts kept = LoadKeptForecasts(data_dir);
+  if (!kept.refusal.empty()) {
+    ShowFill(con, p, i, kept.refusal, true);
+    return true;
+  }
   if (!p.DepartureTime || (pass.ask_departure_again && !departure_asked)) {
     const auto departure = AskDepartureTime(con, OfferedDeparture(con, p, pass));
     if (!departure) return false;
@@ -94,11 +107,8 @@ bool FillFromForecast(Console& con, const std::filesystem::path& data_dir, Fligh
     departure_asked = true;
     ShowDeparture(con, p);
   }
-  const ForecastFill fill = FillLegFromForecast(data_dir, p, route, i, pass.temperature_follows);
-  for (const LegField& f : kLegFields) ShowLegValue(con, p, f, i);
-  con.WriteAt(70, 11, kWhite, FormatFixed(p.DepartureTemp, 3, 0));
-  con.ShowFooter(fill.message);
-  if (fill.refused) con.ErrorBeep();
+  const ForecastFill fill = FillLegFromForecasts(kept.forecasts, p, route, i, pass.temperature_follows);
+  ShowFill(con, p, i, fill.message, fill.refused);
   return true;
 }
 

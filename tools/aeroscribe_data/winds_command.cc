@@ -105,9 +105,10 @@ Forecast BulletinsForecast(std::vector<ReadBulletin>& group, const WaypointLooku
   }
   StationPlacement placement = PlaceStations(std::move(stations), lookup);
   if (placement.placed.empty()) {
-    throw DataError("none of the " + std::to_string(placement.skipped.size()) + " stations of the bulletin valid at " +
-                    UtcText(f.valid) + " is in the waypoint database of " + dir.string() +
-                    " (as a VOR, or an airport with K)");
+    std::string names;
+    for (const std::string& file : f.files) names += (names.empty() ? "" : ", ") + file;
+    throw DataError("none of the " + std::to_string(placement.skipped.size()) + " stations of " + names +
+                    " is in the waypoint database of " + dir.string() + " (as a VOR, or an airport with K)");
   }
   f.stations = std::move(placement.placed);
   for (std::string& s : placement.skipped) {
