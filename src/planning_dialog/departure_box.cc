@@ -9,9 +9,10 @@
 namespace aero {
 namespace {
 
-// The box, in the middle of the data screen.
-constexpr int kLeft = 21, kTop = 10, kRight = 59, kBottom = 15;
-constexpr int kDateCol = 32, kTimeCol = 51, kFieldRow = 13;
+// The box, in the free lower part of the data screen's right-hand box, so that
+// the legs stay in sight.
+constexpr int kLeft = 42, kTop = 17, kRight = 76, kBottom = 21;
+constexpr int kDateCol = 51, kTimeCol = 69, kFieldRow = 20;
 constexpr int kDateWidth = 10, kTimeWidth = 4;
 
 bool AllDigits(std::string_view text) {
@@ -35,9 +36,9 @@ void DrawDepartureBox(Console& con) {
   con.SetWindow(1, 1, 80, 25);
   con.SetForeground(kLightCyan);
   con.DrawBox(kLeft, kTop, kRight, kBottom);
-  con.WriteAt(31, 11, kYellow, "Departure time (UTC)");
-  con.WriteAt(26, kFieldRow, kLightCyan, "Date:");
-  con.WriteAt(45, kFieldRow, kLightCyan, "Time:");
+  con.WriteAt(49, kTop + 1, kYellow, "Departure time (UTC)");
+  con.WriteAt(kDateCol - 6, kFieldRow, kLightCyan, "Date:");
+  con.WriteAt(kTimeCol - 6, kFieldRow, kLightCyan, "Time:");
   con.WriteAt(kTimeCol + kTimeWidth + 1, kFieldRow, kLightCyan, "Z");
   con.SetForeground(kWhite);
 }

@@ -66,8 +66,8 @@ TEST(WindsEndToEnd, F2AsksTheDepartureTimeAndFillsFromTheBulletinOfItsPeriod) {
   tmux.Key("F2");
   ASSERT_TRUE(tmux.WaitFor("Departure time (UTC)")) << tmux.Screen();
   EXPECT_NE(tmux.Row(25).find("Enter the departure date (UTC) as YYYY-MM-DD"), std::string::npos) << tmux.Row(25);
-  EXPECT_NE(tmux.Row(13).find("Date: "), std::string::npos) << tmux.Row(13);
-  EXPECT_NE(tmux.Row(13).find("Time: "), std::string::npos) << tmux.Row(13);
+  EXPECT_NE(tmux.Row(20).find("Date: "), std::string::npos) << tmux.Row(20);
+  EXPECT_NE(tmux.Row(20).find("Time: "), std::string::npos) << tmux.Row(20);
   const std::time_t departure = now + 8 * 3600;
   std::tm tm{};
   gmtime_r(&departure, &tm);

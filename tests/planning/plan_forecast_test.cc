@@ -74,7 +74,7 @@ class ForecastDialog {
     term_.on_key_wait = [this](const ScreenBuffer& screen) {
       footers_.push_back(prog_->con.FooterText);
       if (screen.TextAt(2, 5, 9) == "Waypoints") plan_screen_ = screen;
-      if (screen.TextAt(31, 11, 20) == "Departure time (UTC)") box_screen_ = screen;
+      if (screen.TextAt(49, 18, 20) == "Departure time (UTC)") box_screen_ = screen;
       if (screen.RowText(1).find("Cruise Altitude") != std::string::npos) data_screen_ = screen;
     };
   }
@@ -119,8 +119,10 @@ TEST(PlanForecast, AFilledPlanHasTheFiguresOfTheSamePlanTyped) {
   // The first F2 asks the departure time, offering the terminal's minute; the
   // second fills at once. Enter keeps each figure filled.
   filled.Run(kRoute + "7500\r" "{F2}" + kOffered + "\r" "\r" + "9500\r" "{F2}" "\r" "\r" + "\r" + kAfterLegs + kLeave);
-  EXPECT_EQ(filled.box_screen().TextAt(32, 13, 10), DateFieldText(filled.Now()));
-  EXPECT_EQ(filled.box_screen().TextAt(51, 13, 4), TimeFieldText(filled.Now()));
+  EXPECT_EQ(filled.box_screen().TextAt(45, 20, 30), "Date: " + DateFieldText(filled.Now()) + "  Time: " +
+                                                        TimeFieldText(filled.Now()) + " Z");
+  // The legs stay in sight beside the box.
+  EXPECT_EQ(filled.box_screen().TextAt(4, 11, 17), "KPHX-KSEZ    7500");
   EXPECT_EQ(filled.Count(kDateField), 1);
   const FlightPlanState& a = filled.plan();
   ASSERT_TRUE(a.DepartureTime);
@@ -190,6 +192,26 @@ TEST(PlanForecast, EachLegTakesTheForecastForItsMiddle) {
   const std::time_t six = UtcSeconds(2026, 12, 24, 6, 0), etd = *d.plan().DepartureTime;
   EXPECT_LT(etd + p.Leg(1).LegEte / 2 * 3600, six);
   EXPECT_GT(etd + (p.Leg(1).LegEte + p.Leg(2).LegEte / 2) * 3600, six);
+}
+
+// A routing continued with <2> departs when the one before arrives: its first
+// F2 asks its own departure time, offering that arrival.
+TEST(PlanForecast, AContinuedRoutingIsOfferedTheArrivalOfTheOneBefore) {
+  const std::string first = kRoute + "7500\r" "{F2}" "2026-12-24\r" "0300\r" "\r" "\r" + "9500\r" "{F2}" "\r" "\r" +
+                            "\r" + kAfterLegs;
+  ForecastDialog alone;
+  alone.Keep(ThreeBulletins());
+  alone.Run(first + kLeave);
+  const auto arrival = ComputePlan(alone.plan(), alone.route()).legs.back().LegEta;
+  ASSERT_TRUE(arrival);
+
+  ForecastDialog d;
+  d.Keep(ThreeBulletins());
+  d.Run(first + "2" + "KFLG\r" "KSEZ\r" "\r" "n" "x" "n" + "9500\r" "{F2}" + kOffered + "\r" "\r" + "\r" "\r" "\r" +
+        "x" "x" + kLeave);
+  EXPECT_EQ(d.box_screen().TextAt(51, 20, 22), DateFieldText(*arrival) + "  Time: " + TimeFieldText(*arrival));
+  ASSERT_TRUE(d.plan().DepartureTime);
+  EXPECT_EQ(*d.plan().DepartureTime, *arrival);
 }
 
 // Option 5 asks the altitudes and winds only: F2 leaves the temperature the

@@ -265,7 +265,7 @@ int Show(const fs::path& dir, std::ostream& out) {
     if (f.source == ForecastSource::kGrib) out << ", filled from until " << UtcText(LastUse(kept, f));
     out << "\n";
     for (const FbStation& s : f.stations) {
-      out << "  " << EscapedText(PadRight(s.ident, 4)) << LatText(s.lat) << " " << FormatFixed(s.lon, 0, 2) << "W "
+      out << "   " << EscapedText(PadRight(s.ident, 4)) << LatText(s.lat) << " " << FormatFixed(s.lon, 0, 2) << "W "
           << FormatInt(s.elevation, 5) << " ft  placed by " << EscapedText(s.placed_by) << "\n";
     }
   }
@@ -294,13 +294,13 @@ void ReportKept(const KeptChange& change, const std::vector<Forecast>& fresh, st
 
 CLI::App* AddWindsCommand(CLI::App& app, WindsOptions& o) {
   CLI::App* winds = app.add_subcommand(
-      "winds", "Keep a forecast of winds and temperatures aloft (FB bulletins or GRIB2 files) for the flight plans");
+      "winds", "Keep forecasts of winds and temperatures aloft (FB bulletins or GRIB2 files) side by side for the flight plans");
   winds->add_option("--data-dir", o.data_dir, "Data directory (default: the current directory)");
   winds->add_option("files", o.files, "FB bulletin text files, or GRIB2 files with u, v and t on pressure levels");
   winds->add_option("--box", o.box,
                     "Area of a GRIB2 grid to keep, S,W,N,E in degrees, north and east positive "
                     "(default: the waypoint database's, and a degree around it)");
-  winds->add_flag("--show", o.show, "List the forecast that is kept");
+  winds->add_flag("--show", o.show, "List the forecasts that are kept");
   return winds;
 }
 
