@@ -5,9 +5,10 @@
 //     the same rows into a table with a unique index on the identifier and an
 //     index on the name, both made before the import; the peak memory of our
 //     import is given per waypoint (peak_bytes_per_wpt);
-//   - import of 1,000 new rows into a database of 500,000 waypoints, against
-//     .import of the same rows into a copy of the 500,000-row table (the copies
-//     of both sides are made outside the timing);
+//   - import of 1,000 new rows into a database of 100,000, 500,000 and
+//     1,000,000 waypoints, against .import of the same rows into a copy of the
+//     table of as many rows (the copies of both sides are made and committed
+//     to disk outside the timing);
 //   - `rebuild` of the 100,000-waypoint database against REINDEX, and `check`
 //     against PRAGMA integrity_check, on the same 100,000 rows.
 //
@@ -16,6 +17,7 @@
 //
 // bench/README.md holds the figures and the goals.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -49,6 +51,7 @@ namespace fs = std::filesystem;
 
 constexpr int kRows = 100000;
 constexpr int kLargeRows = 500000;
+constexpr int kHugeRows = 1000000;
 constexpr int kNewRows = 1000;
 
 // Rows `first` to `first + count - 1` of the shipped airport rows repeated, each
@@ -104,6 +107,15 @@ Ran RunQuietly(const std::vector<std::string>& args) {
   struct rusage usage {};
   ::wait4(pid, &status, 0, &usage);
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, usage.ru_maxrss};
+}
+
+// A copy of `from` as `to`, committed to disk, so that the write-back of the
+// copy is not part of the timed command's own commits.
+void CopyCommitted(const fs::path& from, const fs::path& to) {
+  fs::copy_file(from, to);
+  const int fd = ::open(to.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0 || ::fsync(fd) != 0) throw std::runtime_error("cannot commit the copy " + to.string());
+  ::close(fd);
 }
 
 void Fresh(const fs::path& dir) {
@@ -181,8 +193,9 @@ void BM_Sqlite3DotImport(benchmark::State& state) {
 }
 
 void BM_AeroscribeDataImportIntoLarge(benchmark::State& state) {
-  const fs::path base = OurDatabase("large", kLargeRows), dir = WorkDir() / "large-copy";
-  const fs::path csv = Csv(kLargeRows, kNewRows);
+  const int held = static_cast<int>(state.range(0));
+  const fs::path base = OurDatabase("large-" + std::to_string(held), held), dir = WorkDir() / "large-copy";
+  const fs::path csv = Csv(kHugeRows, kNewRows);
   long peak_kb = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -190,7 +203,7 @@ void BM_AeroscribeDataImportIntoLarge(benchmark::State& state) {
     // The database as an import leaves it: its three files and the list of the
     // waypoints it imported.
     for (const char* name : {"WPTDATA.ASB", "WPTID.ASB", "WPTNAME.ASB", "IMPORTED.CSV"}) {
-      if (fs::exists(base / name)) fs::copy_file(base / name, dir / name);
+      if (fs::exists(base / name)) CopyCommitted(base / name, dir / name);
     }
     state.ResumeTiming();
     const Ran ran = ImportInto(dir, csv);
@@ -200,17 +213,18 @@ void BM_AeroscribeDataImportIntoLarge(benchmark::State& state) {
     }
     peak_kb = std::max(peak_kb, ran.peak_kb);
   }
-  state.counters["peak_bytes_per_wpt"] = static_cast<double>(peak_kb) * 1024 / (kLargeRows + kNewRows);
+  state.counters["peak_bytes_per_wpt"] = static_cast<double>(peak_kb) * 1024 / (held + kNewRows);
   state.SetItemsProcessed(state.iterations() * kNewRows);
 }
 
 void BM_Sqlite3DotImportIntoLarge(benchmark::State& state) {
-  const fs::path base = SqliteDatabase("large", kLargeRows), db = WorkDir() / "large-copy.db";
-  const fs::path csv = Csv(kLargeRows, kNewRows);
+  const int held = static_cast<int>(state.range(0));
+  const fs::path base = SqliteDatabase("large-" + std::to_string(held), held), db = WorkDir() / "large-copy.db";
+  const fs::path csv = Csv(kHugeRows, kNewRows);
   for (auto _ : state) {
     state.PauseTiming();
     fs::remove(db);
-    fs::copy_file(base, db);
+    CopyCommitted(base, db);
     state.ResumeTiming();
     if (SqliteImport(db, csv, false).code != 0) {
       state.SkipWithError("sqlite3 failed");
@@ -267,8 +281,8 @@ void BM_Sqlite3IntegrityCheck(benchmark::State& state) {
 
 BENCHMARK(BM_AeroscribeDataImport)->Arg(kRows)->Arg(kLargeRows)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Sqlite3DotImport)->Arg(kRows)->Arg(kLargeRows)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_AeroscribeDataImportIntoLarge)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Sqlite3DotImportIntoLarge)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AeroscribeDataImportIntoLarge)->Arg(kRows)->Arg(kLargeRows)->Arg(kHugeRows)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Sqlite3DotImportIntoLarge)->Arg(kRows)->Arg(kLargeRows)->Arg(kHugeRows)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_AeroscribeDataRebuild)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Sqlite3Reindex)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_AeroscribeDataCheck)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -66,21 +66,22 @@ struct Plan12 {
   Route route;
   FlightPlanState plan;
   Plan12() {
-    route.RouteCount = 13;
     for (int p = 1; p <= 13; ++p) {
-      route.RouteLatDeg[p] = 31 + (p % 6);
-      route.RouteLatMin[p] = 7.5 * p;
-      route.RouteLonDeg[p] = 103 + p;
-      route.RouteLonMin[p] = 15;
-      route.RouteElev[p] = 1000 + 300 * p;
-      plan.LegAltitude[p] = 4500 + 1000 * p;
+      RoutePoint point;
+      point.RouteLatDeg = 31 + (p % 6);
+      point.RouteLatMin = 7.5 * p;
+      point.RouteLonDeg = 103 + p;
+      point.RouteLonMin = 15;
+      point.RouteElev = 1000 + 300 * p;
+      route.points.push_back(point);
+      plan.LegInputs[p - 1].LegAltitude = 4500 + 1000 * p;
     }
   }
 };
 
 int FillAll(const Forecast& f, const Plan12& p) {
   int sum = FillDepartureTemp(f, p.route).temp_f;
-  for (int leg = 1; leg <= 12; ++leg) sum += FillLegWind(f, p.route, p.plan, leg).speed;
+  for (int leg = 0; leg < 12; ++leg) sum += FillLegWind(f, p.route, p.plan, leg).speed;
   return sum;
 }
 

@@ -8,8 +8,8 @@
 #   -n EXECUTIONS  stop each fuzzer after about this many executions in all (shared
 #                  among its workers) instead of after SECONDS
 #   -f FUZZER      run only this one (table_files_fuzz, index_file_fuzz,
-#                  wptdata_fuzz, csv_fuzz, route_file_fuzz, winds_fuzz); may be
-#                  given more than once
+#                  wptdata_fuzz, csv_fuzz, route_file_fuzz, winds_fuzz,
+#                  weather_fuzz); may be given more than once
 #   -p             run the fuzzers side by side instead of one after the other
 # Each fuzzer's executions in all are printed when it ends. A finding stops the
 # run with the crashing input saved in BUILD_DIR/fuzz-out/FUZZER.
@@ -38,7 +38,7 @@ cmake --build "$build" --target fuzzers -j"$(nproc)" >/dev/null
 corpus="$build/corpus"
 sample="$root/data/sample"
 mkdir -p "$corpus/table_files_fuzz" "$corpus/index_file_fuzz" "$corpus/wptdata_fuzz" "$corpus/csv_fuzz" \
-  "$corpus/route_file_fuzz" "$corpus/winds_fuzz"
+  "$corpus/route_file_fuzz" "$corpus/winds_fuzz" "$corpus/weather_fuzz"
 cp "$sample/ACFTDATA.ASB" "$sample/ACWTBAL.ASB" "$corpus/table_files_fuzz/"
 # The index fuzzer's first byte chooses unique (even) or duplicate keys (odd).
 { printf '\000'; cat "$sample/WPTID.ASB"; } >"$corpus/index_file_fuzz/sample-WPTID"
@@ -58,6 +58,7 @@ printf 'name,lat,lon,ele,desc\nKPHX,33.4343,-112.0116,,Phoenix\nBELRK,34.7905,-1
 gpsbabel -i unicsv -f "$build/route-points.csv" -x transform,rte=wpt -o gpx,gpxver=1.1 -F "$routes/csv-route.gpx"
 cp "$root/fuzz/seeds/route_file_fuzz/"* "$routes/"
 cp "$root/fuzz/seeds/winds_fuzz/"* "$corpus/winds_fuzz/"
+cp "$root/fuzz/seeds/weather_fuzz/"* "$corpus/weather_fuzz/"
 # And the inputs kept from earlier findings.
 for kept in "$root"/fuzz/corpus/*/*; do
   [ -f "$kept" ] && cp "$kept" "$corpus/$(basename "$(dirname "$kept")")/"
@@ -107,7 +108,7 @@ run_one() {
   echo "$fuzzer: $(executed "$out"/fuzz-*.log) executions"
 }
 
-fuzzers="${only:-table_files_fuzz index_file_fuzz wptdata_fuzz csv_fuzz route_file_fuzz winds_fuzz}"
+fuzzers="${only:-table_files_fuzz index_file_fuzz wptdata_fuzz csv_fuzz route_file_fuzz winds_fuzz weather_fuzz}"
 if [ -z "$parallel" ]; then
   for fuzzer in $fuzzers; do run_one "$fuzzer" || exit 1; done
   exit 0

@@ -7,7 +7,7 @@ set -e
 PACKAGES="cmake g++ make pkg-config tmux python3
 libncurses-dev ncurses-base libcli11-dev libpugixml-dev
 libgtest-dev libgmock-dev libbenchmark-dev
-libgeographiclib-dev libsqlite3-dev libcairo2-dev fonts-dejavu-core poppler-utils help2man
+libgeographiclib-dev libsqlite3-dev zlib1g-dev libcairo2-dev fonts-dejavu-core poppler-utils help2man
 libeccodes-dev"
 
 missing=""

@@ -6,8 +6,9 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 # builds the fuzzers with the sanitizer and fuzzer runtimes of libclang-rt (only
 # recommended by clang, so named here), the benchmark library the benchmarks,
 # gpsbabel writes the route files that the import is tested with, man renders
-# the manual pages.
-"$root/scripts/setup.sh" libxml2-utils clang libclang-rt-14-dev libbenchmark-dev gpsbabel man-db
+# the manual pages, strace kills a change of the waypoint files at each of its
+# system calls.
+"$root/scripts/setup.sh" libxml2-utils clang libclang-rt-14-dev libbenchmark-dev gpsbabel man-db strace
 cmake -S "$root" -B "$root/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DAERO_WERROR=ON >/dev/null
 cmake --build "$root/build-test" -j"$(nproc)"
 ctest --test-dir "$root/build-test" --output-on-failure -j"$(nproc)"

@@ -100,7 +100,7 @@ class Form {
     Line("WAYPOINT DATA");
     Line("WptID    Wpt Name     Type     Freq    Elev    TPA   Latitude   Longitude  Var");
     Rule('-');
-    for (const PlanPoint& point : p_.points) Line(WaypointRow(point));
+    for (const RoutePoint& point : p_.points) Line(WaypointRow(point));
     Rule('=');
     Line(AircraftNameLine());
     Line(" Fuel    Cruise  Climb Climb Climb Cruis Cruis Servic Turb  Max    Gnd   50'");
@@ -138,7 +138,7 @@ class Form {
     const std::string climb = p_.ClimbKnown ? FormatFixed(p_.ClimbMinutes, 0, 1) + " mins/" +
                                                   FormatFixed(p_.ClimbDistance, 0, 1) + " nm"
                                             : std::string("not available");
-    return "Climb rate initial/" + FormatFixed(p_.Leg(1).LegAltitude, 0, 0) + "': " +
+    return "Climb rate initial/" + FormatFixed(p_.FirstLeg().LegAltitude, 0, 0) + "': " +
            FormatFixed(p_.TakeoffClimbRate, 0, 0) + "/" + FormatFixed(p_.FirstLegClimbRate, 0, 0) +
            " fpm;  Climb time/dist: " + climb;
   }
@@ -201,7 +201,7 @@ class Form {
            "'.";
   }
 
-  static std::string WaypointRow(const PlanPoint& w) {
+  static std::string WaypointRow(const RoutePoint& w) {
     return PadRight(w.RouteId, 5) + Blanks(2) + PadRight(w.RouteName, 13) + Blanks(2) + ComNavLabel(w.RouteType) +
            " " + RightAligned(w.RouteFreq, 7) + Blanks(2) + FormatInt(w.RouteElev, 5) + Blanks(2) +
            RightAligned(w.RouteTpa, 5) + "   N" + FormatInt(w.RouteLatDeg, 2) + FormatFixed(w.RouteLatMin, 5, 1) +

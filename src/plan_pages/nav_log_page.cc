@@ -65,22 +65,23 @@ std::string VarText(double var) {
 
 std::string Fitted(double value, int width, int decimals) { return Trim(FormatFitted(value, width, decimals)); }
 
-std::string FreqText(const PlanPoint& point) {
+std::string FreqText(const RoutePoint& point) {
   const std::string freq = Trim(point.RouteFreq);
   if (freq.empty()) return "";
   return freq + " " + Trim(ComNavLabel(point.RouteType));
 }
 
-void Checkpoint(Canvas& c, double top, const PlanPoint& point) {
+void Checkpoint(Canvas& c, double top, const RoutePoint& point) {
   Cell(c, kCheckpoint, top + 10, point.RouteId, true);
   Cell(c, kCheckpoint, top + 19, Trim(point.RouteName), false, kSmall);
   Cell(c, kFreq, top + 10, FreqText(point));
 }
 
-void LegRow(Canvas& c, const Plan& p, int i, double top) {
-  const PlanLeg& leg = p.Leg(i);
+// Leg k's row, with the point it ends at as its checkpoint.
+void LegRow(Canvas& c, const Plan& p, int k, double top) {
+  const PlanLeg& leg = p.legs[k];
   const double y = top + 10;
-  Checkpoint(c, top, p.Point(i + 1));
+  Checkpoint(c, top, p.points.at(k + 1));
   Cell(c, kAlt, y, Fitted(leg.LegAltitude, 5, 0));
   Cell(c, kTc, y, leg.HasCourse ? leg.LegTrueCourseText : Unavailable(3));
   Cell(c, kWind, y, FormatWind(leg.LegWindDir, leg.LegWindSpeed));
@@ -143,13 +144,13 @@ void Header(Canvas& c, const Plan& p) {
                " %   Fuel on board: " + Fitted(p.FuelOnBoard, 6, 1) + " gal   Reserve at destination: " +
                Trim(FittedPlanTime(p.ReserveHours, p.ReserveMinutes, p.ReserveKnown)) + ", " +
                (p.FuelRemainingKnown ? Fitted(p.FuelRemaining, 5, 1) : Unavailable(5)) + " gal");
-  const PlanPoint& dep = p.Departure();
+  const RoutePoint& dep = p.Departure();
   line(82, "Departure: " + dep.RouteId + " " + Trim(dep.RouteName) + ", elevation " + FormatInt(dep.RouteElev) +
                " ft, temp " + Fitted(p.DepartureTemp, 3, 0) + " F, density altitude " +
                Fitted(p.DepartureDensityAlt, 5, 0) + " ft, takeoff roll/50': " +
                (p.TakeoffKnown ? Fitted(p.TakeoffRoll, 5, 0) + "/" + Fitted(p.TakeoffFiftyFoot, 5, 0) + " ft"
                                : "Not Avail"));
-  const PlanPoint& dest = p.Destination();
+  const RoutePoint& dest = p.Destination();
   line(96, "Destination: " + dest.RouteId + " " + Trim(dest.RouteName) + ", elevation " + FormatInt(dest.RouteElev) +
                " ft" + (p.DestinationTpaTyped ? ", TPA " + Trim(dest.RouteTpa) + " ft" : "") +
                (p.DescentKnown ? ", start " + Fitted(p.DescentRate, 4, 0) + " fpm descent at " +
@@ -195,7 +196,7 @@ void DrawNavLog(Canvas& c, const Plan& p) {
   const int rows = p.LegCount() + 1;
   Grid(c, rows);
   DepartureRow(c, p, kTableTop + kHeadHeight);
-  for (int i = 1; i <= p.LegCount(); ++i) LegRow(c, p, i, kTableTop + kHeadHeight + i * kRowHeight);
+  for (int k = 0; k < p.LegCount(); ++k) LegRow(c, p, k, kTableTop + kHeadHeight + (k + 1) * kRowHeight);
   const double below = kTableTop + kHeadHeight + rows * kRowHeight;
   Totals(c, p, below);
   Footer(c, p, below + 46);

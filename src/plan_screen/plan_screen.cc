@@ -83,7 +83,7 @@ void ShowFlightPlan(Console& con, const Plan& plan) {
   con.SetForeground(kYellow);
   con.ConsoleWrite(kVersion);
   ShowHeader(con, plan);
-  for (int i = 1; i <= last; ++i) ShowLegRow(con, plan.Leg(i), i + 6);
+  for (int k = 0; k < last; ++k) ShowLegRow(con, plan.legs[k], k + 7);
   ShowTotals(con, plan, last);
   if (last <= 9) {
     ShowTakeoffBox(con, plan);
@@ -103,7 +103,8 @@ void ShowTakeoffBox(Console& con, const Plan& p) {
   con.WriteAt(22, top, kWhite, FormatFitted(p.TakeoffClimbRate, 4, 0));
   con.WriteAt(58, top, kLightCyan, "Climb time:       mins");
   con.WriteAt(69, top, kWhite, ClimbText(p, p.ClimbMinutes));
-  con.WriteAt(2, top + 1, kLightCyan, "Climb rate at " + FormatFitted(p.Leg(1).LegAltitude, 5, 0) + " ft:      fpm");
+  const std::string first_altitude = FormatFitted(p.FirstLeg().LegAltitude, 5, 0);
+  con.WriteAt(2, top + 1, kLightCyan, "Climb rate at " + first_altitude + " ft:      fpm");
   con.WriteAt(26, top + 1, kWhite, FormatFitted(p.FirstLegClimbRate, 4, 0));
   con.WriteAt(56, top + 1, kLightCyan, "Climb distance:       nm");
   con.WriteAt(71, top + 1, kWhite, ClimbText(p, p.ClimbDistance));
@@ -127,7 +128,7 @@ void ShowTakeoffPage(Console& con, const Plan& p) {
                       : "Not Avail");
   line(10, "    Takeoff climb rate:", FormatFixed(p.TakeoffClimbRate, 0, 0) + " fpm");
   line(12, "            Climb time:", p.ClimbKnown ? FormatFixed(p.ClimbMinutes, 0, 1) + " mins" : "Not Avail");
-  line(14, "Climb rate at " + FormatFitted(p.Leg(1).LegAltitude, 5, 0) + " ft:",
+  line(14, "Climb rate at " + FormatFitted(p.FirstLeg().LegAltitude, 5, 0) + " ft:",
        FormatFixed(p.FirstLegClimbRate, 0, 0) + " fpm");
   line(16, "        Climb distance:", p.ClimbKnown ? FormatFixed(p.ClimbDistance, 0, 1) + " nm" : "Not Avail");
   line(18, "Start " + FormatFitted(p.DescentRate, 4, 0) + " fpm descent:",

@@ -4,30 +4,19 @@
 #include <cmath>
 
 #include "planning/plan.h"
+#include "planning/plan_text.h"
 #include "planning/totals.h"
-#include "util/format.h"
 
 namespace aero {
-
-namespace {
-
-// A direction as three digits, 0 to 360 as the plan screen rounds its course.
-std::string ThreeDigits(double degrees) {
-  double d = std::fmod(degrees, 360);
-  if (d < 0) d += 360;
-  return FormatFixed(d + 1000, 0, 0).substr(1, 3);
-}
-
-}  // namespace
 
 void DecideNavLogFigures(Plan& plan) {
   double distance = 0, time = 0, fuel = 0;
   bool known = true;
   for (PlanLeg& leg : plan.legs) {
-    leg.LegTrueCourseText = leg.HasCourse ? ThreeDigits(leg.LegTrueCourse) : "";
+    leg.LegTrueCourseText = leg.HasCourse ? ThreeDigitCourse(leg.LegTrueCourse) : "";
     // The heading the pilot flies: the course corrected by the WCA as shown.
-    leg.LegTrueHeadingText = leg.HasCourse && leg.HasWca ? ThreeDigits(leg.LegTrueCourse + leg.LegWca) : "";
-    leg.LegMagHeadingText = leg.HasCourse && leg.HasWca ? ThreeDigits(leg.LegMagCourse - 1000 + leg.LegWca) : "";
+    leg.LegTrueHeadingText = leg.HasCourse && leg.HasWca ? ThreeDigitCourse(leg.LegTrueCourse + leg.LegWca) : "";
+    leg.LegMagHeadingText = leg.HasCourse && leg.HasWca ? ThreeDigitCourse(leg.LegMagCourse + leg.LegWca) : "";
     distance += leg.LegDistance;
     time += leg.LegEte;
     fuel += leg.LegFuel;

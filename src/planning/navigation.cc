@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "planning/plan_text.h"
 #include "util/format.h"
 
 namespace aero {
@@ -11,9 +12,6 @@ namespace {
 constexpr double kNmPerDegree = 60;
 constexpr double kPowerLossPerPercent = 0.008;  // cruise speed lost per % below 75
 constexpr double kMinGroundSpeed = 0.5;         // kt: less does not show as headway
-
-double Latitude(const PlanPoint& p) { return p.RouteLatDeg + p.RouteLatMin / 60; }
-double Longitude(const PlanPoint& p) { return p.RouteLonDeg + p.RouteLonMin / 60; }
 
 // A latitude the Mercator chart can hold: short of either pole.
 bool OnTheChart(double lat) { return std::fabs(lat) < 90; }
@@ -27,7 +25,7 @@ void MarkLeg(PlanLeg& leg, LegStatus status) {
   if (leg.Status == LegStatus::kOk) leg.Status = status;
 }
 
-double LegCourseAndDistance(const PlanPoint& from, const PlanPoint& to, PlanLeg& leg) {
+double LegCourseAndDistance(const RoutePoint& from, const RoutePoint& to, PlanLeg& leg) {
   constexpr double pi = std::numbers::pi;
   const double lat1 = Latitude(from), lon1 = Longitude(from);
   const double lat2 = Latitude(to), lon2 = Longitude(to);
@@ -76,9 +74,8 @@ void MagneticCourse(PlanLeg& leg, double mag_var, double true_course) {
   double m = mag_var + true_course;
   if (m < 0) m += 360;
   if (m >= 360) m -= 360;
-  leg.LegMagCourse = m + 1000;
-  // "1045" -> "045"; 359.6 rounds to "360": the course is shown as rounded, never wrapped to "000".
-  leg.LegCourseText = FormatFixed(leg.LegMagCourse, 0, 0).substr(1, 3);
+  leg.LegMagCourse = m;
+  leg.LegCourseText = ThreeDigitCourse(m);
 }
 
 WindSolution WindTriangle(const PlanLeg& leg, double true_course, int tas) {

@@ -18,9 +18,9 @@ inline constexpr double kDegPerRad = 57.295778;
 // marked kZeroLength, its distance is 0 and the course returned is 0. A point at or
 // beyond the pole (latitude 90 or more) is off the Mercator chart: the leg is
 // marked kNoSolution, with distance and course 0.
-double LegCourseAndDistance(const PlanPoint& from, const PlanPoint& to, PlanLeg& leg);
+double LegCourseAndDistance(const RoutePoint& from, const RoutePoint& to, PlanLeg& leg);
 
-// Sets LegMagCourse (magnetic course + 1000) and LegCourseText (three digits)
+// Sets LegMagCourse (degrees, 0 <= course < 360) and LegCourseText (three digits)
 // from the true course and the variation of the leg's first point (west positive).
 void MagneticCourse(PlanLeg& leg, double mag_var, double true_course);
 

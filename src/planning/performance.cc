@@ -149,25 +149,13 @@ double AltitudePenalty(const std::string& engine_kind, double hc) {
   return std::fabs(8 - hc);
 }
 
-std::vector<PlanPoint> RoutePoints(const Route& route) {
-  std::vector<PlanPoint> points;
-  for (int n = 1; n <= route.RouteCount; ++n) {
-    points.push_back({route.RouteId[n], route.RouteName[n], route.RouteLatDeg[n], route.RouteLatMin[n],
-                      route.RouteLonDeg[n], route.RouteLonMin[n], route.RouteMagVar[n], route.RouteElev[n],
-                      route.RouteTpa[n], route.RouteType[n], route.RouteFreq[n]});
-  }
-  return points;
-}
-
 void ComputeLeg(const FlightPlanState& in, Plan& plan, std::size_t k) {
   PlanLeg& leg = plan.legs[k];
-  const PlanPoint& from = plan.points[k];
-  const PlanPoint& to = plan.points[k + 1];
+  const RoutePoint& from = plan.points[k];
+  const RoutePoint& to = plan.points[k + 1];
   leg.Status = LegStatus::kOk;
   leg.Name = from.RouteId + "-" + to.RouteId;
-  leg.LegAltitude = in.LegAltitude[k + 1];
-  leg.LegWindDir = in.LegWindDir[k + 1];
-  leg.LegWindSpeed = in.LegWindSpeed[k + 1];
+  static_cast<LegInput&>(leg) = in.LegInputs.at(k);
   leg.LegFixedFuel = k == 0 ? FixedFuel(plan) : 0;
 
   LegWork w;
@@ -212,7 +200,7 @@ void ComputeLeg(const FlightPlanState& in, Plan& plan, std::size_t k) {
 
 Plan ComputePlan(const FlightPlanState& in, const Route& route) {
   Plan plan;
-  plan.points = RoutePoints(route);
+  plan.points = route.points;
   plan.legs.resize(plan.points.size() > 1 ? plan.points.size() - 1 : 0);
   if (plan.points.empty()) return plan;
   ComputeDeparture(in, plan);

@@ -8,7 +8,6 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "planning/plan.h"
 #include "planning/state.h"
@@ -19,11 +18,10 @@ namespace aero {
 // The whole computation of a plan, once: the route's points, the departure,
 // every leg in order, the totals and the alerts. The state is only read; the
 // weight-corrected PlanClimbRate and PlanCeiling of the result are what the
-// next plan without a gross weight starts from.
+// next plan without a gross weight starts from. A route has at most
+// kMaxRoutePoints points; the legs of a longer one have no inputs
+// (std::out_of_range).
 Plan ComputePlan(const FlightPlanState& in, const Route& route);
-
-// The route's points 1..RouteCount as records.
-std::vector<PlanPoint> RoutePoints(const Route& route);
 
 // Computes legs[k] of `plan` after legs 0..k-1 and ComputeDeparture: its
 // navigation, performance and the running PlanDistance, PlanFuelUsed and PlanTime.

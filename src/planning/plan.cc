@@ -36,7 +36,7 @@ void JudgeWeightAndBalance(Plan& p) {
 
 void DecideDestinationTpa(Plan& p) {
   if (p.points.empty()) return;
-  const PlanPoint& dest = p.Destination();
+  const RoutePoint& dest = p.Destination();
   p.DestinationTpaTyped = !Trim(dest.RouteTpa).empty();
   p.DestinationTpaEstimate = RoundHalfAway((dest.RouteElev + kPatternHeight) / 100.0, 0) * 100;
 }
@@ -61,7 +61,7 @@ void DecideAlerts(Plan& plan) {
   plan.AltitudeAlert = plan.WindsAlert = plan.OxygenAlert = false;
   for (PlanLeg& leg : plan.legs) {
     // A leg without a course has none to judge.
-    leg.AltitudeAlert = leg.HasCourse && ViolatesHemisphericRule(leg.LegMagCourse - 1000, leg.LegAltitude);
+    leg.AltitudeAlert = leg.HasCourse && ViolatesHemisphericRule(leg.LegMagCourse, leg.LegAltitude);
     leg.WindsAlert = leg.LegWindSpeed >= kHighWindSpeed;
     leg.OxygenAlert = leg.LegAltitude >= kOxygenAltitude;
     plan.Flyable = plan.Flyable && leg.Flyable;

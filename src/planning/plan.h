@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "routes/route.h"
+
 namespace aero {
 
 // The thresholds of the plan's alerts and of the Hobbs time, in one place.
@@ -57,34 +59,15 @@ enum class LegStatus {
   kNoSolution,
 };
 
-// One route point with the waypoint data the plan shows and prints.
-struct PlanPoint {
-  std::string RouteId;    // at most 5
-  std::string RouteName;  // at most 13
-  int RouteLatDeg = 0;    // north
-  double RouteLatMin = 0;
-  int RouteLonDeg = 0;    // west
-  double RouteLonMin = 0;
-  double RouteMagVar = 0;  // west positive
-  int RouteElev = 0;
-  std::string RouteTpa;   // pattern altitude as typed (5)
-  std::string RouteType;  // com/nav type letter
-  std::string RouteFreq;  // frequency as typed (7)
-};
-
-// One leg, from one route point to the next.
-struct PlanLeg {
+// One leg, from one route point to the next, with the inputs it was computed
+// with (its LegInput part).
+struct PlanLeg : LegInput {
   LegStatus Status = LegStatus::kOk;
   std::string Name;  // "KPHX-KPRC"
 
-  // Inputs of the leg.
-  double LegAltitude = 0;  // cruise altitude, ft MSL
-  int LegWindDir = 0;      // true, from
-  int LegWindSpeed = 0;    // kt
-
   // Navigation.
   double LegDistance = 0;   // nm, rhumb line
-  double LegMagCourse = 0;  // magnetic course + 1000
+  double LegMagCourse = 0;  // degrees, 0 <= course < 360
   std::string LegCourseText;  // three digits
   int LegWca = 0;             // degrees, negative = left
   std::string LegWcaSign;     // "+" when LegWca > 0
@@ -147,16 +130,13 @@ enum class WeightBalance {
 };
 
 struct Plan {
-  std::vector<PlanPoint> points;  // the route, departure first
-  std::vector<PlanLeg> legs;      // legs[k] from points[k] to points[k + 1]
+  std::vector<RoutePoint> points;  // the route, departure first
+  std::vector<PlanLeg> legs;       // legs[k] from points[k] to points[k + 1]
 
-  // Leg i and point i counted from 1, as the pilot counts them.
-  const PlanLeg& Leg(int i) const { return legs.at(static_cast<std::size_t>(i - 1)); }
-  PlanLeg& Leg(int i) { return legs.at(static_cast<std::size_t>(i - 1)); }
-  const PlanPoint& Point(int i) const { return points.at(static_cast<std::size_t>(i - 1)); }
   int LegCount() const { return static_cast<int>(legs.size()); }
-  const PlanPoint& Departure() const { return points.front(); }
-  const PlanPoint& Destination() const { return points.back(); }
+  const PlanLeg& FirstLeg() const { return legs.at(0); }
+  const RoutePoint& Departure() const { return points.front(); }
+  const RoutePoint& Destination() const { return points.back(); }
 
   // The aircraft and the inputs the plan was computed with.
   std::string PlanAircraftName;

@@ -14,6 +14,14 @@ std::string FormatPlanTime(double hours, double minutes) {
   return PadLeft(whole, 3) + "+" + TwoDigits(static_cast<long>(shown_minutes));
 }
 
+std::string ThreeDigitCourse(double degrees) {
+  double d = std::fmod(degrees, 360);
+  if (d < 0) d += 360;
+  // Written 1000 higher and its first digit dropped, so that the rounding brings
+  // its leading zeros: 45.3 gives "1045", shown "045".
+  return FormatFixed(1000 + d, 0, 0).substr(1, 3);
+}
+
 std::string FormatWind(int direction, int speed) {
   std::string dir = FormatInt(direction);
   if (dir.size() < 3) dir.insert(0, 3 - dir.size(), '0');

@@ -11,6 +11,11 @@ namespace aero {
 // destination) carries its sign before the hours: -0.1 h gives " -0+06".
 std::string FormatPlanTime(double hours, double minutes);
 
+// A course or heading in degrees as three digits with leading zeros, taken round
+// the compass first: 45.3 gives "045", -10 "350", and 359.6 "360" (rounded, never
+// wrapped to "000").
+std::string ThreeDigitCourse(double degrees);
+
 // A wind as three-digit direction, "/" and two-digit speed: "270/15", "005/08".
 std::string FormatWind(int direction, int speed);
 

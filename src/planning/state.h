@@ -1,7 +1,7 @@
 // The flight-plan state: what the pilot has chosen and typed for the current plan
-// (the aircraft, the altitudes and winds of legs 1..13, leg i from route point i
-// to i + 1, temperature, fuel, power, descent rate, costs), the results of the
-// last loading calculation and the trip totals.
+// (the aircraft, the altitude and wind of each leg, temperature, fuel, power,
+// descent rate, costs), the results of the last loading calculation and the trip
+// totals.
 // The computed plan is not kept here: ComputePlan makes it from this state as a
 // Plan value (plan.h). Units: ft, nm, kt, ft/min, US gal, gal/h, degrees F,
 // hours, dollars. How the planning dialog steers itself (the option chosen, a
@@ -18,11 +18,6 @@
 
 namespace aero {
 
-// A figure of each leg, sized as the route's points: [i] for leg i, from route
-// point i to i + 1, counted from 1 as the points are.
-using LegReals = std::array<double, kMaxRoutePoints + 1>;
-using LegInts = std::array<int, kMaxRoutePoints + 1>;
-
 // The running totals of a trip: the plans flown one after another without going
 // back to the main menu.
 struct TripTotals {
@@ -35,9 +30,8 @@ struct TripTotals {
 // What a plan starts from, and ResetPlan puts back: the flight's inputs with
 // their defaults, and no trip yet.
 struct PlanStart : TripTotals {
-  LegReals LegAltitude{};   // [i] cruise altitude of leg i
-  LegInts LegWindDir{};     // true direction the wind blows from
-  LegInts LegWindSpeed{};   // kt
+  // [k] for the leg from route point k, as Plan::legs[k]; one for each point.
+  std::array<LegInput, kMaxRoutePoints> LegInputs{};
   double DepartureTemp = 0;  // degrees F
   double FuelOnBoard = 0;    // gal
   double CruisePower = 75;   // percent, 45..75

@@ -55,7 +55,7 @@ TempPart DepartureTemperature(const std::vector<Forecast>& kept, const FlightPla
     // The departure may lie where the forecast has no temperature (off the
     // grid) while the leg's halfway point does not: the wind is filled all the same.
   }
-  part.text = "no temperature for " + route.RouteId[1];
+  part.text = "no temperature for " + route.points.at(0).RouteId;
   return part;
 }
 
@@ -87,8 +87,8 @@ std::time_t LocalSeconds(const DateTime& t) {
 std::time_t LegMidTime(const FlightPlanState& plan, const Route& route, int leg) {
   const Plan computed = ComputePlan(plan, route);
   double hours = 0;
-  for (int i = 1; i < leg; ++i) hours += LegHours(computed.Leg(i), plan);
-  hours += LegHours(computed.Leg(leg), plan) / 2;
+  for (int k = 0; k < leg; ++k) hours += LegHours(computed.legs.at(k), plan);
+  hours += LegHours(computed.legs.at(leg), plan) / 2;
   return *plan.DepartureTime + static_cast<std::time_t>(std::lround(hours * 3600));
 }
 
@@ -115,8 +115,8 @@ ForecastFill FillLegFromForecasts(const std::vector<Forecast>& kept, FlightPlanS
     return out;
   }
   out.refused = false;
-  plan.LegWindDir[leg] = wind.direction;
-  plan.LegWindSpeed[leg] = wind.speed;
+  plan.LegInputs.at(leg).LegWindDir = wind.direction;
+  plan.LegInputs.at(leg).LegWindSpeed = wind.speed;
   out.filled_wind = true;
   std::optional<TempPart> temp;
   if (fill_temperature) {

@@ -33,14 +33,15 @@ struct ForecastFill {
   std::string message;
 };
 
-// The moment leg `leg` is flown through its halfway point: the departure time,
+// The moment leg `leg` (from route point `leg`, counted from 0) is flown through
+// its halfway point: the departure time,
 // the enroute times of the legs before and half its own, from the plan computed
 // with the inputs so far (the winds filled or typed so far, the leg's own wind
 // as its fields hold it). A leg that cannot be flown as they stand counts its
 // distance at the cruise airspeed. `plan` must have a departure time.
 std::time_t LegMidTime(const FlightPlanState& plan, const Route& route, int leg);
 
-// Fills leg `leg` of `plan` (wind direction and speed) from the forecast of
+// Fills plan.LegInputs[leg] (wind direction and speed) from the forecast of
 // `kept` for the leg's middle (LegMidTime), and, when `fill_temperature`, the
 // departure temperature from the forecast for the departure time. A speed above
 // the field's 80 kt fills nothing: the message gives it. Nothing is changed when

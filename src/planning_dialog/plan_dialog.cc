@@ -26,7 +26,7 @@ namespace {
 
 // The part of the run the route screens work on.
 RouteWork RouteWorkOf(Program& prog) {
-  return {prog, prog.route, prog.plan.LegAltitude, prog.routings, prog.wpt};
+  return {prog, prog.route, prog.plan.LegInputs, prog.routings, prog.wpt};
 }
 
 enum class Step {
@@ -200,21 +200,21 @@ class PlanDialog {
 
   Step RouteEntry() {
     EnterRoute(RouteWorkOf(prog_), new_routing_);
-    return route_.RouteCount < 2 ? Step::kLeave : Step::kRouteCheck;  // left with Esc or an empty field
+    return route_.points.size() < 2 ? Step::kLeave : Step::kRouteCheck;  // left with Esc or an empty field
   }
 
   Step RouteCheck() {
     const Route before = route_;
     CheckRouteWaypoints(RouteWorkOf(prog_), new_routing_);
-    if (route_.RouteCount < 2) return Step::kLeave;  // abandoned on the Routing screen it went back to
+    if (route_.points.size() < 2) return Step::kLeave;  // abandoned on the Routing screen it went back to
     // Back here from the aircraft number, the route may be the same one: then
     // the temperature and altitudes typed for it stay, as options 3, 4 and 5
     // promise. A changed route needs its own, so every input is asked again.
     const bool same_route = rechecking_ && SameRoute(before, route_);
     rechecking_ = false;
     if (!same_route) {
-      p_.DepartureTemp = StandardTemperature(route_.RouteElev[1]);
-      if (!route_.RouteFromStore) p_.LegAltitude[1] = 0;
+      p_.DepartureTemp = StandardTemperature(route_.points[0].RouteElev);
+      if (!route_.RouteFromStore) p_.LegInputs[0].LegAltitude = 0;
       if (!Option(PlanOption::kContinueRouting)) option_ = PlanOption::kNone;
     }
     return Option(PlanOption::kContinueRouting) ? Step::kDataScreen : Step::kAircraftSelection;

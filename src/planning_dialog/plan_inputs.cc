@@ -12,14 +12,16 @@
 namespace aero {
 namespace {
 
-int LegRow(int i) { return i + 10; }
+// Leg k is on row k + 11.
+int LegRow(int k) { return k + 11; }
+int LegCount(const Route& route) { return static_cast<int>(route.points.size()) - 1; }
 
 // One of the fields typed for every leg, in the order they are asked.
 struct LegField {
   FieldSpec field;  // its row is the leg's
   bool integer;
-  double (*get)(const FlightPlanState&, int leg);
-  void (*set)(FlightPlanState&, int leg, double value);
+  double (*get)(const LegInput&);
+  void (*set)(LegInput&, double value);
   bool copied_for_stored_route;  // a recalled routing keeps its own altitudes
   LegAnswer on_esc;
   bool forecast_key = false;  // F2 fills the leg from the kept forecast
@@ -27,31 +29,29 @@ struct LegField {
 
 const LegField kLegFields[] = {
     {{"Enter the cruising altitude (between -200 and 60000 feet MSL)", 16, 0, 5, 0, -200, 60000}, false,
-     [](const FlightPlanState& p, int i) { return p.LegAltitude[i]; },
-     [](FlightPlanState& p, int i, double v) { p.LegAltitude[i] = v; }, false, LegAnswer::kBack},
-    {{kWindDirWithForecast, 25, 0, 3, 0, 0, 360}, true,
-     [](const FlightPlanState& p, int i) { return double(p.LegWindDir[i]); },
-     [](FlightPlanState& p, int i, double v) { p.LegWindDir[i] = static_cast<int>(v); }, true, LegAnswer::kRestart,
-     true},
+     [](const LegInput& leg) { return leg.LegAltitude; }, [](LegInput& leg, double v) { leg.LegAltitude = v; },
+     false, LegAnswer::kBack},
+    {{kWindDirWithForecast, 25, 0, 3, 0, 0, 360}, true, [](const LegInput& leg) { return double(leg.LegWindDir); },
+     [](LegInput& leg, double v) { leg.LegWindDir = static_cast<int>(v); }, true, LegAnswer::kRestart, true},
     {{"Enter the speed of the winds aloft in knots", 32, 0, 2, 0, 0, 80}, true,
-     [](const FlightPlanState& p, int i) { return double(p.LegWindSpeed[i]); },
-     [](FlightPlanState& p, int i, double v) { p.LegWindSpeed[i] = static_cast<int>(v); }, true, LegAnswer::kRestart},
+     [](const LegInput& leg) { return double(leg.LegWindSpeed); },
+     [](LegInput& leg, double v) { leg.LegWindSpeed = static_cast<int>(v); }, true, LegAnswer::kRestart},
 };
 
-void ShowLegValue(Console& con, const FlightPlanState& p, const LegField& f, int i) {
-  const double value = f.get(p, i);
-  con.WriteAt(f.field.col, LegRow(i), kWhite,
+void ShowLegValue(Console& con, const FlightPlanState& p, const LegField& f, int k) {
+  const double value = f.get(p.LegInputs[k]);
+  con.WriteAt(f.field.col, LegRow(k), kWhite,
               f.integer ? FormatInt(static_cast<long>(value), f.field.width) : FormatFixed(value, f.field.width, 0));
 }
 
-// The field of leg i, which takes the value typed on Enter; its instruction is
+// The field of leg k, which takes the value typed on Enter; its instruction is
 // shown first unless `instruct` is false (the footer then keeps what the forecast
 // key said).
-FieldEnd AskLegValue(Console& con, FlightPlanState& p, const LegField& f, int i, bool instruct) {
+FieldEnd AskLegValue(Console& con, FlightPlanState& p, const LegField& f, int k, bool instruct) {
   const FieldSpec& field = f.field;
-  const int row = LegRow(i);
+  const int row = LegRow(k);
   if (instruct) con.ShowFooter(field.instruction);
-  double value = f.get(p, i);
+  double value = f.get(p.LegInputs[k]);
   FieldEnd end;
   if (f.integer) {
     int whole = static_cast<int>(value);
@@ -61,7 +61,7 @@ FieldEnd AskLegValue(Console& con, FlightPlanState& p, const LegField& f, int i,
   } else {
     end = ReadRealField(con, field.col, row, field.width, value, field.decimals, field.lo, field.hi);
   }
-  if (end.Enter()) f.set(p, i, value);
+  if (end.Enter()) f.set(p.LegInputs[k], value);
   return end;
 }
 
@@ -81,23 +81,23 @@ std::time_t OfferedDeparture(Console& con, const FlightPlanState& p, const LegPa
   return now - now % 60;
 }
 
-// The figures of leg i and the temperature as they stand, and what the key said.
-void ShowFill(Console& con, const FlightPlanState& p, int i, const std::string& message, bool refused) {
-  for (const LegField& f : kLegFields) ShowLegValue(con, p, f, i);
+// The figures of leg k and the temperature as they stand, and what the key said.
+void ShowFill(Console& con, const FlightPlanState& p, int k, const std::string& message, bool refused) {
+  for (const LegField& f : kLegFields) ShowLegValue(con, p, f, k);
   con.WriteAt(70, 11, kWhite, FormatFixed(p.DepartureTemp, 3, 0));
   con.ShowFooter(message);
   if (refused) con.ErrorBeep();
 }
 
-// The forecast key in leg i: with forecasts kept, the departure time is asked
+// The forecast key in leg k: with forecasts kept, the departure time is asked
 // first when the plan has none (or the pass asks it again); then the figures
 // filled are shown in their fields and the footer says where they come from, or
 // why there are none. False when Esc in the departure box left everything as it was.
 bool FillFromForecast(Console& con, const std::filesystem::path& data_dir, FlightPlanState& p, const Route& route,
-                      int i, const LegPass& pass, bool& departure_asked) {
+                      int k, const LegPass& pass, bool& departure_asked) {
   const KeptForecasts kept = LoadKeptForecasts(data_dir);
   if (!kept.refusal.empty()) {
-    ShowFill(con, p, i, kept.refusal, true);
+    ShowFill(con, p, k, kept.refusal, true);
     return true;
   }
   if (!p.DepartureTime || (pass.ask_departure_again && !departure_asked)) {
@@ -107,8 +107,8 @@ bool FillFromForecast(Console& con, const std::filesystem::path& data_dir, Fligh
     departure_asked = true;
     ShowDeparture(con, p);
   }
-  const ForecastFill fill = FillLegFromForecasts(kept.forecasts, p, route, i, pass.temperature_follows);
-  ShowFill(con, p, i, fill.message, fill.refused);
+  const ForecastFill fill = FillLegFromForecasts(kept.forecasts, p, route, k, pass.temperature_follows);
+  ShowFill(con, p, k, fill.message, fill.refused);
   return true;
 }
 
@@ -125,11 +125,11 @@ FieldEnd AskInt(Console& con, const FieldSpec& f, int& value) {
 }
 
 void RaiseFirstLegAltitude(FlightPlanState& plan, const Route& route) {
-  int before = 0;  // point 0 is no airport
-  for (int i = 1; i <= route.RouteCount; ++i) {
-    const int elev = route.RouteElev[i];
-    if (elev > plan.LegAltitude[1] && elev > before) plan.LegAltitude[1] = elev;
-    before = elev;
+  double& altitude = plan.LegInputs[0].LegAltitude;
+  int before = 0;  // no airport before the departure
+  for (const RoutePoint& point : route.points) {
+    if (point.RouteElev > altitude && point.RouteElev > before) altitude = point.RouteElev;
+    before = point.RouteElev;
   }
 }
 
@@ -141,11 +141,11 @@ void ShowDataScreen(Console& con, const FlightPlanState& plan, const Route& rout
   con.DrawBox(40, 8, 78, 23);
   con.WriteAt(3, 9, kLightCyan, "             Cruise   Wind   Wind");
   con.WriteAt(3, 10, kLightCyan, "  Route       Alt     Dir    Spd");
-  for (int i = 1; i < route.RouteCount; ++i) {
-    con.WriteAt(4, LegRow(i), kWhite, route.RouteId[i] + "-" + route.RouteId[i + 1]);
-    for (const LegField& f : kLegFields) ShowLegValue(con, p, f, i);
+  for (int k = 0; k < LegCount(route); ++k) {
+    con.WriteAt(4, LegRow(k), kWhite, route.points[k].RouteId + "-" + route.points[k + 1].RouteId);
+    for (const LegField& f : kLegFields) ShowLegValue(con, p, f, k);
   }
-  con.WriteAt(43, 11, kLightCyan, PadLeft(route.RouteId[1], 5) + " temperature (F):");
+  con.WriteAt(43, 11, kLightCyan, PadLeft(route.points.at(0).RouteId, 5) + " temperature (F):");
   con.WriteAt(42, 12, kLightCyan, " Fuel (" + FormatFixed(p.PlanMaxFuel, 6, 1) + " gals max):");
   con.WriteAt(42, 13, kLightCyan, "  Desired cruise power:");
   con.WriteAt(42, 14, kLightCyan, "  Desired descent rate:");
@@ -197,20 +197,20 @@ WbAnswer ShowWbStatus(Console& con, const FlightPlanState& plan, bool ask) {
 LegAnswer AskLegInputs(Console& con, FlightPlanState& plan, const Route& route,
                        const std::filesystem::path& data_dir, const LegPass& pass) {
   FlightPlanState& p = plan;
-  const int last = route.RouteCount - 1;
+  const int legs = LegCount(route);
   bool departure_asked = false;  // in this pass
-  for (int i = 1; i <= last; ++i) {
+  for (int k = 0; k < legs; ++k) {
     for (const LegField& f : kLegFields) {
-      FieldEnd end = AskLegValue(con, p, f, i, true);
+      FieldEnd end = AskLegValue(con, p, f, k, true);
       while (end.Key(kForecastScan)) {
-        const bool went_on = FillFromForecast(con, data_dir, p, route, i, pass, departure_asked);
-        end = AskLegValue(con, p, f, i, !went_on);  // after Esc in the box, the field's own instruction
+        const bool went_on = FillFromForecast(con, data_dir, p, route, k, pass, departure_asked);
+        end = AskLegValue(con, p, f, k, !went_on);  // after Esc in the box, the field's own instruction
       }
       if (!end.Enter()) return f.on_esc;
       if (!pass.new_routing || (route.RouteFromStore && !f.copied_for_stored_route)) continue;
-      const double typed = f.get(p, i);
-      for (int j = i + 1; j <= last; ++j) {
-        f.set(p, j, typed);
+      const double typed = f.get(p.LegInputs[k]);
+      for (int j = k + 1; j < legs; ++j) {
+        f.set(p.LegInputs[j], typed);
         ShowLegValue(con, p, f, j);
       }
     }

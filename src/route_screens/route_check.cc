@@ -7,13 +7,14 @@
 #include "console/fields.h"
 #include "route_screens/route_entry.h"
 #include "util/format.h"
+#include "waypoints/wpt_change.h"
 #include "waypoints/wpt_entry.h"
 
 namespace aero {
 
 namespace {
 
-constexpr int kRowOffset = 8;  // point j is on row j + 8
+constexpr int kFirstRow = 9;  // point k is on row k + 9
 constexpr int kBoxTop = 20, kBoxBottom = 22;
 const std::string kRule(77, '-');
 
@@ -42,99 +43,100 @@ constexpr std::array<FieldForm, kFieldCount> kForm = {{
 constexpr int kMaxLatDeg = 89;
 constexpr int kMaxLonDeg = 180;
 
+int PointRow(int k) { return k + kFirstRow; }
+int PointCount(const Route& route) { return static_cast<int>(route.points.size()); }
+
+// The number and ID of point k on its row, in white.
+void ShowPointId(Console& con, const Route& route, int k) {
+  con.WriteAt(3, PointRow(k), kWhite, FormatInt(k + 1, 3) + "   " + route.points[k].RouteId);
+}
+
 void DrawHeading(Console& con, const Route& route) {
   con.ShowTitle("Waypoint Listing");
   con.WriteAt(2, 6, kLightCyan, "Wpt                         North      West     Mag                      Com/");
   con.WriteAt(2, 7, kLightCyan, "No.  WptID  Waypoint Name  Latitude  Longitude  Var  Elev   TPA  Type    Nav");
   con.WriteAt(2, 8, kLightCyan, kRule);
-  for (int i = 1; i <= route.RouteCount; ++i) {
-    con.WriteAt(3, i + kRowOffset, kWhite, FormatInt(i, 3) + "   " + route.RouteId[i]);
-  }
-  con.WriteAt(2, route.RouteCount + kRowOffset + 1, kLightCyan, kRule);
+  for (int k = 0; k < PointCount(route); ++k) ShowPointId(con, route, k);
+  con.WriteAt(2, PointRow(PointCount(route)), kLightCyan, kRule);
 }
 
-// Point j's data on its row, in white.
-void ShowPointData(Console& con, const Route& route, int j) {
-  const int r = j + kRowOffset;
-  con.WriteAt(14, r, kWhite, route.RouteName[j]);
-  con.WriteIntAt(29, r, kWhite, 2, route.RouteLatDeg[j]);
-  con.WriteRealAt(33, r, kWhite, 4, 1, route.RouteLatMin[j]);
-  con.WriteIntAt(39, r, kWhite, 3, route.RouteLonDeg[j]);
-  con.WriteRealAt(44, r, kWhite, 4, 1, route.RouteLonMin[j]);
-  con.WriteRealAt(50, r, kWhite, 3, 0, route.RouteMagVar[j]);
-  con.WriteIntAt(54, r, kWhite, 5, route.RouteElev[j]);
-  con.WriteAt(60, r, kWhite, PadLeft(route.RouteTpa[j], 5));
-  con.WriteAt(66, r, kWhite, ComNavLabel(route.RouteType[j]));
-  con.WriteAt(72, r, kWhite, PadLeft(route.RouteFreq[j], 7));
+// Point k's data on its row, in white.
+void ShowPointData(Console& con, const Route& route, int k) {
+  const RoutePoint& point = route.points[k];
+  const int r = PointRow(k);
+  con.WriteAt(14, r, kWhite, point.RouteName);
+  con.WriteIntAt(29, r, kWhite, 2, point.RouteLatDeg);
+  con.WriteRealAt(33, r, kWhite, 4, 1, point.RouteLatMin);
+  con.WriteIntAt(39, r, kWhite, 3, point.RouteLonDeg);
+  con.WriteRealAt(44, r, kWhite, 4, 1, point.RouteLonMin);
+  con.WriteRealAt(50, r, kWhite, 3, 0, point.RouteMagVar);
+  con.WriteIntAt(54, r, kWhite, 5, point.RouteElev);
+  con.WriteAt(60, r, kWhite, PadLeft(point.RouteTpa, 5));
+  con.WriteAt(66, r, kWhite, ComNavLabel(point.RouteType));
+  con.WriteAt(72, r, kWhite, PadLeft(point.RouteFreq, 7));
 }
 
-void CopyRecord(Route& route, int j, const WaypointRec& rec) {
-  route.RouteName[j] = rec.Name;
-  route.RouteLatDeg[j] = rec.LatDeg;
-  route.RouteLatMin[j] = rec.LatMin;
-  route.RouteLonDeg[j] = rec.LonDeg;
-  route.RouteLonMin[j] = rec.LonMin;
-  route.RouteMagVar[j] = rec.MagVar;
-  route.RouteElev[j] = rec.Elevation;
-  route.RouteTpa[j] = rec.PatternAlt;
-  route.RouteType[j] = rec.ComNavType;
-  route.RouteFreq[j] = rec.Frequency;
+void CopyRecord(RoutePoint& point, const WaypointRec& rec) {
+  point.RouteName = rec.Name;
+  point.RouteLatDeg = rec.LatDeg;
+  point.RouteLatMin = rec.LatMin;
+  point.RouteLonDeg = rec.LonDeg;
+  point.RouteLonMin = rec.LonMin;
+  point.RouteMagVar = rec.MagVar;
+  point.RouteElev = rec.Elevation;
+  point.RouteTpa = rec.PatternAlt;
+  point.RouteType = rec.ComNavType;
+  point.RouteFreq = rec.Frequency;
 }
 
-WaypointRec RecordOf(const Route& route, int j) {
+WaypointRec RecordOf(const RoutePoint& point) {
   WaypointRec rec;
   rec.Status = 0;
-  rec.Ident = route.RouteId[j];
-  rec.Name = route.RouteName[j];
-  rec.LatDeg = route.RouteLatDeg[j];
-  rec.LatMin = route.RouteLatMin[j];
-  rec.LonDeg = route.RouteLonDeg[j];
-  rec.LonMin = route.RouteLonMin[j];
-  rec.MagVar = route.RouteMagVar[j];
-  rec.Elevation = route.RouteElev[j];
-  rec.PatternAlt = route.RouteTpa[j];
-  rec.ComNavType = route.RouteType[j];
-  rec.Frequency = route.RouteFreq[j];
+  rec.Ident = point.RouteId;
+  rec.Name = point.RouteName;
+  rec.LatDeg = point.RouteLatDeg;
+  rec.LatMin = point.RouteLatMin;
+  rec.LonDeg = point.RouteLonDeg;
+  rec.LonMin = point.RouteLonMin;
+  rec.MagVar = point.RouteMagVar;
+  rec.Elevation = point.RouteElev;
+  rec.PatternAlt = point.RouteTpa;
+  rec.ComNavType = point.RouteType;
+  rec.Frequency = point.RouteFreq;
   return rec;
 }
 
-// Asks the data of the missing waypoint of point j; false when the pilot left
-// the name field with Esc, to go back to the Routing screen.
-bool AskNewWaypoint(Console& con, Route& route, int j) {
-  const int r = j + kRowOffset;
-  route.RouteLatDeg[j] = 0;
-  route.RouteLatMin[j] = 0;
-  route.RouteLonDeg[j] = 0;
-  route.RouteLonMin[j] = 0;
-  route.RouteMagVar[j] = 0;
-  route.RouteElev[j] = 0;
-  route.RouteName[j] = " ";
-  route.RouteTpa[j] = " ";
-  route.RouteType[j] = " ";
-  route.RouteFreq[j] = " ";
+// Asks the data of the missing waypoint of the point on row r; false when the
+// pilot left the name field with Esc, to go back to the Routing screen.
+bool AskNewWaypoint(Console& con, RoutePoint& point, int r) {
+  // The fields start as blanks and zeros.
+  RoutePoint fresh;
+  fresh.RouteId = point.RouteId;
+  fresh.RouteName = fresh.RouteTpa = fresh.RouteType = fresh.RouteFreq = " ";
+  point = fresh;
   int field = kName;
   while (field < kFieldCount) {
     const FieldForm& f = kForm[field];
     con.ShowFooter(f.prompt);
     FieldEnd end;
     switch (field) {
-      case kName: end = ReadTextField(con, f.col, r, 13, route.RouteName[j], false); break;
-      case kLatDeg: end = ReadIntField(con, f.col, r, 2, route.RouteLatDeg[j], 0, kMaxLatDeg); break;
-      case kLatMin: end = ReadShownRealField(con, f.col, r, 4, route.RouteLatMin[j], 1, 0, 59.9); break;
-      case kLonDeg: end = ReadIntField(con, f.col, r, 3, route.RouteLonDeg[j], 0, kMaxLonDeg); break;
-      case kLonMin: end = ReadShownRealField(con, f.col, r, 4, route.RouteLonMin[j], 1, 0, 59.9); break;
-      case kMagVar: end = ReadShownRealField(con, f.col, r, 3, route.RouteMagVar[j], 0, -90, 90); break;
-      case kElev: end = ReadIntField(con, f.col, r, 5, route.RouteElev[j], -250, 14000); break;
-      case kTpa: end = ReadTextField(con, f.col, r, 5, route.RouteTpa[j], true); break;
-      case kType: end = ReadTextField(con, f.col, r, 1, route.RouteType[j], true); break;
-      case kFreq: end = ReadTextField(con, f.col, r, 7, route.RouteFreq[j], true); break;
+      case kName: end = ReadTextField(con, f.col, r, 13, point.RouteName, false); break;
+      case kLatDeg: end = ReadIntField(con, f.col, r, 2, point.RouteLatDeg, 0, kMaxLatDeg); break;
+      case kLatMin: end = ReadShownRealField(con, f.col, r, 4, point.RouteLatMin, 1, 0, 59.9); break;
+      case kLonDeg: end = ReadIntField(con, f.col, r, 3, point.RouteLonDeg, 0, kMaxLonDeg); break;
+      case kLonMin: end = ReadShownRealField(con, f.col, r, 4, point.RouteLonMin, 1, 0, 59.9); break;
+      case kMagVar: end = ReadShownRealField(con, f.col, r, 3, point.RouteMagVar, 0, -90, 90); break;
+      case kElev: end = ReadIntField(con, f.col, r, 5, point.RouteElev, -250, 14000); break;
+      case kTpa: end = ReadTextField(con, f.col, r, 5, point.RouteTpa, true); break;
+      case kType: end = ReadTextField(con, f.col, r, 1, point.RouteType, true); break;
+      case kFreq: end = ReadTextField(con, f.col, r, 7, point.RouteFreq, true); break;
     }
     if (end.Esc()) {
       if (field == kName) return false;
       field = kName;
       continue;
     }
-    if (field == kName) route.RouteName[j] = PadRight(route.RouteName[j], kWptNameLen);
+    if (field == kName) point.RouteName = PadRight(point.RouteName, kWptNameLen);
     ++field;
   }
   return true;
@@ -147,11 +149,11 @@ void RestoreBoxRows(Console& con, const Route& route, int checked) {
   for (int row = kBoxTop; row <= kBoxBottom; ++row) {
     con.MoveCursor(1, row);
     con.ClearToLineEnd();
-    const int j = row - kRowOffset;
-    if (j <= route.RouteCount) {
-      con.WriteAt(3, row, kWhite, FormatInt(j, 3) + "   " + route.RouteId[j]);
-      if (j <= checked) ShowPointData(con, route, j);
-    } else if (j == route.RouteCount + 1) {
+    const int k = row - kFirstRow;
+    if (k < PointCount(route)) {
+      ShowPointId(con, route, k);
+      if (k <= checked) ShowPointData(con, route, k);
+    } else if (k == PointCount(route)) {
       con.WriteAt(2, row, kLightCyan, kRule);
     }
   }
@@ -162,26 +164,27 @@ bool ListAndCheck(const RouteWork& work) {
   Console& con = work.session.con;
   Route& route = work.route;
   DrawHeading(con, route);
-  for (int j = 1; j <= route.RouteCount; ++j) {
+  for (int k = 0; k < PointCount(route); ++k) {
+    RoutePoint& point = route.points[k];
     WaypointRec rec;
     std::int32_t ref = 0;
-    if (FindWaypoint(work.wpt, route.RouteId[j], rec, ref)) {
-      CopyRecord(route, j, rec);
-      ShowPointData(con, route, j);
+    if (FindWaypoint(work.wpt, point.RouteId, rec, ref)) {
+      CopyRecord(point, rec);
+      ShowPointData(con, route, k);
       continue;
     }
     con.SetForeground(kWhite);
     con.DrawBox(22, kBoxTop, 58, kBoxBottom);
     con.TwoToneBeep();
     con.WriteAt(25, 21, kWhite, "Waypoint is not in the database");
-    if (!AskNewWaypoint(con, route, j)) return false;
-    // On disk with both its keys before the route goes on: a crash later in the
-    // plan must not leave the waypoint in the data file but in neither index.
-    if (AddWaypointRecord(work.wpt, RecordOf(route, j))) FlushWptFiles(work.wpt);
-    RestoreBoxRows(con, route, j);
-    ShowPointData(con, route, j);  // as the listing shows it: type label, right-aligned texts
+    if (!AskNewWaypoint(con, point, PointRow(k))) return false;
+    // On disk with both its keys, all or nothing, before the route goes on.
+    WptChange change(work.wpt);
+    if (AddWaypointRecord(work.wpt, RecordOf(point))) change.Commit();
+    RestoreBoxRows(con, route, k);
+    ShowPointData(con, route, k);  // as the listing shows it: type label, right-aligned texts
   }
-  con.WriteAt(2, route.RouteCount + kRowOffset + 1, kLightCyan, kRule);
+  con.WriteAt(2, PointRow(PointCount(route)), kLightCyan, kRule);
   return con.PressAnyKey() != key::kEsc;
 }
 
@@ -191,7 +194,7 @@ void CheckRouteWaypoints(const RouteWork& work, bool new_routing) {
   while (!ListAndCheck(work)) {
     work.route.KeepRoute = true;
     EnterRoute(work, new_routing);
-    if (work.route.RouteCount == 0) return;  // abandoned there
+    if (work.route.points.empty()) return;  // abandoned there
   }
 }
 

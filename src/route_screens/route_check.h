@@ -6,15 +6,15 @@
 
 namespace aero {
 
-// Requires RouteId 1..RouteCount (as EnterRoute leaves them). Returns in one of
-// two ways:
-//  - the route checked: every point 1..RouteCount has all its fields set from the
-//    database, every missing waypoint has been added to it (data file and both
-//    indexes), route.KeepRoute is false.
+// Requires the route's points with their IDs (as EnterRoute leaves them).
+// Returns in one of two ways:
+//  - the route checked: every point has all its fields set from the database,
+//    every missing waypoint has been added to it (data file and both indexes),
+//    route.KeepRoute is false.
 //  - the plan abandoned: the pilot went back to the Routing screen (Esc at the
 //    key prompt or in a new waypoint's name field) and left it there with Esc or
-//    an empty first field; route.RouteCount is then 0 and the caller goes
-//    back to the main menu.
+//    an empty first field; route.points is then empty and the caller goes back
+//    to the main menu.
 // When the pilot goes back to the Routing screen and accepts a route again (it
 // may be another one, or a recalled routing), the listing starts over on it.
 // `new_routing` is handed to EnterRoute when the pilot goes back to it.

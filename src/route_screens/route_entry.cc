@@ -1,6 +1,9 @@
 #include "route_screens/route_entry.h"
 
+#include <algorithm>
+#include <array>
 #include <string>
+#include <vector>
 
 #include "console/colors.h"
 #include "console/fields.h"
@@ -13,18 +16,22 @@ namespace aero {
 namespace {
 
 constexpr int kIdCol = 45;
-constexpr int kFirstRow = 6;  // field i is on row i + 6
+constexpr int kFirstRow = 7;  // field f is on row f + 7
 constexpr int kMessageRow = 21;
 
+// The fields of the Routing screen: field f holds the ID of route point f.
+using RouteFields = std::array<std::string, kMaxRoutePoints>;
 
-void ClearIds(Route& route, int from) {
-  for (int k = from; k <= kMaxRoutePoints; ++k) route.RouteId[k].clear();
+int FieldRow(int f) { return f + kFirstRow; }
+
+void ClearFields(RouteFields& ids, int from) {
+  for (int f = from; f < kMaxRoutePoints; ++f) ids[f].clear();
 }
 
-void DrawRoutingScreen(Console& con, const Route& route) {
+void DrawRoutingScreen(Console& con, const RouteFields& ids) {
   con.ShowTitle("Routing");
-  for (int i = 1; i <= kMaxRoutePoints; ++i) {
-    con.WriteAt(31, i + kFirstRow, kLightCyan, "Waypoint  " + FormatInt(i, 2) + ": " + route.RouteId[i]);
+  for (int f = 0; f < kMaxRoutePoints; ++f) {
+    con.WriteAt(31, FieldRow(f), kLightCyan, "Waypoint  " + FormatInt(f + 1, 2) + ": " + ids[f]);
   }
   con.ShowFooter("Enter wpts or \"*\" for stored wpts; \"/\" for stored flt plans; \".\" to clear wpts");
 }
@@ -53,97 +60,122 @@ bool RecallRouting(const RouteWork& work) {
   int number = 0;
   ReadIntField(con, 66, 25, 2, number, 0, table.StoredRoutingCount);
   if (number == 0) return false;
-  const int n = table.StoredRoutingLen[number];
   Route& route = work.route;
-  for (int k = 1; k <= n; ++k) {
-    route.RouteId[k] = StoredWptId(table.StoredRoutingWpt[number][k]);
-    work.leg_altitudes[k] = table.StoredRoutingAlt[number][k];
+  SetRouteIds(route, RoutingIds(table, number));
+  for (std::size_t k = 0; k < route.points.size(); ++k) {
+    work.legs[k].LegAltitude = table.StoredRoutingAlt[number][k + 1];
   }
-  ClearIds(route, n + 1);
   route.RouteFromStore = true;
-  route.RouteCount = n;
   return true;
 }
 
-}  // namespace
+// The Routing screen as a loop of its steps. The fields are the screen's own
+// until the pilot accepts a route: only then do they become the route's points.
+class RouteEntry {
+ public:
+  RouteEntry(const RouteWork& work, bool new_routing)
+      : work_(work), con_(work.session.con), route_(work.route), new_routing_(new_routing) {}
 
-void EnterRoute(const RouteWork& work, bool new_routing) {
-  Console& con = work.session.con;
-  Route& route = work.route;
-  enum class Step { kStart, kDraw, kField, kQuestion };
-  Step step = Step::kStart;
-  int i = 1;
-  for (;;) {
-    switch (step) {
-      case Step::kStart:
-        if (!route.KeepRoute) {
-          if (new_routing) route.RouteFromStore = false;
-          ClearIds(route, 1);
-        }
-        route.KeepRoute = false;
-        i = 1;
-        step = Step::kDraw;
-        break;
-
-      case Step::kDraw:
-        DrawRoutingScreen(con, route);
-        step = Step::kField;
-        break;
-
-      case Step::kField: {
-        std::string& id = route.RouteId[i];
-        const bool esc = ReadTextField(con, kIdCol, i + kFirstRow, 5, id, true).Esc();
-        if (route.RouteId[1].empty() || (i == 1 && esc)) {
-          route.RouteCount = 0;  // the plan is abandoned: back to the main menu
-          return;
-        }
-        if (esc) {
-          i = 1;
-          break;
-        }
-        if (id == route.RouteId[i - 1]) {
-          Refuse(con, 14, "IDENTICAL WAYPOINTS CALLED SUCCESSIVELY ARE NOT ALLOWED");
-          break;
-        }
-        if ((i == 2 && id.empty()) || (i <= 2 && id == " ")) {
-          Refuse(con, 4, "PLEASE ENTER ANOTHER WAYPOINT - AT LEAST TWO (2) WAYPOINTS MUST BE CALLED");
-          break;
-        }
-        route.RouteCount = i;
-        if (id.empty()) {
-          // Only a field that had no ID can be left empty, so the ones after it are empty too.
-          route.RouteCount = i - 1;
-          step = Step::kQuestion;
-        } else if (id == " ") {
-          ClearIds(route, i);
-          route.RouteCount = i - 1;
-          step = Step::kQuestion;
-        } else if (id == "/") {
-          if (RecallRouting(work)) return;
-          step = Step::kStart;
-        } else if (id == "*") {
-          ShowStoredWaypoints(con, work.wpt);
-          ClearIds(route, i);
-          DrawRoutingScreen(con, route);
-        } else if (id == ".") {
-          ClearIds(route, 1);
-          i = 1;
-          step = Step::kDraw;
-        } else if (i == kMaxRoutePoints) {
-          step = Step::kQuestion;
-        } else {
-          ++i;
-        }
-        break;
+  void Run() {
+    Step step = Step::kStart;
+    for (;;) {
+      switch (step) {
+        case Step::kStart: step = Start(); break;
+        case Step::kDraw: step = Draw(); break;
+        case Step::kField: step = Field(); break;
+        case Step::kQuestion: step = Question(); break;
+        case Step::kDone: return;
       }
-
-      case Step::kQuestion:
-        if (!IsYes(con.PromptForKey("Any changes (Y/N)?  N"))) return;
-        i = 1;
-        step = Step::kDraw;
-        break;
     }
   }
-}
+
+ private:
+  enum class Step { kStart, kDraw, kField, kQuestion, kDone };
+
+  // The fields start with the route's IDs when they are to be kept, else empty.
+  Step Start() {
+    ids_ = {};
+    if (route_.KeepRoute) {
+      const std::vector<std::string> kept = RouteIds(route_);
+      std::copy_n(kept.begin(), std::min(kept.size(), ids_.size()), ids_.begin());
+    } else if (new_routing_) {
+      route_.RouteFromStore = false;
+    }
+    route_.KeepRoute = false;
+    f_ = 0;
+    return Step::kDraw;
+  }
+
+  Step Draw() {
+    DrawRoutingScreen(con_, ids_);
+    return Step::kField;
+  }
+
+  // Field f_ typed, and what it asks for next.
+  Step Field() {
+    std::string& id = ids_[f_];
+    const bool esc = ReadTextField(con_, kIdCol, FieldRow(f_), 5, id, true).Esc();
+    if (ids_[0].empty() || (f_ == 0 && esc)) {
+      route_.points.clear();  // the plan is abandoned: back to the main menu
+      return Step::kDone;
+    }
+    if (esc) {
+      f_ = 0;
+      return Step::kField;
+    }
+    if (f_ > 0 && id == ids_[f_ - 1]) {
+      Refuse(con_, 14, "IDENTICAL WAYPOINTS CALLED SUCCESSIVELY ARE NOT ALLOWED");
+      return Step::kField;
+    }
+    if ((f_ == 1 && id.empty()) || (f_ <= 1 && id == " ")) {
+      Refuse(con_, 4, "PLEASE ENTER ANOTHER WAYPOINT - AT LEAST TWO (2) WAYPOINTS MUST BE CALLED");
+      return Step::kField;
+    }
+    count_ = f_ + 1;
+    if (id.empty() || id == " ") {
+      // Only a field that had no ID can be left empty, so the ones after it are
+      // empty too; a blank empties it and them.
+      if (!id.empty()) ClearFields(ids_, f_);
+      count_ = f_;
+      return Step::kQuestion;
+    }
+    if (id == "/") return RecallRouting(work_) ? Step::kDone : Step::kStart;
+    if (id == "*") {
+      ShowStoredWaypoints(con_, work_.wpt);
+      ClearFields(ids_, f_);
+      DrawRoutingScreen(con_, ids_);
+      return Step::kField;
+    }
+    if (id == ".") {
+      ClearFields(ids_, 0);
+      f_ = 0;
+      return Step::kDraw;
+    }
+    if (f_ == kMaxRoutePoints - 1) return Step::kQuestion;
+    ++f_;
+    return Step::kField;
+  }
+
+  Step Question() {
+    if (!IsYes(con_.PromptForKey("Any changes (Y/N)?  N"))) {
+      SetRouteIds(route_, std::vector<std::string>(ids_.begin(), ids_.begin() + count_));
+      return Step::kDone;
+    }
+    f_ = 0;
+    return Step::kDraw;
+  }
+
+  const RouteWork& work_;
+  Console& con_;
+  Route& route_;
+  const bool new_routing_;
+  RouteFields ids_{};
+  int f_ = 0;      // the field being typed
+  int count_ = 0;  // the points of the route typed so far
+};
+
+}  // namespace
+
+void EnterRoute(const RouteWork& work, bool new_routing) { RouteEntry(work, new_routing).Run(); }
 
 }  // namespace aero

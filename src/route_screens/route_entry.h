@@ -7,14 +7,14 @@
 
 namespace aero {
 
-// The Routing screen. Clears route.KeepRoute on entry; when it was not set, empties
-// RouteId 1..13 (and, for a new routing, clears route.RouteFromStore) first.
-// Returns in one of two ways:
-//  - a route accepted: route.RouteCount is 2..13 and RouteId 1..RouteCount hold
-//    the IDs, the IDs after them empty. A recalled routing also sets
-//    route.RouteFromStore and leg_altitudes[1..RouteCount].
-//  - the plan abandoned (first field left with Esc or empty): route.RouteCount is
-//    0; the caller goes back to the main menu.
+// The Routing screen. Clears route.KeepRoute on entry; when it was set, the
+// fields start with the route's IDs, otherwise empty (and, for a new routing,
+// route.RouteFromStore is cleared). Returns in one of two ways:
+//  - a route accepted: route.points are its 2 to 13 points, in order. A recalled
+//    routing also sets route.RouteFromStore and the altitude of work.legs[k] for
+//    each point k.
+//  - the plan abandoned (first field left with Esc or empty): route.points is
+//    empty; the caller goes back to the main menu.
 // Only the IDs are set here; CheckRouteWaypoints fills the rest of each point.
 void EnterRoute(const RouteWork& work, bool new_routing);
 

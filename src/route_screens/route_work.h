@@ -1,6 +1,7 @@
 // What the route screens work on, and nothing more: the session (console, data
-// directory, DataChanged and the module flags), the route, the cruise altitudes
-// of its legs, the stored routings and the open waypoint files.
+// directory, DataChanged and the module flags), the route, the inputs of its
+// legs (of which they use the cruise altitudes), the stored routings and the
+// open waypoint files.
 #pragma once
 
 #include <span>
@@ -15,9 +16,9 @@ namespace aero {
 struct RouteWork {
   Session& session;
   Route& route;
-  // By route point: entry k is the cruise altitude of the leg from point k (a
-  // recalled routing sets them, storing one keeps them).
-  std::span<double, kMaxRoutePoints + 1> leg_altitudes;
+  // By route point: entry k is the leg from point k. A recalled routing sets
+  // their altitudes, storing one keeps them.
+  std::span<LegInput, kMaxRoutePoints> legs;
   StoredRoutings& routings;
   WaypointFiles& wpt;
 };

@@ -32,12 +32,7 @@ void ListRows(Console& con, const StoredRoutings& table) {
 }
 
 bool SameRouting(const StoredRoutings& table, int p, const Route& route) {
-  if (table.StoredRoutingLen[p] != route.RouteCount) return false;
-  const std::vector<std::string> ids = RoutingIds(table, p);
-  for (int k = 1; k <= route.RouteCount; ++k) {
-    if (ids[k - 1] != route.RouteId[k]) return false;
-  }
-  return true;
+  return RoutingIds(table, p) == RouteIds(route);
 }
 
 // The table written after a change; a failure leaves the change in memory, to be
@@ -161,11 +156,12 @@ void StoreRouting(const RouteWork& work) {
     return;
   }
   // Only a route that a plan can fly is kept: the file could not give back another.
-  if (route.RouteCount < kMinRoutingPoints || route.RouteCount > kMaxRoutePoints) return;
+  const int count = static_cast<int>(route.points.size());
+  if (count < kMinRoutingPoints || count > kMaxRoutePoints) return;
   // A stored ID ends at its first blank, so an ID with a blank in it would come
   // back cut (K X as K, a leading blank as nothing): such a routing is refused.
-  for (int k = 1; k <= route.RouteCount; ++k) {
-    if (route.RouteId[k].find(' ') == std::string::npos) continue;
+  for (const RoutePoint& point : route.points) {
+    if (point.RouteId.find(' ') == std::string::npos) continue;
     con.ClearWindow();
     con.TwoToneBeep();
     con.DrawBox(14, 11, 66, 13);
@@ -174,10 +170,10 @@ void StoreRouting(const RouteWork& work) {
     return;
   }
   const int p = table.StoredRoutingCount + 1;
-  table.StoredRoutingLen[p] = route.RouteCount;
-  for (int k = 1; k <= route.RouteCount; ++k) {
-    table.StoredRoutingWpt[p][k] = StoredWptText(route.RouteId[k]);
-    table.StoredRoutingAlt[p][k] = work.leg_altitudes[k];
+  table.StoredRoutingLen[p] = count;
+  for (int k = 0; k < count; ++k) {
+    table.StoredRoutingWpt[p][k + 1] = StoredWptText(route.points[k].RouteId);
+    table.StoredRoutingAlt[p][k + 1] = work.legs[k].LegAltitude;
   }
   table.StoredRoutingCount = p;
   table.StoreNotWritten = true;

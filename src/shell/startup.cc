@@ -13,6 +13,8 @@
 #include "shell/main_menu.h"
 #include "app/program.h"
 #include "shell/shutdown.h"
+#include "util/program_exit.h"
+#include "waypoints/wpt_change.h"
 #include "waypoints/wpt_files.h"
 #include "waypoints/wpt_install.h"
 #include "wb_screens/wb_load.h"
@@ -147,7 +149,65 @@ void WatchForDamagedRecords(Program& prog) {
   };
 }
 
+// `text` in lines of at most `width` characters, broken at blanks.
+std::vector<std::string> Wrapped(const std::string& text, std::size_t width) {
+  std::vector<std::string> lines;
+  std::string line;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find(' ', at);
+    if (end == std::string::npos) end = text.size();
+    const std::string word = text.substr(at, end - at);
+    if (!line.empty() && line.size() + 1 + word.size() > width) {
+      lines.push_back(line);
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word.substr(0, width);
+    at = end + 1;
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+void WriteLines(Console& con, int row, const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) {
+    con.MoveCursor(10, row++);
+    con.ConsoleWrite(line);
+  }
+}
+
+void ShowChangeUndoneNotice(Console& con) {
+  con.ClearWindow();
+  con.ShowTitle("PLEASE NOTE");
+  WriteLines(con, 10,
+             {"A change of the waypoint files was cut short: Aeroscribe or",
+              "aeroscribe-data was stopped in its middle. The change has been undone,",
+              "and the files are as they were before it. Make it again if it is",
+              "still wanted."});
+  con.WaitKey();
+}
+
+[[noreturn]] void ShowJournalNotPlayedBack(Console& con, const std::string& problem) {
+  con.ClearWindow();
+  con.ShowTitle("PLEASE NOTE");
+  WriteLines(con, 8, {"The journal of a change of the waypoint files cannot be played back:"});
+  WriteLines(con, 10, Wrapped(problem, 66));
+  WriteLines(con, 15,
+             {"Aeroscribe does not start until this is settled: run aeroscribe-data",
+              std::string("check on this directory, and move ") + kWptJournalName + " away",
+              "only when the check finds the waypoint files sound."});
+  con.WaitKey();
+  throw ProgramExit{1};
+}
+
 }  // namespace
+
+bool UndoCutShortChange(Program& prog) {
+  const JournalRecovery recovery = RecoverWptJournal(prog.data_dir);
+  if (!recovery.problem.empty()) ShowJournalNotPlayedBack(prog.con, recovery.problem);
+  if (recovery.found) ShowChangeUndoneNotice(prog.con);
+  return recovery.found;
+}
 
 void OpenWptFiles(Program& prog) {
   // An import or rebuild of the data tool stopped between its renames is
@@ -176,7 +236,7 @@ void OpenWptFiles(Program& prog) {
 }
 
 void ShowTitleAndLoad(Program& prog) {
-  prog.route.RouteCount = 0;
+  prog.route.points.clear();
   FlightPlanState& plan = prog.plan;
   plan.LoadedGrossWeight = plan.LoadedMaxGross = plan.LoadedFwdCgLimit = plan.LoadedRearCgLimit = 0;
   plan.LoadedCg = 0;
@@ -184,6 +244,8 @@ void ShowTitleAndLoad(Program& prog) {
   ShowFirstTitle(prog);
   ShowSecondTitle(prog);
 
+  // Before any file a change may have touched is read: the stored routings too.
+  if (UndoCutShortChange(prog)) ShowSecondTitle(prog);
   LoadAircraftFile(prog, prog.aircraft);
   LoadWbFile(prog, prog.wb);
   LoadRoutingFile(prog, prog.routings);

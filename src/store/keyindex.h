@@ -86,6 +86,7 @@ class KeyIndex {
   friend std::size_t BuildIndex(KeyIndex&, std::vector<IndexPair>&);  // index_build.h
   friend std::optional<std::int64_t> CountIndexKeys(KeyIndex&);
   friend void PutIndexInPlace(KeyIndex&, const std::filesystem::path&, const std::filesystem::path&);
+  friend class RollbackJournal;  // journal.h: takes its file into a change
   struct Ops;                  // the tree's steps (keyindex.cc)
 
   struct Level {

@@ -127,6 +127,13 @@ void PageCache::Drop(std::uint32_t owner) {
   }
 }
 
+bool PageCache::HasChanged(std::uint32_t owner) const {
+  for (const Slot& s : slots_) {
+    if (s.file != nullptr && s.owner == owner && s.changed) return true;
+  }
+  return false;
+}
+
 void PageCache::DropPage(std::uint32_t owner, std::int32_t page) {
   auto it = where_.find(MapKey(owner, page));
   if (it != where_.end()) Forget(it->second);

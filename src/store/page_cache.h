@@ -57,6 +57,8 @@ class PageCache {
   void WriteBack(std::uint32_t owner);
   // Forgets the owner's pages without writing them.
   void Drop(std::uint32_t owner);
+  // Whether the owner has a changed page not yet written back.
+  bool HasChanged(std::uint32_t owner) const;
   // Forgets one page without writing it (a page that is being freed).
   void DropPage(std::uint32_t owner, std::int32_t page);
 

@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "store/journal.h"
 #include "store/store.h"
 
 namespace aero {
@@ -58,8 +59,15 @@ struct RecFile::Ops {
 
   static off_t Offset(const RecFile& f, std::int32_t ref) { return static_cast<off_t>(ref) * f.rec_len_; }
 
-  // Whole transfers only: a short read is a disk error.
+  // Whole transfers only: a short read is a disk error. A record written in a
+  // change and waiting for the journal is read from memory.
   static void ReadRecord(RecFile& f, std::int32_t ref, std::uint8_t* data, std::size_t size) {
+    if (f.journal_ != nullptr) {
+      if (auto it = f.waiting_.find(ref); it != f.waiting_.end()) {
+        std::memcpy(data, it->second.data(), std::min(size, it->second.size()));
+        return;
+      }
+    }
     const long n = ReadFully(f.fd_.Get(), std::span<std::uint8_t>(data, size), Offset(f, ref));
     if (n < 0) StoreFatalForErrno(*f.store_, errno, store_error::kDiskRead, f.name_, ref);
     if (n != static_cast<long>(size)) StoreFatal(*f.store_, store_error::kDiskRead, f.name_, ref);
@@ -67,25 +75,43 @@ struct RecFile::Ops {
 
   static void WriteRecord(RecFile& f, std::int32_t ref, const std::uint8_t* data) {
     f.read_ahead_count_ = 0;
+    if (f.journal_ != nullptr) {
+      auto [it, added] = f.waiting_.try_emplace(ref);
+      it->second.assign(data, data + f.rec_len_);
+      if (added) f.journal_->Waiting(static_cast<std::size_t>(f.rec_len_));
+      return;
+    }
     if (!WriteFully(f.fd_.Get(), std::span<const std::uint8_t>(data, static_cast<std::size_t>(f.rec_len_)),
                     Offset(f, ref))) {
       StoreFatalForErrno(*f.store_, errno, store_error::kDiskWrite, f.name_, ref);
     }
+    f.unsynced_ = true;
   }
 
-  static void WriteHeader(RecFile& f) {
+  // `force`: written even when the file holds these fields already (a new file).
+  static void WriteHeader(RecFile& f, bool force = false) {
+    const bool unchanged = f.header_known_ && f.disk_first_free_ == f.first_free_ &&
+                           f.disk_free_count_ == f.free_count_ && f.disk_index_root_ == f.index_root_;
+    f.header_first_free_ = f.first_free_;
+    f.freed_since_header_.clear();
+    if (unchanged && !force) return;
     std::vector<std::uint8_t> header(static_cast<std::size_t>(f.rec_len_), 0);
     PutI32(&header[file_header::kFirstFree], f.first_free_);
     PutI32(&header[file_header::kFreeCount], f.free_count_);
     PutI32(&header[file_header::kIndexRoot], f.index_root_);
     PutU16(&header[file_header::kRecordLength], static_cast<std::uint16_t>(f.rec_len_));
     WriteRecord(f, 0, header.data());
-    f.header_first_free_ = f.first_free_;
-    f.freed_since_header_.clear();
+    f.header_known_ = true;
+    f.disk_first_free_ = f.first_free_;
+    f.disk_free_count_ = f.free_count_;
+    f.disk_index_root_ = f.index_root_;
   }
 
   static void Commit(RecFile& f) {
+    if (f.journal_ != nullptr) return;  // the journal's WriteOut commits what the change wrote
+    if (!f.unsynced_ && !f.new_directory_entry_) return;
     if (CommitToDisk(f.fd_.Get()) != 0) StoreFatalForErrno(*f.store_, errno, store_error::kDiskWrite, f.name_);
+    f.unsynced_ = false;
     if (!f.new_directory_entry_) return;
     // A new file survives a crash only once its directory entry is on disk too.
     const std::filesystem::path dir = std::filesystem::path(f.name_).parent_path();
@@ -106,11 +132,14 @@ struct RecFile::Ops {
     f.fd_ = std::move(fd);
     f.rec_len_ = L;
     f.freed_since_header_.clear();
+    f.header_known_ = false;
+    f.unsynced_ = false;
     f.read_ahead_count_ = 0;
     f.last_read_ = -1;
   }
 
   static bool ReadFromReadAhead(RecFile& f, std::int32_t ref, std::uint8_t* out) {
+    if (f.journal_ != nullptr) return false;  // a change reads here and there, and writes wait in memory
     const bool sequential = ref == f.last_read_ + 1;
     f.last_read_ = ref;
     if (ref < f.read_ahead_first_ || ref >= f.read_ahead_first_ + f.read_ahead_count_) {
@@ -127,6 +156,10 @@ struct RecFile::Ops {
     return true;
   }
 };
+
+RecFile::~RecFile() {
+  if (journal_ != nullptr) journal_->Detach(*this, false);
+}
 
 bool MakeRecordFile(Store& store, RecFile& f, const std::filesystem::path& name, int L, bool fatal_on_failure) {
   CloseFile(f);
@@ -156,7 +189,7 @@ bool MakeRecordFile(Store& store, RecFile& f, const std::filesystem::path& name,
   f.index_root_ = 0;
   f.rec_count_ = 1;
   f.new_directory_entry_ = true;
-  RecFile::Ops::WriteHeader(f);
+  RecFile::Ops::WriteHeader(f, true);
   store.StoreOK = true;
   return true;
 }
@@ -185,6 +218,10 @@ bool OpenRecordFile(Store& store, RecFile& f, const std::filesystem::path& name,
   f.first_free_ = GetI32(&fields[file_header::kFirstFree]);
   f.free_count_ = GetI32(&fields[file_header::kFreeCount]);
   f.index_root_ = GetI32(&fields[file_header::kIndexRoot]);
+  f.header_known_ = true;
+  f.disk_first_free_ = f.first_free_;
+  f.disk_free_count_ = f.free_count_;
+  f.disk_index_root_ = f.index_root_;
   // A record cut short by a crash is not a record; the next append overwrites it.
   // More records than 32-bit numbers can name cannot be this store's file.
   if (st.st_size / L > kMaxRecordCount) StoreFatal(store, store_error::kFileFull, f.name_, 0);
@@ -213,6 +250,9 @@ void CloseFile(RecFile& f) {
   if (!f.IsOpen()) return;
   StoreOperation op(RecFile::Ops::StoreOf(f), "CloseFile");
   RecFile::Ops::WriteHeader(f);
+  // Closed in the middle of a change: what still waits is lost (the change can
+  // then only be rolled back), what was written is committed here.
+  if (f.journal_ != nullptr) f.journal_->Detach(f, true);
   RecFile::Ops::Commit(f);
   if (int err = f.fd_.Close(); err != 0) StoreFatalForErrno(*f.store_, err, store_error::kDiskWrite, f.name_);
 }
@@ -267,8 +307,8 @@ void AppendRecs(RecFile& f, std::int32_t& ref, std::span<const std::uint8_t> rec
   StoreOperation op(Ops::StoreOf(f), "AppendRecs");
   Ops::RequireOpen(f);
   const std::size_t length = static_cast<std::size_t>(f.rec_len_);
-  if (f.first_free_ != -1 || records.size() % length != 0) {
-    throw std::logic_error("AppendRecs needs whole records and a file without free records");
+  if (f.first_free_ != -1 || records.size() % length != 0 || f.journal_ != nullptr) {
+    throw std::logic_error("AppendRecs needs whole records and a file without free records, outside a change");
   }
   const auto count = static_cast<std::int64_t>(records.size() / length);
   if (count > kMaxRecordCount - std::int64_t{f.rec_count_}) {
@@ -279,6 +319,7 @@ void AppendRecs(RecFile& f, std::int32_t& ref, std::span<const std::uint8_t> rec
   if (!WriteFully(f.fd_.Get(), records, Ops::Offset(f, ref))) {
     StoreFatalForErrno(*f.store_, errno, store_error::kDiskWrite, f.name_, ref);
   }
+  f.unsynced_ = true;
   f.rec_count_ += static_cast<std::int32_t>(count);
 }
 
@@ -300,6 +341,7 @@ void RenameRecordFile(RecFile& f, const std::filesystem::path& target, const std
   using Ops = RecFile::Ops;
   StoreOperation op(Ops::StoreOf(f), "RenameFile");
   Ops::RequireOpen(f);
+  if (f.journal_ != nullptr) throw std::logic_error("a file taking part in a change is not renamed");
   if (::rename(f.name_.c_str(), target.c_str()) != 0) {
     StoreFatalForErrno(*f.store_, errno, store_error::kDiskWrite, f.name_);
   }

@@ -15,19 +15,22 @@
 // last); the most recently freed record heads the chain. A record in use holds the
 // caller's bytes; the store puts no mark in it.
 //
-// Crash safety. Records are written to the file as soon as they are added or put;
+// Crash safety. Outside a change under a journal (journal.h), records are
+// written to the file as soon as they are added or put;
 // the record count is taken from the file size on opening, so an appended record
 // is never lost. The header on disk never names a record in use as free, so that
 // a crash can leave at worst a free record off the chain: AddRec writes the header
 // before it reuses a record of the chain on disk. Records freed since the header
 // was last written are not on that chain (the header names an older head); they
 // are reused first and without a header write, which keeps a delete followed by
-// an add at two record writes.
+// an add at two record writes. Inside such a change the writes wait in memory
+// until the journal holds what they overwrite, and the change is all or nothing.
 #pragma once
 
 #include <climits>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <span>
 #include <string>
 #include <vector>
@@ -38,6 +41,7 @@
 namespace aero {
 
 struct Store;
+class RollbackJournal;
 
 // The handle of an open record file. Its bookkeeping (the header fields held in
 // memory, the record count, the records freed since the header was written, the
@@ -48,8 +52,9 @@ class RecFile {
   RecFile() = default;
   RecFile(const RecFile&) = delete;
   RecFile& operator=(const RecFile&) = delete;
-  // Closes the descriptor without writing anything (as a crash would).
-  ~RecFile() = default;
+  // Closes the descriptor without writing anything (as a crash would); writes
+  // of a change that still wait in memory are lost with it.
+  ~RecFile();
 
   bool IsOpen() const { return fd_.IsOpen(); }
   // The name it was opened under, for the error report.
@@ -79,6 +84,7 @@ class RecFile {
   friend void RenameRecordFile(RecFile&, const std::filesystem::path&, const std::filesystem::path&);
   friend bool MakeRecordFile(Store&, RecFile&, const std::filesystem::path&, int, bool);
   friend bool OpenRecordFile(Store&, RecFile&, const std::filesystem::path&, int, int);
+  friend class RollbackJournal;
   struct Ops;  // the steps the operations share
 
   Store* store_ = nullptr;
@@ -91,6 +97,12 @@ class RecFile {
   std::int32_t rec_count_ = 0;  // records in the file, header included
   bool new_directory_entry_ = false;  // created: the directory needs a commit too
   std::int32_t header_first_free_ = -1;  // first_free_ as last written to the header
+  // The header's fields as the file holds them (last read or written): an
+  // unchanged header is not written again, and a file not written since its
+  // last commit is not committed again.
+  bool header_known_ = false;
+  std::int32_t disk_first_free_ = -1, disk_free_count_ = 0, disk_index_root_ = 0;
+  bool unsynced_ = false;
   std::vector<std::int32_t> freed_since_header_;  // on top of the chain, newest last
   // Records read ahead for a walk through the file in record order (the index
   // rebuild); any write to the file empties it.
@@ -98,6 +110,10 @@ class RecFile {
   std::int32_t read_ahead_first_ = 0;
   std::int32_t read_ahead_count_ = 0;
   std::int32_t last_read_ = -1;
+  // The change under a journal that the file takes part in, and its writes
+  // waiting for the journal, by record.
+  RollbackJournal* journal_ = nullptr;
+  std::map<std::int32_t, std::vector<std::uint8_t>> waiting_;
 };
 
 // Creates the file (an existing one is emptied) with its header; StoreOK false if

@@ -134,4 +134,11 @@ std::string OutOfMemoryText(const std::filesystem::path& file, std::string_view 
          (ec ? std::string() : " (" + ByteSizeText(size) + ")");
 }
 
+std::string ReadTextWithin(const std::filesystem::path& path, std::uint64_t limit, std::string& content) {
+  const ReadStatusOfFile status = ReadFileWithin(path, limit, content);
+  if (status.ok()) return {};
+  const bool about_the_file = status.failure == ReadFailure::kTooLarge || status.failure == ReadFailure::kNotRegular;
+  return about_the_file ? "it " + status.reason : status.reason;
+}
+
 }  // namespace aero

@@ -86,6 +86,11 @@ std::string ReadProblemText(const std::string& name, const ReadStatusOfFile& sta
 ReadStatusOfFile ReadFileWithin(const std::filesystem::path& path, std::uint64_t limit, std::string& content,
                                 bool regular_only = true);
 
+// The same for a reader that needs only a reason: empty when `content` holds the
+// regular file whole, else what is wrong, as it follows "cannot read NAME: "
+// ("it is larger than 16 MB, which no file of its kind is (2.0 GB)").
+std::string ReadTextWithin(const std::filesystem::path& path, std::uint64_t limit, std::string& content);
+
 // Running out of memory while a file was read or worked on, as a sentence that
 // names the file ("there is not enough memory to check WPTDATA.ASB (10.0 GB)").
 struct OutOfMemory : std::runtime_error {

@@ -10,6 +10,7 @@
 #include "console/menu.h"
 #include "console/fields.h"
 #include "util/format.h"
+#include "waypoints/wpt_change.h"
 #include "waypoints/wpt_entry.h"
 #include "waypoints/wpt_rebuild.h"
 
@@ -250,11 +251,12 @@ void AddWaypoints(Session& session, WaypointFiles& wpt) {
         con.ClearToLineEnd();
         continue;
       }
+      WptChange change(wpt);
       duplicate = !AddWaypointRecord(wpt, entry);
       if (!duplicate) {
-        // On disk with both its keys before the screen takes the next one, so that
-        // a crash loses no waypoint the pilot saw taken.
-        FlushWptFiles(wpt);
+        // On disk with both its keys, all or nothing, before the screen takes the
+        // next one, so that a crash loses no waypoint the pilot saw taken.
+        change.Commit();
         session.DataChanged = true;
         if (add_row == 20) {
           add_row = 0;
@@ -295,8 +297,9 @@ void ChangeWaypoint(Session& session, WaypointFiles& wpt) {
       if (IsYes(con.PromptForKey("Change this waypoint (Y/N)?  N"))) {
         const std::string stored_name = rec.Name;
         if (!EditWptFields(con, kChangeFields, 10, rec)) continue;  // Esc in the name: another identifier
+        WptChange change(wpt);
         ChangeWaypointRecord(wpt, ref, stored_name, rec);
-        FlushWptFiles(wpt);
+        change.Commit();
         session.DataChanged = true;
       }
     } else {
@@ -324,8 +327,9 @@ void DeleteWaypoint(Session& session, WaypointFiles& wpt) {
     if (FindWaypoint(wpt, entry.Ident, rec, ref)) {
       ShowWptOnEntryRow(con, rec, false);
       if (IsYes(con.PromptForKey("Delete this waypoint (Y/N)?  N"))) {
+        WptChange change(wpt);
         DeleteWaypointRecord(wpt, ref, rec);
-        FlushWptFiles(wpt);
+        change.Commit();
         session.DataChanged = true;
         ClearEntryRow(con);
         con.MoveCursor(24, 10);

@@ -54,8 +54,9 @@ bool OpenWaypointFiles(Store& store, WaypointFiles& wpt, const std::filesystem::
 // judged cheaply at start-up: the name index, which holds one entry for every
 // record in use (duplicates allowed), must hold at least as many entries as the
 // data file's header and size give records in use, and neither index may have a
-// damaged page. An add cut short by a crash leaves its record without its name
-// entry on disk, so that this notices it. The identifier index is not counted:
+// damaged page. Changes are all or nothing (wpt_change.h), but files written
+// by another program, or a crash outside a change, can leave a record without
+// its name entry on disk, which this notices. The identifier index is not counted:
 // two records of one identifier are reachable by name only, and a rebuild cannot
 // change that.
 bool WptIndexesReachEveryRecord(WaypointFiles& wpt);

@@ -141,9 +141,6 @@ std::vector<ColumnPoint> GridColumn(const GribGrid& g, double lat, double lon_w,
   return column;
 }
 
-double Latitude(const Route& route, int p) { return route.RouteLatDeg[p] + route.RouteLatMin[p] / 60; }
-double Longitude(const Route& route, int p) { return route.RouteLonDeg[p] + route.RouteLonMin[p] / 60; }
-
 }  // namespace
 
 PointForecast WindAt(const Forecast& f, double lat, double lon_w, double altitude_ft) {
@@ -177,8 +174,10 @@ PointForecast TemperatureAt(const Forecast& f, double lat, double lon_w, double 
 }
 
 GeoPoint LegMidpoint(const Route& route, int leg) {
-  const double lat1 = Latitude(route, leg), lat2 = Latitude(route, leg + 1);
-  const double lon1 = Longitude(route, leg), lon2 = Longitude(route, leg + 1);
+  const RoutePoint& from = route.points.at(leg);
+  const RoutePoint& to = route.points.at(leg + 1);
+  const double lat1 = Latitude(from), lat2 = Latitude(to);
+  const double lon1 = Longitude(from), lon2 = Longitude(to);
   // Along a rhumb line the distance grows with the latitude, so halfway is the
   // mean latitude; the longitude there follows the Mercator latitude.
   const double mid_lat = (lat1 + lat2) / 2;
@@ -223,7 +222,7 @@ PointForecast TemperatureAt(const ForecastChoice& choice, double lat, double lon
 
 LegWindFill FillLegWind(const ForecastChoice& choice, const Route& route, const FlightPlanState& plan, int leg) {
   const GeoPoint mid = LegMidpoint(route, leg);
-  const PointForecast p = WindAt(choice, mid.lat, mid.lon, plan.LegAltitude[leg]);
+  const PointForecast p = WindAt(choice, mid.lat, mid.lon, plan.LegInputs.at(leg).LegAltitude);
   LegWindFill fill;
   fill.place = p.place;
   fill.speed = static_cast<int>(RoundHalfAway(p.speed, 0));
@@ -241,10 +240,11 @@ LegWindFill FillLegWind(const Forecast& f, const Route& route, const FlightPlanS
 }
 
 TempFill FillDepartureTemp(const ForecastChoice& choice, const Route& route) {
-  const PointForecast p = TemperatureAt(choice, Latitude(route, 1), Longitude(route, 1), route.RouteElev[1]);
+  const RoutePoint& departure = route.points.at(0);
+  const PointForecast p = TemperatureAt(choice, Latitude(departure), Longitude(departure), departure.RouteElev);
   // A station's temperature is its own; a grid's is interpolated at the departure.
   const bool grid = choice.first->source == ForecastSource::kGrib;
-  return {static_cast<int>(RoundHalfAway(p.temp_c * 9 / 5 + 32, 0)), grid ? route.RouteId[1] : p.place};
+  return {static_cast<int>(RoundHalfAway(p.temp_c * 9 / 5 + 32, 0)), grid ? departure.RouteId : p.place};
 }
 
 TempFill FillDepartureTemp(const Forecast& f, const Route& route) { return FillDepartureTemp(Alone(f), route); }

@@ -40,7 +40,8 @@ PointForecast TemperatureAt(const Forecast& f, double lat, double lon_w, double 
 PointForecast WindAt(const ForecastChoice& choice, double lat, double lon_w, double altitude_ft);
 PointForecast TemperatureAt(const ForecastChoice& choice, double lat, double lon_w, double elevation_ft);
 
-// The point halfway along leg i's rhumb line (north, west positive).
+// The point halfway along the rhumb line of leg `leg`, from route point `leg` to
+// the next (north, west positive).
 struct GeoPoint {
   double lat = 0, lon = 0;
 };
@@ -57,7 +58,7 @@ struct LegWindFill {
 LegWindFill FillLegWind(const ForecastChoice& choice, const Route& route, const FlightPlanState& plan, int leg);
 LegWindFill FillLegWind(const Forecast& f, const Route& route, const FlightPlanState& plan, int leg);
 
-// The departure temperature in whole degrees F at route point 1's elevation.
+// The departure temperature in whole degrees F at the departure's elevation.
 struct TempFill {
   int temp_f = 0;
   std::string place;  // the FB station; for a grid, interpolated at the departure: its identifier

@@ -59,17 +59,13 @@ struct PagesPdf {
 // A five-leg tour with its own wind on each leg and two frequencies.
 Plan FiveLegPlan() {
   Route route = fixtures::TourRoute(6);
-  route.RouteFreq[2] = "118.7";
-  route.RouteType[2] = "T";
-  route.RouteFreq[4] = "119.0";
-  route.RouteType[4] = "C";
+  route.points[1].RouteFreq = "118.7";
+  route.points[1].RouteType = "T";
+  route.points[3].RouteFreq = "119.0";
+  route.points[3].RouteType = "C";
   FlightPlanState in = fixtures::ReadyPlan(route);
   const int winds[][2] = {{270, 15}, {300, 22}, {45, 8}, {190, 31}, {0, 0}};
-  for (int i = 1; i <= 5; ++i) {
-    in.LegAltitude[i] = 7500 + 1000 * (i % 3);
-    in.LegWindDir[i] = winds[i - 1][0];
-    in.LegWindSpeed[i] = winds[i - 1][1];
-  }
+  for (int k = 0; k < 5; ++k) in.LegInputs[k] = {7500.0 + 1000 * ((k + 1) % 3), winds[k][0], winds[k][1]};
   return ComputePlan(in, route);
 }
 
@@ -77,8 +73,9 @@ Plan FiveLegPlan() {
 struct ScreenLeg {
   std::string crs, wca, alt, dist, gs, wind, ete, fuel;
 };
-ScreenLeg ScreenRow(const ScreenBuffer& s, int i) {
-  const int row = i + 6;
+// Leg k (counted from 0) is on row k + 7.
+ScreenLeg ScreenRow(const ScreenBuffer& s, int k) {
+  const int row = k + 7;
   auto at = [&](int col, int width) { return Trim(s.TextAt(col, row, width)); };
   return {at(14, 3), at(20, 4), at(25, 5), at(31, 6), at(39, 4), at(45, 6), at(52, 6), at(75, 5)};
 }
@@ -98,13 +95,13 @@ TEST(NavLog, EveryColumnOfAFiveLegPlanAgreesWithThePlanScreen) {
   // The table's columns after the checkpoint and its frequency, from the right.
   enum { kAlt, kTc, kWind, kTas, kWca, kTh, kVar, kMh, kDist, kRem, kGs, kEte, kEteAcc, kFuel, kFuelRem, kCount };
   double flown = 0;
-  for (int i = 1; i <= 5; ++i) {
-    const PlanPoint& to = plan.Point(i + 1);
+  for (int k = 0; k < 5; ++k) {
+    const RoutePoint& to = plan.points.at(k + 1);
     SCOPED_TRACE(to.RouteId);
     const std::vector<std::string> words = pdf.Row(to.RouteId);
     ASSERT_GE(words.size(), static_cast<std::size_t>(kCount) + 1) << "no row for " << to.RouteId;
     const std::vector<std::string> col(words.end() - kCount, words.end());
-    const ScreenLeg screen = ScreenRow(con, i);
+    const ScreenLeg screen = ScreenRow(con, k);
     // The figures the screen shows, as the screen shows them.
     EXPECT_EQ(col[kAlt], screen.alt);
     EXPECT_EQ(col[kWind], screen.wind);
@@ -119,7 +116,7 @@ TEST(NavLog, EveryColumnOfAFiveLegPlanAgreesWithThePlanScreen) {
     // variation (west positive), within the rounding of the two.
     const int wca = std::stoi(screen.wca);
     EXPECT_EQ(Degrees(col[kMh]), Normalized(Degrees(screen.crs) + wca)) << col[kMh];
-    const double var = plan.Point(i).RouteMagVar;
+    const double var = plan.points.at(k).RouteMagVar;
     EXPECT_EQ(col[kVar], FormatFixed(std::fabs(var), 0, 0) + (var > 0 ? "W" : "E"));
     EXPECT_LE(std::abs(Normalized(Degrees(col[kTc]) + static_cast<int>(std::lround(var)) - Degrees(screen.crs) + 180) - 180), 1);
     EXPECT_EQ(Normalized(Degrees(col[kTh]) - Degrees(col[kTc])), Normalized(wca));
@@ -157,9 +154,9 @@ TEST(NavLog, EveryColumnOfAFiveLegPlanAgreesWithThePlanScreen) {
 TEST(NavLog, ALegThatCannotBeFlownSaysSoInItsRow) {
   Route route = fixtures::TourRoute(4);
   FlightPlanState in = fixtures::ReadyPlan(route);
-  in.LegAltitude[2] = 20000;  // above what a Skyhawk's climb reaches
+  in.LegInputs[1].LegAltitude = 20000;  // above what a Skyhawk's climb reaches
   const Plan plan = ComputePlan(in, route);
-  ASSERT_EQ(plan.Leg(2).Status, LegStatus::kAboveCeiling);
+  ASSERT_EQ(plan.legs[1].Status, LegStatus::kAboveCeiling);
   ScriptedTerminal term;
   Console con(term);
   ShowFlightPlan(con, plan);
@@ -171,11 +168,11 @@ TEST(NavLog, ALegThatCannotBeFlownSaysSoInItsRow) {
     return joined;
   }();
   // Where the screen shows stars, so does the row: no made-up ETE or fuel.
-  EXPECT_EQ(ScreenRow(con, 2).ete, "****");
+  EXPECT_EQ(ScreenRow(con, 1).ete, "****");
   EXPECT_NE(text.find("**** **** **** ***** *****"), std::string::npos) << text;
   // The reason in words, on the row's second line (with the checkpoint's name),
   // and on no other row.
-  const std::string banner = "CANNOT BE FLOWN: " + LegProblem(plan.Leg(2));
+  const std::string banner = "CANNOT BE FLOWN: " + LegProblem(plan.legs[1]);
   int banners = 0;
   for (std::size_t n = 0; n < pdf.lines.size(); ++n) {
     if (pdf.lines[n].find("CANNOT BE FLOWN") == std::string::npos) continue;

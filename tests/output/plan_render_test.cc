@@ -69,13 +69,14 @@ const Field kSumFields[] = {{"Dist", 31, 30, 6}, {"ETE", 52, 51, 6}, {"Used", 75
 void ExpectSameRows(const Rendered& r, const Plan& plan) {
   const int last = plan.LegCount();
   const auto first_leg_row = std::find(r.printed.begin(), r.printed.end(), std::string(78, '-')) + 1;
-  for (int i = 1; i <= last; ++i) {
-    const std::string& line = *(first_leg_row + (i - 1));
-    ASSERT_EQ(line.substr(0, plan.Leg(i).Name.size()), plan.Leg(i).Name);
+  for (int k = 0; k < last; ++k) {
+    const std::string& line = *(first_leg_row + k);
+    const std::string& name = plan.legs[k].Name;
+    ASSERT_EQ(line.substr(0, name.size()), name);
     EXPECT_LE(line.size(), 78u) << line;
     for (const Field& f : kLegFields) {
-      EXPECT_EQ(Trim(r.Screen(i + 6, f.screen_col, f.width)), Trim(Rendered::Cut(line, f.print_col, f.width)))
-          << plan.Leg(i).Name << " " << f.name;
+      EXPECT_EQ(Trim(r.Screen(k + 7, f.screen_col, f.width)), Trim(Rendered::Cut(line, f.print_col, f.width)))
+          << name << " " << f.name;
     }
   }
   const std::string& totals = r.Line("Enroute totals:");
@@ -115,21 +116,21 @@ TEST(PlanRendering, ScreenAndPrintShowTheSameFiguresOfOnePlan) {
   ExpectSameFigures(ComputePlan(fixtures::ReadyPlan(normal), normal), "a normal plan");
 
   FlightPlanState too_high = fixtures::ReadyPlan(normal);
-  too_high.LegAltitude[2] = 20000;  // above the Skyhawk's ceiling
+  too_high.LegInputs[1].LegAltitude = 20000;  // above the Skyhawk's ceiling
   const Plan unflyable = ComputePlan(too_high, normal);
   ASSERT_FALSE(unflyable.Flyable);
   ExpectSameFigures(unflyable, "a leg that cannot be flown");
 
   struct Pole {
-    int point;
+    int point;  // counted from 0: the leg before it goes to the pole
     const char* why;
-  } poles[] = {{3, "a leg to the pole"}, {2, "the first leg to the pole"}};
+  } poles[] = {{2, "a leg to the pole"}, {1, "the first leg to the pole"}};
   for (const Pole& pole : poles) {
     Route route = normal;
-    route.RouteLatDeg[pole.point] = 90;
-    route.RouteLatMin[pole.point] = 0;
+    route.points[pole.point].RouteLatDeg = 90;
+    route.points[pole.point].RouteLatMin = 0;
     const Plan plan = ComputePlan(fixtures::ReadyPlan(route), route);
-    ASSERT_EQ(plan.Leg(pole.point - 1).Status, LegStatus::kNoSolution) << pole.why;
+    ASSERT_EQ(plan.legs[pole.point - 1].Status, LegStatus::kNoSolution) << pole.why;
     // The takeoff climb rates depend on the density altitudes only.
     EXPECT_GT(plan.TakeoffClimbRate, 0) << pole.why;
     EXPECT_GT(plan.FirstLegClimbRate, 0) << pole.why;
@@ -147,7 +148,7 @@ TEST(PlanRendering, RandomPlansShowTheSameRowsOnScreenAndInPrint) {
   };
   const auto& tour = fixtures::ArizonaTour();
   for (int n = 0; n < 150; ++n) {
-    std::vector<fixtures::RoutePoint> points(tour.begin(), tour.begin() + 2 + n % 9);
+    std::vector<fixtures::Airport> points(tour.begin(), tour.begin() + 2 + n % 9);
     if (n % 5 == 0) points[1] = points[0];
     if (n % 7 == 0) points.back().lat_deg = 90;
     const Route route = fixtures::MakeRoute(points);
@@ -155,10 +156,11 @@ TEST(PlanRendering, RandomPlansShowTheSameRowsOnScreenAndInPrint) {
     in.FuelOnBoard = pick(0, 5000);
     in.CruisePower = pick(45, 75);
     in.DepartureTemp = pick(-60, 120);
-    for (int i = 1; i < route.RouteCount; ++i) {
-      in.LegAltitude[i] = pick(-200, 60000);
-      in.LegWindDir[i] = static_cast<int>(pick(0, 360));
-      in.LegWindSpeed[i] = static_cast<int>(pick(0, 80));
+    for (std::size_t k = 0; k + 1 < route.points.size(); ++k) {
+      LegInput& leg = in.LegInputs[k];
+      leg.LegAltitude = pick(-200, 60000);
+      leg.LegWindDir = static_cast<int>(pick(0, 360));
+      leg.LegWindSpeed = static_cast<int>(pick(0, 80));
     }
     const Plan plan = ComputePlan(in, route);
     SCOPED_TRACE(n);
@@ -172,11 +174,11 @@ TEST(PlanRendering, FiguresWiderThanTheirFieldsKeepTheRowsLayout) {
   testing::PlanOnPaper t = testing::TwoPointPlan();
   Plan& p = t.plan;
   p.FuelOnBoard = 688.6;
-  p.Leg(1).LegFuel = 2107.3;
-  p.Leg(1).LegFixedFuel = 0;
-  p.Leg(1).LegEte = 10;
-  p.Leg(1).LegEteHours = 10;
-  p.Leg(1).LegEteMinutes = 0;
+  p.legs[0].LegFuel = 2107.3;
+  p.legs[0].LegFixedFuel = 0;
+  p.legs[0].LegEte = 10;
+  p.legs[0].LegEteHours = 10;
+  p.legs[0].LegEteMinutes = 0;
   p.PlanFuelUsed = 2107.3;
   p.FuelRemaining = -1418.7;
   p.ReserveRange = -123456.7;
@@ -200,13 +202,13 @@ TEST(PlanRendering, FiguresWiderThanTheirFieldsKeepTheRowsLayout) {
 TEST(PlanRendering, ThePrintedFormKeepsTo78ColumnsWithTheWidestFigures) {
   testing::PlanOnPaper t = testing::TwoPointPlan();
   Plan& p = t.plan;
-  t.route.RouteId[1] = "KPHXA";
-  t.route.RouteElev[1] = 29999;
+  t.route.points[0].RouteId = "KPHXA";
+  t.route.points[0].RouteElev = 29999;
   p.DepartureTemp = -60;
   p.DepartureDensityAlt = -12345;
   p.TakeoffRoll = 123456;
   p.TakeoffFiftyFoot = 234567;
-  p.Leg(1).LegAltitude = 60000;
+  p.legs[0].LegAltitude = 60000;
   p.TakeoffClimbRate = -9999;
   p.FirstLegClimbRate = -12345;
   p.ClimbMinutes = 1234.5;
@@ -235,7 +237,7 @@ TEST(PlanRendering, DepartureIdOfAnyLengthLeavesTheElevationLabelWhole) {
                {"KPHXA", "KPHXA elevation:1135  ft"}};
   for (const auto& c : cases) {
     Route route = fixtures::TourRoute(2);
-    route.RouteId[1] = c.id;
+    route.points[0].RouteId = c.id;
     const Rendered r(ComputePlan(fixtures::ReadyPlan(route), route));
     EXPECT_EQ(r.Screen(2, 57, 24), c.row2) << c.id;
     EXPECT_EQ(r.Screen(3, 1, 1), " ") << c.id << ": nothing wrapped onto row 3";
@@ -258,8 +260,8 @@ TEST(PlanRendering, EveryFigureAndLimitInTheTextsIsThePlansOwn) {
     SCOPED_TRACE(c.why);
     testing::PlanOnPaper t = testing::TwoPointPlan();
     Plan& p = t.plan;
-    p.Leg(1).LegAltitude = 13500;
-    p.Leg(1).LegWindSpeed = 35;
+    p.legs[0].LegAltitude = 13500;
+    p.legs[0].LegWindSpeed = 35;
     p.Endurance = c.endurance;
     p.LoadedGrossWeight = c.gross;
     p.LoadedMaxGross = 2300;

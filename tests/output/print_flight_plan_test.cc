@@ -56,7 +56,7 @@ PlanOnPaper EmphasizedTwoPoint() {
   p.TakeoffFiftyFoot = 1890;
   p.HourlyRate = 95;
   p.FuelPrice = 2.5;
-  t.route.RouteTpa[2] = "1500";
+  t.route.points[1].RouteTpa = "1500";
   p.LoadedGrossWeight = 2150;
   p.LoadedMaxGross = 2300;
   p.LoadedCg = 42;
@@ -82,7 +82,7 @@ PlanOnPaper EliteTwoPoint() {
   p.LoadedCg = 48;
   p.LoadedFwdCgLimit = 35;
   p.LoadedRearCgLimit = 47.3;
-  p.Leg(1).LegAltitude = 8500;
+  p.legs[0].LegAltitude = 8500;
   p.FuelRemaining = 4.4;
   p.Endurance = 0.4;
   p.ReserveHours = 0;
@@ -120,7 +120,7 @@ PlanOnPaper EmphasizedNineLeg() {
 // KFLG-KSEZ has no wind solution: its figures and every sum over it are unknown.
 PlanOnPaper EliteNineLeg() {
   PlanOnPaper t = testing::NineLegPlan();
-  t.plan.Leg(6).Status = LegStatus::kNoWindSolution;
+  t.plan.legs[5].Status = LegStatus::kNoWindSolution;
   t.plan.HourlyRate = 110;
   t.plan.FuelPrice = 2.5;
   return t;
@@ -182,11 +182,11 @@ TEST(PrintFlightPlan, TheModeQuestionAndItsWayOut) {
 TEST(PrintFlightPlan, ALegWithoutEnrouteTimeGetsStarsForItsFuelFlow) {
   PlanOnPaper t = testing::TwoPointPlan();
   // Both points at one place: no course, no ground speed, no time.
-  t.plan.Leg(1).Status = LegStatus::kZeroLength;
-  t.plan.Leg(1).LegDistance = 0;
-  t.plan.Leg(1).LegEte = 0;
-  t.plan.Leg(1).LegEteMinutes = 0;
-  t.plan.Leg(1).LegFuel = 1.4;
+  t.plan.legs[0].Status = LegStatus::kZeroLength;
+  t.plan.legs[0].LegDistance = 0;
+  t.plan.legs[0].LegEte = 0;
+  t.plan.legs[0].LegEteMinutes = 0;
+  t.plan.legs[0].LegFuel = 1.4;
   Printing run("n ");
   Print(run, t);
   const std::string row = run.JobLines().at(12);
@@ -198,10 +198,10 @@ TEST(PrintFlightPlan, HemisphericLegsGoSevenToALineWhenTheyFit) {
   // Nine legs of one-letter IDs, each flown west at an odd altitude (against the
   // rule) but the second.
   PlanOnPaper t = testing::NineLegPlan();
-  for (int n = 1; n <= 10; ++n) t.route.RouteId[n] = std::string(1, static_cast<char>('A' + n - 1));
-  for (int i = 1; i <= 9; ++i) {
-    t.plan.Leg(i).LegMagCourse = 1270;
-    t.plan.Leg(i).LegAltitude = i == 2 ? 8500 : 7500;
+  for (int k = 0; k < 10; ++k) t.route.points[k].RouteId = std::string(1, static_cast<char>('A' + k));
+  for (int k = 0; k < 9; ++k) {
+    t.plan.legs[k].LegMagCourse = 270;
+    t.plan.legs[k].LegAltitude = k == 1 ? 8500 : 7500;
   }
   Printing run("n ");
   Print(run, t);

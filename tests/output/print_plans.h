@@ -46,25 +46,25 @@ struct LegData {
   double fuel, fixed_fuel;
 };
 
-inline void SetPoint(Route& r, int n, const PointData& d) {
-  r.RouteId[n] = d.id;
-  r.RouteName[n] = d.name;
-  r.RouteType[n] = d.type;
-  r.RouteFreq[n] = d.freq;
-  r.RouteTpa[n] = d.tpa;
-  r.RouteLatDeg[n] = d.lat_deg;
-  r.RouteLatMin[n] = d.lat_min;
-  r.RouteLonDeg[n] = d.lon_deg;
-  r.RouteLonMin[n] = d.lon_min;
-  r.RouteMagVar[n] = d.mag_var;
-  r.RouteElev[n] = d.elev;
+inline void AddPoint(Route& r, const PointData& d) {
+  RoutePoint& point = r.points.emplace_back();
+  point.RouteId = d.id;
+  point.RouteName = d.name;
+  point.RouteType = d.type;
+  point.RouteFreq = d.freq;
+  point.RouteTpa = d.tpa;
+  point.RouteLatDeg = d.lat_deg;
+  point.RouteLatMin = d.lat_min;
+  point.RouteLonDeg = d.lon_deg;
+  point.RouteLonMin = d.lon_min;
+  point.RouteMagVar = d.mag_var;
+  point.RouteElev = d.elev;
 }
 
-inline void SetLeg(Plan& p, int i, const LegData& d) {
-  if (p.LegCount() < i) p.legs.resize(static_cast<std::size_t>(i));
-  PlanLeg& leg = p.Leg(i);
+inline void AddLeg(Plan& p, const LegData& d) {
+  PlanLeg& leg = p.legs.emplace_back();
   leg.LegCourseText = d.course;
-  leg.LegMagCourse = 1000 + std::stod(d.course);
+  leg.LegMagCourse = std::stod(d.course);
   leg.LegWca = d.wca;
   leg.LegWcaSign = d.wca > 0 ? "+" : "";
   leg.LegAltitude = d.altitude;
@@ -112,12 +112,11 @@ inline void SetCommon(Plan& p) {
 inline PlanOnPaper TwoPointPlan() {
   PlanOnPaper t;
   Route& r = t.route;
-  r.RouteCount = 2;
-  SetPoint(r, 1, {"KPHX", "Phoenix Sky Harbor", "T", "118.7", "2135", 33, 26.1, 112, 0.5, 10.5, 1135});
-  SetPoint(r, 2, {"KTUS", "Tucson Intl", "A", "123.8", "     ", 32, 7.0, 110, 56.5, 10.0, 2643});
+  AddPoint(r, {"KPHX", "Phoenix Sky Harbor", "T", "118.7", "2135", 33, 26.1, 112, 0.5, 10.5, 1135});
+  AddPoint(r, {"KTUS", "Tucson Intl", "A", "123.8", "     ", 32, 7.0, 110, 56.5, 10.0, 2643});
   Plan& p = t.plan;
   SetCommon(p);
-  SetLeg(p, 1, {"140", -3, 7500, 101.26, 134.5, 5, 8, 0.75, 0, 45, 9.8, 1.4});
+  AddLeg(p, {"140", -3, 7500, 101.26, 134.5, 5, 8, 0.75, 0, 45, 9.8, 1.4});
   p.PlanDistance = 101.26;
   p.PlanTime = 0.75;
   p.PlanHours = 0;
@@ -136,31 +135,30 @@ inline PlanOnPaper TwoPointPlan() {
 inline PlanOnPaper NineLegPlan() {
   PlanOnPaper t;
   Route& r = t.route;
-  r.RouteCount = 10;
-  SetPoint(r, 1, {"KPHX", "Phoenix SkyHa", "T", "118.7", "2135", 33, 26.1, 112, 0.4, -9.6, 1135});
-  SetPoint(r, 2, {"KPRC", "Prescott", "U", "125.3", "6045", 34, 39.2, 112, 25.2, -10.0, 5045});
-  SetPoint(r, 3, {"KIGM", "Kingman", "V", "108.2", "4450", 35, 15.6, 113, 56.3, -10.7, 3449});
-  SetPoint(r, 4, {"KGCN", "Grand Canyon", "A", "124.3", "7600", 35, 57.1, 112, 8.8, -10.2, 6609});
-  SetPoint(r, 5, {"KPGA", "Page", "Z", "122.7", "5300", 36, 55.5, 111, 26.9, -10.3, 4316});
-  SetPoint(r, 6, {"KFLG", "Flagstaff", "F", "122.2", "8000", 35, 8.4, 111, 40.2, -9.9, 7014});
-  SetPoint(r, 7, {"KSEZ", "Sedona", "C", "123.0", "5800", 34, 50.9, 111, 47.3, -9.9, 4830});
-  SetPoint(r, 8, {"KINW", "Winslow", "N", "230", "5900", 35, 1.3, 110, 43.4, -9.7, 4941});
-  SetPoint(r, 9, {"KIWA", "Mesa Gateway", "I", "", "", 33, 18.5, 111, 39.3, -9.5, 1382});
-  SetPoint(r, 10, {"KTUS", "Tucson", "A", "123.8", "     ", 32, 6.9, 110, 56.3, -9.3, 2643});
+  AddPoint(r, {"KPHX", "Phoenix SkyHa", "T", "118.7", "2135", 33, 26.1, 112, 0.4, -9.6, 1135});
+  AddPoint(r, {"KPRC", "Prescott", "U", "125.3", "6045", 34, 39.2, 112, 25.2, -10.0, 5045});
+  AddPoint(r, {"KIGM", "Kingman", "V", "108.2", "4450", 35, 15.6, 113, 56.3, -10.7, 3449});
+  AddPoint(r, {"KGCN", "Grand Canyon", "A", "124.3", "7600", 35, 57.1, 112, 8.8, -10.2, 6609});
+  AddPoint(r, {"KPGA", "Page", "Z", "122.7", "5300", 36, 55.5, 111, 26.9, -10.3, 4316});
+  AddPoint(r, {"KFLG", "Flagstaff", "F", "122.2", "8000", 35, 8.4, 111, 40.2, -9.9, 7014});
+  AddPoint(r, {"KSEZ", "Sedona", "C", "123.0", "5800", 34, 50.9, 111, 47.3, -9.9, 4830});
+  AddPoint(r, {"KINW", "Winslow", "N", "230", "5900", 35, 1.3, 110, 43.4, -9.7, 4941});
+  AddPoint(r, {"KIWA", "Mesa Gateway", "I", "", "", 33, 18.5, 111, 39.3, -9.5, 1382});
+  AddPoint(r, {"KTUS", "Tucson", "A", "123.8", "     ", 32, 6.9, 110, 56.3, -9.3, 2643});
   Plan& p = t.plan;
   SetCommon(p);
   p.FuelOnBoard = 74;
   p.TakeoffRoll = 1050.5;
   p.TakeoffFiftyFoot = 1890;
-  SetLeg(p, 1, {"320", 4, 7500, 78.24, 118, 270, 15, 0.5, 0, 30, 6.9, 1.4});
-  SetLeg(p, 2, {"290", -12, 8500, 103.04, 121.6, 5, 8, 0.85, 0, 51, 8.5, 0});
-  SetLeg(p, 3, {"062", 0, 8500, 92.0, 140, 360, 5, 0.65, 0, 39, 6.5, 0});
-  SetLeg(p, 4, {"042", 7, 10500, 68.76, 131, 250, 32, 0.5, 0, 30, 5.1, 0});
-  SetLeg(p, 5, {"190", -3, 9500, 78.0, 126, 180, 10, 0.62, 0, 37.2, 6.2, 0});
-  SetLeg(p, 6, {"213", -1, 9500, 23.9, 110, 90, 0, 0.1267, 0, 7.6, 1.3, 0});
-  SetLeg(p, 7, {"110", 2, 8500, 58.3, 135, 300, 20, 0.43, 0, 25.8, 4.3, 0});
-  SetLeg(p, 8, {"226", 0, 7500, 132.5, 127, 45, 12, 1.0433, 1, 2.6, 10.4, 0});
-  SetLeg(p, 9, {"151", -5, 6500, 96.2, 150, 210, 25, 0.6413, 0, 38.48, 6.4, 0});
+  AddLeg(p, {"320", 4, 7500, 78.24, 118, 270, 15, 0.5, 0, 30, 6.9, 1.4});
+  AddLeg(p, {"290", -12, 8500, 103.04, 121.6, 5, 8, 0.85, 0, 51, 8.5, 0});
+  AddLeg(p, {"062", 0, 8500, 92.0, 140, 360, 5, 0.65, 0, 39, 6.5, 0});
+  AddLeg(p, {"042", 7, 10500, 68.76, 131, 250, 32, 0.5, 0, 30, 5.1, 0});
+  AddLeg(p, {"190", -3, 9500, 78.0, 126, 180, 10, 0.62, 0, 37.2, 6.2, 0});
+  AddLeg(p, {"213", -1, 9500, 23.9, 110, 90, 0, 0.1267, 0, 7.6, 1.3, 0});
+  AddLeg(p, {"110", 2, 8500, 58.3, 135, 300, 20, 0.43, 0, 25.8, 4.3, 0});
+  AddLeg(p, {"226", 0, 7500, 132.5, 127, 45, 12, 1.0433, 1, 2.6, 10.4, 0});
+  AddLeg(p, {"151", -5, 6500, 96.2, 150, 210, 25, 0.6413, 0, 38.48, 6.4, 0});
   p.PlanDistance = 730.94;
   p.PlanTime = 5.3613;
   p.PlanHours = 5;
@@ -178,7 +176,7 @@ inline PlanOnPaper NineLegPlan() {
 // alerts, decided from the figures set by hand, as the computation decides them.
 inline const PlanOnPaper& Finish(PlanOnPaper& t) {
   Plan& p = t.plan;
-  p.points = RoutePoints(t.route);
+  p.points = t.route.points;
   for (std::size_t k = 0; k < p.legs.size(); ++k) {
     p.legs[k].Name = p.points[k].RouteId + "-" + p.points[k + 1].RouteId;
     DecideShownFigures(p.legs[k]);

@@ -18,19 +18,20 @@ constexpr int kCyan = 11, kYellow = 14, kLightRed = 12, kLightGreen = 10, kBlink
 struct Warnings {
   explicit Warnings(int points = 3) : term(""), prog(term, dir.path()) {
     Route& r = t.route;
-    r.RouteCount = points;
-    for (int n = 1; n <= points; ++n) r.RouteId[n] = std::string(1, static_cast<char>('A' + n - 1));
+    r.points.resize(static_cast<std::size_t>(points));
+    for (int k = 0; k < points; ++k) r.points[k].RouteId = std::string(1, static_cast<char>('A' + k));
     Plan& p = t.plan;
     p.legs.resize(static_cast<std::size_t>(points - 1));
-    for (int i = 1; i < points; ++i) Leg(i, 90, 3500);
+    for (int k = 0; k + 1 < points; ++k) Leg(k, 90, 3500);
     p.PlanClimbGph = 10;
     p.CruisePower = 65;
     p.DescentRate = 500;
     p.Endurance = 2;
   }
-  void Leg(int i, double magnetic_course, double altitude) {
-    t.plan.Leg(i).LegMagCourse = 1000 + magnetic_course;
-    t.plan.Leg(i).LegAltitude = altitude;
+  // Leg k, counted from 0.
+  void Leg(int k, double magnetic_course, double altitude) {
+    t.plan.legs.at(k).LegMagCourse = magnetic_course;
+    t.plan.legs.at(k).LegAltitude = altitude;
   }
   void Show() {
     testing::Finish(t);
@@ -140,10 +141,10 @@ TEST(ShowWarningsAndTotals, OxygenBoxStacksBelowTheFuelBox) {
 
 TEST(ShowWarningsAndTotals, HemisphericViolationsListedInOrder) {
   Warnings w(5);
-  w.Leg(1, 90, 4500);    // A-B: east at 4 thousand
-  w.Leg(2, 90, 5500);    // B-C: east at 5 thousand, fine
-  w.Leg(3, 270, 5500);   // C-D: west at 5 thousand
-  w.Leg(4, 200, 4996);   // D-E: 4996 counts as 5 thousand
+  w.Leg(0, 90, 4500);    // A-B: east at 4 thousand
+  w.Leg(1, 90, 5500);    // B-C: east at 5 thousand, fine
+  w.Leg(2, 270, 5500);   // C-D: west at 5 thousand
+  w.Leg(3, 200, 4996);   // D-E: 4996 counts as 5 thousand
   w.Show();
   EXPECT_TRUE(w.t.plan.AltitudeAlert);
   EXPECT_TRUE(w.BoxCornerAt(1, 13));
@@ -152,14 +153,14 @@ TEST(ShowWarningsAndTotals, HemisphericViolationsListedInOrder) {
   w.Expect(2, 14, "Possible hemispheric cruising altitude rule violation on the following leg(s):", kYellow);
   w.Expect(2, 15, "A-B, C-D, D-E", kYellow);
   EXPECT_EQ(w.Text(15, 15, 65), std::string(65, ' '));
-  EXPECT_EQ(w.t.plan.Leg(4).LegAltitude, 4996);  // the check changes nothing
+  EXPECT_EQ(w.t.plan.legs[3].LegAltitude, 4996);  // the check changes nothing
 }
 
 TEST(ShowWarningsAndTotals, CoursesInTheGapsAreNeverListed) {
   Warnings w(4);
-  w.Leg(1, 179.55, 4000);
-  w.Leg(2, 359.8, 5000);
-  w.Leg(3, 90, 4994);  // 4 thousand, even: listed
+  w.Leg(0, 179.55, 4000);
+  w.Leg(1, 359.8, 5000);
+  w.Leg(2, 90, 4994);  // 4 thousand, even: listed
   w.Show();
   w.Expect(2, 15, "C-D", kYellow);
   EXPECT_EQ(w.Text(5, 15, 10), std::string(10, ' '));
@@ -167,8 +168,10 @@ TEST(ShowWarningsAndTotals, CoursesInTheGapsAreNeverListed) {
 
 TEST(ShowWarningsAndTotals, LongListWrapsInsideAWiderBox) {
   Warnings w(13);
-  for (int n = 1; n <= 13; ++n) w.t.route.RouteId[n] = "WPT" + std::string(n < 10 ? "0" : "") + std::to_string(n);
-  for (int i = 1; i <= 12; ++i) w.Leg(i, 90, 4000);
+  for (int k = 0; k < 13; ++k) {
+    w.t.route.points[k].RouteId = "WPT" + std::string(k < 9 ? "0" : "") + std::to_string(k + 1);
+  }
+  for (int k = 0; k < 12; ++k) w.Leg(k, 90, 4000);
   w.Show();
   const std::string row15 = w.Text(2, 15, 78), row16 = w.Text(2, 16, 78);
   EXPECT_EQ(row15.substr(0, 24), "WPT01-WPT02, WPT02-WPT03");
@@ -198,7 +201,7 @@ TEST(ShowWarningsAndTotals, TextColoursCarryOverFromBoxToBox) {
     w.t.plan.Endurance = c.endurance;
     w.t.oxygen_alert = c.oxygen;
     w.winds_alert = true;
-    if (c.hemispheric) w.Leg(2, 90, 6000);
+    if (c.hemispheric) w.Leg(1, 90, 6000);
     w.Show();
     if (c.hemispheric) w.Expect(20, 13, " HEMISPHERIC CRUISING ALTITUDE VIOLATION ", c.heading_attr);
     EXPECT_TRUE(w.BoxCornerAt(1, 18)) << c.why;
@@ -226,7 +229,7 @@ TEST(ShowWarningsAndTotals, ReserveThatCannotBeComputedGetsAWarningBox) {
     if (c.flyable) {
       w.t.plan.PlanClimbGph = 0;
     } else {
-      w.t.plan.Leg(2).Status = LegStatus::kNoWindSolution;
+      w.t.plan.legs[1].Status = LegStatus::kNoWindSolution;
     }
     w.Show();
     EXPECT_TRUE(w.BoxCornerAt(6, 3));
@@ -238,8 +241,8 @@ TEST(ShowWarningsAndTotals, ReserveThatCannotBeComputedGetsAWarningBox) {
 
 TEST(ShowWarningsAndTotals, LegOfNoLengthHasNoCourseToJudge) {
   Warnings w;
-  w.Leg(1, 0, 4000);  // would be east at an even thousand
-  w.t.plan.Leg(1).Status = LegStatus::kZeroLength;
+  w.Leg(0, 0, 4000);  // would be east at an even thousand
+  w.t.plan.legs[0].Status = LegStatus::kZeroLength;
   w.Show();
   EXPECT_FALSE(w.t.plan.AltitudeAlert);
   EXPECT_EQ(w.prog.con.RowText(13), std::string(80, ' '));

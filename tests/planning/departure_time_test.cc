@@ -38,12 +38,12 @@ TEST(DepartureTime, NoEtaAfterALegThatCannotBeFlown) {
   const Route route = fixtures::TourRoute(4);
   FlightPlanState in = fixtures::ReadyPlan(route);
   in.DepartureTime = UtcSeconds(2026, 12, 24, 8, 0);
-  in.LegAltitude[2] = 30000;  // above the ceiling of a C172N: cannot be reached
+  in.LegInputs[1].LegAltitude = 30000;  // above the ceiling of a C172N: cannot be reached
   const Plan plan = ComputePlan(in, route);
-  ASSERT_FALSE(plan.Leg(2).Flyable);
-  EXPECT_TRUE(plan.Leg(1).LegEta);
-  EXPECT_FALSE(plan.Leg(2).LegEta);
-  EXPECT_FALSE(plan.Leg(3).LegEta);
+  ASSERT_FALSE(plan.legs[1].Flyable);
+  EXPECT_TRUE(plan.legs[0].LegEta);
+  EXPECT_FALSE(plan.legs[1].LegEta);
+  EXPECT_FALSE(plan.legs[2].LegEta);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@ namespace {
 PlanLeg Leg(double true_course, double mag_course, int wca, double distance, double ete, double fuel) {
   PlanLeg leg;
   leg.LegTrueCourse = true_course;
-  leg.LegMagCourse = mag_course + 1000;
+  leg.LegMagCourse = mag_course;
   leg.LegWca = wca;
   leg.LegDistance = distance;
   leg.LegEte = ete;

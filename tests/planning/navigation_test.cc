@@ -8,10 +8,10 @@
 namespace aero {
 namespace {
 
-using fixtures::RoutePoint;
+using fixtures::Airport;
 
 struct CourseCase {
-  RoutePoint from, to;
+  Airport from, to;
   double course, distance;
   const char* why;
 };
@@ -29,7 +29,7 @@ TEST(LegCourseAndDistance, RhumbLineInEveryQuadrant) {
   };
   for (const auto& c : cases) {
     PlanLeg leg;
-    const auto points = RoutePoints(fixtures::MakeRoute({c.from, c.to}));
+    const auto points = fixtures::MakeRoute({c.from, c.to}).points;
     const double t = LegCourseAndDistance(points[0], points[1], leg);
     EXPECT_NEAR(t, c.course, 0.01) << c.why;
     EXPECT_NEAR(leg.LegDistance, c.distance, 0.01) << c.why;
@@ -40,14 +40,14 @@ TEST(LegCourseAndDistance, RhumbLineInEveryQuadrant) {
 TEST(LegCourseAndDistance, DueSouthIsExactly180) {
   PlanLeg leg;
   const auto points =
-      RoutePoints(fixtures::MakeRoute({{"A", "", 36, 10.5, 111, 20.0, 0, 0}, {"B", "", 36, 10.4, 111, 20.0, 0, 0}}));
+      fixtures::MakeRoute({{"A", "", 36, 10.5, 111, 20.0, 0, 0}, {"B", "", 36, 10.4, 111, 20.0, 0, 0}}).points;
   EXPECT_EQ(LegCourseAndDistance(points[0], points[1], leg), 180.0);
   EXPECT_NEAR(leg.LegDistance, 0.1, 1e-9);
 }
 
 TEST(LegCourseAndDistance, CoincidentPointsAreALegOfLengthZero) {
   PlanLeg leg;
-  const auto points = RoutePoints(fixtures::MakeRoute({fixtures::kPhoenix, fixtures::kPhoenix}));
+  const auto points = fixtures::MakeRoute({fixtures::kPhoenix, fixtures::kPhoenix}).points;
   EXPECT_EQ(LegCourseAndDistance(points[0], points[1], leg), 0.0);
   EXPECT_EQ(leg.LegDistance, 0.0);
   EXPECT_EQ(leg.Status, LegStatus::kZeroLength);
@@ -67,7 +67,7 @@ TEST(MagneticCourse, WrapsAndRoundsToThreeDigits) {
   for (const auto& c : cases) {
     PlanLeg leg;
     MagneticCourse(leg, c.variation, c.true_course);
-    EXPECT_NEAR(leg.LegMagCourse, 1000 + c.magnetic, 1e-9) << c.true_course;
+    EXPECT_NEAR(leg.LegMagCourse, c.magnetic, 1e-9) << c.true_course;
     EXPECT_EQ(leg.LegCourseText, c.text) << c.true_course;
   }
 }

@@ -12,7 +12,7 @@
 namespace aero {
 namespace {
 
-using fixtures::RoutePoint;
+using fixtures::Airport;
 
 // Three points due north on the meridian 111 W at sea level: a first leg of
 // `first_nm`, then one of 50 nm.
@@ -24,7 +24,7 @@ Route MeridianRoute(int first_nm = 50) {
 // A Skyhawk from sea level on a standard day, calm, at `power` percent.
 FlightPlanState CalmPlan(const Route& route, double alt1, double alt2, double power = 75) {
   FlightPlanState plan = fixtures::ReadyPlan(route, fixtures::kSkyhawk, {alt1, 0, 0, 40, power, 500});
-  plan.LegAltitude[2] = alt2;
+  plan.LegInputs[1].LegAltitude = alt2;
   return plan;
 }
 
@@ -35,20 +35,20 @@ TEST(ComputeLeg, ClimbThatDoesNotEndWithinItsLegGoesOnInTheNext) {
   FlightPlanState plan = CalmPlan(route, 9500, 9500);
   const Plan r = ComputePlan(plan, route);
 
-  EXPECT_NEAR(r.Leg(1).LegClimbTime, 0.395044, 1e-6);
-  EXPECT_NEAR(r.Leg(1).LegClimbDist, 29.6283, 1e-4);
-  EXPECT_EQ(r.Leg(1).LegGroundSpeed, r.Leg(1).LegClimbGs);  // climbing all the way
-  EXPECT_NEAR(r.Leg(1).LegEte, 10.0 / 75, 1e-9);
-  EXPECT_NEAR(r.Leg(1).LegDensityAlt, 3206.39, 0.01);  // reached after 10 nm, by time
-  EXPECT_NEAR(r.Leg(1).LegFuel, 2.80415, 1e-5);
+  EXPECT_NEAR(r.legs[0].LegClimbTime, 0.395044, 1e-6);
+  EXPECT_NEAR(r.legs[0].LegClimbDist, 29.6283, 1e-4);
+  EXPECT_EQ(r.legs[0].LegGroundSpeed, r.legs[0].LegClimbGs);  // climbing all the way
+  EXPECT_NEAR(r.legs[0].LegEte, 10.0 / 75, 1e-9);
+  EXPECT_NEAR(r.legs[0].LegDensityAlt, 3206.39, 0.01);  // reached after 10 nm, by time
+  EXPECT_NEAR(r.legs[0].LegFuel, 2.80415, 1e-5);
 
   // The second leg climbs on from the altitude reached.
-  EXPECT_NEAR(r.Leg(2).LegClimbRateStart, 700 - 700 / 14.3 * 3.20639, 0.01);
-  EXPECT_NEAR(r.Leg(2).LegClimbTime, 0.298294, 1e-6);
-  EXPECT_NEAR(r.Leg(2).LegGroundSpeed, 92.29997, 1e-4);
-  EXPECT_NEAR(r.Leg(2).LegFuel, 4.38289, 1e-5);
-  EXPECT_EQ(r.Leg(1).Status, LegStatus::kOk);
-  EXPECT_EQ(r.Leg(2).Status, LegStatus::kOk);
+  EXPECT_NEAR(r.legs[1].LegClimbRateStart, 700 - 700 / 14.3 * 3.20639, 0.01);
+  EXPECT_NEAR(r.legs[1].LegClimbTime, 0.298294, 1e-6);
+  EXPECT_NEAR(r.legs[1].LegGroundSpeed, 92.29997, 1e-4);
+  EXPECT_NEAR(r.legs[1].LegFuel, 4.38289, 1e-5);
+  EXPECT_EQ(r.legs[0].Status, LegStatus::kOk);
+  EXPECT_EQ(r.legs[1].Status, LegStatus::kOk);
 }
 
 TEST(ComputeLeg, LevelLegFliesAtCruiseSpeedLessPenalty) {
@@ -56,12 +56,12 @@ TEST(ComputeLeg, LevelLegFliesAtCruiseSpeedLessPenalty) {
   FlightPlanState plan = CalmPlan(route, 9500, 9500, 65);
   const Plan r = ComputePlan(plan, route);
   // 9.5 thousand ft: penalty 1.5 kt; 65 % is below the 72 % available, so f = 0.65.
-  EXPECT_EQ(r.Leg(2).LegClimbTime, 0);
-  EXPECT_EQ(r.Leg(2).LegClimbDist, 0);
-  EXPECT_EQ(r.Leg(2).LegCruiseGs, 106);
-  EXPECT_NEAR(r.Leg(2).LegGroundSpeed, 104.5, 1e-9);
-  EXPECT_NEAR(r.Leg(2).LegFuel, 0.65 * 10.5 * 50 / 104.5, 1e-9);
-  EXPECT_EQ(r.Leg(2).LegFixedFuel, 0);
+  EXPECT_EQ(r.legs[1].LegClimbTime, 0);
+  EXPECT_EQ(r.legs[1].LegClimbDist, 0);
+  EXPECT_EQ(r.legs[1].LegCruiseGs, 106);
+  EXPECT_NEAR(r.legs[1].LegGroundSpeed, 104.5, 1e-9);
+  EXPECT_NEAR(r.legs[1].LegFuel, 0.65 * 10.5 * 50 / 104.5, 1e-9);
+  EXPECT_EQ(r.legs[1].LegFixedFuel, 0);
 }
 
 // A leg lower than the altitude reached so far has no climb: climb time and
@@ -89,15 +89,15 @@ TEST(ComputeLeg, LowerLegHasNoClimbAndIsFlownAsCruiseAtItsOwnAltitude) {
     int elevation;
     double temp, power, alt1, alt2;
     int first_min, second_min;  // minutes of latitude of the two legs
-    int leg;                    // the lower leg
+    int leg;                    // the lower leg, counted from 0
     double ground_speed, ete, fuel;
     const char* why;
   } cases[] = {
-      {&fixtures::kSkyhawk, 0, 59, 65, 9500, 3500, 50, 30, 2, 106, 0.283019, 1.931604, "C172 descending"},
-      {&fixtures::kCitation, 0, 59, 75, 25000, 10000, 50, 30, 2, 350, 0.085714, 10.923429, "jet descending"},
-      {&fixtures::kSkyhawk, 3000, 48.5, 75, 2500, 2500, 60, 30, 1, 115, 0.521739, 5.578696,
+      {&fixtures::kSkyhawk, 0, 59, 65, 9500, 3500, 50, 30, 1, 106, 0.283019, 1.931604, "C172 descending"},
+      {&fixtures::kCitation, 0, 59, 75, 25000, 10000, 50, 30, 1, 350, 0.085714, 10.923429, "jet descending"},
+      {&fixtures::kSkyhawk, 3000, 48.5, 75, 2500, 2500, 60, 30, 0, 115, 0.521739, 5.578696,
        "C172 first leg below the airport"},
-      {&fixtures::kCitation, 5000, 100, 75, 4000, 4000, 60, 30, 1, 350, 0.171429, 48.342857,
+      {&fixtures::kCitation, 5000, 100, 75, 4000, 4000, 60, 30, 0, 350, 0.171429, 48.342857,
        "jet first leg below the departure's density altitude"},
   };
   for (const auto& c : cases) {
@@ -106,10 +106,10 @@ TEST(ComputeLeg, LowerLegHasNoClimbAndIsFlownAsCruiseAtItsOwnAltitude) {
                                              {"P2", "", 33 + c.first_min / 60, double(c.first_min % 60), 111, 0, 0, 0},
                                              {"P3", "", 33 + second / 60, double(second % 60), 111, 0, 0, 0}});
     FlightPlanState plan = fixtures::ReadyPlan(route, *c.aircraft, {c.alt1, 0, 0, 1000, c.power, 500});
-    plan.LegAltitude[2] = c.alt2;
+    plan.LegInputs[1].LegAltitude = c.alt2;
     plan.DepartureTemp = c.temp;
     const Plan r = ComputePlan(plan, route);
-    const PlanLeg& leg = r.Leg(c.leg);
+    const PlanLeg& leg = r.legs[c.leg];
     ASSERT_EQ(leg.Status, LegStatus::kOk) << c.why;
     EXPECT_EQ(leg.LegClimbTime, 0) << c.why;
     EXPECT_EQ(leg.LegClimbDist, 0) << c.why;
@@ -117,7 +117,7 @@ TEST(ComputeLeg, LowerLegHasNoClimbAndIsFlownAsCruiseAtItsOwnAltitude) {
     EXPECT_NEAR(leg.LegEte, c.ete, 1e-6) << c.why;
     EXPECT_NEAR(leg.LegFuel, c.fuel, 1e-6) << c.why;
     EXPECT_TRUE(r.ClimbKnown) << c.why;
-    if (c.leg == 1) {
+    if (c.leg == 0) {
       EXPECT_EQ(r.ClimbMinutes, 0) << c.why;
       EXPECT_EQ(r.ClimbDistance, 0) << c.why;
     }
@@ -136,7 +136,7 @@ TEST(ComputePlan, TakeoffClimbRatesAreThoseOfTheDensityAltitudes) {
   } cases[] = {{34, true}, {90, false}};  // a destination at the pole cannot be computed
   for (const auto& c : cases) {
     Route to = route;
-    to.RouteLatDeg[2] = c.lat_deg;
+    to.points[1].RouteLatDeg = c.lat_deg;
     const Plan r = ComputePlan(plan, to);
     EXPECT_EQ(r.Flyable, c.flyable) << c.lat_deg;
     EXPECT_NEAR(r.TakeoffClimbRate, 553.146853, 1e-6) << c.lat_deg;
@@ -148,8 +148,8 @@ TEST(ComputeLeg, FixedFuelGoesOnTheFirstLegOnly) {
   const Route route = MeridianRoute();
   FlightPlanState plan = CalmPlan(route, 9500, 9500);
   const Plan r = ComputePlan(plan, route);
-  EXPECT_NEAR(r.Leg(1).LegFixedFuel, 0.14 * 10.5, 1e-12);
-  EXPECT_NEAR(r.PlanFuelUsed, r.Leg(1).LegFuel + r.Leg(2).LegFuel, 1e-12);
+  EXPECT_NEAR(r.legs[0].LegFixedFuel, 0.14 * 10.5, 1e-12);
+  EXPECT_NEAR(r.PlanFuelUsed, r.legs[0].LegFuel + r.legs[1].LegFuel, 1e-12);
   EXPECT_NEAR(r.PlanDistance, 100, 1e-6);
 }
 
@@ -171,13 +171,13 @@ TEST(ComputeLeg, TurbochargedLevelLegBelow20000GetsTheSetPower) {
   // Level second leg at 12000 ft: 75 % is more than the 65 % the altitude allows,
   // yet the turbocharger keeps it.
   ASSERT_GT(0.75, PowerAvailable(12));
-  const double expected_fuel = 0.75 * 16 * r.Leg(2).LegEte;
-  EXPECT_NEAR(r.Leg(2).LegFuel, expected_fuel, 1e-9);
+  const double expected_fuel = 0.75 * 16 * r.legs[1].LegEte;
+  EXPECT_NEAR(r.legs[1].LegFuel, expected_fuel, 1e-9);
   // A normally aspirated engine gets only what the altitude allows.
   FlightPlanState na = plan;
   na.PlanEngineKind = "  N";
   const Plan r_na = ComputePlan(na, route);
-  EXPECT_NEAR(r_na.Leg(2).LegFuel, PowerAvailable(12) * 16 * r_na.Leg(2).LegEte, 1e-9);
+  EXPECT_NEAR(r_na.legs[1].LegFuel, PowerAvailable(12) * 16 * r_na.legs[1].LegEte, 1e-9);
 }
 
 // Every real result of a computed plan, for the finiteness sweep.
@@ -198,35 +198,39 @@ std::vector<double> AllFigures(const Plan& p) {
   return v;
 }
 
+void SecondLegWind(FlightPlanState& p, int dir, int speed) {
+  p.LegInputs[1].LegWindDir = dir;
+  p.LegInputs[1].LegWindSpeed = speed;
+}
+
 struct UnflyableCase {
   const char* why;
   void (*setup)(FlightPlanState&, Route&);
-  int leg;
+  int leg;  // counted from 0
   LegStatus status;
 };
 
 const UnflyableCase kUnflyable[] = {
-    {"cruise above the ceiling", [](FlightPlanState& p, Route&) { p.LegAltitude[1] = 20000; }, 1,
+    {"cruise above the ceiling", [](FlightPlanState& p, Route&) { p.LegInputs[0].LegAltitude = 20000; }, 0,
      LegStatus::kAboveCeiling},
-    {"second leg above the ceiling", [](FlightPlanState& p, Route&) { p.LegAltitude[2] = 15000; }, 2,
+    {"second leg above the ceiling", [](FlightPlanState& p, Route&) { p.LegInputs[1].LegAltitude = 15000; }, 1,
      LegStatus::kAboveCeiling},
     {"no ceiling above sea level",
-     [](FlightPlanState& p, Route&) { p.BaseCeiling = p.PlanCeiling = -100; }, 1, LegStatus::kAboveCeiling},
-    {"no rate of climb", [](FlightPlanState& p, Route&) { p.BaseClimbRate = p.PlanClimbRate = 0; }, 1,
+     [](FlightPlanState& p, Route&) { p.BaseCeiling = p.PlanCeiling = -100; }, 0, LegStatus::kAboveCeiling},
+    {"no rate of climb", [](FlightPlanState& p, Route&) { p.BaseClimbRate = p.PlanClimbRate = 0; }, 0,
      LegStatus::kAboveCeiling},
-    {"climb speed 0", [](FlightPlanState& p, Route&) { p.PlanClimbSpeed = 0; }, 1, LegStatus::kNoClimbWindSolution},
-    {"cruise speed 0", [](FlightPlanState& p, Route&) { p.PlanCruiseSpeed = 0; }, 1, LegStatus::kNoWindSolution},
-    {"crosswind above the climb speed",
-     [](FlightPlanState& p, Route&) { p.LegWindDir[2] = 90, p.LegWindSpeed[2] = 80; }, 2,
+    {"climb speed 0", [](FlightPlanState& p, Route&) { p.PlanClimbSpeed = 0; }, 0, LegStatus::kNoClimbWindSolution},
+    {"cruise speed 0", [](FlightPlanState& p, Route&) { p.PlanCruiseSpeed = 0; }, 0, LegStatus::kNoWindSolution},
+    {"crosswind above the climb speed", [](FlightPlanState& p, Route&) { SecondLegWind(p, 90, 80); }, 1,
      LegStatus::kNoClimbWindSolution},
-    {"headwind above the climb speed",
-     [](FlightPlanState& p, Route&) { p.LegWindDir[2] = 360, p.LegWindSpeed[2] = 80; }, 2,
+    {"headwind above the climb speed", [](FlightPlanState& p, Route&) { SecondLegWind(p, 360, 80); }, 1,
      LegStatus::kNoClimbWindSolution},
     {"crosswind above the cruise speed",
-     [](FlightPlanState& p, Route&) { p.LegWindDir[2] = 90, p.LegWindSpeed[2] = 80, p.PlanCruiseSpeed = 78; }, 2,
+     [](FlightPlanState& p, Route&) { SecondLegWind(p, 90, 80), p.PlanCruiseSpeed = 78; }, 1,
      LegStatus::kNoWindSolution},
     {"slow jet down low: penalty above the cruise speed",
-     [](FlightPlanState& p, Route&) { p.PlanEngineKind = "  J", p.PlanCruiseSpeed = 60; }, 1, LegStatus::kNoGroundSpeed},
+     [](FlightPlanState& p, Route&) { p.PlanEngineKind = "  J", p.PlanCruiseSpeed = 60; }, 0,
+     LegStatus::kNoGroundSpeed},
 };
 
 TEST(ComputeLeg, LegThatCannotBeFlownCarriesItsReasonAndFiniteZeros) {
@@ -235,11 +239,12 @@ TEST(ComputeLeg, LegThatCannotBeFlownCarriesItsReasonAndFiniteZeros) {
     FlightPlanState plan = CalmPlan(route, 9500, 9500);
     c.setup(plan, route);
     const Plan r = ComputePlan(plan, route);
-    EXPECT_EQ(r.Leg(c.leg).Status, c.status) << c.why;
+    const PlanLeg& leg = r.legs[c.leg];
+    EXPECT_EQ(leg.Status, c.status) << c.why;
     EXPECT_FALSE(r.Flyable) << c.why;
-    EXPECT_EQ(r.Leg(c.leg).LegEte, 0) << c.why;
-    EXPECT_EQ(r.Leg(c.leg).LegGroundSpeed, 0) << c.why;
-    EXPECT_EQ(r.Leg(c.leg).LegFuel, r.Leg(c.leg).LegFixedFuel) << c.why;
+    EXPECT_EQ(leg.LegEte, 0) << c.why;
+    EXPECT_EQ(leg.LegGroundSpeed, 0) << c.why;
+    EXPECT_EQ(leg.LegFuel, leg.LegFixedFuel) << c.why;
     for (double x : AllFigures(r)) ASSERT_TRUE(std::isfinite(x)) << c.why;
   }
 }
@@ -248,7 +253,7 @@ TEST(ComputeLeg, FirstLegAboveTheCeilingHasNoClimbFigures) {
   const Route route = MeridianRoute();
   FlightPlanState plan = CalmPlan(route, 20000, 9500);
   const Plan r = ComputePlan(plan, route);
-  EXPECT_LT(r.Leg(1).LegClimbRateTop, 0);
+  EXPECT_LT(r.legs[0].LegClimbRateTop, 0);
   EXPECT_FALSE(r.ClimbKnown);
 }
 
@@ -256,14 +261,14 @@ TEST(ComputeLeg, CoincidentPointsFlyNothingAndTheClimbGoesOn) {
   const Route route = fixtures::MakeRoute({fixtures::kPhoenix, fixtures::kPhoenix, fixtures::kFlagstaff});
   FlightPlanState plan = fixtures::ReadyPlan(route);
   const Plan r = ComputePlan(plan, route);
-  EXPECT_EQ(r.Leg(1).Status, LegStatus::kZeroLength);
+  EXPECT_EQ(r.legs[0].Status, LegStatus::kZeroLength);
   EXPECT_TRUE(r.Flyable);
-  EXPECT_EQ(r.Leg(1).LegEte, 0);
-  EXPECT_EQ(r.Leg(1).LegFuel, r.Leg(1).LegFixedFuel);
-  EXPECT_EQ(r.Leg(1).LegDensityAlt, r.DepartureDensityAlt);
-  EXPECT_EQ(r.Leg(2).LegClimbRateStart, r.Leg(1).LegClimbRateStart);  // climb starts at the airport
-  EXPECT_GT(r.Leg(2).LegClimbTime, 0);
-  EXPECT_EQ(r.Leg(2).Status, LegStatus::kOk);
+  EXPECT_EQ(r.legs[0].LegEte, 0);
+  EXPECT_EQ(r.legs[0].LegFuel, r.legs[0].LegFixedFuel);
+  EXPECT_EQ(r.legs[0].LegDensityAlt, r.DepartureDensityAlt);
+  EXPECT_EQ(r.legs[1].LegClimbRateStart, r.legs[0].LegClimbRateStart);  // climb starts at the airport
+  EXPECT_GT(r.legs[1].LegClimbTime, 0);
+  EXPECT_EQ(r.legs[1].Status, LegStatus::kOk);
 }
 
 // Positions at or beyond the pole are off the Mercator chart: 90 / 57.295778 is
@@ -273,20 +278,20 @@ TEST(ComputeLeg, CoincidentPointsFlyNothingAndTheClimbGoesOn) {
 // 89 N to 89 59.9' N is 59.9' of latitude, 59.9 nm due north.
 TEST(ComputeLeg, LegTouchingThePoleIsClearedAndAddsNothing) {
   struct Case {
-    RoutePoint a, b, c;
-    int bad_leg;        // 0: every leg flyable
+    Airport a, b, c;
+    int bad_leg;        // counted from 0; -1: every leg flyable
     double distance;    // PlanDistance, nm
     const char* why;
   } cases[] = {
-      {{"A", "", 33, 0, 111, 0, 0, 0}, {"B", "", 34, 0, 111, 0, 0, 0}, {"N", "", 90, 0, 111, 0, 0, 0}, 2, 60.0,
+      {{"A", "", 33, 0, 111, 0, 0, 0}, {"B", "", 34, 0, 111, 0, 0, 0}, {"N", "", 90, 0, 111, 0, 0, 0}, 1, 60.0,
        "to the pole"},
-      {{"A", "", 33, 0, 111, 0, 0, 0}, {"B", "", 34, 0, 111, 0, 0, 0}, {"N", "", 90, 59.9, 111, 0, 0, 0}, 2, 60.0,
+      {{"A", "", 33, 0, 111, 0, 0, 0}, {"B", "", 34, 0, 111, 0, 0, 0}, {"N", "", 90, 59.9, 111, 0, 0, 0}, 1, 60.0,
        "beyond the pole, as the minutes field allows"},
-      {{"N", "", 90, 0, 111, 0, 0, 0}, {"A", "", 33, 0, 111, 0, 0, 0}, {"B", "", 34, 0, 111, 0, 0, 0}, 1, 60.0,
+      {{"N", "", 90, 0, 111, 0, 0, 0}, {"A", "", 33, 0, 111, 0, 0, 0}, {"B", "", 34, 0, 111, 0, 0, 0}, 0, 60.0,
        "from the pole"},
-      {{"N", "", 90, 30, 100, 0, 0, 0}, {"M", "", 90, 30, 111, 0, 0, 0}, {"B", "", 34, 0, 111, 0, 0, 0}, 1, 0,
+      {{"N", "", 90, 30, 100, 0, 0, 0}, {"M", "", 90, 30, 111, 0, 0, 0}, {"B", "", 34, 0, 111, 0, 0, 0}, 0, 0,
        "along a parallel beyond the pole, then from it"},
-      {{"A", "", 88, 0, 111, 0, 0, 0}, {"B", "", 89, 0, 111, 0, 0, 0}, {"C", "", 89, 59.9, 111, 0, 0, 0}, 0,
+      {{"A", "", 88, 0, 111, 0, 0, 0}, {"B", "", 89, 0, 111, 0, 0, 0}, {"C", "", 89, 59.9, 111, 0, 0, 0}, -1,
        60.0 + 59.9, "just short of the pole"},
   };
   for (const auto& c : cases) {
@@ -294,29 +299,29 @@ TEST(ComputeLeg, LegTouchingThePoleIsClearedAndAddsNothing) {
     FlightPlanState plan = CalmPlan(route, 3000, 3000);
     const Plan r = ComputePlan(plan, route);
     EXPECT_NEAR(r.PlanDistance, c.distance, 1e-6) << c.why;
-    EXPECT_EQ(r.Flyable, c.bad_leg == 0) << c.why;
+    EXPECT_EQ(r.Flyable, c.bad_leg < 0) << c.why;
     for (double x : AllFigures(r)) ASSERT_TRUE(std::isfinite(x)) << c.why;
-    if (c.bad_leg == 0) {
-      EXPECT_EQ(r.Leg(2).LegCourseText, "000") << c.why;
+    if (c.bad_leg < 0) {
+      EXPECT_EQ(r.legs[1].LegCourseText, "000") << c.why;
       continue;
     }
-    const int i = c.bad_leg;
-    EXPECT_EQ(r.Leg(i).Status, LegStatus::kNoSolution) << c.why;
-    for (double x : {r.Leg(i).LegDistance, r.Leg(i).LegMagCourse, r.Leg(i).LegClimbGs, r.Leg(i).LegCruiseGs,
-                     r.Leg(i).LegClimbRateStart, r.Leg(i).LegClimbRateTop, r.Leg(i).LegClimbTime,
-                     r.Leg(i).LegGroundSpeed, r.Leg(i).LegEte}) {
+    const int k = c.bad_leg;
+    const PlanLeg& leg = r.legs[k];
+    EXPECT_EQ(leg.Status, LegStatus::kNoSolution) << c.why;
+    for (double x : {leg.LegDistance, leg.LegMagCourse, leg.LegClimbGs, leg.LegCruiseGs, leg.LegClimbRateStart,
+                     leg.LegClimbRateTop, leg.LegClimbTime, leg.LegGroundSpeed, leg.LegEte}) {
       EXPECT_EQ(x, 0) << c.why;
     }
-    EXPECT_EQ(r.Leg(i).LegClimbDist, 0) << c.why;
+    EXPECT_EQ(leg.LegClimbDist, 0) << c.why;
     // A first leg has no climb figures for the takeoff box.
-    if (i == 1) {
+    if (k == 0) {
       EXPECT_FALSE(r.ClimbKnown) << c.why;
     }
-    EXPECT_EQ(r.Leg(i).LegCourseText, "") << c.why;
-    EXPECT_EQ(r.Leg(i).LegWca, 0) << c.why;
-    EXPECT_EQ(r.Leg(i).LegFuel, r.Leg(i).LegFixedFuel) << c.why;
+    EXPECT_EQ(leg.LegCourseText, "") << c.why;
+    EXPECT_EQ(leg.LegWca, 0) << c.why;
+    EXPECT_EQ(leg.LegFuel, leg.LegFixedFuel) << c.why;
     // The next leg climbs on from the altitude reached before the cleared one.
-    EXPECT_EQ(r.Leg(i).LegDensityAlt, i == 1 ? r.DepartureDensityAlt : r.Leg(i - 1).LegDensityAlt) << c.why;
+    EXPECT_EQ(leg.LegDensityAlt, k == 0 ? r.DepartureDensityAlt : r.legs[k - 1].LegDensityAlt) << c.why;
   }
 }
 
@@ -355,18 +360,18 @@ TEST(ComputeLeg, ClimbAirspeedAgainstTheWindMattersOnlyOnALegThatClimbs) {
       {{"A", "", 33, 0, 111, 0, 0, 0}, {"B", "", 34, 0, 111, 0, 0, 0}, {"C", "", 35, 0, 111, 0, 0, 0}});
   for (const auto& c : cases) {
     FlightPlanState plan = fixtures::ReadyPlan(route, fast, {5200, 0, 0, 60, 65, 500});
-    plan.LegAltitude[2] = c.altitude;
-    plan.LegWindDir[2] = c.wind_dir;
-    plan.LegWindSpeed[2] = 80;
+    plan.LegInputs[1].LegAltitude = c.altitude;
+    plan.LegInputs[1].LegWindDir = c.wind_dir;
+    plan.LegInputs[1].LegWindSpeed = 80;
     const Plan r = ComputePlan(plan, route);
-    ASSERT_EQ(r.Leg(1).Status, LegStatus::kOk) << c.why;
+    ASSERT_EQ(r.legs[0].Status, LegStatus::kOk) << c.why;
     EXPECT_EQ(r.Flyable, c.flyable) << c.why;
-    EXPECT_EQ(r.Leg(2).Status, c.flyable ? LegStatus::kOk : LegStatus::kNoClimbWindSolution) << c.why;
-    EXPECT_NEAR(r.Leg(2).LegGroundSpeed, c.ground_speed, 1e-9) << c.why;
-    EXPECT_NEAR(r.Leg(2).LegEte, c.ete, 1e-6) << c.why;
-    EXPECT_NEAR(r.Leg(2).LegFuel, c.fuel, 1e-6) << c.why;
-    EXPECT_EQ(r.Leg(2).LegClimbDist, 0) << c.why;
-    EXPECT_EQ(r.Leg(2).LegWca, c.wca) << c.why;
+    EXPECT_EQ(r.legs[1].Status, c.flyable ? LegStatus::kOk : LegStatus::kNoClimbWindSolution) << c.why;
+    EXPECT_NEAR(r.legs[1].LegGroundSpeed, c.ground_speed, 1e-9) << c.why;
+    EXPECT_NEAR(r.legs[1].LegEte, c.ete, 1e-6) << c.why;
+    EXPECT_NEAR(r.legs[1].LegFuel, c.fuel, 1e-6) << c.why;
+    EXPECT_EQ(r.legs[1].LegClimbDist, 0) << c.why;
+    EXPECT_EQ(r.legs[1].LegWca, c.wca) << c.why;
   }
 }
 
@@ -404,21 +409,21 @@ TEST(ComputeLeg, LegAtOrAboveTheCeilingOfZeroClimbIsRefused) {
       {{"A", "", 33, 0, 111, 0, 0, 0}, {"B", "", 34, 0, 111, 0, 0, 0}, {"C", "", 35, 0, 111, 0, 0, 0}});
   for (const auto& c : cases) {
     FlightPlanState plan = fixtures::ReadyPlan(route, low, {c.alt1, 0, 0, 60, 75, 500});
-    plan.LegAltitude[2] = c.alt2;
+    plan.LegInputs[1].LegAltitude = c.alt2;
     const Plan r = ComputePlan(plan, route);
-    EXPECT_EQ(r.Leg(1).Flyable, c.leg1) << c.why;
-    EXPECT_EQ(r.Leg(2).Flyable, c.leg2) << c.why;
-    EXPECT_EQ(r.Leg(1).Status, c.leg1 ? LegStatus::kOk : LegStatus::kAboveCeiling) << c.why;
-    EXPECT_EQ(r.Leg(2).Status, c.leg2 ? LegStatus::kOk : LegStatus::kAboveCeiling) << c.why;
-    EXPECT_NEAR(r.Leg(1).LegClimbTime, c.climb_time1, 1e-6) << c.why;
+    EXPECT_EQ(r.legs[0].Flyable, c.leg1) << c.why;
+    EXPECT_EQ(r.legs[1].Flyable, c.leg2) << c.why;
+    EXPECT_EQ(r.legs[0].Status, c.leg1 ? LegStatus::kOk : LegStatus::kAboveCeiling) << c.why;
+    EXPECT_EQ(r.legs[1].Status, c.leg2 ? LegStatus::kOk : LegStatus::kAboveCeiling) << c.why;
+    EXPECT_NEAR(r.legs[0].LegClimbTime, c.climb_time1, 1e-6) << c.why;
     EXPECT_EQ(r.ClimbKnown, c.climb_minutes >= 0) << c.why;
     if (r.ClimbKnown) {
       EXPECT_NEAR(r.ClimbMinutes, c.climb_minutes, 1e-6) << c.why;
     }
-    for (int i = 1; i <= 2; ++i) {
-      if (r.Leg(i).Flyable) continue;
-      EXPECT_EQ(r.Leg(i).LegEte, 0) << c.why;
-      EXPECT_EQ(r.Leg(i).LegGroundSpeed, 0) << c.why;
+    for (const PlanLeg& leg : r.legs) {
+      if (leg.Flyable) continue;
+      EXPECT_EQ(leg.LegEte, 0) << c.why;
+      EXPECT_EQ(leg.LegGroundSpeed, 0) << c.why;
     }
   }
 }
@@ -457,9 +462,9 @@ TEST(ComputeDeparture, CeilingTooLowToClimbMeansCannotClimb) {
     plan.LoadedGrossWeight = c.gross;
     const Plan r = ComputePlan(plan, route);
     EXPECT_EQ(HasClimbPerformance(r), c.climbs) << c.why;
-    EXPECT_EQ(r.Leg(1).Status, LegStatus::kAboveCeiling) << c.why;
-    EXPECT_NEAR(r.Leg(1).LegClimbRateStart, c.takeoff_rate, 1e-6) << c.why;
-    EXPECT_NEAR(r.Leg(1).LegClimbRateTop, c.top_rate, 1e-6) << c.why;
+    EXPECT_EQ(r.legs[0].Status, LegStatus::kAboveCeiling) << c.why;
+    EXPECT_NEAR(r.legs[0].LegClimbRateStart, c.takeoff_rate, 1e-6) << c.why;
+    EXPECT_NEAR(r.legs[0].LegClimbRateTop, c.top_rate, 1e-6) << c.why;
     EXPECT_FALSE(r.ClimbKnown) << c.why;
     if (!c.climbs) {
       EXPECT_EQ(r.ClimbRateLoss, 0) << c.why;
@@ -481,11 +486,11 @@ TEST(ComputePlan, EveryFigureIsFiniteForEveryInputTheFieldsAccept) {
   const auto& tour = fixtures::ArizonaTour();
   for (int n = 0; n < 3000; ++n) {
     const int count = 2 + n % 12;
-    std::vector<RoutePoint> points(tour.begin(), tour.begin() + count);
+    std::vector<Airport> points(tour.begin(), tour.begin() + count);
     if (n % 7 == 0) points[1] = points[0];  // a repeated waypoint
     if (n % 4 == 0) {
       // Anywhere the position fields reach, up to 90 59.9' N, the pole drawn often.
-      RoutePoint& p = points[static_cast<std::size_t>(n / 4) % points.size()];
+      Airport& p = points[static_cast<std::size_t>(n / 4) % points.size()];
       p.lat_deg = static_cast<int>(pick(0, 90));
       p.lat_min = std::round(pick(0, 59.9) * 10) / 10;
       p.lon_deg = static_cast<int>(pick(0, 180));
@@ -507,19 +512,20 @@ TEST(ComputePlan, EveryFigureIsFiniteForEveryInputTheFieldsAccept) {
       plan.LoadedMaxGross = 2400;
       plan.LoadedGrossWeight = pick(1, 9000);
     }
-    for (int i = 1; i < count; ++i) {
-      plan.LegAltitude[i] = pick(-200, 60000);
-      plan.LegWindDir[i] = static_cast<int>(pick(0, 360));
-      plan.LegWindSpeed[i] = static_cast<int>(pick(0, 80));
+    for (int k = 0; k + 1 < count; ++k) {
+      LegInput& leg = plan.LegInputs[k];
+      leg.LegAltitude = pick(-200, 60000);
+      leg.LegWindDir = static_cast<int>(pick(0, 360));
+      leg.LegWindSpeed = static_cast<int>(pick(0, 80));
     }
     const Plan r = ComputePlan(plan, route);
     for (double x : AllFigures(r)) ASSERT_TRUE(std::isfinite(x)) << "plan " << n;
     double distance = 0;
-    for (int i = 1; i < count; ++i) distance += r.Leg(i).LegDistance;
+    for (const PlanLeg& leg : r.legs) distance += leg.LegDistance;
     ASSERT_EQ(r.PlanDistance, distance) << "plan " << n;  // a cleared leg adds no distance
-    for (int i = 1; i < count; ++i) {
-      if (r.Leg(i).Status == LegStatus::kOk) {
-        ASSERT_GT(r.Leg(i).LegGroundSpeed, 0) << "plan " << n << " leg " << i;
+    for (const PlanLeg& leg : r.legs) {
+      if (leg.Status == LegStatus::kOk) {
+        ASSERT_GT(leg.LegGroundSpeed, 0) << "plan " << n << " leg " << leg.Name;
       }
     }
   }
@@ -534,8 +540,8 @@ TEST(ComputePlan, AlertsForWindsAboveTwentyNineKnotsAndOxygenFrom12500Feet) {
   for (const auto& c : cases) {
     const Route route = fixtures::TourRoute(3);
     FlightPlanState plan = fixtures::ReadyPlan(route, fixtures::kTurboArrow);
-    plan.LegWindSpeed[2] = c.wind;
-    plan.LegAltitude[2] = c.altitude;
+    plan.LegInputs[1].LegWindSpeed = c.wind;
+    plan.LegInputs[1].LegAltitude = c.altitude;
     const Plan r = ComputePlan(plan, route);
     EXPECT_EQ(r.WindsAlert, c.winds) << c.wind;
     EXPECT_EQ(r.OxygenAlert, c.oxygen) << c.altitude;

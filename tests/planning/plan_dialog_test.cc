@@ -187,10 +187,10 @@ TEST(PlanDialog, ThePlanShownIsThePlanOfTheSameInputsComputedDirectly) {
   FlightPlanState q;
   ResetPlan(q);
   fixtures::ChooseAircraft(q, {"C172N       ", 770, 73, 11.2, 117, 8.4, 14200, "  N", 40, 805, 1440});
-  q.LegAltitude[1] = 7500;
-  q.LegAltitude[2] = 9500;
-  q.LegWindDir[1] = q.LegWindDir[2] = 270;
-  q.LegWindSpeed[1] = q.LegWindSpeed[2] = 15;
+  q.LegInputs[0].LegAltitude = 7500;
+  q.LegInputs[1].LegAltitude = 9500;
+  q.LegInputs[0].LegWindDir = q.LegInputs[1].LegWindDir = 270;
+  q.LegInputs[0].LegWindSpeed = q.LegInputs[1].LegWindSpeed = 15;
   q.DepartureTemp = 80;
   q.FuelOnBoard = 40;
   q.CruisePower = 65;
@@ -200,7 +200,7 @@ TEST(PlanDialog, ThePlanShownIsThePlanOfTheSameInputsComputedDirectly) {
   ScriptedTerminal term;
   Program direct(term, d.prog().data_dir);
   direct.route = d.prog().route;
-  ASSERT_EQ(direct.route.RouteCount, 3);
+  ASSERT_EQ(direct.route.points.size(), 3u);
   const Plan computed = ComputePlan(q, direct.route);
   ShowFlightPlan(direct.con, computed);
   for (int row = 1; row <= 24; ++row) {
@@ -343,10 +343,14 @@ TEST(PlanDialog, TheFirstAltitudeOffersTheHighestAirportAndANewRoutingCopiesToLa
   Dialog d;
   d.Run(RouteKeys({"KPHX", "KSEZ", "KFLG", "KGCN"}) + "1\r" "n" "n" + "9500\r" "270\r" "15\r" +
         "\r\r\r" "11500\r\r\r" + "\r" "\r" "\r" "\r" "\r" "\r" "x" "x" "9");
-  const Route& r = d.prog().route;
-  ASSERT_EQ(r.RouteElev[3], std::max({r.RouteElev[1], r.RouteElev[2], r.RouteElev[3], r.RouteElev[4]}));
+  const std::vector<RoutePoint>& points = d.prog().route.points;
+  ASSERT_EQ(points.size(), 4u);
+  const auto highest = std::max_element(points.begin(), points.end(), [](const RoutePoint& a, const RoutePoint& b) {
+    return a.RouteElev < b.RouteElev;
+  });
+  ASSERT_EQ(highest->RouteId, "KFLG");
   // Flagstaff, the highest airport, is offered as the first leg's altitude.
-  EXPECT_EQ(d.ScreenAt(kAltitude, 1).TextAt(16, 11, 5), PadRight(FormatInt(r.RouteElev[3]), 5));
+  EXPECT_EQ(d.ScreenAt(kAltitude, 1).TextAt(16, 11, 5), PadRight(FormatInt(highest->RouteElev), 5));
   // Leg 1's altitude and wind are shown on legs 2 and 3 as soon as they are typed.
   const ScreenBuffer& after_altitude = d.ScreenAt(kWindDir, 1);
   EXPECT_EQ(after_altitude.TextAt(16, 12, 5), " 9500");
@@ -354,10 +358,10 @@ TEST(PlanDialog, TheFirstAltitudeOffersTheHighestAirportAndANewRoutingCopiesToLa
   const ScreenBuffer& after_wind = d.ScreenAt(kWindSpeed, 1);
   EXPECT_EQ(after_wind.TextAt(25, 13, 3), "270");
   const FlightPlanState& p = d.plan();
-  EXPECT_EQ(p.LegAltitude[2], 9500);
-  EXPECT_EQ(p.LegAltitude[3], 11500);  // typed over the copy
-  EXPECT_EQ(p.LegWindDir[3], 270);
-  EXPECT_EQ(p.LegWindSpeed[3], 15);
+  EXPECT_EQ(p.LegInputs[1].LegAltitude, 9500);
+  EXPECT_EQ(p.LegInputs[2].LegAltitude, 11500);  // typed over the copy
+  EXPECT_EQ(p.LegInputs[2].LegWindDir, 270);
+  EXPECT_EQ(p.LegInputs[2].LegWindSpeed, 15);
 }
 
 TEST(PlanDialog, WeightAndBalanceFromTheDataScreenComesBackToItEvenAfterAnEsc) {
@@ -401,10 +405,10 @@ TEST(PlanDialog, ARecalledRoutingKeepsItsLaterAltitudesWhileWindsAreCopied) {
   EXPECT_EQ(d.ScreenAt(kWindDir, 3).TextAt(16, 12, 5), " 9500");
   EXPECT_EQ(d.ScreenAt(kWindSpeed, 3).TextAt(25, 12, 3), "300");
   const FlightPlanState& p = d.plan();
-  EXPECT_EQ(p.LegAltitude[1], 5500);
-  EXPECT_EQ(p.LegAltitude[2], 9500);
-  EXPECT_EQ(p.LegWindDir[2], 300);
-  EXPECT_EQ(p.LegWindSpeed[2], 20);
+  EXPECT_EQ(p.LegInputs[0].LegAltitude, 5500);
+  EXPECT_EQ(p.LegInputs[1].LegAltitude, 9500);
+  EXPECT_EQ(p.LegInputs[1].LegWindDir, 300);
+  EXPECT_EQ(p.LegInputs[1].LegWindSpeed, 20);
 }
 
 TEST(PlanDialog, NineLeavesForTheMainMenuWhichStartsTheNextPlanAfresh) {
@@ -462,7 +466,7 @@ TEST(PlanDialog, BackFromTheAircraftNumberTheSameRouteKeepsItsInputsAndAChangedO
   {
     Dialog d;
     d.Run(kFirstPlan + "3" "{Esc}" "x" "1\r" "n" "n" "\r\r\r\r" "x" "x" "9");
-    EXPECT_EQ(d.plan().LegAltitude[1], 7500);
+    EXPECT_EQ(d.plan().LegInputs[0].LegAltitude, 7500);
     EXPECT_EQ(d.plan().DepartureTemp, 80);
   }
   {
@@ -472,8 +476,8 @@ TEST(PlanDialog, BackFromTheAircraftNumberTheSameRouteKeepsItsInputsAndAChangedO
     const std::vector<std::string> asked = d.Between(kDataShown, 2, kPlanShown);
     EXPECT_EQ(asked, (std::vector<std::string>{kAltitude, kWindDir, kWindSpeed, kTemp, kFuel, kPower, kDescent,
                                                kHourly, kPrice}));
-    EXPECT_EQ(d.prog().route.RouteId[2], "KPRC");
-    EXPECT_EQ(d.plan().LegAltitude[1], 5045);  // Prescott's elevation, offered afresh
+    EXPECT_EQ(RouteIds(d.prog().route), (std::vector<std::string>{"KPHX", "KPRC"}));
+    EXPECT_EQ(d.plan().LegInputs[0].LegAltitude, 5045);  // Prescott's elevation, offered afresh
     EXPECT_EQ(d.plan().DepartureTemp, 55);  // the standard day at Phoenix, as offered
   }
 }

@@ -127,10 +127,10 @@ TEST(PlanForecast, AFilledPlanHasTheFiguresOfTheSamePlanTyped) {
   const FlightPlanState& a = filled.plan();
   ASSERT_TRUE(a.DepartureTime);
   EXPECT_EQ(*a.DepartureTime, filled.Now() - filled.Now() % 60);
-  EXPECT_EQ(a.LegWindDir[1], 270);
-  EXPECT_EQ(a.LegWindSpeed[1], 15);
-  EXPECT_EQ(a.LegWindDir[2], 300);
-  EXPECT_EQ(a.LegWindSpeed[2], 32);
+  EXPECT_EQ(a.LegInputs[0].LegWindDir, 270);
+  EXPECT_EQ(a.LegInputs[0].LegWindSpeed, 15);
+  EXPECT_EQ(a.LegInputs[1].LegWindDir, 300);
+  EXPECT_EQ(a.LegInputs[1].LegWindSpeed, 32);
   EXPECT_EQ(a.DepartureTemp, 75);
   // Each figure with its station: leg 2's wind from Flagstaff, the temperature
   // from Phoenix (the terminal's clock is on UTC: valid 23 Dec 1800Z).
@@ -142,11 +142,11 @@ TEST(PlanForecast, AFilledPlanHasTheFiguresOfTheSamePlanTyped) {
   const Plan pa = ComputePlan(a, filled.route()), pb = ComputePlan(typed.plan(), typed.route());
   ASSERT_EQ(pa.LegCount(), 2);
   ASSERT_EQ(pb.LegCount(), 2);
-  for (int leg = 1; leg <= 2; ++leg) {
-    EXPECT_EQ(pa.Leg(leg).LegCruiseGs, pb.Leg(leg).LegCruiseGs);
-    EXPECT_EQ(pa.Leg(leg).LegWca, pb.Leg(leg).LegWca);
-    EXPECT_EQ(pa.Leg(leg).LegEte, pb.Leg(leg).LegEte);
-    EXPECT_EQ(pa.Leg(leg).LegFuel, pb.Leg(leg).LegFuel);
+  for (std::size_t k = 0; k < 2; ++k) {
+    EXPECT_EQ(pa.legs[k].LegCruiseGs, pb.legs[k].LegCruiseGs);
+    EXPECT_EQ(pa.legs[k].LegWca, pb.legs[k].LegWca);
+    EXPECT_EQ(pa.legs[k].LegEte, pb.legs[k].LegEte);
+    EXPECT_EQ(pa.legs[k].LegFuel, pb.legs[k].LegFuel);
   }
   EXPECT_EQ(pa.FuelRemaining, pb.FuelRemaining);
   for (int row = 1; row <= 25; ++row) EXPECT_EQ(filled.plan_screen().RowText(row), typed.plan_screen().RowText(row));
@@ -164,10 +164,10 @@ TEST(PlanForecast, ADepartureInTheTwelveHourPeriodFillsFromThatBulletinWithTheSi
         kLeave);
   ASSERT_TRUE(d.plan().DepartureTime);
   EXPECT_EQ(UtcText(*d.plan().DepartureTime), "2026-12-24 03:00Z");
-  EXPECT_EQ(d.plan().LegWindDir[1], 240);
-  EXPECT_EQ(d.plan().LegWindSpeed[1], 25);
-  EXPECT_EQ(d.plan().LegWindDir[2], 210);
-  EXPECT_EQ(d.plan().LegWindSpeed[2], 35);
+  EXPECT_EQ(d.plan().LegInputs[0].LegWindDir, 240);
+  EXPECT_EQ(d.plan().LegInputs[0].LegWindSpeed, 25);
+  EXPECT_EQ(d.plan().LegInputs[1].LegWindDir, 210);
+  EXPECT_EQ(d.plan().LegInputs[1].LegWindSpeed, 35);
   EXPECT_EQ(d.plan().DepartureTemp, 68);
   EXPECT_TRUE(d.Showed("FB 240000Z: 240/25 kt at PHX, 68 F at PHX")) << d.footers().back();
   EXPECT_TRUE(d.Showed("FB 240000Z: 210/35 kt at FLG, 68 F at PHX"));
@@ -183,15 +183,15 @@ TEST(PlanForecast, EachLegTakesTheForecastForItsMiddle) {
   d.Keep(ThreeBulletins());
   d.Run(kRoute + "7500\r" "{F2}" "2026-12-24\r" "0525\r" "\r" "\r" + "9500\r" "{F2}" "\r" "\r" + "\r" + kAfterLegs +
         kLeave);
-  EXPECT_EQ(d.plan().LegWindDir[1], 240);
-  EXPECT_EQ(d.plan().LegWindDir[2], 160);
-  EXPECT_EQ(d.plan().LegWindSpeed[2], 22);
+  EXPECT_EQ(d.plan().LegInputs[0].LegWindDir, 240);
+  EXPECT_EQ(d.plan().LegInputs[1].LegWindDir, 160);
+  EXPECT_EQ(d.plan().LegInputs[1].LegWindSpeed, 22);
   EXPECT_TRUE(d.Showed("FB 241200Z: 160/22 kt at FLG; 240000Z: 68 F at PHX")) << d.footers().back();
   // The premise, from the plan as flown: leg 1's middle before 0600Z, leg 2's after.
   const Plan p = ComputePlan(d.plan(), d.route());
   const std::time_t six = UtcSeconds(2026, 12, 24, 6, 0), etd = *d.plan().DepartureTime;
-  EXPECT_LT(etd + p.Leg(1).LegEte / 2 * 3600, six);
-  EXPECT_GT(etd + (p.Leg(1).LegEte + p.Leg(2).LegEte / 2) * 3600, six);
+  EXPECT_LT(etd + p.legs[0].LegEte / 2 * 3600, six);
+  EXPECT_GT(etd + (p.legs[0].LegEte + p.legs[1].LegEte / 2) * 3600, six);
 }
 
 // A routing continued with <2> departs when the one before arrives: its first
@@ -224,7 +224,7 @@ TEST(PlanForecast, TheKeyFillsTheTemperatureOnlyWhereItIsStillToBeAsked) {
         // Option 5 offers the departure time again with its first F2.
         "\r" "{F2}" + kOffered + "\r" "\r" + "\r" "{F2}" "\r" "\r" + "x" "x" + kLeave);
   EXPECT_EQ(d.plan().DepartureTemp, 50);
-  EXPECT_EQ(d.plan().LegWindDir[2], 300);
+  EXPECT_EQ(d.plan().LegInputs[1].LegWindDir, 300);
   EXPECT_TRUE(d.Showed("FB 231800Z: 270/15 kt at PHX")) << d.footers().back();
   EXPECT_TRUE(d.Showed("FB 231800Z: 300/32 kt at FLG"));
   EXPECT_EQ(d.Count(kDateField), 1);
@@ -263,10 +263,10 @@ TEST(PlanForecast, TheKeyRefusesAForecastItDoesNotHaveAndAWindTheFieldCannotTake
       return f.rfind(c.footer, 0) == 0 && f.find("Z: aeroscribe-data winds --show lists them") != std::string::npos;
     });
     EXPECT_TRUE(said) << c.footer;
-    EXPECT_EQ(d.plan().LegWindDir[1], 0);
-    EXPECT_EQ(d.plan().LegWindSpeed[1], 0);
+    EXPECT_EQ(d.plan().LegInputs[0].LegWindDir, 0);
+    EXPECT_EQ(d.plan().LegInputs[0].LegWindSpeed, 0);
     // The standard temperature at Phoenix, as the field took it.
-    EXPECT_EQ(d.plan().DepartureTemp, RoundHalfAway(StandardTemperature(d.route().RouteElev[1]), 0));
+    EXPECT_EQ(d.plan().DepartureTemp, RoundHalfAway(StandardTemperature(d.route().points[0].RouteElev), 0));
   }
 }
 
@@ -279,7 +279,7 @@ TEST(PlanForecast, TheDepartureBoxRefusesWhatIsNoTimeAndEscFillsNothing) {
   d.Run(kRoute + "7500\r" "{F2}" "2026-02-30\r" "2026-12-24\r" "2460\r" "{Esc}" "{Esc}" + "\r" "\r" + "9500\r" "\r" "\r" +
         "\r" + kAfterLegs + kLeave);
   EXPECT_FALSE(d.plan().DepartureTime);
-  EXPECT_EQ(d.plan().LegWindDir[1], 0);
+  EXPECT_EQ(d.plan().LegInputs[0].LegWindDir, 0);
   EXPECT_TRUE(d.Showed(kTimeField));
   // Leg 1's wind direction is asked with its own instruction after the box.
   const auto esc = std::find(d.footers().begin(), d.footers().end(), kTimeField);
@@ -313,37 +313,39 @@ Forecast ArizonaGrid(std::time_t now, double south, double west_e) {
 
 TEST(PlanForecast, AGridFillsTheLegAndAPointOffItIsRefused) {
   testing::TempDir dir;
+  const auto point = [](int lat_deg, double lat_min, int lon_deg, double lon_min) {
+    RoutePoint p;
+    p.RouteLatDeg = lat_deg, p.RouteLatMin = lat_min, p.RouteLonDeg = lon_deg, p.RouteLonMin = lon_min;
+    return p;
+  };
   Route route;
-  route.RouteCount = 3;
-  route.RouteId[1] = "KPHX";
-  route.RouteLatDeg[1] = 33, route.RouteLatMin[1] = 26.1, route.RouteLonDeg[1] = 112, route.RouteLonMin[1] = 0.4;
-  route.RouteLatDeg[2] = 34, route.RouteLatMin[2] = 50.9, route.RouteLonDeg[2] = 111, route.RouteLonMin[2] = 47.3;
-  route.RouteLatDeg[3] = 36, route.RouteLatMin[3] = 30, route.RouteLonDeg[3] = 111, route.RouteLonMin[3] = 47.3;
-  route.RouteElev[1] = 1135;
+  route.points = {point(33, 26.1, 112, 0.4), point(34, 50.9, 111, 47.3), point(36, 30, 111, 47.3)};
+  route.points[0].RouteId = "KPHX";
+  route.points[0].RouteElev = 1135;
   const std::time_t now = UtcSeconds(2026, 12, 23, 14, 30);
   const Forecast f = ArizonaGrid(now, 33, -113);  // 33 to 35 N, 113 to 111 W
   ASSERT_TRUE(SaveForecast(dir.path(), f).ok);
   FlightPlanState plan;
   plan.DepartureTime = now;
-  plan.LegAltitude[1] = 7500;
-  plan.LegAltitude[2] = 7500;
-  const ForecastFill leg1 = FillLegFromForecast(dir.path(), plan, route, 1, true);
+  plan.LegInputs[0].LegAltitude = 7500;
+  plan.LegInputs[1].LegAltitude = 7500;
+  const ForecastFill leg1 = FillLegFromForecast(dir.path(), plan, route, 0, true);
   EXPECT_FALSE(leg1.refused);
-  EXPECT_EQ(plan.LegWindDir[1], 270);
-  EXPECT_EQ(plan.LegWindSpeed[1], 19);  // 10 m/s
+  EXPECT_EQ(plan.LegInputs[0].LegWindDir, 270);
+  EXPECT_EQ(plan.LegInputs[0].LegWindSpeed, 19);  // 10 m/s
   // 280 K = 6.85 C at 850 hPa (4781 ft), 6.85 + 2 x 3.646 = 14.14 C at 1135 ft:
   // 57.5 F, interpolated at the departure itself.
   EXPECT_EQ(plan.DepartureTemp, 57);
   EXPECT_EQ(leg1.message, "GRIB2 231430Z: 270/19 kt at 34.25N 112.00W, 57 F at KPHX");
   // Leg 2's halfway point, 35.67 N, lies north of the grid.
-  const ForecastFill leg2 = FillLegFromForecast(dir.path(), plan, route, 2, true);
+  const ForecastFill leg2 = FillLegFromForecast(dir.path(), plan, route, 1, true);
   EXPECT_TRUE(leg2.refused);
-  EXPECT_EQ(plan.LegWindDir[2], 0);
+  EXPECT_EQ(plan.LegInputs[1].LegWindDir, 0);
   EXPECT_EQ(leg2.message, "35.67N 111.79W is outside the forecast grid 33.00N 113.00W-35.00N 111.00W");
   // A departure south of the grid with the leg's halfway point on it: the wind only.
-  route.RouteLatDeg[1] = 32, route.RouteLatMin[1] = 30;
+  route.points[0].RouteLatDeg = 32, route.points[0].RouteLatMin = 30;
   plan.DepartureTemp = 80;
-  const ForecastFill off = FillLegFromForecast(dir.path(), plan, route, 1, true);
+  const ForecastFill off = FillLegFromForecast(dir.path(), plan, route, 0, true);
   EXPECT_FALSE(off.refused);
   EXPECT_FALSE(off.filled_temp);
   EXPECT_EQ(plan.DepartureTemp, 80);

@@ -79,12 +79,12 @@ TEST(ShowFlightPlan, LegRowTotalsAndRemainingOfTheTwoPointPlan) {
   s.Expect(20, 7, "-7", kWhite);
   s.Expect(25, 7, " 9500", kWhite);
   s.Expect(31, 7, "  75.9", kWhite);
-  s.Expect(39, 7, FormatFixed(p.Leg(1).LegGroundSpeed, 4, 0), kWhite);
+  s.Expect(39, 7, FormatFixed(p.legs[0].LegGroundSpeed, 4, 0), kWhite);
   s.Expect(45, 7, "270/15", kWhite);
-  s.Expect(52, 7, FormatPlanTime(p.Leg(1).LegEteHours, p.Leg(1).LegEteMinutes), kWhite);
+  s.Expect(52, 7, FormatPlanTime(p.legs[0].LegEteHours, p.legs[0].LegEteMinutes), kWhite);
   EXPECT_EQ(s.prog.con.TextAt(58, 7, 9), std::string(9, ' '));  // the ATE column stays empty
-  s.Expect(67, 7, FormatFixed((p.Leg(1).LegFuel - p.Leg(1).LegFixedFuel) / p.Leg(1).LegEte, 5, 1), kWhite);
-  s.Expect(75, 7, FormatFixed(p.Leg(1).LegFuel, 5, 1), kWhite);
+  s.Expect(67, 7, FormatFixed((p.legs[0].LegFuel - p.legs[0].LegFixedFuel) / p.legs[0].LegEte, 5, 1), kWhite);
+  s.Expect(75, 7, FormatFixed(p.legs[0].LegFuel, 5, 1), kWhite);
 
   s.Expect(32, 8, "-----                 ----   ----          -----", kCyan);
   s.Expect(2, 9, "Totals:", kCyan);
@@ -97,7 +97,7 @@ TEST(ShowFlightPlan, LegRowTotalsAndRemainingOfTheTwoPointPlan) {
   s.Expect(52, 11, FormatPlanTime(p.ReserveHours, p.ReserveMinutes), kWhite);
   s.Expect(75, 11, FormatFixed(p.FuelRemaining, 5, 1), kWhite);
   s.Expect(2, 12, std::string(78, '-'), kCyan);
-  EXPECT_NEAR(p.FuelRemaining, 40 - p.Leg(1).LegFuel, 1e-9);
+  EXPECT_NEAR(p.FuelRemaining, 40 - p.legs[0].LegFuel, 1e-9);
 }
 
 TEST(ShowFlightPlan, WindCorrectionTexts) {
@@ -107,8 +107,8 @@ TEST(ShowFlightPlan, WindCorrectionTexts) {
   } cases[] = {{165, 15, " 0"}, {75, 20, "+1"}, {270, 15, "-7"}, {360, 0, " 0"}};
   for (const auto& c : cases) {
     PlanScreen s(2);
-    s.prog.plan.LegWindDir[1] = c.wind_dir;
-    s.prog.plan.LegWindSpeed[1] = c.wind_speed;
+    s.prog.plan.LegInputs[0].LegWindDir = c.wind_dir;
+    s.prog.plan.LegInputs[0].LegWindSpeed = c.wind_speed;
     s.Show();
     s.Expect(20, 7, c.text, kWhite);
   }
@@ -197,7 +197,7 @@ TEST(ShowFlightPlan, ClimbFiguresNotAvailableInTheBoxAndOnThePage) {
   } cases[] = {{2, 69, 13, 71, 14, "   N/A", "   N/A"}, {11, 44, 12, 44, 16, "Not Avail", "Not Avail"}};
   for (const auto& c : cases) {
     PlanScreen s(c.points, c.points > 10 ? "x" : "");
-    s.prog.plan.LegAltitude[1] = 20000;  // above the Skyhawk's ceiling
+    s.prog.plan.LegInputs[0].LegAltitude = 20000;  // above the Skyhawk's ceiling
     s.Show();
     ASSERT_FALSE(s.plan().ClimbKnown);
     s.Expect(c.time_col, c.time_row, c.time, kWhite);
@@ -261,7 +261,7 @@ TEST(CheckAlerts, AltitudeAlertOnTheFirstViolatingLeg) {
     EXPECT_EQ(s.plan().AltitudeAlert, c.alert) << c.altitude;
     EXPECT_EQ(s.prog.con.TextAt(2, 24, 14), c.alert ? "ALTITUDE ALERT" : std::string(14, ' ')) << c.altitude;
     if (c.alert) s.Expect(2, 24, "ALTITUDE ALERT", kYellow);
-    EXPECT_EQ(s.plan().Leg(1).LegAltitude, c.altitude);  // the check changes nothing
+    EXPECT_EQ(s.plan().legs[0].LegAltitude, c.altitude);  // the check changes nothing
   }
 }
 
@@ -274,9 +274,9 @@ TEST(ShowFlightPlan, OxygenAndWindsRaisedByTheLegs) {
 
 TEST(ShowFlightPlan, LegThatCannotBeFlownShowsStarsAndItsBanner) {
   PlanScreen s(3);
-  s.prog.plan.LegAltitude[2] = 20000;  // above the Skyhawk's ceiling
+  s.prog.plan.LegInputs[1].LegAltitude = 20000;  // above the Skyhawk's ceiling
   s.Show();
-  ASSERT_EQ(s.plan().Leg(2).Status, LegStatus::kAboveCeiling);
+  ASSERT_EQ(s.plan().legs[1].Status, LegStatus::kAboveCeiling);
   s.Expect(2, 8, "KPRC-KIGM", kWhite);
   s.Expect(39, 8, "****", kWhite);
   s.Expect(52, 8, "  ****", kWhite);
@@ -299,9 +299,9 @@ TEST(ShowFlightPlan, LegThatCannotBeFlownShowsStarsAndItsBanner) {
 // course and angle, never a made-up figure.
 TEST(ShowFlightPlan, LegThatCannotBeComputedShowsStarsForItsCourse) {
   PlanScreen s(3);
-  s.prog.route.RouteLatDeg[3] = 90;
+  s.prog.route.points[2].RouteLatDeg = 90;
   s.Show();
-  ASSERT_EQ(s.plan().Leg(2).Status, LegStatus::kNoSolution);
+  ASSERT_EQ(s.plan().legs[1].Status, LegStatus::kNoSolution);
   s.Expect(14, 8, "***", kWhite);
   s.Expect(20, 8, "***", kWhite);
   s.Expect(39, 8, "****", kWhite);
@@ -319,9 +319,11 @@ TEST(ShowFlightPlan, WindStrongerThanAnAirspeedMakesTheLegUnflyable) {
   for (const auto& c : cases) {
     PlanScreen s(2);
     s.prog.plan.PlanCruiseSpeed = c.cruise_speed;
-    s.prog.plan.LegWindDir[1] = 255, s.prog.plan.LegWindSpeed[1] = 80;  // crosswind of 80 kt from the left
+    // A crosswind of 80 kt from the left.
+    s.prog.plan.LegInputs[0].LegWindDir = 255;
+    s.prog.plan.LegInputs[0].LegWindSpeed = 80;
     s.Show();
-    ASSERT_EQ(s.plan().Leg(1).Status, c.status) << c.cruise_speed;
+    ASSERT_EQ(s.plan().legs[0].Status, c.status) << c.cruise_speed;
     s.Expect(20, 7, c.wca, kWhite);
     s.Expect(39, 7, "****", kWhite);
     s.Expect(69, 13, "   N/A", kWhite);  // no climb figures for the first leg
@@ -354,7 +356,7 @@ TEST(ShowFlightPlan, RepeatedWaypointIsALegOfNoLength) {
   s.Expect(31, 7, "   0.0", kWhite);
   s.Expect(52, 7, "  0+00", kWhite);
   s.Expect(67, 7, "*****", kWhite);
-  s.Expect(75, 7, FormatFixed(s.plan().Leg(1).LegFixedFuel, 5, 1), kWhite);
+  s.Expect(75, 7, FormatFixed(s.plan().legs[0].LegFixedFuel, 5, 1), kWhite);
   EXPECT_NE(s.prog.con.TextAt(39, 8, 4), "****");
   EXPECT_EQ(s.prog.con.TextAt(kNotFlyableColumn, 24, 15), std::string(15, ' '));
 }

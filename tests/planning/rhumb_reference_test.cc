@@ -64,9 +64,8 @@ TEST(RhumbReference, AgreesWithGeographicLibOnRandomLegs) {
     if (a.Lat() == b.Lat() && a.Lon() == b.Lon()) continue;
     const Route route = fixtures::MakeRoute({{"A", "", a.lat_deg, a.lat_min, a.lon_deg, a.lon_min, 0, 0},
                                              {"B", "", b.lat_deg, b.lat_min, b.lon_deg, b.lon_min, 0, 0}});
-    const auto points = RoutePoints(route);
     PlanLeg leg;
-    const double course = LegCourseAndDistance(points[0], points[1], leg);
+    const double course = LegCourseAndDistance(route.points[0], route.points[1], leg);
     double s12 = 0, azi12 = 0;
     rhumb.Inverse(a.Lat(), -a.Lon(), b.Lat(), -b.Lon(), s12, azi12);
     double diff = std::fmod(course - azi12 + 720, 360);

@@ -21,11 +21,7 @@ TEST(ResetPlan, PutsBackTheInputsAndTheTripAndKeepsTheAircraftTheLoadingAndTheFu
   p.LoadedGrossWeight = 2650;
   p.LoadedCg = 88.1;
   p.LoadedRegistration = "N4321A";
-  for (int i = 1; i <= kMaxRoutePoints; ++i) {
-    p.LegAltitude[i] = 1000.0 * i;
-    p.LegWindDir[i] = 10 * i;
-    p.LegWindSpeed[i] = i;
-  }
+  for (int k = 0; k < kMaxRoutePoints; ++k) p.LegInputs[k] = {1000.0 * (k + 1), 10 * (k + 1), k + 1};
   p.DepartureTemp = 95;
   p.FuelOnBoard = 48;
   p.CruisePower = 55;
@@ -42,10 +38,10 @@ TEST(ResetPlan, PutsBackTheInputsAndTheTripAndKeepsTheAircraftTheLoadingAndTheFu
 
   ResetPlan(p);
 
-  for (int i = 0; i <= kMaxRoutePoints; ++i) {
-    EXPECT_EQ(p.LegAltitude[i], 0) << i;
-    EXPECT_EQ(p.LegWindDir[i], 0) << i;
-    EXPECT_EQ(p.LegWindSpeed[i], 0) << i;
+  for (const LegInput& leg : p.LegInputs) {
+    EXPECT_EQ(leg.LegAltitude, 0);
+    EXPECT_EQ(leg.LegWindDir, 0);
+    EXPECT_EQ(leg.LegWindSpeed, 0);
   }
   EXPECT_EQ(p.DepartureTemp, 0);
   EXPECT_EQ(p.FuelOnBoard, 0);

@@ -17,12 +17,12 @@ namespace {
 struct TotalsFixture {
   Plan plan;
   TotalsFixture() {
-    plan.points = RoutePoints(fixtures::PhoenixFlagstaff());
+    plan.points = fixtures::PhoenixFlagstaff().points;
     plan.legs.resize(1);
-    plan.Leg(1).LegAltitude = 9500;
-    plan.Leg(1).LegCruiseGs = 120;
-    plan.Leg(1).LegClimbRateTop = 300;
-    plan.Leg(1).LegClimbTime = 0.25;
+    plan.legs[0].LegAltitude = 9500;
+    plan.legs[0].LegCruiseGs = 120;
+    plan.legs[0].LegClimbRateTop = 300;
+    plan.legs[0].LegClimbTime = 0.25;
     plan.PlanClimbGph = 12;
     plan.CruisePower = 65;
     plan.DescentRate = 500;
@@ -80,10 +80,10 @@ TEST(ComputeTotals, ReserveTimeRoundsAndGoesNegativeWhenFuelRunsOut) {
 TEST(ComputeTotals, DescentPointBeforeTheDestination) {
   TotalsFixture f;
   f.plan.points[1].RouteElev = 1000;
-  f.plan.Leg(1).LegAltitude = 5000;
+  f.plan.legs[0].LegAltitude = 5000;
   ComputeTotals(f.plan);
   EXPECT_NEAR(f.plan.DescentDistance, 12.8, 1e-9);  // (5000 - 1800) / 500 / 60 * 120
-  f.plan.Leg(1).LegAltitude = 1500;
+  f.plan.legs[0].LegAltitude = 1500;
   ComputeTotals(f.plan);
   EXPECT_NEAR(f.plan.DescentDistance, -1.2, 1e-9);  // pattern above the cruise: shown as computed
 }
@@ -107,11 +107,11 @@ TEST(ComputeTotals, ClimbFiguresOfTheFirstLeg) {
   ComputeTotals(f.plan);
   EXPECT_DOUBLE_EQ(f.plan.ClimbMinutes, 15);
   EXPECT_TRUE(f.plan.ClimbKnown);
-  f.plan.Leg(1).LegClimbRateTop = 0;
+  f.plan.legs[0].LegClimbRateTop = 0;
   ComputeTotals(f.plan);
   EXPECT_FALSE(f.plan.ClimbKnown);
-  f.plan.Leg(1).LegClimbRateTop = 300;
-  f.plan.Leg(1).Flyable = false;
+  f.plan.legs[0].LegClimbRateTop = 300;
+  f.plan.legs[0].Flyable = false;
   ComputeTotals(f.plan);
   EXPECT_FALSE(f.plan.ClimbKnown);
   EXPECT_FALSE(f.plan.TotalsKnown);
@@ -179,7 +179,7 @@ TEST(ComputeDeparture, StandardTemperatureDensityAltitudeAndWeight) {
     plan.LoadedGrossWeight = c.gross;
     plan.LoadedMaxGross = c.max_gross;
     Plan r;
-    r.points = RoutePoints(route);
+    r.points = route.points;
     ComputeDeparture(plan, r);
     EXPECT_NEAR(r.StandardTemp, c.std_temp, 1e-9) << c.why;
     EXPECT_NEAR(r.DepartureDensityAlt, c.density_alt, 1e-6) << c.why;
@@ -217,7 +217,7 @@ TEST(ComputeDeparture, NoCeilingAboveSeaLevelLeavesAFiniteClimbLoss) {
   fixtures::ChooseAircraft(plan, fixtures::kSkyhawk);
   plan.PlanCeiling = -100;
   Plan r;
-  r.points = RoutePoints(route);
+  r.points = route.points;
   ComputeDeparture(plan, r);
   EXPECT_EQ(r.AbsoluteCeiling, 0);
   EXPECT_EQ(r.ClimbRateLoss, 0);

@@ -71,8 +71,8 @@ TEST(TripTotals, APlanWithALegThatCannotBeFlownIsNotCounted) {
   fixtures::AircraftProfile slow = fixtures::kSkyhawk;
   slow.cruise_speed = 40;
   fixtures::ChooseAircraft(s, slow);
-  s.LegWindDir[1] = 10;
-  s.LegWindSpeed[1] = 80;
+  s.LegInputs[0].LegWindDir = 10;
+  s.LegInputs[0].LegWindSpeed = 80;
   const Plan unflyable = ComputePlan(s, t.route);
   ASSERT_FALSE(unflyable.Flyable);
   EXPECT_FALSE(AddPlanToTrip(s, unflyable));

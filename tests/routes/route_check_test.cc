@@ -12,10 +12,7 @@ namespace aero::testing {
 namespace {
 
 struct RouteCheckTest : RouteScreenTest {
-  void SetRoute(const std::vector<std::string>& ids) {
-    prog.route.RouteCount = static_cast<int>(ids.size());
-    for (std::size_t k = 0; k < ids.size(); ++k) prog.route.RouteId[k + 1] = ids[k];
-  }
+  void SetRoute(const std::vector<std::string>& ids) { SetRouteIds(prog.route, ids); }
   void ExpectDatabaseSound() {
     FlushWptFiles(prog.wpt);
     EXPECT_EQ(FindingTexts(CheckWaypointDatabase(dir.path())), std::vector<std::string>{});
@@ -40,20 +37,22 @@ TEST_F(RouteCheckTest, MissingWaypointIsAskedOnceAndAddedForGood) {
   EXPECT_EQ(term.keys_left(), 0u);
   EXPECT_TRUE(SawText(25, 21, "Waypoint is not in the database"));
 
-  const Route& r = prog.route;
-  EXPECT_EQ(r.RouteCount, 4);
-  for (int j : {2, 4}) {
-    SCOPED_TRACE(j);
-    EXPECT_EQ(r.RouteName[j], "Xray         ");
-    EXPECT_EQ(r.RouteLatDeg[j], 34);
-    EXPECT_DOUBLE_EQ(r.RouteLatMin[j], 12.5);
-    EXPECT_EQ(r.RouteLonDeg[j], 111);
-    EXPECT_EQ(r.RouteElev[j], 4800);
-    EXPECT_EQ(r.RouteTpa[j], "800");
-    EXPECT_EQ(r.RouteType[j], "U");
-    EXPECT_EQ(r.RouteFreq[j], "122.8");
+  const std::vector<RoutePoint>& points = prog.route.points;
+  ASSERT_EQ(points.size(), 4u);
+  for (int k : {1, 3}) {
+    SCOPED_TRACE(k);
+    const RoutePoint& x = points[k];
+    EXPECT_EQ(x.RouteId, "X");
+    EXPECT_EQ(x.RouteName, "Xray         ");
+    EXPECT_EQ(x.RouteLatDeg, 34);
+    EXPECT_DOUBLE_EQ(x.RouteLatMin, 12.5);
+    EXPECT_EQ(x.RouteLonDeg, 111);
+    EXPECT_EQ(x.RouteElev, 4800);
+    EXPECT_EQ(x.RouteTpa, "800");
+    EXPECT_EQ(x.RouteType, "U");
+    EXPECT_EQ(x.RouteFreq, "122.8");
   }
-  EXPECT_EQ(r.RouteName[3], "KSEZ Airport");
+  EXPECT_EQ(points[2].RouteName, "KSEZ Airport");
 
   // The second X shows what was typed for the first; the box rows are cleared.
   const ScreenBuffer& s = seen.back();
@@ -77,8 +76,8 @@ TEST_F(RouteCheckTest, NewWaypointKeepsTheFiguresItsFieldsShow) {
   SetRoute({"KPHX", "X"});
   term.Feed("Xray\r34\r2.56\r111\r30\r9.6\r4800\r800\ru\r122.8\rk");
   CheckRouteWaypoints(Work(), /*new_routing=*/false);
-  EXPECT_DOUBLE_EQ(prog.route.RouteMagVar[2], 10);
-  EXPECT_DOUBLE_EQ(prog.route.RouteLatMin[2], 2.6);
+  EXPECT_DOUBLE_EQ(prog.route.points.at(1).RouteMagVar, 10);
+  EXPECT_DOUBLE_EQ(prog.route.points.at(1).RouteLatMin, 2.6);
   const WaypointRec x = Find("X");
   EXPECT_DOUBLE_EQ(x.MagVar, 10);
   EXPECT_NEAR(x.LatMin, 2.6, 1e-9);  // the stored 6-byte real
@@ -104,8 +103,8 @@ TEST_F(RouteCheckTest, NewWaypointRangesAreNorthAndWestDegrees) {
   term.Feed("Yankee\r-33\r90\r33\r30\r-112\r112\r0\r0\r1000\r\r\r\rk");
   CheckRouteWaypoints(Work(), /*new_routing=*/false);
   EXPECT_EQ(term.keys_left(), 0u);
-  EXPECT_EQ(prog.route.RouteLatDeg[2], 33);
-  EXPECT_EQ(prog.route.RouteLonDeg[2], 112);
+  EXPECT_EQ(prog.route.points.at(1).RouteLatDeg, 33);
+  EXPECT_EQ(prog.route.points.at(1).RouteLonDeg, 112);
   EXPECT_EQ(Find("Y").LatDeg, 33);
 }
 
@@ -127,8 +126,8 @@ TEST_F(RouteCheckTest, EscAtTheKeyPromptGoesBackToRoutingAndRunsTheListingAgain)
   term.Feed("{Esc}\r\rKFLG\r\rnk");
   CheckRouteWaypoints(Work(), /*new_routing=*/false);
   EXPECT_EQ(term.keys_left(), 0u);
-  EXPECT_EQ(prog.route.RouteCount, 3);
-  EXPECT_EQ(prog.route.RouteName[3], "KFLG Airport");
+  ASSERT_EQ(prog.route.points.size(), 3u);
+  EXPECT_EQ(prog.route.points[2].RouteName, "KFLG Airport");
   EXPECT_FALSE(prog.route.KeepRoute);
   EXPECT_EQ(seen.back().TextAt(1, 1, 80).find("Waypoint Listing") != std::string::npos, true);
 }
@@ -138,7 +137,7 @@ TEST_F(RouteCheckTest, EscInTheNameFieldThenEscOnRoutingAbandons) {
   term.Feed("{Esc}{Esc}");
   CheckRouteWaypoints(Work(), /*new_routing=*/false);
   EXPECT_EQ(term.keys_left(), 0u);
-  EXPECT_EQ(prog.route.RouteCount, 0);
+  EXPECT_TRUE(prog.route.points.empty());
   WaypointRec rec;
   std::int32_t ref = 0;
   EXPECT_FALSE(FindWaypoint(prog.wpt, "Q", rec, ref));

@@ -17,19 +17,18 @@ TEST_F(RouteEntryTest, FieldRulesGiveTheRoute) {
     const char* what;
     const char* keys;
     std::vector<std::string> ids;
-    int count;
   };
   const std::vector<Case> cases = {
-      {"two IDs and an empty third", "kphx\rksez\r\rn", {"KPHX", "KSEZ"}, 2},
-      {"A, B, A", "A\rB\rA\r\rn", {"A", "B", "A"}, 3},
+      {"two IDs and an empty third", "kphx\rksez\r\rn", {"KPHX", "KSEZ"}},
+      {"A, B, A", "A\rB\rA\r\rn", {"A", "B", "A"}},
       {"13 IDs end without an empty field", "A\rB\rC\rD\rE\rF\rG\rH\rI\rJ\rK\rL\rM\rn",
-       {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M"}, 13},
-      {"Esc in field 4 keeps fields 1-3", "A\rB\rC\r{Esc}\r\r\r\rn", {"A", "B", "C"}, 3},
-      {"dot in field 5 empties all", "A\rB\rC\rD\r.\rX\rY\r\rn", {"X", "Y"}, 2},
-      {"a single blank ends the route", "A\rB\rC\r \rn", {"A", "B", "C"}, 3},
-      {"repeated pass: a blank in field 3 shortens", "A\rB\rC\rD\rE\r\ry\r\r \rn", {"A", "B"}, 2},
-      {"repeated pass keeps every ID", "A\rB\r\rY\r\r\rn", {"A", "B"}, 2},
-      {"slash with nothing stored starts afresh", "A\r/\r x\ry\r\rn", {"X", "Y"}, 2},
+       {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M"}},
+      {"Esc in field 4 keeps fields 1-3", "A\rB\rC\r{Esc}\r\r\r\rn", {"A", "B", "C"}},
+      {"dot in field 5 empties all", "A\rB\rC\rD\r.\rX\rY\r\rn", {"X", "Y"}},
+      {"a single blank ends the route", "A\rB\rC\r \rn", {"A", "B", "C"}},
+      {"repeated pass: a blank in field 3 shortens", "A\rB\rC\rD\rE\r\ry\r\r \rn", {"A", "B"}},
+      {"repeated pass keeps every ID", "A\rB\r\rY\r\r\rn", {"A", "B"}},
+      {"slash with nothing stored starts afresh", "A\r/\r x\ry\r\rn", {"X", "Y"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -37,8 +36,7 @@ TEST_F(RouteEntryTest, FieldRulesGiveTheRoute) {
     term.Feed(c.keys);
     EnterRoute(Work(), /*new_routing=*/false);
     EXPECT_EQ(term.keys_left(), 0u);
-    EXPECT_EQ(prog.route.RouteCount, c.count);
-    EXPECT_EQ(Ids(), IdsOf(c.ids));
+    EXPECT_EQ(Ids(), c.ids);
     EXPECT_FALSE(prog.route.KeepRoute);
   }
 }
@@ -50,7 +48,7 @@ TEST_F(RouteEntryTest, FirstFieldLeftWithEscOrEmptyAbandonsThePlan) {
     term.Feed(keys);
     EnterRoute(Work(), /*new_routing=*/false);
     EXPECT_EQ(term.keys_left(), 0u);
-    EXPECT_EQ(prog.route.RouteCount, 0);
+    EXPECT_TRUE(prog.route.points.empty());
   }
 }
 
@@ -61,7 +59,7 @@ TEST_F(RouteEntryTest, RefusalsAskTheFieldAgain) {
   term.Feed(" \rkA\r\rk \rkB\rB\rkC\r\rn");
   EnterRoute(Work(), /*new_routing=*/false);
   EXPECT_EQ(term.keys_left(), 0u);
-  EXPECT_EQ(Ids(), IdsOf({"A", "B", "C"}));
+  EXPECT_EQ(Ids(), (std::vector<std::string>{"A", "B", "C"}));
   EXPECT_TRUE(SawText(4, 21, "PLEASE ENTER ANOTHER WAYPOINT - AT LEAST TWO (2) WAYPOINTS MUST BE CALLED"));
   EXPECT_TRUE(SawText(14, 21, "IDENTICAL WAYPOINTS CALLED SUCCESSIVELY ARE NOT ALLOWED"));
   EXPECT_EQ(seen.back().RowText(21), std::string(80, ' '));  // cleared after each refusal
@@ -96,11 +94,10 @@ TEST_F(RouteEntryTest, RecallOfAStoredRouting) {
   term.Feed("A\rB\rC\r/\r2\r");
   EnterRoute(Work(), /*new_routing=*/true);
   EXPECT_EQ(term.keys_left(), 0u);
-  EXPECT_EQ(prog.route.RouteCount, 2);
-  EXPECT_EQ(Ids(), IdsOf({"P32", "KGCN"}));
+  EXPECT_EQ(Ids(), (std::vector<std::string>{"P32", "KGCN"}));
   EXPECT_TRUE(prog.route.RouteFromStore);
-  EXPECT_EQ(prog.plan.LegAltitude[1], 8500);
-  EXPECT_EQ(prog.plan.LegAltitude[2], 9000);
+  EXPECT_EQ(prog.plan.LegInputs[0].LegAltitude, 8500);
+  EXPECT_EQ(prog.plan.LegInputs[1].LegAltitude, 9000);
   EXPECT_TRUE(SawText(12, 6, "P32-KGCN"));
 
   // The next new routing forgets the recall; 0 cancels and starts afresh.
@@ -108,7 +105,7 @@ TEST_F(RouteEntryTest, RecallOfAStoredRouting) {
   EnterRoute(Work(), /*new_routing=*/true);
   EXPECT_EQ(term.keys_left(), 0u);
   EXPECT_FALSE(prog.route.RouteFromStore);
-  EXPECT_EQ(Ids(), IdsOf({"X", "Y"}));
+  EXPECT_EQ(Ids(), (std::vector<std::string>{"X", "Y"}));
 }
 
 TEST_F(RouteEntryTest, EmptyStoreOnSlashSaysSo) {
@@ -119,12 +116,11 @@ TEST_F(RouteEntryTest, EmptyStoreOnSlashSaysSo) {
 }
 
 TEST_F(RouteEntryTest, KeepRouteOffersTheIdsOnce) {
-  prog.route.RouteId[1] = "KPHX";
-  prog.route.RouteId[2] = "KSEZ";
+  SetRouteIds(prog.route, {"KPHX", "KSEZ"});
   prog.route.KeepRoute = true;
   term.Feed("\r\r\rn");
   EnterRoute(Work(), /*new_routing=*/false);
-  EXPECT_EQ(Ids(), IdsOf({"KPHX", "KSEZ"}));
+  EXPECT_EQ(Ids(), (std::vector<std::string>{"KPHX", "KSEZ"}));
   EXPECT_FALSE(prog.route.KeepRoute);
 }
 
@@ -134,7 +130,7 @@ TEST_F(RouteEntryTest, StarShowsTheListAndEmptiesFromThatField) {
   EnterRoute(Work(), /*new_routing=*/false);
   EXPECT_EQ(term.keys_left(), 0u);
   EXPECT_TRUE(SawText(25, 12, "  Starting with:"));
-  EXPECT_EQ(Ids(), IdsOf({"KPHX", "KSEZ", "P32"}));
+  EXPECT_EQ(Ids(), (std::vector<std::string>{"KPHX", "KSEZ", "P32"}));
 }
 
 }  // namespace

@@ -55,11 +55,9 @@ struct RouteScreenTest : ::testing::Test {
   ~RouteScreenTest() override { CloseWptFiles(prog.wpt); }
 
   // What the route screens work on, taken from the program record.
-  RouteWork Work() { return {prog, prog.route, prog.plan.LegAltitude, prog.routings, prog.wpt}; }
-  // IDs of points 1..13 of the route.
-  std::vector<std::string> Ids() const {
-    return {prog.route.RouteId.begin() + 1, prog.route.RouteId.end()};
-  }
+  RouteWork Work() { return {prog, prog.route, prog.plan.LegInputs, prog.routings, prog.wpt}; }
+  // The IDs of the route's points.
+  std::vector<std::string> Ids() const { return RouteIds(prog.route); }
   // Routing p of the table from its IDs, every leg at `alt`.
   void StoreTableRouting(const std::vector<std::string>& ids, double alt = 4500) {
     StoredRoutings& t = prog.routings;
@@ -87,11 +85,5 @@ struct RouteScreenTest : ::testing::Test {
   Program prog;
   std::vector<ScreenBuffer>& seen = term.presented;
 };
-
-// 13 empty IDs with the given ones first.
-inline std::vector<std::string> IdsOf(std::vector<std::string> ids) {
-  ids.resize(13);
-  return ids;
-}
 
 }  // namespace aero::testing

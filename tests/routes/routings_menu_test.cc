@@ -9,6 +9,7 @@
 
 #include "console/colors.h"
 #include "routes/route_fixture.h"
+#include "route_screens/route_entry.h"
 #include "route_screens/routings_load.h"
 #include "support/screen_expect.h"
 #include "util/textfile.h"
@@ -18,11 +19,8 @@ namespace {
 
 struct RoutingsMenuTest : RouteScreenTest {
   void SetRoute(const std::vector<std::string>& ids, double alt = 6500) {
-    prog.route.RouteCount = static_cast<int>(ids.size());
-    for (std::size_t k = 0; k < ids.size(); ++k) {
-      prog.route.RouteId[k + 1] = ids[k];
-      prog.plan.LegAltitude[k + 1] = alt;
-    }
+    SetRouteIds(prog.route, ids);
+    for (std::size_t k = 0; k < ids.size(); ++k) prog.plan.LegInputs[k].LegAltitude = alt;
   }
   std::string File() {
     std::string content;
@@ -42,8 +40,8 @@ struct RoutingsMenuTest : RouteScreenTest {
 
 TEST_F(RoutingsMenuTest, StoringIntoAnEmptyTableCreatesTheFileAndListsIt) {
   SetRoute({"KPHX", "KSEZ", "KFLG"});
-  prog.plan.LegAltitude[2] = 8500;
-  prog.plan.LegAltitude[3] = 0;
+  prog.plan.LegInputs[1].LegAltitude = 8500;
+  prog.plan.LegInputs[2].LegAltitude = 0;
   RecordScreens();
   Open("k9");
   EXPECT_EQ(File(), "1\r\n3\r\nKPHX    6500\r\nKSEZ    8500\r\nKFLG       0\r\n");
@@ -73,11 +71,28 @@ TEST_F(RoutingsMenuTest, DuplicatesAreTheSameIdsInTheSameOrder) {
   EXPECT_EQ(RoutingIds(prog.routings, 3), (std::vector<std::string>{"A", "B", "C"}));
   EXPECT_TRUE(SawText(25, 12, "Flight plan is already stored."));
 
-  prog.plan.LegAltitude[1] = 12000;
+  prog.plan.LegInputs[0].LegAltitude = 12000;
   seen.clear();
   Open("k9");
   EXPECT_EQ(prog.routings.StoredRoutingCount, 3);
   EXPECT_TRUE(SawText(25, 12, "Flight plan is already stored."));
+}
+
+// A plan keeps an altitude for every route point, the destination's too, so a
+// routing of 13 points comes back from the file and goes into it again whole.
+TEST_F(RoutingsMenuTest, ThirteenPointRoutingKeepsEveryAltitudeRecalledAndStoredAgain) {
+  std::vector<std::string> ids;
+  for (int k = 1; k <= kMaxRoutePoints; ++k) ids.push_back("W" + std::to_string(k));
+  StoreTableRouting(ids);  // 4500 ft at W1 up to 10500 ft at W13
+  const std::string file = FormatRoutingFile(prog.routings);
+  term.Feed("/\r1\r");
+  EnterRoute(Work(), /*new_routing=*/true);
+  ASSERT_EQ(Ids(), ids);
+  EXPECT_EQ(prog.plan.LegInputs[kMaxRoutePoints - 1].LegAltitude, 10500);
+
+  prog.routings = StoredRoutings{};
+  Open("k9");
+  EXPECT_EQ(File(), file);
 }
 
 TEST_F(RoutingsMenuTest, TwentyFirstRoutingIsRefused) {

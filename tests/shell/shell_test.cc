@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "store/store_fixture.h"
 #include "support/session.h"
 #include "waypoints/install_kill.h"
+#include "waypoints/wpt_change.h"
 #include "waypoints/wpt_entry.h"
 #include "waypoints/wpt_install.h"
 
@@ -306,6 +309,70 @@ TEST_F(DamagedDataFile, ASizeOrHeaderThatCannotBeRightIsNamedAtStartUp) {
     ASSERT_GE(boxes.size(), 1u);
     EXPECT_NE(boxes[0].find("WPTDATA.ASB is damaged..."), std::string::npos);
   }
+}
+
+// A change cut short after it wrote a new waypoint and a new FPDATA.ASB (a route
+// import killed before its commit): in a child, which ends there.
+void LeaveRouteImportCutShort(const std::filesystem::path& dir) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ScriptedTerminal term("x");
+    Program prog(term, dir);
+    OpenWptFiles(prog);
+    WptChange change(prog.wpt);
+    change.Journal().KeepFile(kJournalRoutings);
+    WaypointRec rec;
+    rec.Ident = "KSEZ";
+    rec.Name = "Sedona";
+    AddWaypointRecord(prog.wpt, rec);
+    change.Journal().WriteOut();
+    std::ofstream(dir / "FPDATA.ASB", std::ios::binary) << "1\r\n2\r\nKSEZ       0\r\nKPHX       0\r\n";
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_TRUE(std::filesystem::exists(dir / kWptJournalName));
+}
+
+// Before anything is loaded, the start plays the change back (FPDATA.ASB too,
+// which is read before the waypoint files) and says so before the main menu.
+TEST_F(ShellTest, AChangeCutShortIsUndoneAtStartWithANotice) {
+  Start(std::string("x") + "n" + "x" + "9yx");
+  const std::filesystem::path dir = session->dir.path();
+  LeaveRouteImportCutShort(dir);
+  EXPECT_EQ(Run(), 0);
+  const auto notice = ScreensWith(10, 10, "A change of the waypoint files was cut short");
+  ASSERT_EQ(notice.size(), 1u);
+  EXPECT_EQ(notice[0].TextAt(34, 1, 11), "PLEASE NOTE");
+  EXPECT_EQ(MainMenuCount(), 1);
+  EXPECT_FALSE(std::filesystem::exists(dir / kWptJournalName));
+  EXPECT_EQ(session->prog->routings.StoredRoutingCount, 0) << "the routings as they were before the change";
+  Store store(dir);
+  WaypointFiles wpt;
+  OpenWaypointFiles(store, wpt, dir);
+  WaypointRec rec;
+  std::int32_t ref = 0;
+  EXPECT_FALSE(FindWaypoint(wpt, "KSEZ", rec, ref));
+  EXPECT_EQ(RecordCount(wpt.WptFile), 1) << "the record it added is gone";
+  CloseWptFiles(wpt);
+}
+
+// A journal that cannot be played back is told and ends the program, the files untouched.
+TEST_F(ShellTest, AJournalThatCannotBePlayedBackEndsTheStart) {
+  Start("xn");
+  const std::filesystem::path dir = session->dir.path();
+  std::ofstream(dir / kWptJournalName, std::ios::binary) << "not a journal, but long enough for a header";
+  std::ifstream data_file(dir / kWptDataFileName, std::ios::binary);
+  const std::string data((std::istreambuf_iterator<char>(data_file)), {});
+  EXPECT_EQ(Run(), 1);
+  const auto notice = ScreensWith(10, 8, "The journal of a change of the waypoint files cannot be played back:");
+  ASSERT_EQ(notice.size(), 1u);
+  EXPECT_EQ(notice[0].TextAt(10, 10, 16), "WPTFILES.JOURNAL");
+  EXPECT_EQ(MainMenuCount(), 0);
+  EXPECT_TRUE(std::filesystem::exists(dir / kWptJournalName));
+  std::ifstream after(dir / kWptDataFileName, std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), {}), data);
 }
 
 TEST(FatalErrorHandler, ClosesTheFilesAndTellsTheUserToRebuild) {

@@ -22,6 +22,7 @@
 #include "support/null_device.h"
 #include "util/textfile.h"
 #include "util/version.h"
+#include "waypoints/wpt_change.h"
 #include "waypoints/wpt_check.h"
 #include "waypoints/wpt_files.h"
 
@@ -318,21 +319,19 @@ TEST(DataToolProcess, FplIsValidAgainstTheFlightPlanSchemaAndTypesThePilotsPoint
 }
 #endif
 
-// Waits until the import's copy of the data file holds `bytes`: it is writing
-// records then, not merely starting. False when that never came.
-bool CopyHasGrownTo(const fs::path& copy, std::uintmax_t bytes) {
+// Waits until the import has written into the data file of `dir`, which held
+// `bytes`: it is changing the files then, not merely starting (a large import
+// writes out on the way, well before its end). False when that never came.
+bool ImportHasWritten(const fs::path& dir, std::uintmax_t bytes) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   std::error_code ec;
   while (std::chrono::steady_clock::now() < until) {
-    const std::uintmax_t size = fs::file_size(copy, ec);
-    if (!ec && size >= bytes) return true;
+    const std::uintmax_t size = fs::file_size(dir / kWptDataFileName, ec);
+    if (!ec && size > bytes) return true;
     std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
   return false;
 }
-
-// A thousand records of the copy: well inside the import of 300,000 fixes.
-constexpr std::uintmax_t kMidImportBytes = 1000 * 64;
 
 // An export to a target that is not a file writes through it: a FIFO's reader
 // gets the list, a device (or a link to one) stays what it was, and no backup is
@@ -373,7 +372,8 @@ TEST(DataToolProcess, ExportToADeviceOrAFifoWritesThroughIt) {
   }
 }
 
-// An import killed while it writes leaves the database as it was, and clean.
+// An import killed while it writes leaves the database as it was, and clean,
+// once the next command has played its journal back.
 TEST(DataToolProcess, AKilledImportLeavesTheDatabaseAsItWas) {
   TempDir dir;
   fs::create_directory(dir / "db");
@@ -384,18 +384,21 @@ TEST(DataToolProcess, AKilledImportLeavesTheDatabaseAsItWas) {
   WriteManyFixes(dir / "many.csv");
   const Child child = Start(AERO_DATA_BINARY, {"import", "--data-dir", db, "--fixes", (dir / "many.csv").string()},
                             dir.path());
-  // Killed while it writes its copy of the data file.
-  ASSERT_TRUE(CopyHasGrownTo(dir / "db" / "WPTDATA.ASB.new", kMidImportBytes)) << "the import never began to write";
+  // Killed while it writes into the files.
+  ASSERT_TRUE(ImportHasWritten(dir / "db", data.size())) << "the import never began to write";
   ::kill(child.pid, SIGKILL);
   int status = 0;
   ::waitpid(child.pid, &status, 0);
   ASSERT_TRUE(WIFSIGNALED(status)) << "the import finished before it was killed";
+  EXPECT_FALSE(ReadBytes(dir / "db" / kWptDataFileName) == data) << "killed before it wrote";
 
+  const Finished check = Tool({"check", "--data-dir", db}, dir.path());
+  EXPECT_EQ(check.code, 0) << check.err;
+  EXPECT_NE(check.err.find("it was undone"), std::string::npos) << check.err;
   EXPECT_TRUE(ReadBytes(dir / "db" / kWptDataFileName) == data);
   EXPECT_TRUE(ReadBytes(dir / "db" / kWptIdFileName) == ids);
   EXPECT_TRUE(ReadBytes(dir / "db" / kWptNameFileName) == names);
-  const Finished check = Tool({"check", "--data-dir", db}, dir.path());
-  EXPECT_EQ(check.code, 0) << check.err;
+  EXPECT_FALSE(fs::exists(dir / "db" / kWptJournalName));
   // The next import starts afresh over what the killed one left.
   const Finished again = Tool({"import", "--data-dir", db, "--fixes", (dir / "many.csv").string()}, dir.path());
   EXPECT_EQ(again.code, 0) << again.err;
@@ -438,8 +441,8 @@ TEST(DataToolProcess, AnImportKilledAtAnyMomentLeavesTheOldDatabaseOrTheNew) {
 }
 
 // An import ended by a signal that can be caught (Ctrl-C, kill, the terminal
-// closing) removes the copies it was making and ends as that signal ends it.
-TEST(DataToolProcess, AnImportEndedBySignalLeavesNoCopies) {
+// closing) undoes what it had written and ends as that signal ends it.
+TEST(DataToolProcess, AnImportEndedBySignalUndoesWhatItWrote) {
   TempDir dir;
   WriteManyFixes(dir / "many.csv");
   for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
@@ -447,19 +450,18 @@ TEST(DataToolProcess, AnImportEndedBySignalLeavesNoCopies) {
     const fs::path db = dir / ("db" + std::to_string(sig));
     fs::create_directory(db);
     ASSERT_EQ(Tool({"import", "--data-dir", db.string(), "--navaids", (kSources / "navaids.csv").string()}, dir.path()).code, 0);
-    const Bytes data = ReadBytes(db / kWptDataFileName);
+    const Bytes data = ReadBytes(db / kWptDataFileName), ids = ReadBytes(db / kWptIdFileName);
     const Child child = Start(AERO_DATA_BINARY, {"import", "--data-dir", db.string(), "--fixes", (dir / "many.csv").string()},
                               dir.path());
-    ASSERT_TRUE(CopyHasGrownTo(db / "WPTDATA.ASB.new", kMidImportBytes)) << "the import never began to write";
+    ASSERT_TRUE(ImportHasWritten(db, data.size())) << "the import never began to write";
     ::kill(child.pid, sig);
     int status = 0;
     ::waitpid(child.pid, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the import finished before the signal";
     EXPECT_EQ(WTERMSIG(status), sig);
-    for (const auto& entry : fs::directory_iterator(db)) {
-      EXPECT_NE(entry.path().extension(), ".new") << "left behind: " << entry.path().filename();
-    }
+    EXPECT_FALSE(fs::exists(db / kWptJournalName)) << "not undone at once";
     EXPECT_TRUE(ReadBytes(db / kWptDataFileName) == data);
+    EXPECT_TRUE(ReadBytes(db / kWptIdFileName) == ids);
   }
 }
 
@@ -708,6 +710,21 @@ TEST(DataToolProcess, HugeFilesAreRefusedByTheirSizeAndMemoryRunningOutNamesTheF
     EXPECT_EQ(fs::file_size(file), c.bytes) << "left as it was";
   }
 }
+
+// Waits until the copy a first import builds beside the files holds `bytes`.
+bool CopyHasGrownTo(const fs::path& copy, std::uintmax_t bytes) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  std::error_code ec;
+  while (std::chrono::steady_clock::now() < until) {
+    const std::uintmax_t size = fs::file_size(copy, ec);
+    if (!ec && size >= bytes) return true;
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  return false;
+}
+
+// A thousand records of the copy: well inside the import of 300,000 fixes.
+constexpr std::uintmax_t kMidImportBytes = 1000 * 64;
 
 // A directory without waypoint files (new, or whose first import was killed
 // before its files were put in place) has nothing damaged: check says so, and

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <pugixml.hpp>
 
 #include <cmath>
@@ -26,6 +28,7 @@
 #include "tools/tool_run.h"
 #include "util/textfile.h"
 #include "waypoints/install_kill.h"
+#include "waypoints/wpt_change.h"
 #include "waypoints/wpt_check.h"
 #include "waypoints/wpt_entry.h"
 #include "waypoints/wpt_files.h"
@@ -177,7 +180,7 @@ TEST(DataToolImport, MergeKeepsThePilotsWaypointsDryRunWritesNothingReplaceRepla
   EXPECT_EQ(Find(stored, "KSEZ")->Name, "My Sedona");
   EXPECT_EQ(Find(stored, "HOME")->Name, "Home strip");
   EXPECT_NE(Find(stored, "KPHX"), nullptr);
-  EXPECT_EQ(ReadBytes(dir / "WPTDATA.ASB.BAK"), before) << "the old file is kept";
+  EXPECT_FALSE(fs::exists(dir / "WPTDATA.ASB.BAK")) << "changed in place, not copied whole";
   EXPECT_EQ(Findings(dir.path()), "");
 
   run = Tool(ImportShipped(dir.path(), {"--replace"}));
@@ -253,13 +256,13 @@ std::vector<std::pair<std::string, std::int32_t>> IndexEntries(KeyIndex& index) 
   return entries;
 }
 
-// An import into a database that holds waypoints adds into copies of its files
+// An import into a database that holds waypoints adds into its files in place
 // with the store's own insert; what it gives is what the whole build gives for
 // the same import: the same data file, and every identifier and name reaching
 // the same record. The database has free records, and the import adds enough
 // keys to split pages on every level and replaces waypoints whose name key
 // moves (a fix takes its identifier as its name).
-TEST(DataToolImport, AnImportIntoCopiesReachesWhatTheWholeBuildReaches) {
+TEST(DataToolImport, AnImportInPlaceReachesWhatTheWholeBuildReaches) {
   TempDir dir, whole;
   ASSERT_EQ(Tool(ImportShipped(dir.path())).code, 0);
   {
@@ -460,6 +463,30 @@ TEST(DataToolImport, TheNextCommandCompletesAnInstallStoppedBetweenItsRenames) {
   }
 }
 
+// A journal that cannot be played back stops every command that would read or
+// change the files; check says so and checks the files as they are.
+TEST(DataToolDatabase, AJournalThatCannotBePlayedBackStopsTheCommands) {
+  TempDir dir;
+  MakeOwnWaypoints(dir.path());
+  WriteText(dir / "fixes.csv", "ident,latitude_deg,longitude_deg\nZZONE,34.5,-112.5\n");
+  WriteText(dir / kWptJournalName, "no journal of ours, and longer than a header");
+  const Bytes data = ReadBytes(dir / kWptDataFileName);
+  const std::string d = dir.path().string();
+  const std::string cannot = "WPTFILES.JOURNAL has a header that cannot be read";
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"import", "--data-dir", d, "--fixes", (dir / "fixes.csv").string()},
+        {"delete", "--data-dir", d, "--record", "1"}, {"rebuild", "--data-dir", d},
+        {"export", "--data-dir", d, "--waypoints", (dir / "out.csv").string()}, {"check", "--data-dir", d}}) {
+    SCOPED_TRACE(args[0]);
+    const ToolRun run = Tool(args);
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(run.all().find(cannot), std::string::npos) << run.all();
+    EXPECT_TRUE(ReadBytes(dir / kWptDataFileName) == data);
+    EXPECT_TRUE(fs::exists(dir / kWptJournalName));
+  }
+  EXPECT_FALSE(fs::exists(dir / "out.csv"));
+}
+
 TEST(DataToolImport, ADamagedDatabaseIsNotImportedInto) {
   TempDir dir;
   MakeOwnWaypoints(dir.path());
@@ -471,9 +498,9 @@ TEST(DataToolImport, ADamagedDatabaseIsNotImportedInto) {
   EXPECT_FALSE(fs::exists(dir / kWptNameFileName));
 }
 
-// An import into copies checks the headers before it begins and every index
-// page it reads on its way: damage there stops it with the files unchanged.
-TEST(DataToolImport, AnImportIntoCopiesRefusesDamageOnItsWay) {
+// An import in place checks the headers before it begins and every index page
+// it reads on its way: damage there stops it with the files unchanged.
+TEST(DataToolImport, AnImportInPlaceRefusesDamageOnItsWay) {
   const struct {
     const char* name;
     std::size_t offset;  // into WPTID.ASB
@@ -503,7 +530,7 @@ TEST(DataToolImport, AnImportIntoCopiesRefusesDamageOnItsWay) {
     EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
     EXPECT_TRUE(ReadBytes(dir / kWptDataFileName) == data);
     EXPECT_TRUE(ReadBytes(dir / kWptIdFileName) == ids);
-    EXPECT_FALSE(fs::exists(dir / "WPTDATA.ASB.new"));
+    EXPECT_FALSE(fs::exists(dir / kWptJournalName));
   }
 }
 
@@ -572,32 +599,48 @@ TEST(DataToolDatabase, CheckFindsDamageRebuildMendsIt) {
 TEST(DataToolDatabase, CheckAdvisesARebuildOnlyWhereARebuildMends) {
   const std::string rebuild = "'aeroscribe-data rebuild' makes both waypoint indexes anew";
   const std::string data_damaged = "WPTDATA.ASB itself is damaged, which a rebuild does not mend";
+  const std::string delete_record = "'aeroscribe-data delete --record N' takes out a damaged record named above";
+  const std::string settle = "settle WPTFILES.JOURNAL first";
   const struct {
     const char* what;
-    const char* file;
-    std::uintmax_t size;
-    bool advises_rebuild;
+    std::function<void(const fs::path&)> damage;
+    const std::string* advice;  // the one remedy named
+    int rebuild_code;           // what a rebuild then ends with
   } cases[] = {
-      {"index cut", kWptIdFileName, 100, true},
-      {"data file cut inside its header", kWptDataFileName, 7, false},
+      {"index cut", [](const fs::path& d) { fs::resize_file(d / kWptIdFileName, 100); }, &rebuild, 0},
+      {"data file cut inside its header", [](const fs::path& d) { fs::resize_file(d / kWptDataFileName, 7); },
+       &data_damaged, 1},
+      {"a record in use with latitude degrees of 200",
+       [](const fs::path& d) {
+         Bytes data = aero::testing::ReadBytes(d / kWptDataFileName);
+         data[64 + 10] = 200;
+         aero::testing::WriteBytes(d / kWptDataFileName, data);
+       },
+       &delete_record, 0},
+      {"an index cut and a journal that cannot be played back",
+       [](const fs::path& d) {
+         fs::resize_file(d / kWptIdFileName, 100);
+         WriteText(d / kWptJournalName, "no journal of ours, and longer than a header");
+       },
+       &settle, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir;
     MakeOwnWaypoints(dir.path());
-    fs::resize_file(dir / c.file, c.size);
+    c.damage(dir.path());
     const ToolRun check = Tool({"check", "--data-dir", dir.path().string()});
     EXPECT_EQ(check.code, 1);
-    EXPECT_EQ(check.all().find(rebuild) != std::string::npos, c.advises_rebuild) << check.err;
-    EXPECT_EQ(check.all().find(data_damaged) != std::string::npos, !c.advises_rebuild) << check.err;
-    EXPECT_EQ(Tool({"rebuild", "--data-dir", dir.path().string()}).code, c.advises_rebuild ? 0 : 1)
-        << "the advice holds";
+    for (const std::string* advice : {&rebuild, &data_damaged, &delete_record, &settle}) {
+      EXPECT_EQ(check.all().find(*advice) != std::string::npos, advice == c.advice) << *advice << "\n" << check.all();
+    }
+    EXPECT_EQ(Tool({"rebuild", "--data-dir", dir.path().string()}).code, c.rebuild_code) << "the advice holds";
   }
 }
 
 // A database kept elsewhere, the data directory holding links to its files: an
-// import and a rebuild replace the files the links lead to, with the backups
-// beside them, and the links stay links.
+// import changes the files the links lead to, a rebuild replaces them with the
+// backups beside them, and the links stay links.
 TEST(DataToolDatabase, ImportAndRebuildWriteThroughLinksAndKeepThem) {
   TempDir dir;
   fs::create_directory(dir / "kept");
@@ -617,12 +660,13 @@ TEST(DataToolDatabase, ImportAndRebuildWriteThroughLinksAndKeepThem) {
     ASSERT_EQ(run.code, 0) << run.err;
     for (const char* name : {kWptDataFileName, kWptIdFileName, kWptNameFileName}) {
       EXPECT_TRUE(fs::is_symlink(run_dir / name)) << name;
-      EXPECT_TRUE(fs::exists(dir / "kept" / (std::string(name) + ".BAK"))) << name;
+      const bool replaced = args[0] == "rebuild" && name != std::string(kWptDataFileName);
+      EXPECT_EQ(fs::exists(dir / "kept" / (std::string(name) + ".BAK")), replaced) << name;
       EXPECT_FALSE(fs::exists(fs::symlink_status(run_dir / (std::string(name) + ".BAK")))) << name;
     }
     EXPECT_EQ(Findings(dir / "kept"), "");
   }
-  EXPECT_EQ(ReadBytes(dir / "kept" / "WPTDATA.ASB.BAK"), before);
+  EXPECT_NE(ReadBytes(dir / "kept" / kWptDataFileName), before);
   const StoredWaypoints stored = ReadStoredWaypoints(dir / "kept");
   EXPECT_NE(Find(stored, "ZZFIX"), nullptr);
   EXPECT_NE(Find(stored, "HOME"), nullptr);

@@ -15,3 +15,17 @@ if(NOT AERO_GPSBABEL)
   message(WARNING "gpsbabel not found (Debian package gpsbabel): the GPX client test fails")
 endif()
 target_compile_definitions(test_tools PRIVATE AERO_GPSBABEL="${AERO_GPSBABEL}")
+# The kill tests run each change of the waypoint files under strace and kill it
+# at each of its system calls in turn: the data tool's commands, and the
+# program's screens through a small program of their own on a scripted terminal.
+add_executable(wpt_screen_run ${CMAKE_SOURCE_DIR}/tests/tools/screen_run/wpt_screen_run.cc)
+target_include_directories(wpt_screen_run PRIVATE ${CMAKE_SOURCE_DIR}/src)
+target_link_libraries(wpt_screen_run PRIVATE aero_all)
+target_compile_definitions(test_tools PRIVATE AERO_SCREEN_RUN="$<TARGET_FILE:wpt_screen_run>")
+add_dependencies(test_tools wpt_screen_run)
+find_program(AERO_STRACE strace)
+if(NOT AERO_STRACE)
+  set(AERO_STRACE strace)
+  message(WARNING "strace not found (Debian package strace): the kill tests by system call fail")
+endif()
+target_compile_definitions(test_tools PRIVATE AERO_STRACE="${AERO_STRACE}")

@@ -4,23 +4,40 @@
 // pilot saw confirmed must be there. A child process runs the real screens on a
 // scripted terminal and says through a pipe when it stands where the parent is
 // to kill it; it then waits there for ever.
+//
+// And every change of the waypoint files killed at each of its system calls in
+// turn (strace's fault injection): the screens' add, change and delete, route
+// entry's add, the data tool's delete --record, imports into an existing and
+// into a new database and a route import. After each kill the next start finds
+// the files exactly as before the change or exactly as after it, the list of
+// imported waypoints and the stored routings included.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/program.h"
 #include "console/scripted_terminal.h"
+#include "routes/routings_file.h"
 #include "shell/startup.h"
 #include "store/store_fixture.h"
 #include "support/temp_dir.h"
+#include "tools/aeroscribe_data/origins.h"
+#include "tools/tool_run.h"
 #include "waypoint_screens/wpt_module.h"
+#include "waypoints/wpt_change.h"
 #include "waypoints/wpt_db_fixture.h"
 #include "waypoints/wpt_entry.h"
 #include "waypoints/wpt_files.h"
@@ -236,6 +253,284 @@ TEST(KillDuringRebuild, BetweenItsTwoRenamesIsCompletedAtTheNextStart) {
   EXPECT_EQ(check.code, 0) << check.output;
   EXPECT_FALSE(fs::exists(dir.path() / kWptInstallMarkerName));
   EXPECT_EQ(Stored(dir.path(), {"R0", "R299"}).size(), 2u);
+}
+
+// ---- each change killed at each of its system calls ----
+
+// What one change may touch.
+const char* const kTouched[] = {kWptDataFileName, kWptIdFileName, kWptNameFileName, tools::kOriginsFileName,
+                                kRoutingFileName};
+using Files = std::map<std::string, std::optional<Bytes>>;
+
+Files TouchedFiles(const fs::path& dir) {
+  Files files;
+  for (const char* name : kTouched) files[name] = fs::exists(dir / name) ? std::optional(ReadBytes(dir / name)) : std::nullopt;
+  return files;
+}
+
+// Which files differ from the state before and from the state after.
+std::string Differences(const Files& now, const Files& before, const Files& after) {
+  std::string text;
+  for (const char* name : kTouched) {
+    if (now.at(name) != before.at(name) && now.at(name) != after.at(name)) text += std::string(name) + " is neither; ";
+    else if (now.at(name) != before.at(name)) text += std::string(name) + " as after; ";
+    else if (now.at(name) != after.at(name)) text += std::string(name) + " as before; ";
+  }
+  return text;
+}
+
+// Every call that opens, writes, commits, renames, links, cuts or removes.
+constexpr const char* kCalls =
+    "openat,write,pwrite64,fsync,fdatasync,rename,renameat,renameat2,link,linkat,ftruncate,unlink,unlinkat";
+
+// Runs `argv` under strace, which follows the calls above on the files of `dir`
+// (and `dir` itself, whose commits count) into `log`; with `kill_call`, the
+// process is killed by SIGKILL at the `nth` call of that name. The wait status.
+int RunTraced(const std::vector<std::string>& argv, const fs::path& dir, const fs::path& log,
+              const std::string& kill_call = {}, int nth = 0) {
+  std::vector<std::string> args = {AERO_STRACE, "-f", "-qq", "-o", log.string(), "-e", std::string("trace=") + kCalls,
+                                   "-P", dir.string()};
+  for (const char* name : kTouched) args.insert(args.end(), {"-P", (dir / name).string()});
+  args.insert(args.end(), {"-P", (dir / kWptJournalName).string()});
+  if (!kill_call.empty()) args.insert(args.end(), {"-e", "inject=" + kill_call + ":signal=SIGKILL:when=" + std::to_string(nth)});
+  args.push_back("--");
+  args.insert(args.end(), argv.begin(), argv.end());
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, STDOUT_FILENO);
+    ::dup2(null, STDERR_FILENO);
+    // LeakSanitizer cannot work under ptrace; the other tests run these programs for leaks.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    ::setenv("ASAN_OPTIONS", ((asan != nullptr ? std::string(asan) + ":" : std::string()) + "detect_leaks=0").c_str(), 1);
+    std::vector<char*> c_args;
+    for (std::string& a : args) c_args.push_back(a.data());
+    c_args.push_back(nullptr);
+    ::execv(c_args[0], c_args.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return status;
+}
+
+// The calls of a log, by name.
+std::map<std::string, int> CallsIn(const fs::path& log) {
+  std::map<std::string, int> calls;
+  std::ifstream in(log);
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    std::string pid, call;
+    words >> pid >> call;
+    if (call.empty() || call[0] == '<' || call[0] == '+' || call[0] == '-') continue;  // resumed, ended, signals
+    calls[call.substr(0, call.find('('))]++;
+  }
+  return calls;
+}
+
+// `command` (given the database it works on) run on a copy of `fixture`, first
+// whole for the state after it, then killed at each of its calls in turn; after
+// each kill the data tool's check (a next start: it plays back a journal left
+// behind) must pass, and the files must be the state before or the state after.
+void KillAtEachCall(const fs::path& fixture, const std::function<std::vector<std::string>(const fs::path&)>& command) {
+  TempDir work;
+  const fs::path db = work / "db";
+  const auto fresh = [&] {
+    fs::remove_all(db);
+    fs::copy(fixture, db, fs::copy_options::recursive);
+  };
+  const Files before = TouchedFiles(fixture);
+  fresh();
+  const int whole = RunTraced(command(db), db, work / "calls.log");
+  ASSERT_TRUE(WIFEXITED(whole) && WEXITSTATUS(whole) == 0) << "the change fails whole";
+  const Files after = TouchedFiles(db);
+  ASSERT_NE(after, before) << "the change changed nothing";
+  int as_before = 0, as_after = 0;
+  for (const auto& [call, count] : CallsIn(work / "calls.log")) {
+    for (int n = 1; n <= count; ++n) {
+      SCOPED_TRACE(call + " #" + std::to_string(n) + " of " + std::to_string(count));
+      fresh();
+      const int killed = RunTraced(command(db), db, "/dev/null", call, n);
+      ASSERT_TRUE(WIFSIGNALED(killed) && WTERMSIG(killed) == SIGKILL) << "it was not killed there";
+      const CheckResult check = CheckTool(db);
+      const Files now = TouchedFiles(db);
+      // A directory with no waypoint files yet is no database for check to pass.
+      if (now != before || before.at(kWptDataFileName)) {
+        EXPECT_EQ(check.code, 0) << check.output;
+      }
+      EXPECT_TRUE(now == before || now == after) << Differences(now, before, after);
+      EXPECT_FALSE(fs::exists(db / kWptJournalName));
+      as_before += now == before;
+      as_after += now == after;
+    }
+  }
+  EXPECT_GT(as_before, 0);
+  EXPECT_GT(as_after, 0) << "no kill came after the commit";
+}
+
+// A CSV of airports `first` to `last` (K000, K001, ...) around Phoenix.
+void WriteAirports(const fs::path& path, int first, int last, const std::string& name = "Field") {
+  std::ofstream csv(path);
+  csv << "ident,name,latitude_deg,longitude_deg,elevation_ft\n";
+  for (int i = first; i <= last; ++i) {
+    char ident[8];
+    std::snprintf(ident, sizeof ident, "K%03d", i);
+    csv << ident << "," << name << " " << i << "," << 33 + (i % 17) * 0.1 << "," << -112 - (i / 17) * 0.1 << ","
+        << 1000 + i << "\n";
+  }
+}
+
+// A database of 60 airports imported by the data tool (with its list of
+// imported waypoints) and one stored routing: small, with both indexes two
+// levels deep.
+void MakeKillFixture(const fs::path& dir) {
+  fs::create_directories(dir);
+  WriteAirports(dir.parent_path() / "first.csv", 0, 59);
+  const tools::ToolRun run = tools::Tool({"import", "--data-dir", dir.string(), "--airports",
+                                          (dir.parent_path() / "first.csv").string(), "--date", "2026.5"});
+  ASSERT_EQ(run.code, 0) << run.err;
+  StoredRoutings table;
+  table.StoredRoutingCount = 1;
+  table.StoredRoutingLen[1] = 2;
+  table.StoredRoutingWpt[1][1] = StoredWptText("K001");
+  table.StoredRoutingWpt[1][2] = StoredWptText("K002");
+  std::ofstream(dir / kRoutingFileName, std::ios::binary) << FormatRoutingFile(table);
+}
+
+struct KillAtEachCallTest : ::testing::Test {
+  KillAtEachCallTest() { MakeKillFixture(fixture); }
+  TempDir base;
+  fs::path fixture = base / "fixture";
+  std::vector<std::string> Tool(const fs::path& db, std::vector<std::string> args) const {
+    args.insert(args.begin(), AERO_DATA_BINARY);
+    args.insert(args.end(), {"--data-dir", db.string()});
+    return args;
+  }
+  static std::vector<std::string> Screen(const fs::path& db, const std::string& screen, const std::string& keys) {
+    return {AERO_SCREEN_RUN, db.string(), screen, keys};
+  }
+};
+
+TEST_F(KillAtEachCallTest, TheScreensAddChangeAndDelete) {
+  const std::string kNineFields = "\r\r\r\r\r\r\r\r\r";
+  for (const auto& [screen, keys] : std::vector<std::pair<std::string, std::string>>{
+           {"add", AddKeys("NEWWP", "New waypoint")},
+           {"change", "K005\r" "y" "{CtrlX}Changed Five\r" + kNineFields},
+           {"delete", "K006\r" "y"},
+           {"route", "Xray\r34\r12.5\r111\r30\r11\r4800\r800\ru\r122.8\r"}}) {
+    SCOPED_TRACE(screen);
+    KillAtEachCall(fixture, [&](const fs::path& db) { return Screen(db, screen, keys); });
+  }
+}
+
+TEST_F(KillAtEachCallTest, DeleteOfARecord) {
+  KillAtEachCall(fixture, [&](const fs::path& db) { return Tool(db, {"delete", "--record", "7"}); });
+}
+
+TEST_F(KillAtEachCallTest, ImportIntoTheDatabaseAndIntoANewOne) {
+  WriteAirports(base / "more.csv", 100, 130);
+  WriteAirports(base / "more.csv.tmp", 3, 3, "Renamed");  // one replaced, under another name key
+  {
+    std::ofstream more(base / "more.csv", std::ios::app);
+    std::ifstream renamed(base / "more.csv.tmp");
+    std::string header, line;
+    std::getline(renamed, header);
+    std::getline(renamed, line);
+    more << line << "\n";
+  }
+  const auto import = [&](const fs::path& db) {
+    return Tool(db, {"import", "--airports", (base / "more.csv").string(), "--replace", "--date", "2026.5"});
+  };
+  KillAtEachCall(fixture, import);
+  const fs::path empty = base / "empty";
+  fs::create_directory(empty);
+  std::ofstream(empty / kRoutingFileName, std::ios::binary) << std::ifstream(fixture / kRoutingFileName).rdbuf();
+  KillAtEachCall(empty, import);
+}
+
+TEST_F(KillAtEachCallTest, RouteImportWithNewWaypoints) {
+  // K001 and K002 as the database holds them, a new airport (listed as
+  // imported) and a new user waypoint (the pilot's own) between them.
+  std::ofstream(base / "plan.fpl") << R"(<?xml version="1.0" encoding="utf-8"?>
+<flight-plan xmlns="http://www8.garmin.com/xmlschemas/FlightPlan/v1">
+  <waypoint-table>
+    <waypoint><identifier>K001</identifier><type>AIRPORT</type><country-code>K2</country-code><lat>33.1</lat><lon>-112</lon></waypoint>
+    <waypoint><identifier>KNEW</identifier><type>AIRPORT</type><country-code>K2</country-code><lat>34.2</lat><lon>-111.5</lon><comment>NEW FIELD</comment></waypoint>
+    <waypoint><identifier>CHASE</identifier><type>USER WAYPOINT</type><country-code></country-code><lat>34.5</lat><lon>-112.1</lon></waypoint>
+    <waypoint><identifier>K002</identifier><type>AIRPORT</type><country-code>K2</country-code><lat>33.2</lat><lon>-112</lon></waypoint>
+  </waypoint-table>
+  <route>
+    <route-name>K001 TO K002</route-name>
+    <flight-plan-index>1</flight-plan-index>
+    <route-point><waypoint-identifier>K001</waypoint-identifier><waypoint-type>AIRPORT</waypoint-type><waypoint-country-code>K2</waypoint-country-code></route-point>
+    <route-point><waypoint-identifier>KNEW</waypoint-identifier><waypoint-type>AIRPORT</waypoint-type><waypoint-country-code>K2</waypoint-country-code></route-point>
+    <route-point><waypoint-identifier>CHASE</waypoint-identifier><waypoint-type>USER WAYPOINT</waypoint-type><waypoint-country-code></waypoint-country-code></route-point>
+    <route-point><waypoint-identifier>K002</waypoint-identifier><waypoint-type>AIRPORT</waypoint-type><waypoint-country-code>K2</waypoint-country-code></route-point>
+  </route>
+</flight-plan>
+)";
+  KillAtEachCall(fixture, [&](const fs::path& db) {
+    return Tool(db, {"import", "--routes", (base / "plan.fpl").string(), "--date", "2026.5"});
+  });
+}
+
+// The list of imported waypoints cannot take the new lines (a full disk): the
+// whole change is undone, and the message says so, not that the waypoints stay.
+TEST_F(KillAtEachCallTest, AFailedWriteOfTheListUndoesTheImportAndSaysSo) {
+  WriteAirports(base / "more.csv", 100, 130);
+  const fs::path db = base / "db";
+  fs::copy(fixture, db, fs::copy_options::recursive);
+  const Files before = TouchedFiles(db);
+  const std::string command = std::string(AERO_STRACE) + " -f -qq -o /dev/null -e trace=pwrite64 -e inject=pwrite64:error=ENOSPC:when=1 -P '" +
+                              (db / tools::kOriginsFileName).string() + "' '" + AERO_DATA_BINARY + "' import --airports '" +
+                              (base / "more.csv").string() + "' --data-dir '" + db.string() + "' 2>&1 >/dev/null";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string err;
+  char buf[512];
+  while (std::fgets(buf, sizeof buf, pipe) != nullptr) err += buf;
+  const int status = ::pclose(pipe);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << err;
+  EXPECT_NE(err.find("No space left on device"), std::string::npos) << err;
+  EXPECT_EQ(TouchedFiles(db), before);
+  EXPECT_EQ(err.find("the waypoints are in the database"), std::string::npos) << err;
+  EXPECT_NE(err.find("the database is unchanged"), std::string::npos) << err;
+}
+
+// A play-back is itself cut short at each of its calls in turn: the journal
+// stays until the files are as before, and the next start plays it back again.
+TEST_F(KillAtEachCallTest, APlayBackKilledIsPlayedBackAtTheNextStart) {
+  WriteAirports(base / "more.csv", 100, 130);
+  const auto import = [&](const fs::path& db) { return Tool(db, {"import", "--airports", (base / "more.csv").string()}); };
+  const Files before = TouchedFiles(fixture);
+  const fs::path cut = base / "cut";
+  // The import killed once it has written into the files, its journal left.
+  bool written = false;
+  for (int n = 1; n < 20 && !written; ++n) {
+    fs::remove_all(cut);
+    fs::copy(fixture, cut, fs::copy_options::recursive);
+    RunTraced(import(cut), cut, "/dev/null", "fsync", n);
+    written = fs::exists(cut / kWptJournalName) && TouchedFiles(cut) != before;
+  }
+  ASSERT_TRUE(written);
+  const fs::path db = base / "db";
+  fs::remove_all(db);
+  fs::copy(cut, db, fs::copy_options::recursive);
+  ASSERT_EQ(RunTraced(Tool(db, {"check"}), db, base / "calls.log"), 0);
+  ASSERT_EQ(TouchedFiles(db), before);
+  for (const auto& [call, count] : CallsIn(base / "calls.log")) {
+    for (int n = 1; n <= count; ++n) {
+      SCOPED_TRACE(call + " #" + std::to_string(n) + " of " + std::to_string(count));
+      fs::remove_all(db);
+      fs::copy(cut, db, fs::copy_options::recursive);
+      const int killed = RunTraced(Tool(db, {"check"}), db, "/dev/null", call, n);
+      ASSERT_TRUE(WIFSIGNALED(killed) && WTERMSIG(killed) == SIGKILL) << "it was not killed there";
+      const CheckResult check = CheckTool(db);
+      EXPECT_EQ(check.code, 0) << check.output;
+      EXPECT_TRUE(TouchedFiles(db) == before) << Differences(TouchedFiles(db), before, before);
+      EXPECT_FALSE(fs::exists(db / kWptJournalName));
+    }
+  }
 }
 
 }  // namespace

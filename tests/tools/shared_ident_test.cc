@@ -105,7 +105,6 @@ TEST(DataToolSharedIdent, DeleteByNumberKeepsTheOtherReachable) {
     run = ToolOn({"delete", "--record", number}, dir.path());
     ASSERT_EQ(run.code, 0) << run.all();
     EXPECT_TRUE(Has(run.all(), c.told)) << run.all();
-    EXPECT_TRUE(fs::exists(dir / "WPTDATA.ASB.BAK"));
     const ToolRun check = ToolOn({"check"}, dir.path());
     EXPECT_EQ(check.code, 0) << check.all();
     EXPECT_EQ(NameOf(dir.path(), "KPHX"), c.kept);

@@ -33,14 +33,14 @@ Forecast TwoStations() {
 
 Route TwoPointRoute(double lat1, double lat2, int elev) {
   Route r;
-  r.RouteCount = 2;
-  r.RouteLatDeg[1] = static_cast<int>(lat1);
-  r.RouteLatMin[1] = (lat1 - r.RouteLatDeg[1]) * 60;
-  r.RouteLatDeg[2] = static_cast<int>(lat2);
-  r.RouteLatMin[2] = (lat2 - r.RouteLatDeg[2]) * 60;
-  r.RouteLonDeg[1] = r.RouteLonDeg[2] = 106;
-  r.RouteLonMin[1] = r.RouteLonMin[2] = 36;
-  r.RouteElev[1] = elev;
+  r.points.resize(2);
+  r.points[0].RouteLatDeg = static_cast<int>(lat1);
+  r.points[0].RouteLatMin = (lat1 - r.points[0].RouteLatDeg) * 60;
+  r.points[1].RouteLatDeg = static_cast<int>(lat2);
+  r.points[1].RouteLatMin = (lat2 - r.points[1].RouteLatDeg) * 60;
+  r.points[0].RouteLonDeg = r.points[1].RouteLonDeg = 106;
+  r.points[0].RouteLonMin = r.points[1].RouteLonMin = 36;
+  r.points[0].RouteElev = elev;
   return r;
 }
 
@@ -65,8 +65,8 @@ TEST(FbFill, TheNearestStationInterpolatedInAltitudeAsComponents) {
     SCOPED_TRACE(c.why);
     Route route = TwoPointRoute(c.lat - 0.1, c.lat + 0.1, 0);
     FlightPlanState plan;
-    plan.LegAltitude[1] = c.alt;
-    const LegWindFill fill = FillLegWind(f, route, plan, 1);
+    plan.LegInputs[0].LegAltitude = c.alt;
+    const LegWindFill fill = FillLegWind(f, route, plan, 0);
     EXPECT_EQ(fill.place, c.place);
     EXPECT_EQ(fill.direction, c.dir);
     EXPECT_EQ(fill.speed, c.speed);
@@ -91,9 +91,10 @@ TEST(FbFill, DepartureTemperatureIsCarriedDownBelowTheLowestLevelWithOne) {
 
 TEST(FbFill, TheMidpointOfALegAlongItsRhumbLine) {
   Route r;
-  r.RouteLatDeg[1] = 30, r.RouteLonDeg[1] = 100;
-  r.RouteLatDeg[2] = 50, r.RouteLonDeg[2] = 120;
-  const GeoPoint m = LegMidpoint(r, 1);
+  r.points.resize(2);
+  r.points[0].RouteLatDeg = 30, r.points[0].RouteLonDeg = 100;
+  r.points[1].RouteLatDeg = 50, r.points[1].RouteLonDeg = 120;
+  const GeoPoint m = LegMidpoint(r, 0);
   EXPECT_DOUBLE_EQ(m.lat, 40);
   // The Mercator latitude of 40 lies 46.3 % of the way from 30 to 50.
   EXPECT_NEAR(m.lon, 109.26, 0.01);

@@ -23,7 +23,9 @@
 #include "tools/aeroscribe_data/origins.h"
 #include "tools/aeroscribe_data/records.h"
 #include "tools/aeroscribe_data/route_import.h"
+#include "tools/aeroscribe_data/runways_command.h"
 #include "tools/aeroscribe_data/table_check.h"
+#include "tools/aeroscribe_data/weather_command.h"
 #include "tools/aeroscribe_data/winds_command.h"
 #include "tools/aeroscribe_data/wmm.h"
 #include "util/atomic_save.h"
@@ -34,6 +36,7 @@
 #include "util/terminal_text.h"
 #include "util/textfile.h"
 #include "util/version.h"
+#include "waypoints/wpt_change.h"
 #include "waypoints/wpt_check.h"
 #include "waypoints/wpt_files.h"
 #include "weightbalance/wb_file.h"
@@ -47,8 +50,15 @@ namespace {
 
 constexpr const char* kName = "aeroscribe-data";
 constexpr const char* kWmmFile = "WMM2025.COF";
-constexpr std::size_t kListed = 10;
-constexpr const char* kInstallCompleted = "an install of new waypoint files had been stopped half-way; it is completed";  // entries of one kind a summary lists without --verbose
+constexpr std::size_t kListed = 10;  // entries of one kind a summary lists without --verbose
+constexpr const char* kInstallCompleted = "an install of new waypoint files had been stopped half-way; it is completed";
+constexpr const char* kChangeUndone =
+    "a change of the waypoint files had been cut short (a command or the program was stopped in its middle); it was "
+    "undone, and the files are as they were before it";
+
+// The journal of the waypoint files names the files of a route import by names of its own.
+static_assert(std::string_view(kOriginsFileName) == kJournalImportedFileName &&
+              std::string_view(kRoutingFileName) == kJournalRoutingsFileName);
 
 struct UsageError : std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -124,7 +134,7 @@ void RequireDirectory(const fs::path& dir) {
   }
 }
 
-// The copies of an import or a rebuild are made in the data directory.
+// The journal of a change, and the copies of an import or a rebuild, are made in the data directory.
 void RequireWritable(const fs::path& dir) {
   if (::access(dir.c_str(), W_OK | X_OK) != 0) {
     throw DataError("cannot write in the data directory " + dir.string() + ": " + std::strerror(errno));
@@ -204,6 +214,7 @@ struct ImportOptions {
   std::vector<std::string> regions, countries;
   std::string box, date, wmm;
   bool replace = false, dry_run = false, verbose = false;
+  std::string runways;
 };
 
 void PrintList(std::ostream& err, const std::string& title, const std::vector<std::string>& items, bool verbose) {
@@ -326,6 +337,14 @@ int ReportImport(const ImportOptions& o, const ImportSources& sources, const Imp
 
 int RunImport(const ImportOptions& o, std::ostream& out, std::ostream& err, bool terminal,
               const std::string& program_path) {
+  if (!o.runways.empty()) {
+    if (!o.airports.empty() || !o.navaids.empty() || !o.fixes.empty() || !o.frequencies.empty() || o.replace ||
+        !o.regions.empty() || !o.countries.empty() || !o.box.empty() || !o.date.empty() || !o.wmm.empty() ||
+        !o.routes.empty()) {
+      throw UsageError("import: --runways is given alone (with --dry-run, --verbose); import the airports first");
+    }
+    return RunRunwaysImport({o.data_dir, o.runways, o.dry_run, o.verbose}, out, err);
+  }
   if (!o.routes.empty()) return RunRouteImport(o, out, err, terminal, program_path);
   // Large buffers (a source's text, a file read whole for its check) get pages
   // of their own that go back to the system when freed: with the allocator's
@@ -344,12 +363,12 @@ int RunImport(const ImportOptions& o, std::ostream& out, std::ostream& err, bool
 
   if (!o.dry_run) RequireWritable(dir);
   WaypointFilesLock lock(dir);
-  if (FinishInstall(dir)) err << kName << " import: note: " << kInstallCompleted << "\n";
-  // A database that holds waypoints takes the import into copies of its files,
-  // at the cost of what is added; an empty or new one is built whole.
-  const bool into_copies = !o.dry_run && HoldsWaypoints(dir);
+  BeforeReading(dir, "import", err);
+  // A database that holds waypoints takes the import in place, at the cost of
+  // what is added; an empty or new one is built whole.
+  const bool in_place = !o.dry_run && HoldsWaypoints(dir);
   const bool database_was_new = FindWaypointFiles(dir).None();
-  if (into_copies) {
+  if (in_place) {
     if (const std::string why = ImportHeaderProblem(dir); !why.empty()) {
       throw DataError("the waypoint database in " + dir.string() + " is damaged (" + why + "); '" + kName +
                       " check' lists its problems and '" + kName + " rebuild' mends the indexes. Nothing was imported.");
@@ -359,35 +378,30 @@ int RunImport(const ImportOptions& o, std::ostream& out, std::ostream& err, bool
   }
   RequireSoundOrigins(dir, "Nothing was imported.");
 
-  ImportBatch batch;
-  std::optional<MergePlan> merged;
-  if (into_copies) {
-    ProgressBar bar(err, terminal, "import");
-    const auto read = [&]() -> const std::vector<WaypointBytes>& {
-      batch = ReadSources(sources, model);
-      return batch.records;
-    };
-    merged = MergeIntoCopies(dir, read, o.replace, bar.Fn());
-    // Too many for the copies to pay: the whole build, after the whole check.
-    if (!merged) RequireSoundDatabase(dir);
-  } else {
-    batch = ReadSources(sources, model);
-  }
+  const ImportBatch batch = ReadSources(sources, model);
   MergePlan plan;
-  if (merged) {
-    plan = std::move(*merged);
-  } else {
-    std::vector<std::uint8_t> data_file = ReadDataFileBytes(dir);
+  std::vector<std::uint8_t> data_file;
+  if (!in_place) {
+    data_file = ReadDataFileBytes(dir);
     plan = PlanMerge(data_file, batch.records, o.replace);
-    if (!o.dry_run && plan.Changes()) {
-      ProgressBar bar(err, terminal, "import");
-      ApplyMerge(dir, std::move(data_file), plan, batch.records, bar.Fn());
-    }
   }
-  if (!o.dry_run && plan.Changes()) {
-    std::vector<std::size_t> listed = plan.add;
-    for (const auto& [ref, at] : plan.replace) listed.push_back(at);
-    AppendImportedOrigins(dir, batch.records, listed, database_was_new);
+  if (!o.dry_run && (in_place || plan.Changes())) {
+    // The waypoints and their entries in the list of imported waypoints are one change.
+    lock.KeepDirectoryOnly();
+    DatabaseChange change(dir);
+    change.Keep(kJournalImportedList, OriginsChangeFrom(dir));
+    ProgressBar bar(err, terminal, "import");
+    if (in_place) {
+      plan = MergeInPlace(change, batch.records, o.replace, bar.Fn());
+    } else {
+      ApplyMerge(change, std::move(data_file), plan, batch.records, bar.Fn());
+    }
+    if (plan.Changes()) {
+      std::vector<std::size_t> listed = plan.add;
+      for (const auto& [ref, at] : plan.replace) listed.push_back(at);
+      change.Run([&] { AppendImportedOrigins(dir, batch.records, listed, database_was_new); });
+      change.Commit();
+    }
   }
 
   return ReportImport(o, sources, batch, plan, out, err);
@@ -427,9 +441,13 @@ void RequireSoundDatabase(const fs::path& dir) {
 }
 
 // `first_list`: the database had no list of imported waypoints; the plan's is
-// its first, else the plan's new entries are added to the list there.
+// its first, else the plan's new entries are added to the list there. The new
+// waypoints, the stored routings and the list are one change.
 void WriteRouteImport(const fs::path& dir, const RouteImportPlan& plan, bool first_list, bool terminal,
                       std::ostream& err) {
+  DatabaseChange change(dir);
+  change.Keep(kJournalRoutings);
+  if (plan.origins_changed) change.Keep(kJournalImportedList, first_list ? 0 : OriginsChangeFrom(dir));
   if (!plan.new_waypoints.empty()) {
     MergePlan merge;
     std::vector<WaypointBytes> records;
@@ -439,19 +457,24 @@ void WriteRouteImport(const fs::path& dir, const RouteImportPlan& plan, bool fir
       records.push_back(EncodeWaypoint(rec));
     }
     ProgressBar bar(err, terminal, "import");
-    ApplyMerge(dir, ReadDataFileBytes(dir), merge, records, bar.Fn());
+    if (FindWaypointFiles(dir).All()) {
+      MergeInPlace(change, records, false, bar.Fn());
+    } else {
+      ApplyMerge(change, ReadDataFileBytes(dir), merge, records, bar.Fn());
+    }
   }
-  const SaveResult saved = SaveFileAtomically(dir / kRoutingFileName, FormatRoutingFile(*plan.table));
-  if (!saved.ok) {
-    throw DataError("cannot write " + (dir / kRoutingFileName).string() + ": " + saved.reason +
-                    (plan.new_waypoints.empty() ? "" : " (the new waypoints are in the database; run the import again)"));
-  }
-  if (!plan.origins_changed) return;
-  if (first_list) {
-    SaveOrigins(dir, plan.origins);
-  } else {
-    AppendOrigins(dir, plan.new_origins);
-  }
+  change.WriteOut();  // the old routings and list in the journal before either is written
+  change.Run([&] {
+    const SaveResult saved = SaveFileAtomically(dir / kRoutingFileName, FormatRoutingFile(*plan.table));
+    if (!saved.ok) throw DataError("cannot write " + (dir / kRoutingFileName).string() + ": " + saved.reason);
+    if (!plan.origins_changed) return;
+    if (first_list) {
+      SaveOrigins(dir, plan.origins);
+    } else {
+      AppendOrigins(dir, plan.new_origins);
+    }
+  });
+  change.Commit();
 }
 
 // What a route import did (or would do): the routings and waypoints added and
@@ -483,7 +506,7 @@ int RunRouteImport(const ImportOptions& o, std::ostream& out, std::ostream& err,
   const MagneticModel model = LoadModel(o.wmm, program_path);
   if (!o.dry_run) RequireWritable(dir);
   WaypointFilesLock lock(dir);
-  if (FinishInstall(dir)) err << kName << " import: note: " << kInstallCompleted << "\n";
+  BeforeReading(dir, "import", err);
   RequireSoundDatabase(dir);
   RequireSoundOrigins(dir, "Nothing was imported.");
   const std::unique_ptr<StoredRoutings> table = ReadRoutingTable(dir);
@@ -507,7 +530,10 @@ int RunRouteImport(const ImportOptions& o, std::ostream& out, std::ostream& err,
   }
   RouteImportPlan plan = PlanRouteImport(files, stored, *table, origins, model, year);
   if (first_list && !plan.new_waypoints.empty()) plan.origins_changed = true;
-  if (!o.dry_run && plan.Changes()) WriteRouteImport(dir, plan, first_list, terminal, err);
+  if (!o.dry_run && plan.Changes()) {
+    lock.KeepDirectoryOnly();
+    WriteRouteImport(dir, plan, first_list, terminal, err);
+  }
 
   PrintRouteImport(plan, o.dry_run, out, err);
   if (!plan.refused.empty()) return kExitDataError;
@@ -539,20 +565,28 @@ void PrintRepairs(const fs::path& dir, const std::vector<CheckFinding>& waypoint
   // A rebuild makes the indexes from the data file: it mends what is wrong in
   // them (a record not reached counts), never the data file's own header, size
   // or free chain.
-  bool indexes_damaged = false, data_damaged = false, shared_idents = false;
+  bool indexes_damaged = false, data_damaged = false, records_damaged = false, shared_idents = false;
   for (const CheckFinding& f : waypoint_findings) {
     if (f.more != 0) continue;
     if (f.shares_ident_with != 0) {
       shared_idents = true;  // no rebuild mends that: one of the records must go
       continue;
     }
-    const bool own = f.file == kWptDataFileName && f.where.rfind("record ", 0) != 0;
-    (own ? data_damaged : indexes_damaged) = true;
+    const bool of_a_record = f.file == kWptDataFileName && f.where.rfind("record ", 0) == 0;
+    if (!of_a_record) {
+      (f.file == kWptDataFileName ? data_damaged : indexes_damaged) = true;
+    } else if (f.problem.rfind("not reachable", 0) == 0) {
+      indexes_damaged = true;
+    } else if (f.problem.rfind("holds a free record", 0) == 0) {
+      data_damaged = true;  // a free record is no waypoint that delete could take out
+    } else {
+      records_damaged = true;  // a waypoint in use whose bytes cannot be right
+    }
   }
   if (indexes_damaged) out << "; '" << kName << " rebuild' makes both waypoint indexes anew";
+  if (records_damaged) out << "; '" << kName << " delete --record N' takes out a damaged record named above";
   if (data_damaged) {
-    out << "; " << kWptDataFileName << " itself is damaged, which a rebuild does not mend: put back a copy of it"
-        << " (an import keeps the one before as " << kWptDataFileName << ".BAK)";
+    out << "; " << kWptDataFileName << " itself is damaged, which a rebuild does not mend: put back a copy of it";
   }
   for (const CheckFinding& f : other_findings) {
     if (f.file == kWindsFileName) {
@@ -575,10 +609,17 @@ int RunCheck(const std::string& data_dir, std::ostream& out, std::ostream& err, 
   const fs::path dir = data_dir;
   RequireDirectory(dir);
   bool locked = false;
+  std::string journal_problem;
   try {
     WaypointFilesLock probe(dir);
     locked = true;
     if (FinishInstall(dir)) err << kName << " check: note: " << kInstallCompleted << "\n";
+    // A journal that cannot be played back is a problem of its own; the files are checked as they are.
+    try {
+      if (UndoCutShortChange(dir)) err << kName << " check: note: " << kChangeUndone << "\n";
+    } catch (const DataError& e) {
+      journal_problem = e.what();
+    }
   } catch (const DataError&) {
     if (locked) throw;
     const std::string holder = DescribeLockHolder(dir);
@@ -592,8 +633,17 @@ int RunCheck(const std::string& data_dir, std::ostream& out, std::ostream& err, 
   const bool no_waypoint_files = FindWaypointFiles(dir).None();
   const auto waypoint_findings = no_waypoint_files ? std::vector<CheckFinding>() : CheckWaypointDatabase(dir);
   const TableCheck tables = CheckTableFiles(dir);
-  const std::vector<CheckFinding> others = CheckForecastAndOrigins(dir);
+  const std::vector<CheckFinding> others = [&dir] {
+    std::vector<CheckFinding> found = CheckForecastAndOrigins(dir);
+    for (CheckFinding& f : CheckRunwaysAndWeather(dir)) found.push_back(std::move(f));
+    return found;
+  }();
   std::size_t shown = 0, total = 0;
+  if (!journal_problem.empty()) {
+    out << EscapedText(journal_problem) << "; move it away only when the waypoint files are sound\n";
+    ++shown;
+    ++total;
+  }
   for (const auto* list : {&waypoint_findings, &tables.findings, &others}) {
     for (const CheckFinding& f : *list) {
       // A finding that stands for the problems not kept counts as them.
@@ -615,7 +665,14 @@ int RunCheck(const std::string& data_dir, std::ostream& out, std::ostream& err, 
   }
   if (total > 0) {
     out << kName << " check: " << total << " problem" << (total == 1 ? "" : "s") << " in " << dir.string();
-    PrintRepairs(dir, waypoint_findings, others, out);
+    if (journal_problem.empty()) {
+      PrintRepairs(dir, waypoint_findings, others, out);
+    } else {
+      // What else is found may be the change the journal would undo: no other
+      // remedy is named until it is settled.
+      out << "; settle " << kWptJournalName << " first (it is played back when the directory can be written), "
+          << "then check again\n";
+    }
     return kExitDataError;
   }
   out << kName << " check: " << dir.string() << " is sound: "
@@ -634,6 +691,7 @@ int RunRebuild(const std::string& data_dir, std::ostream& out, std::ostream& err
   ProgressBar bar(err, terminal, "rebuild");
   const RebuildSummary summary = RebuildDatabase(dir, bar.Fn());
   bar.Done();
+  if (summary.change_undone) err << kName << " rebuild: note: " << kChangeUndone << "\n";
   out << kName << " rebuild: both indexes made anew from " << kWptDataFileName << ": " << summary.indexed
       << " waypoints\n";
   if (summary.duplicate_idents > 0) {
@@ -650,6 +708,7 @@ int RunRebuild(const std::string& data_dir, std::ostream& out, std::ostream& err
 struct ExportOptions {
   std::string data_dir = ".";
   std::string waypoints, routes, format;
+  std::string runways;
 };
 
 constexpr const char* kStdout = "-";
@@ -728,13 +787,20 @@ std::size_t WriteRoutings(const ExportOptions& o, const fs::path& dir, std::vect
 }
 
 int RunExport(const ExportOptions& o, std::ostream& out, std::ostream& err) {
-  if (o.waypoints.empty() && o.routes.empty()) throw UsageError("export: give --waypoints FILE.csv or --routes");
+  if (!o.runways.empty() && (!o.waypoints.empty() || !o.routes.empty())) {
+    throw UsageError("export: --runways is given alone");
+  }
+  if (o.waypoints.empty() && o.routes.empty() && o.runways.empty()) {
+    throw UsageError("export: give --waypoints FILE.csv, --routes or --runways FILE.csv");
+  }
   if (!o.format.empty() && o.routes.empty()) throw UsageError("export: --format belongs to --routes");
   if (o.waypoints == kStdout && o.routes == kStdout) {
     throw UsageError("export: only one of --waypoints and --routes can write to the standard output");
   }
   const fs::path dir = o.data_dir;
   RequireDirectory(dir);
+  BeforeReadingIfFree(dir, "export", err);
+  if (!o.runways.empty()) return RunRunwaysExport(o.data_dir, o.runways, out, err);
   std::error_code ec;
   if (!fs::exists(dir / kWptDataFileName, ec)) {
     throw DataError("there is no " + std::string(kWptDataFileName) + " in " + dir.string());
@@ -838,6 +904,28 @@ std::optional<int> ParseCommandLine(CLI::App& app, const std::vector<std::string
 
 }  // namespace
 
+void BeforeReading(const fs::path& dir, const char* command, std::ostream& err) {
+  if (FinishInstall(dir)) err << kName << " " << command << ": note: " << kInstallCompleted << "\n";
+  bool undone = false;
+  try {
+    undone = UndoCutShortChange(dir);
+  } catch (const DataError& e) {
+    throw DataError(std::string(e.what()) + ". Nothing was done: '" + kName + " check' looks at the files as they are");
+  }
+  if (undone) err << kName << " " << command << ": note: " << kChangeUndone << "\n";
+}
+
+bool BeforeReadingIfFree(const fs::path& dir, const char* command, std::ostream& err) {
+  std::optional<WaypointFilesLock> probe;
+  try {
+    probe.emplace(dir);
+  } catch (const DataError&) {
+    return false;
+  }
+  BeforeReading(dir, command, err);
+  return true;
+}
+
 std::vector<std::string> WmmSearchPaths(const std::string& program_path) {
   std::error_code ec;
   fs::path program = fs::canonical(program_path, ec);
@@ -879,6 +967,8 @@ int RunDataTool(const std::vector<std::string>& args, std::ostream& out, std::os
   import->add_flag("--replace", imp.replace, "Replace waypoints of the database that have an imported identifier");
   import->add_flag("--dry-run", imp.dry_run, "Say what would change and write nothing");
   import->add_flag("--verbose", imp.verbose, "List every skipped identifier and every refused line");
+  import->add_option("--runways", imp.runways,
+                     "runways.csv (OurAirports layout), into RUNWAYS.ASB for the airports of the database");
 
   std::string check_dir = ".";
   bool check_verbose = false;
@@ -902,9 +992,13 @@ int RunDataTool(const std::vector<std::string>& args, std::ostream& out, std::os
                        "standard output");
   exporter->add_option("--format", exp.format, "gpx (default) or fpl (Garmin flight plan, one file per routing)")
       ->check(CLI::IsMember({"gpx", "fpl"}));
+  exporter->add_option("--runways", exp.runways,
+                       "CSV file to write the runways to, in OurAirports' layout (- for the standard output)");
 
   WindsOptions winds_options;
   CLI::App* winds = AddWindsCommand(app, winds_options);
+  WeatherOptions weather_options;
+  CLI::App* weather = AddWeatherCommand(app, weather_options);
 
   std::string top_data_dir;
   app.add_option("--data-dir", top_data_dir, "Data directory, before or after the subcommand (default: the current directory)");
@@ -919,9 +1013,10 @@ int RunDataTool(const std::vector<std::string>& args, std::ostream& out, std::os
     if (*deleter) {
       RequireDirectory(del.data_dir);
       if (!del.dry_run) RequireWritable(del.data_dir);
-      return RunDelete(del, out);
+      return RunDelete(del, out, err);
     }
     if (*winds) return RunWinds(winds_options, out, err, std::time(nullptr));
+    if (*weather) return RunWeather(weather_options, out, err, std::time(nullptr));
   } catch (const UsageError& e) {
     err << kName << " " << e.what() << "\nRun '" << kName << " --help' for more information.\n";
     return kExitUsage;

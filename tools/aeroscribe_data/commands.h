@@ -3,6 +3,7 @@
 // success, 1 on a data error, 2 on a usage error; every message on `err`.
 #pragma once
 
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -19,6 +20,16 @@ inline constexpr int kExitUsage = 2;
 // when --wmm is not given.
 int RunDataTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool err_is_terminal,
                 const std::string& program_path);
+
+// What each command that reads or writes the waypoint files does first, holding
+// the directory: an install stopped half-way is completed and a change cut short
+// undone (waypoints/wpt_change.h), each with a note on `err` naming `command`.
+// Throws DataError when either cannot be done.
+void BeforeReading(const std::filesystem::path& dir, const char* command, std::ostream& err);
+// The same for a command that only reads, when the directory is free; while
+// another holds it (the program, which did this at its start) nothing is done
+// and false is given.
+bool BeforeReadingIfFree(const std::filesystem::path& dir, const char* command, std::ostream& err);
 
 // Where the coefficient file is looked for, in order: next to the program, then
 // in ../share/aeroscribe/ from it (an installed program).

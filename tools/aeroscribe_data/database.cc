@@ -14,10 +14,11 @@
 #include <cstring>
 #include <optional>
 #include <system_error>
-#include <thread>
+#include <tuple>
 
 #include "store/coding.h"
 #include "store/index_build.h"
+#include "store/journal.h"
 #include "store/store.h"
 #include "tools/aeroscribe_data/import.h"
 #include "util/atomic_save.h"
@@ -25,6 +26,7 @@
 #include "util/lock_holder.h"
 #include "util/program_exit.h"
 #include "util/textfile.h"
+#include "waypoints/wpt_change.h"
 #include "waypoints/wpt_check.h"
 #include "waypoints/wpt_files.h"
 #include "waypoints/wpt_install.h"
@@ -203,6 +205,63 @@ bool FinishInstall(const fs::path& dir) {
                     "completed: " + recovery.problem);
   }
   return recovery.found;
+}
+
+bool UndoCutShortChange(const fs::path& dir) {
+  const JournalRecovery recovery = RecoverWptJournal(dir);
+  if (!recovery.problem.empty()) throw DataError(recovery.problem);
+  return recovery.found;
+}
+
+struct DatabaseChange::SignalsHeld {
+  SignalsHeld() {
+    sigset_t ending;
+    sigemptyset(&ending);
+    for (const int sig : kEndingSignals) sigaddset(&ending, sig);
+    sigprocmask(SIG_BLOCK, &ending, &previous);
+  }
+  ~SignalsHeld() { sigprocmask(SIG_SETMASK, &previous, nullptr); }
+  sigset_t previous;
+};
+
+DatabaseChange::DatabaseChange(const fs::path& dir)
+    : dir_(dir), held_(std::make_unique<SignalsHeld>()), store_(std::make_unique<Store>(dir)),
+      journal_(std::make_unique<RollbackJournal>(*store_, WptJournalNames(dir))) {}
+
+DatabaseChange::~DatabaseChange() {
+  journal_.reset();  // rolled back unless committed, before a waiting signal ends the command
+  store_.reset();
+}
+
+void DatabaseChange::StopIfEnding() {
+  sigset_t waiting;
+  if (sigpending(&waiting) != 0) return;
+  for (const int sig : kEndingSignals) {
+    if (sigismember(&waiting, sig) == 1) throw DataError(std::string("stopped by ") + strsignal(sig) + "; the database is unchanged");
+  }
+}
+
+void DatabaseChange::Run(const std::function<void()>& body) {
+  try {
+    WithStore(*store_, body);
+  } catch (const DataError& e) {
+    const std::string problem = journal_->RollBack();
+    if (problem.empty()) throw;
+    throw DataError(std::string(e.what()) + " once the next command or start plays back what was written (" +
+                    problem + ")");
+  }
+}
+
+void DatabaseChange::Keep(int id, off_t from) {
+  Run([&] { journal_->KeepFile(id, from); });
+}
+
+void DatabaseChange::WriteOut() {
+  Run([&] { journal_->WriteOut(); });
+}
+
+void DatabaseChange::Commit() {
+  Run([&] { journal_->Commit(); });
 }
 
 WaypointFilesPresent FindWaypointFiles(const fs::path& dir) {
@@ -462,9 +521,28 @@ MergePlan PlanMerge(const std::vector<std::uint8_t>& data_file, const std::vecto
   return plan;
 }
 
-void ApplyMerge(const fs::path& dir, std::vector<std::uint8_t>&& data_file, const MergePlan& plan,
+namespace {
+
+// The copies renamed over the files they replace, the data file first, and the
+// directories committed.
+void PutCopiesInPlace(TempFiles& tmp) {
+  const std::pair<const fs::path*, const fs::path*> moves[] = {
+      {&tmp.data(), &tmp.data_target()}, {&tmp.id(), &tmp.id_target()}, {&tmp.name(), &tmp.name_target()}};
+  for (const auto& [copy, target] : moves) {
+    if (::rename(copy->c_str(), target->c_str()) != 0) {
+      throw DataError("cannot put the new " + target->filename().string() + " in place: " + std::strerror(errno));
+    }
+  }
+  for (const auto& [copy, target] : moves) SyncDirectory(target->parent_path().empty() ? "." : target->parent_path());
+}
+
+}  // namespace
+
+void ApplyMerge(DatabaseChange& change, std::vector<std::uint8_t>&& data_file, const MergePlan& plan,
                 const std::vector<WaypointBytes>& incoming, const ProgressFn& progress) {
-  const WaypointFilesPresent present = FindWaypointFiles(dir);
+  const fs::path& dir = change.dir();
+  // The files as they stand (empty ones, or none) go to the journal whole.
+  for (const int id : {kJournalWptData, kJournalWptId, kJournalWptName}) change.Keep(id);
   TempFiles tmp(dir);
   {
     NewDataFile file{std::move(data_file), &incoming, {}};
@@ -487,15 +565,21 @@ void ApplyMerge(const fs::path& dir, std::vector<std::uint8_t>&& data_file, cons
   }
   if (progress) progress(2, 3);
   CheckCopies(tmp);
+  change.WriteOut();  // the journal on disk before the first rename
+  change.Run([&] { PutCopiesInPlace(tmp); });
   if (progress) progress(3, 3);
-  // The data file first, so that the order of the renames matches the marker's.
-  InstallCopies(dir, tmp, {{tmp.data(), tmp.data_target(), present.data}, {tmp.id(), tmp.id_target(), present.id},
-                           {tmp.name(), tmp.name_target(), present.name}});
+}
+
+void ApplyMerge(const fs::path& dir, std::vector<std::uint8_t>&& data_file, const MergePlan& plan,
+                const std::vector<WaypointBytes>& incoming, const ProgressFn& progress) {
+  DatabaseChange change(dir);
+  ApplyMerge(change, std::move(data_file), plan, incoming, progress);
+  change.Commit();
 }
 
 namespace {
 
-// ---- the import into copies of a database that holds waypoints ----
+// ---- the import in place into a database that holds waypoints ----
 
 // A file's size and the fields of its header; nullopt when it cannot be read.
 struct HeaderFields {
@@ -545,60 +629,6 @@ std::string HeadersProblem(const fs::path& data, const fs::path& id, const fs::p
     }
   }
   return {};
-}
-
-// `from` copied whole as the new file `to` (with its mode), in the kernel where
-// it can, a few megabytes at a time, each sent on its way to the disk as soon
-// as it is copied, so that the commit when the store closes the copy waits
-// for little. Gives 0, or the errno of the failure.
-int CopyForImport(const fs::path& from, const fs::path& to) {
-  constexpr off_t kChunk = off_t{4} << 20;
-  UniqueFd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
-  struct stat st {};
-  if (!in || ::fstat(in.Get(), &st) != 0) return errno;
-  UniqueFd out(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-  if (!out || ::fchmod(out.Get(), st.st_mode & 07777) != 0) return errno;
-  bool in_kernel = true;
-  std::vector<std::uint8_t> buffer;
-  for (off_t done = 0; done < st.st_size;) {
-    const std::size_t want = static_cast<std::size_t>(std::min(kChunk, st.st_size - done));
-    off_t in_at = done, out_at = done;
-    const ssize_t n = in_kernel ? ::copy_file_range(in.Get(), &in_at, out.Get(), &out_at, want, 0) : -1;
-    if (n == 0) return EIO;  // the file ended early: it shrank meanwhile
-    if (n < 0 && in_kernel && errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP) return errno;
-    if (n < 0) {
-      // A file system that cannot copy in the kernel: through a buffer.
-      in_kernel = false;
-      buffer.resize(want);
-      const long got = ReadFully(in.Get(), std::span(buffer.data(), want), done);
-      if (got <= 0) return got == 0 ? EIO : errno;
-      if (!WriteFully(out.Get(), std::span<const std::uint8_t>(buffer.data(), static_cast<std::size_t>(got)), done)) {
-        return errno;
-      }
-    }
-    const off_t copied = n > 0 ? n : static_cast<off_t>(want);
-    ::sync_file_range(out.Get(), done, copied, SYNC_FILE_RANGE_WRITE);
-    done += copied;
-  }
-  return out.Close();
-}
-
-// The three files copied at once, each on a thread of its own, while `meanwhile` runs.
-void CopyThree(const TempFiles& tmp, const std::function<void()>& meanwhile) {
-  const std::pair<const fs::path*, const fs::path*> files[] = {
-      {&tmp.data_target(), &tmp.data()}, {&tmp.id_target(), &tmp.id()}, {&tmp.name_target(), &tmp.name()}};
-  int errs[3] = {0, 0, 0};
-  {
-    std::vector<std::jthread> copies;
-    for (int i = 0; i < 3; ++i) copies.emplace_back([&files, &errs, i] { errs[i] = CopyForImport(*files[i].first, *files[i].second); });
-    meanwhile();
-  }
-  for (int i = 0; i < 3; ++i) {
-    if (errs[i] != 0) {
-      throw DataError("cannot copy " + files[i].first->filename().string() + ": " + std::strerror(errs[i]) +
-                      "; the database is unchanged");
-    }
-  }
 }
 
 std::string RecordText(const std::uint8_t* rec, int offset, std::size_t capacity) {
@@ -744,37 +774,58 @@ std::int64_t CountEntries(const IndexBytes& index) {
   return entries;
 }
 
-// The copies as written to disk: their headers, the name index holding an entry
-// for every record in use, and each changed record as it was meant to be and
-// reached by its identifier and its name.
-void CheckChangedCopies(const TempFiles& tmp, const std::vector<Changed>& changed,
-                        const std::vector<WaypointBytes>& incoming) {
+// The files as written to disk by an import: their headers, the name index
+// holding an entry for every record in use, and each changed record as it was
+// meant to be and reached by its identifier and its name.
+void CheckChangedFiles(const fs::path& dir, const std::vector<Changed>& changed,
+                       const std::vector<WaypointBytes>& incoming) {
+  const fs::path data_path = dir / kWptDataFileName, id_path = dir / kWptIdFileName, name_path = dir / kWptNameFileName;
   const auto fail = [](const std::string& why) {
-    throw DataError("the new waypoint files fail their check (" + why + "); the database is unchanged");
+    throw DataError("the changed waypoint files fail their check (" + why + "); the database is unchanged");
   };
-  if (std::string why = HeadersProblem(tmp.data(), tmp.id(), tmp.name()); !why.empty()) fail(why);
+  if (std::string why = HeadersProblem(data_path, id_path, name_path); !why.empty()) fail(why);
   std::int64_t records = 0, in_use = 0;
-  HeaderProblem(tmp.data(), kWaypointRecSize, false, records, in_use);
-  const IndexBytes ids(tmp.id()), names(tmp.name());
+  HeaderProblem(data_path, kWaypointRecSize, false, records, in_use);
+  const IndexBytes ids(id_path), names(name_path);
   const std::int64_t entries = CountEntries(names);
   if (entries < in_use) {
-    fail(tmp.name().filename().string() + ": " + (entries < 0 ? "its pages do not form a tree" : "holds " +
+    fail(std::string(kWptNameFileName) + ": " + (entries < 0 ? "its pages do not form a tree" : "holds " +
          std::to_string(entries) + " entries for " + std::to_string(in_use) + " waypoints"));
   }
-  UniqueFd data(::open(tmp.data().c_str(), O_RDONLY | O_CLOEXEC));
+  UniqueFd data(::open(data_path.c_str(), O_RDONLY | O_CLOEXEC));
   for (const auto& [ref, at] : changed) {
     WaypointBytes rec{};
     const std::string ident = RecordText(incoming[at].data(), wpt_offset::kIdent, kIdentLen);
     if (!data || ReadFully(data.Get(), rec, static_cast<off_t>(ref) * kWaypointRecSize) != kWaypointRecSize ||
         rec != incoming[at]) {
-      fail(tmp.data().filename().string() + ", record " + std::to_string(ref) + ": not the waypoint " + ident + " written");
+      fail(std::string(kWptDataFileName) + ", record " + std::to_string(ref) + ": not the waypoint " + ident + " written");
     }
-    if (!Reaches(ids, ident, ref, false)) fail(tmp.id().filename().string() + ": " + ident + " does not reach record " + std::to_string(ref));
+    if (!Reaches(ids, ident, ref, false)) fail(std::string(kWptIdFileName) + ": " + ident + " does not reach record " + std::to_string(ref));
     const std::string name = RecordText(rec.data(), wpt_offset::kName, kWptNameLen).substr(0, kWptKeyLen);
     if (!Reaches(names, name, ref, true)) {
-      fail(tmp.name().filename().string() + ": the name of " + ident + " does not reach record " + std::to_string(ref));
+      fail(std::string(kWptNameFileName) + ": the name of " + ident + " does not reach record " + std::to_string(ref));
     }
   }
+}
+
+// The three waypoint files of the change's directory opened through its store,
+// each taking part in the change.
+void OpenForChange(DatabaseChange& change, WaypointFiles& f) {
+  Store& store = change.store();
+  const fs::path& dir = change.dir();
+  OpenFile(store, f.WptFile, dir / kWptDataFileName, kWaypointRecSize);
+  if (!store.StoreOK) throw DataError("there is no " + std::string(kWptDataFileName) + " in " + dir.string());
+  for (const auto& [index, name, duplicates] : {std::tuple{&f.WptIdIndex, kWptIdFileName, kUniqueKeys},
+                                                std::tuple{&f.WptNameIndex, kWptNameFileName, kDuplicateKeys}}) {
+    OpenIndex(store, *index, dir / name, kWptKeyLen, duplicates);
+    if (!store.StoreOK) {
+      throw DataError("there is no " + std::string(name) + " in " + dir.string() +
+                      "; 'aeroscribe-data rebuild' makes both indexes from " + kWptDataFileName);
+    }
+  }
+  change.journal().Attach(f.WptFile, kJournalWptData);
+  change.journal().Attach(f.WptIdIndex, kJournalWptId);
+  change.journal().Attach(f.WptNameIndex, kJournalWptName);
 }
 
 }  // namespace
@@ -789,41 +840,27 @@ std::string ImportHeaderProblem(const fs::path& dir) {
   return HeadersProblem(dir / kWptDataFileName, dir / kWptIdFileName, dir / kWptNameFileName);
 }
 
-std::optional<MergePlan> MergeIntoCopies(const fs::path& dir, const IncomingFn& read_incoming, bool replace,
-                                         const ProgressFn& progress) {
-  const HeaderFields header = ReadHeaderFields(dir / kWptDataFileName).value_or(HeaderFields{});
-  const std::int64_t in_use = header.size / kWaypointRecSize - 1 - header.free_count;
-  TempFiles tmp(dir);
-  const std::vector<WaypointBytes>* read = nullptr;
-  CopyThree(tmp, [&] { read = &read_incoming(); });
-  const std::vector<WaypointBytes>& incoming = *read;
-  if (static_cast<std::int64_t>(incoming.size()) > in_use / static_cast<std::int64_t>(kCopiesTakeAtMostOneIn)) {
-    return std::nullopt;
-  }
-  if (progress) progress(1, 4);
+MergePlan MergeInPlace(DatabaseChange& change, const std::vector<WaypointBytes>& incoming, bool replace,
+                       const ProgressFn& progress) {
   MergePlan plan;
   std::vector<Changed> changed;
-  {
-    Store store(dir);
-    WithStore(store, [&] {
-      WaypointFiles f;
-      OpenFile(store, f.WptFile, tmp.data(), kWaypointRecSize);
-      OpenIndex(store, f.WptIdIndex, tmp.id(), kWptKeyLen, kUniqueKeys);
-      OpenIndex(store, f.WptNameIndex, tmp.name(), kWptKeyLen, kDuplicateKeys);
-      for (std::size_t at = 0; at < incoming.size(); ++at) MergeOne(f, incoming, at, replace, plan, changed);
-      CloseFile(f.WptFile);
-      CloseIndex(f.WptIdIndex);
-      CloseIndex(f.WptNameIndex);
-    });
-  }
-  if (progress) progress(2, 4);
-  if (!plan.Changes()) return plan;
-  changed.insert(changed.end(), plan.replace.begin(), plan.replace.end());
-  CheckChangedCopies(tmp, changed, incoming);
-  if (progress) progress(3, 4);
-  InstallCopies(dir, tmp, {{tmp.data(), tmp.data_target(), true}, {tmp.id(), tmp.id_target(), true},
-                           {tmp.name(), tmp.name_target(), true}});
-  if (progress) progress(4, 4);
+  change.Run([&] {
+    WaypointFiles f;
+    OpenForChange(change, f);
+    for (std::size_t at = 0; at < incoming.size(); ++at) {
+      MergeOne(f, incoming, at, replace, plan, changed);
+      if ((at & 1023) == 1023) {
+        DatabaseChange::StopIfEnding();
+        if (progress) progress(at, incoming.size() + incoming.size() / 4);
+      }
+    }
+    if (!plan.Changes()) return;  // nothing written: the files close as they are
+    change.journal().WriteOut();
+    changed.insert(changed.end(), plan.replace.begin(), plan.replace.end());
+    CheckChangedFiles(change.dir(), changed, incoming);
+    CloseWptFiles(f);
+  });
+  if (progress) progress(1, 1);
   return plan;
 }
 
@@ -834,8 +871,9 @@ RebuildSummary RebuildDatabase(const fs::path& dir, const ProgressFn& progress) 
   // indexes are in place.
   WaypointFilesLock lock(dir, false);
   FinishInstall(dir);
-  TempFiles tmp(dir);
   RebuildSummary summary;
+  summary.change_undone = UndoCutShortChange(dir);
+  TempFiles tmp(dir);
   Store store(dir);
   WithStore(store, [&] {
     WaypointFiles f;
@@ -866,30 +904,41 @@ RebuildSummary RebuildDatabase(const fs::path& dir, const ProgressFn& progress) 
   return summary;
 }
 
-void DeleteStoredRecord(const fs::path& dir, std::int32_t ref) {
-  const WaypointFilesPresent present = FindWaypointFiles(dir);
-  if (!present.data) throw DataError("there is no " + std::string(kWptDataFileName) + " in " + dir.string());
-  TempFiles tmp(dir);
-  WriteNewFile(tmp.data(), tmp.data_target(), NewDataFile{ReadDataFileBytes(dir), nullptr, {}});
-  Store store(dir);
-  WithStore(store, [&] {
+void DeleteStoredRecord(const fs::path& dir, std::int32_t ref, const StoredWaypoints& stored) {
+  DatabaseChange change(dir);
+  change.Run([&] {
     WaypointFiles f;
-    OpenFile(store, f.WptFile, tmp.data(), kWaypointRecSize);
-    MakeIndex(store, f.WptIdIndex, tmp.id(), kWptKeyLen, 0);
-    MakeIndex(store, f.WptNameIndex, tmp.name(), kWptKeyLen, 1);
+    OpenForChange(change, f);
+    // Read as it stands, not through GetWaypoint: the record to go may be one
+    // that check named damaged, and its keys must go with it.
+    WaypointBytes bytes{};
+    GetRec(f.WptFile, ref, bytes);
+    const WaypointRec rec = DecodeWaypoint(bytes);
+    std::int32_t next = 0;  // the lowest-numbered other record of the identifier
+    for (const auto& [n, other] : stored.records) {
+      if (n != ref && other.Ident == rec.Ident) {
+        next = n;
+        break;
+      }
+    }
+    std::string key = rec.Name;
+    std::int32_t r = ref;
+    DeleteKey(f.WptNameIndex, r, key);  // missing already: nothing to remove
+    key = rec.Ident;
+    std::int32_t reached = 0;
+    if (FindKey(f.WptIdIndex, reached, key) && reached == ref) {
+      r = ref;
+      DeleteKey(f.WptIdIndex, r, key);
+      key = rec.Ident;
+      r = next;
+      if (next != 0 && !AddKey(f.WptIdIndex, r, key)) {
+        throw DataError("the identifier index refused record " + std::to_string(next) + "; the database is unchanged");
+      }
+    }
     DeleteRec(f.WptFile, ref);
-    RebuildWptIndexes(f);
-    CloseFile(f.WptFile);
-    CloseIndex(f.WptIdIndex);
-    CloseIndex(f.WptNameIndex);
+    change.journal().Commit();
+    CloseWptFiles(f);
   });
-  // Other records sharing an identifier are the pilot's to sort out, one by one.
-  for (const CheckFinding& finding : CheckWaypointFiles(tmp.data(), tmp.id(), tmp.name())) {
-    if (finding.shares_ident_with != 0) continue;
-    throw DataError("the new waypoint files fail their check (" + FindingText(finding) + "); the database is unchanged");
-  }
-  InstallCopies(dir, tmp, {{tmp.data(), tmp.data_target(), present.data}, {tmp.id(), tmp.id_target(), present.id},
-                           {tmp.name(), tmp.name_target(), present.name}});
 }
 
 }  // namespace aero::tools

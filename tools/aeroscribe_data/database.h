@@ -1,21 +1,31 @@
 // The waypoint database of a data directory as the data tool changes it: the
 // lock that keeps the program out, the records in use, the merge of imported
-// records and the index rebuild. Every change is written into copies of the
-// files, checked, and only then put in place, the old files kept as NAME.BAK,
-// so that a killed command leaves the database as it was.
+// records and the index rebuild. What one command changes (the waypoint files,
+// the list of imported waypoints, the stored routings) is one change under the
+// rollback journal of the waypoint files (waypoints/wpt_change.h), so that a
+// command killed at any moment leaves all of it as it was or all of it done.
+// The index rebuild builds into copies put in place through the install marker.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include <sys/types.h>
+
+#include <memory>
+
 #include "util/fd.h"
 #include "waypoints/wpt_record.h"
+
+namespace aero {
+struct Store;
+class RollbackJournal;
+}  // namespace aero
 
 namespace aero::tools {
 
@@ -32,6 +42,9 @@ class WaypointFilesLock {
   explicit WaypointFilesLock(const std::filesystem::path& dir, bool files = true);
   WaypointFilesLock(const WaypointFilesLock&) = delete;
   WaypointFilesLock& operator=(const WaypointFilesLock&) = delete;
+  // Keeps the directory's lock only, for a caller about to open the files
+  // through the store, which locks them itself.
+  void KeepDirectoryOnly() { fds_.resize(1); }
 
  private:
   std::vector<UniqueFd> fds_;
@@ -83,57 +96,98 @@ struct MergePlan {
 MergePlan PlanMerge(const std::vector<std::uint8_t>& data_file, const std::vector<WaypointBytes>& incoming,
                     bool replace);
 
-// Writes the plan into `dir`: the new data file (the old one's bytes with the
-// records replaced and added as AddRec places them) and both indexes built anew
-// from it go into copies that are checked and then put in place. Takes the data
-// file's bytes, so that they do not outlive their use. Throws DataError,
-// leaving the files as they were, on any failure.
+// One command's change of the data directory `dir`, under the journal of the
+// waypoint files. The store's fatal path becomes a DataError; a change that is
+// not committed is rolled back, and a DataError on the way says whether the
+// files are as they were. The signals that end a command (Ctrl-C, kill, the
+// terminal closing) wait while the change lives: the long steps look for one
+// now and then (StopIfEnding) and roll the change back, and it then ends the
+// command as it would have.
+class DatabaseChange {
+ public:
+  explicit DatabaseChange(const std::filesystem::path& dir);
+  ~DatabaseChange();
+  DatabaseChange(const DatabaseChange&) = delete;
+  DatabaseChange& operator=(const DatabaseChange&) = delete;
+
+  const std::filesystem::path& dir() const { return dir_; }
+  Store& store() { return *store_; }
+  RollbackJournal& journal() { return *journal_; }
+  // Runs `body`; a failure in it (a DataError, the store's fatal path) rolls
+  // the change back and is thrown again as a DataError that says so.
+  void Run(const std::function<void()>& body);
+  // The file of the journal's list `id` (waypoints/wpt_change.h) takes part:
+  // see RollbackJournal::KeepFile.
+  void Keep(int id, off_t from = 0);
+  // All written so far on disk, the journal first; the commit makes it count.
+  void WriteOut();
+  void Commit();
+  // Throws DataError when an ending signal waits, so that the change is rolled back.
+  static void StopIfEnding();
+
+ private:
+  struct SignalsHeld;
+  std::filesystem::path dir_;
+  std::unique_ptr<SignalsHeld> held_;  // released after the change is rolled back or done
+  std::unique_ptr<Store> store_;
+  std::unique_ptr<RollbackJournal> journal_;
+};
+
+// Plays back the journal of a change that was cut short in `dir` (the caller
+// holds the directory); true when there was one, and the files are as before
+// that change. Throws DataError, leaving everything as it is, when it cannot.
+bool UndoCutShortChange(const std::filesystem::path& dir);
+
+// Writes the plan into `dir` as part of `change`: the new data file (the old
+// one's bytes with the records replaced and added as AddRec places them) and
+// both indexes built anew from it into copies that are checked and then renamed
+// over the files, whose old contents the journal keeps (they are empty or new:
+// see HoldsWaypoints). Takes the data file's bytes, so that they do not outlive
+// their use. Throws DataError on any failure.
+void ApplyMerge(DatabaseChange& change, std::vector<std::uint8_t>&& data_file, const MergePlan& plan,
+                const std::vector<WaypointBytes>& incoming, const ProgressFn& progress = {});
+// The same as a change of its own, committed.
 void ApplyMerge(const std::filesystem::path& dir, std::vector<std::uint8_t>&& data_file, const MergePlan& plan,
                 const std::vector<WaypointBytes>& incoming, const ProgressFn& progress = {});
 
-// Whether `dir` holds a waypoint database to import into by copies (all three
+// Whether `dir` holds a waypoint database to import into in place (all three
 // files there, waypoints in the data file); an empty or new one is built whole.
 bool HoldsWaypoints(const std::filesystem::path& dir);
 
-// The check before an import into copies, of what the import relies on and can
+// The check before an import in place, of what the import relies on and can
 // afford at any size: each file a whole number of records of its length, its
 // record length, an index's root inside it, a free chain's head and count
 // within the file. Empty when sound, else the first problem. The pages are
 // checked by the store as the import reads them, and what the import changed
-// is checked after it (MergeIntoCopies).
+// is checked after it (MergeInPlace).
 std::string ImportHeaderProblem(const std::filesystem::path& dir);
 
-// The records an import brings (encoded, Status 0), read by the caller.
-using IncomingFn = std::function<const std::vector<WaypointBytes>&()>;
-// Imports the records that `read_incoming` gives (it runs while the three files
-// are copied, each on a thread) into a database that holds waypoints: each
-// identifier looked up in the copy of the identifier index, the new records added to the copy of the data file by
-// AddRec (a free record first, as the store places them) and their keys put
-// into the copies of both indexes by the store's own B-tree insert; with
-// `replace` a waypoint of the database with an incoming identifier is put over
-// and its name key moved. The copies are then checked where the import changed
-// them (every new and replaced record reached by its identifier and its name
-// from the files on disk) and as a whole by their headers and by the name
-// index holding an entry for every record in use, and installed through the
-// marker. Gives the plan it carried out; nullopt, with nothing written, when
-// the records are more than an eighth of the waypoints the database holds,
-// which the whole build (ApplyMerge) imports in less time. Throws DataError,
-// leaving the files as they were, on any failure.
-inline constexpr std::size_t kCopiesTakeAtMostOneIn = 8;
-std::optional<MergePlan> MergeIntoCopies(const std::filesystem::path& dir, const IncomingFn& read_incoming, bool replace,
-                          const ProgressFn& progress = {});
+// Imports `incoming` into the waypoint files of `change.dir()` in place, as part
+// of the change: each identifier looked up in the identifier index, the new
+// records added to the data file by AddRec (a free record first, as the store
+// places them) and their keys put into both indexes by the store's own B-tree
+// insert; with `replace` a waypoint of the database with an incoming identifier
+// is put over and its name key moved. When anything changed, it is written out
+// (WriteOut) and checked on disk where the import changed it (every new and
+// replaced record reached by its identifier and its name) and as a whole by
+// the headers and by the name index holding an entry for every record in use.
+// Gives the plan it carried out. Throws DataError on any failure.
+MergePlan MergeInPlace(DatabaseChange& change, const std::vector<WaypointBytes>& incoming, bool replace,
+                       const ProgressFn& progress = {});
 
 struct RebuildSummary {
   std::int32_t indexed = 0;
   std::int32_t duplicate_idents = 0;
+  bool change_undone = false;  // a change cut short was played back first
 };
 // Both indexes made anew from WPTDATA.ASB, into copies put in place when done.
 RebuildSummary RebuildDatabase(const std::filesystem::path& dir, const ProgressFn& progress = {});
 
-// Frees record `ref` of WPTDATA.ASB (which must be in use) and makes both indexes
-// anew, into copies checked and put in place as an import's are. Records that
-// share an identifier elsewhere in the file do not stop it. The caller holds
-// the lock.
-void DeleteStoredRecord(const std::filesystem::path& dir, std::int32_t ref);
+// Frees record `ref` of WPTDATA.ASB (which must be in use) with its entries, in
+// place and all or nothing: its name entry goes, and its identifier entry when
+// the identifier reaches it, passing to the lowest-numbered other record in use
+// of that identifier (`stored`'s), if there is one, as a rebuild would. The
+// caller holds the lock.
+void DeleteStoredRecord(const std::filesystem::path& dir, std::int32_t ref, const StoredWaypoints& stored);
 
 }  // namespace aero::tools

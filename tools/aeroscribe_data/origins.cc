@@ -196,9 +196,9 @@ bool AppendToList(const std::filesystem::path& dir, const std::string& lines) {
   UniqueFd fd(::open(path.c_str(), O_RDWR | O_CLOEXEC));
   if (!fd && errno == ENOENT) return false;
   struct stat st {};
+  // The list is written inside the command's change: a failure undoes it all.
   const auto fail = [&path](int err) {
-    throw DataError("cannot add to " + path.string() + ": " + std::strerror(err) +
-                    " (the waypoints are in the database; an FPL export gives those not listed as user waypoints)");
+    throw DataError("cannot add to " + path.string() + ": " + std::strerror(err) + "; the database is unchanged");
   };
   if (!fd || ::fstat(fd.Get(), &st) != 0) fail(errno);
   const off_t whole = WholeLinesLength(fd.Get(), st.st_size);
@@ -212,6 +212,13 @@ bool AppendToList(const std::filesystem::path& dir, const std::string& lines) {
 }
 
 }  // namespace
+
+off_t OriginsChangeFrom(const std::filesystem::path& dir) {
+  UniqueFd fd(::open((dir / kOriginsFileName).c_str(), O_RDONLY | O_CLOEXEC));
+  struct stat st {};
+  if (!fd || ::fstat(fd.Get(), &st) != 0) return 0;
+  return std::max<off_t>(0, WholeLinesLength(fd.Get(), st.st_size));
+}
 
 void AppendImportedOrigins(const std::filesystem::path& dir, const std::vector<WaypointBytes>& records,
                            const std::vector<std::size_t>& positions, bool database_was_new) {

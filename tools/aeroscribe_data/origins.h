@@ -9,6 +9,8 @@
 //   PXR,VOR,K2
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -78,6 +80,12 @@ void AppendImportedOrigins(const std::filesystem::path& dir, const std::vector<W
 // Appends `entries` to the list of `dir` as AppendImportedOrigins does; where
 // there is no list, makes one of them alone.
 void AppendOrigins(const std::filesystem::path& dir, const std::vector<std::pair<std::string, WaypointOrigin>>& entries);
+
+// Where an append by AppendImportedOrigins or AppendOrigins would begin to
+// change the list of `dir`: after its last whole line (a line cut short by an
+// earlier append is cut off), or 0 when it would be written whole. What lies
+// before stays as it is, so that a journal of the change keeps only the rest.
+off_t OriginsChangeFrom(const std::filesystem::path& dir);
 
 // The Garmin type of a record imported from public data: its navaid kind, else an airport.
 std::string PublicFplType(const WaypointRec& rec);

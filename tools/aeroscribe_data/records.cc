@@ -81,16 +81,18 @@ CLI::App* AddDeleteCommand(CLI::App& app, DeleteOptions& o) {
   return command;
 }
 
-int RunDelete(const DeleteOptions& o, std::ostream& out) {
+int RunDelete(const DeleteOptions& o, std::ostream& out, std::ostream& err) {
   const fs::path dir = o.data_dir;
-  if (!FindWaypointFiles(dir).data) throw DataError("there is no " + std::string(kWptDataFileName) + " in " + dir.string());
-  // The program must not have the files open while they are replaced; a dry run
+  // The program must not have the files open while they are changed; a dry run
   // only reads, as check does.
   std::optional<WaypointFilesLock> lock;
   if (!o.dry_run) {
     lock.emplace(dir);
-    FinishInstall(dir);  // an install stopped half-way is completed first
+    BeforeReading(dir, "delete", err);
+  } else {
+    BeforeReadingIfFree(dir, "delete", err);
   }
+  if (!FindWaypointFiles(dir).data) throw DataError("there is no " + std::string(kWptDataFileName) + " in " + dir.string());
   const StoredWaypoints stored = ReadStoredWaypoints(dir);
   const auto it = std::find_if(stored.records.begin(), stored.records.end(),
                                [&o](const auto& entry) { return entry.first == o.record; });
@@ -107,9 +109,9 @@ int RunDelete(const DeleteOptions& o, std::ostream& out) {
     out << kTool << " delete (dry run: nothing written): would delete " << RecordLine(o.record, rec) << "\n";
     return kExitOk;
   }
-  DeleteStoredRecord(dir, o.record);
-  out << kTool << " delete: deleted " << RecordLine(o.record, rec) << "\n"
-      << "  both indexes made anew; the files as they were are kept with .BAK added to their names\n";
+  lock->KeepDirectoryOnly();
+  DeleteStoredRecord(dir, o.record, stored);
+  out << kTool << " delete: deleted " << RecordLine(o.record, rec) << "\n";
   for (const auto& [ref, other] : stored.records) {
     if (ref != o.record && other.Ident == rec.Ident) {
       out << "  \"" << TerminalText(rec.Ident) << "\" reaches record " << ref << "\n";

@@ -40,7 +40,8 @@ struct DeleteOptions {
 // The subcommand `delete --record N [--dry-run] [--data-dir DIR]`.
 CLI::App* AddDeleteCommand(CLI::App& app, DeleteOptions& options);
 // Deletes the record (or, with --dry-run, says which it would delete) and says so
-// on `out`; the directory is checked to be one by the caller. Throws DataError.
-int RunDelete(const DeleteOptions& options, std::ostream& out);
+// on `out`, notes on `err`; the directory is checked to be one by the caller.
+// Throws DataError.
+int RunDelete(const DeleteOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace aero::tools

@@ -321,7 +321,7 @@ int RunWinds(const WindsOptions& o, std::ostream& out, std::ostream& err, std::t
   // While the program runs it reads the waypoint files and WINDS.ASB: neither
   // may change under it, nor may two commands keep a forecast at once.
   WaypointFilesLock lock(dir);
-  FinishInstall(dir);  // an install stopped half-way is completed first
+  BeforeReading(dir, "winds", err);  // an install or change stopped half-way is settled first
   std::vector<std::string> skipped, notes;
   std::vector<Forecast> fresh = grib ? ReadGrib(files, dir, o.box, notes) : ReadBulletins(files, dir, now, skipped);
   for (Forecast& f : fresh) f.read_at = now;
