@@ -90,8 +90,8 @@ Forecast FromGrib(GribRead read) {
   f.source = ForecastSource::kGrib;
   f.grid = std::move(read.forecasts.front().grid);
   f.valid = read.forecasts.front().valid;
-  f.from = read.valid - 5400;
-  f.to = read.valid + 5400;
+  f.from = f.valid - 5400;
+  f.to = f.valid + 5400;
   f.files = {"global.grib2"};
   return f;
 }

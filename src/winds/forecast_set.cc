@@ -69,29 +69,53 @@ std::optional<ForecastChoice> ChooseForecast(const std::vector<Forecast>& kept, 
   return ForecastChoice{best, nullptr, 0, moment};
 }
 
-std::time_t LastUse(const std::vector<Forecast>& kept, const Forecast& f) {
+namespace {
+
+// The valid times of the GRIB2 forecasts among `kept` and `more`.
+std::vector<std::time_t> GribTimes(const std::vector<Forecast>& kept, const std::vector<Forecast>& more = {}) {
+  std::vector<std::time_t> times;
+  for (const auto* list : {&kept, &more}) {
+    for (const Forecast& f : *list) {
+      if (IsGrib(f)) times.push_back(f.valid);
+    }
+  }
+  return times;
+}
+
+std::time_t LastUseAmong(const Forecast& f, const std::vector<std::time_t>& grib_times) {
   std::time_t last = f.to;
   if (!IsGrib(f)) return last;
-  for (const Forecast& g : kept) {
-    if (IsGrib(g) && g.valid > f.valid && g.valid - f.valid <= kGribMaxStep) last = std::max(last, g.valid);
+  for (const std::time_t t : grib_times) {
+    if (t > f.valid && t - f.valid <= kGribMaxStep) last = std::max(last, t);
   }
   return last;
 }
 
+}  // namespace
+
+std::time_t LastUse(const std::vector<Forecast>& kept, const Forecast& f) { return LastUseAmong(f, GribTimes(kept)); }
+
 KeptChange KeepForecasts(std::vector<Forecast> kept, std::vector<Forecast> fresh, std::time_t now) {
   KeptChange change;
-  std::vector<Forecast> before;
+  const std::vector<std::time_t> grib_times = GribTimes(kept, fresh);
+  std::vector<std::pair<Forecast, bool>> staying;  // and whether it is a fresh one
   for (Forecast& f : kept) {
     const bool renewed = std::any_of(fresh.begin(), fresh.end(), [&](const Forecast& n) { return SameForecast(f, n); });
-    (renewed ? change.replaced : before).push_back(std::move(f));
+    if (renewed) {
+      change.replaced.push_back(std::move(f));
+    } else if (LastUseAmong(f, grib_times) < now) {
+      change.passed.push_back(std::move(f));
+    } else {
+      staying.emplace_back(std::move(f), false);
+    }
   }
-  std::vector<Forecast> all = before;
-  all.insert(all.end(), fresh.begin(), fresh.end());
-  for (Forecast& f : before) {
-    (LastUse(all, f) < now ? change.passed : change.kept).push_back(std::move(f));
+  for (Forecast& f : fresh) staying.emplace_back(std::move(f), true);
+  std::stable_sort(staying.begin(), staying.end(),
+                   [](const auto& a, const auto& b) { return KeptOrder(a.first, b.first); });
+  for (auto& [f, is_fresh] : staying) {
+    if (is_fresh) change.added.push_back(change.kept.size());
+    change.kept.push_back(std::move(f));
   }
-  for (Forecast& f : fresh) change.kept.push_back(std::move(f));
-  std::stable_sort(change.kept.begin(), change.kept.end(), KeptOrder);
   return change;
 }
 

@@ -48,6 +48,7 @@ struct KeptChange {
   std::vector<Forecast> kept;      // what is kept now: FB first, each source by valid time
   std::vector<Forecast> passed;    // dropped: no moment from now on is filled from them
   std::vector<Forecast> replaced;  // dropped: a new one of the same source and valid time came
+  std::vector<std::size_t> added;  // where in `kept` the fresh ones are
 };
 // `fresh` added to `kept` at `now`: a kept forecast of the same source and valid
 // time as a fresh one is replaced by it, and one whose last use is before `now`

@@ -257,7 +257,7 @@ TEST_F(WindsCommand, BadFilesAreRefusedAndNothingIsKept) {
       {no_v, "no_v.grib2 hold no v wind on pressure levels"},
       {far, "far.grib2: its grid does not reach the area of the waypoints"},
       {Write("nostation.txt", head + "ZZZ 9900 2408+14 2512+07 2618+01 2629-12 2640-24 266139 267248 750857\n"),
-       "none of the 1 stations of nostation.txt is in the waypoint database"},
+       "the one station of nostation.txt is not in the waypoint database"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file.filename().string());

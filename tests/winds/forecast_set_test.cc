@@ -112,6 +112,7 @@ TEST(ForecastSet, KeepingDropsWhatHasPassedAndReplacesTheSameForecast) {
   // 0300Z serves until 0430Z alone, but until 0600Z with the next: kept.
   ASSERT_EQ(change.kept.size(), 5u);
   EXPECT_EQ(change.kept[1].stations[0].groups[2].direction, 300);  // the renewed 12-hour bulletin, in its place
+  EXPECT_EQ(change.added, std::vector<std::size_t>{1});
   EXPECT_EQ(change.replaced.size(), 1u);
   EXPECT_TRUE(change.passed.empty());
 

@@ -107,8 +107,10 @@ Forecast BulletinsForecast(std::vector<ReadBulletin>& group, const WaypointLooku
   if (placement.placed.empty()) {
     std::string names;
     for (const std::string& file : f.files) names += (names.empty() ? "" : ", ") + file;
-    throw DataError("none of the " + std::to_string(placement.skipped.size()) + " stations of " + names +
-                    " is in the waypoint database of " + dir.string() + " (as a VOR, or an airport with K)");
+    const std::size_t n = placement.skipped.size();
+    throw DataError((n == 1 ? "the one station of " + names + " is not"
+                            : "none of the " + std::to_string(n) + " stations of " + names + " is") +
+                    " in the waypoint database of " + dir.string() + " (as a VOR, or an airport with K)");
   }
   f.stations = std::move(placement.placed);
   for (std::string& s : placement.skipped) {
@@ -194,7 +196,9 @@ std::string Summary(const Forecast& f) {
   for (const std::string& name : f.files) files += (files.empty() ? "" : ", ") + name;
   std::string text = (f.source == ForecastSource::kFb ? "FB bulletin" : "GRIB2 forecast") + std::string(" of ") + files +
                      ", valid " + UtcText(f.valid) + ", for use " + PeriodText(f) + ": ";
-  if (f.source == ForecastSource::kFb) return text + std::to_string(f.stations.size()) + " stations";
+  if (f.source == ForecastSource::kFb) {
+    return text + std::to_string(f.stations.size()) + (f.stations.size() == 1 ? " station" : " stations");
+  }
   const GribGrid& g = f.grid;
   return text + std::to_string(g.nlat) + " x " + std::to_string(g.nlon) + " points " + FormatFixed(g.dlat, 0, 2) +
          " degrees apart from " + LatText(g.lat0) + " " + LonText(g.lon0) + " to " +
@@ -273,9 +277,9 @@ int Show(const fs::path& dir, std::ostream& out) {
 }
 
 // What keeping the new forecasts did, on `out`; a period already over is noted on `err`.
-void ReportKept(const KeptChange& change, const std::vector<Forecast>& fresh, std::time_t now, std::ostream& out,
-                std::ostream& err) {
-  for (const Forecast& f : fresh) {
+void ReportKept(const KeptChange& change, std::time_t now, std::ostream& out, std::ostream& err) {
+  for (const std::size_t k : change.added) {
+    const Forecast& f = change.kept[k];
     out << kName << ": kept in " << kWindsFileName << " the " << EscapedText(Summary(f)) << "\n";
     if (LastUse(change.kept, f) < now) {
       err << kName << ": note: the period of use of the forecast valid at " << UtcText(f.valid)
@@ -327,9 +331,9 @@ int RunWinds(const WindsOptions& o, std::ostream& out, std::ostream& err, std::t
   for (Forecast& f : fresh) f.read_at = now;
   std::string unreadable;
   std::vector<Forecast> before = KeptBefore(dir, unreadable);
-  const KeptChange change = KeepForecasts(std::move(before), fresh, now);
+  const KeptChange change = KeepForecasts(std::move(before), std::move(fresh), now);
   Keep(dir, change.kept);
-  ReportKept(change, fresh, now, out, err);
+  ReportKept(change, now, out, err);
   if (!unreadable.empty()) {
     err << kName << ": note: the forecasts kept before could not be read (" << EscapedText(unreadable) << "); "
         << kWindsFileName << ".BAK holds them as they were\n";
