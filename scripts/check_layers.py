@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
-"""Holds the includes of src/, tools/, bench/ and fuzz/ to the layers of layers.txt.
+"""Holds the includes of src/, tools/, bench/, fuzz/ and tests/ to the layers of layers.txt.
 
 Every file belongs to the first line whose pattern matches it; a file may include
 only headers of its own target or of the targets its line names, and a line may
 name only targets above it. A program, a benchmark or a fuzzer may include what
-the targets it links reach. Prints every include that breaks the order and exits
+the targets it links reach. The tests of a layer, in tests/ and the layer's name,
+may include what that layer reaches, a "test" line's files what its targets
+reach besides; a header of tests/ or fuzz/ that a test includes counts as the headers it
+includes in turn (tests/support, tests/fixtures). Prints every include that breaks the order and exits
 1, or exits 0 when there is none.
 
     scripts/check_layers.py [PROJECT_DIR]
@@ -19,7 +22,7 @@ INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 
 # Lines of executables that are no library: a program (one main file) and the
 # benchmarks and fuzzers (their files, the first one the main file).
-EXECUTABLES = ("program", "bench", "fuzz")
+EXECUTABLES = ("program", "bench", "fuzz", "test")
 
 
 def read_layers(path):
@@ -49,6 +52,53 @@ def owner(rel, libraries, programs):
         if any(fnmatch.fnmatchcase(rel, p) for p in patterns):
             return name
     return None
+
+
+def test_owner(rel, programs):
+    for name, files, _, _ in programs:
+        if name.startswith("test ") and any(fnmatch.fnmatchcase(rel, p) for p in files):
+            return name
+    return None
+
+
+def test_files(root, layer_names, programs):
+    """The files of tests/ in a layer's folder or named by a "test" line."""
+    found = set()
+    for folder, _, files in os.walk(os.path.join(root, "tests")):
+        for file in files:
+            rel = os.path.relpath(os.path.join(folder, file), root)
+            if file.endswith((".h", ".cc")) and (rel.split(os.sep)[1] in layer_names or test_owner(rel, programs)):
+                found.add(rel)
+    return found
+
+
+def resolve(root, rel, header):
+    """The project file an include names, as the compiler looks: beside the file, then the include directories."""
+    candidates = [os.path.join(os.path.dirname(rel), header), os.path.join("src", header), header,
+                  os.path.join("tests", header)]
+    return next((os.path.normpath(c) for c in candidates if os.path.exists(os.path.join(root, c))), None)
+
+
+def includes(root, rel):
+    """[(line, header)] of a file's includes of the project."""
+    with open(os.path.join(root, rel), encoding="utf-8", errors="replace") as f:
+        text = f.read()
+    return [(text.count("\n", 0, m.start()) + 1, m.group(1)) for m in INCLUDE.finditer(text)]
+
+
+def reached_headers(root, rel, seen):
+    """The headers of the layers a test's helper of tests/ or fuzz/ includes, through its own such helpers."""
+    found = []
+    for _, header in includes(root, rel):
+        path = resolve(root, rel, header)
+        if path is None or path in seen:
+            continue
+        seen.add(path)
+        if path.startswith(("tests" + os.sep, "fuzz" + os.sep)):
+            found.extend(reached_headers(root, path, seen))
+        else:
+            found.append(path)
+    return found
 
 
 def main():
@@ -90,24 +140,47 @@ def main():
                     rels.add(os.path.relpath(os.path.join(folder, file), root))
     for _, files, _, _ in programs:
         rels.update(f for f in files if os.path.exists(os.path.join(root, f)))
+    # The tests of every layer, and those of the "test" lines.
+    layer_names = [name for name, _, _, _ in libraries]
+    test_rels = test_files(root, layer_names, programs)
+    rels |= test_rels
+
+    def test_target(rel):
+        """The target whose reach a file of tests/ may include: its "test" line's, else its layer's."""
+        return test_owner(rel, programs) or rel.split(os.sep)[1]
 
     for rel in sorted(rels):
-        target = owner(rel, libraries, programs)
+        is_test = rel in test_rels
+        target = test_target(rel) if is_test else owner(rel, libraries, programs)
         if target is None:
             problems.append(f"{rel}: belongs to no line of layers.txt")
             continue
-        may_use = closure(target) if target.split()[0] in EXECUTABLES else allowed[target]
-        with open(os.path.join(root, rel), encoding="utf-8", errors="replace") as f:
-            text = f.read()
-        for match in INCLUDE.finditer(text):
-            header = match.group(1)
-            line = text.count("\n", 0, match.start()) + 1
-            # As the compiler looks: beside the file, then the include directories.
-            candidates = [os.path.join(os.path.dirname(rel), header), os.path.join("src", header), header,
-                          os.path.join("tests", header)]
-            found = next((os.path.normpath(c) for c in candidates if os.path.exists(os.path.join(root, c))), None)
+        if is_test and target not in allowed:
+            problems.append(f"{rel}: test of {target}, which is no line of layers.txt")
+            continue
+        may_use = closure(target) if is_test or target.split()[0] in EXECUTABLES else allowed[target]
+        folder = rel.split(os.sep)[1] if is_test else None
+        if is_test and folder in layer_names and folder != target:
+            may_use = may_use | closure(folder)  # a "test" line adds to the reach of its folder's layer
+        for line, header in includes(root, rel):
+            found = resolve(root, rel, header)
             if found is None:
                 problems.append(f"{rel}:{line}: includes \"{header}\", which is no header of the project")
+                continue
+            # A test's helper outside the layers stands for what it includes.
+            if is_test and found.startswith(("tests" + os.sep, "fuzz" + os.sep)) and found not in test_rels:
+                for reached in reached_headers(root, found, {found}):
+                    used = owner(reached, libraries, programs)
+                    if used is not None and used.split()[0] not in EXECUTABLES and used not in may_use:
+                        problems.append(f"{rel}:{line}: {target} includes \"{header}\", which includes "
+                                        f"\"{reached}\" of {used}, which layers.txt does not let it use")
+                continue
+            if is_test and found in test_rels:
+                used = test_target(found)
+                if used in (target, folder) or used in may_use:
+                    continue
+                problems.append(f"{rel}:{line}: {target} includes \"{header}\" of the tests of {used}, "
+                                f"which layers.txt does not let it use")
                 continue
             used = owner(found, libraries, programs)
             if used == target:

@@ -20,7 +20,7 @@
 #include "output/flight_plan_print.h"
 #include "print/pdf.h"
 #include "print/print_files.h"
-#include "output/poppler.h"
+#include "support/poppler.h"
 #include "output/print_plans.h"
 #include "store/store.h"
 #include "support/temp_dir.h"

@@ -35,7 +35,7 @@
 #include "store/store_fixture.h"
 #include "support/temp_dir.h"
 #include "tools/aeroscribe_data/origins.h"
-#include "tools/tool_run.h"
+#include "data_tool/tool_run.h"
 #include "waypoint_screens/wpt_module.h"
 #include "waypoints/wpt_change.h"
 #include "waypoints/wpt_db_fixture.h"

@@ -266,7 +266,7 @@ TEST(DataToolProcess, GpxIsValidAgainstTheGpx11Schema) {
   const Finished each = Tool({"export", "--data-dir", (dir / "db").string(), "--routes", (dir / "each/").string()},
                              dir.path());
   ASSERT_EQ(each.code, 0) << each.err;
-  const std::string schema = (fs::path(AERO_SOURCE_DIR) / "tests" / "tools" / "fixtures" / "gpx-1.1.xsd").string();
+  const std::string schema = (fs::path(AERO_SOURCE_DIR) / "tests" / "data_tool" / "fixtures" / "gpx-1.1.xsd").string();
   for (const fs::path& gpx : {dir / "all.gpx", dir / "each" / "01_KPHX-KFLG.gpx", dir / "each" / "02_KLAS-KPHX.gpx"}) {
     const Finished lint = RunProgram(AERO_XMLLINT, {"--noout", "--schema", schema, gpx.string()}, dir.path());
     EXPECT_EQ(lint.code, 0) << gpx << "\n" << lint.err;
@@ -303,7 +303,7 @@ TEST(DataToolProcess, FplIsValidAgainstTheFlightPlanSchemaAndTypesThePilotsPoint
                             dir.path());
   ASSERT_EQ(run.code, 0) << run.err;
   EXPECT_NE(run.out.find("6 of 6 routings written"), std::string::npos) << run.out;
-  const std::string schema = (fs::path(AERO_SOURCE_DIR) / "tests" / "tools" / "fixtures" / "flightplan-v1.xsd").string();
+  const std::string schema = (fs::path(AERO_SOURCE_DIR) / "tests" / "data_tool" / "fixtures" / "flightplan-v1.xsd").string();
   int plans = 0;
   for (const auto& entry : fs::directory_iterator(dir / "plans")) {
     const Finished lint = RunProgram(AERO_XMLLINT, {"--noout", "--schema", schema, entry.path().string()}, dir.path());

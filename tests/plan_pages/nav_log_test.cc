@@ -17,7 +17,7 @@
 
 #include "console/scripted_terminal.h"
 #include "fixtures/plans.h"
-#include "output/poppler.h"
+#include "support/poppler.h"
 #include "plan_screen/plan_screen.h"
 #include "planning/performance.h"
 #include "planning/plan_text.h"

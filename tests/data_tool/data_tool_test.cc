@@ -25,7 +25,7 @@
 #include "tools/aeroscribe_data/import.h"
 #include "tools/aeroscribe_data/origins.h"
 #include "tools/aeroscribe_data/wmm.h"
-#include "tools/tool_run.h"
+#include "data_tool/tool_run.h"
 #include "util/textfile.h"
 #include "waypoints/install_kill.h"
 #include "waypoints/wpt_change.h"

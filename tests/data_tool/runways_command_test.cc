@@ -8,7 +8,7 @@
 
 #include "runways/runways_file.h"
 #include "support/temp_dir.h"
-#include "tools/tool_run.h"
+#include "data_tool/tool_run.h"
 #include "util/textfile.h"
 #include "weather/weather_file.h"
 

@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "console/colors.h"
-#include "routes/route_fixture.h"
+#include "route_screens/route_fixture.h"
 #include "route_screens/route_entry.h"
 #include "route_screens/routings_load.h"
 #include "support/screen_expect.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "routes/route_fixture.h"
+#include "route_screens/route_fixture.h"
 
 namespace aero::testing {
 namespace {

@@ -18,7 +18,7 @@
 #include "tools/aeroscribe_data/origins.h"
 #include "tools/aeroscribe_data/route_file.h"
 #include "util/terminal_text.h"
-#include "tools/tool_run.h"
+#include "data_tool/tool_run.h"
 #include "util/lock_holder.h"
 #include "util/textfile.h"
 #include "waypoints/wpt_check.h"

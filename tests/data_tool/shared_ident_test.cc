@@ -10,7 +10,7 @@
 #include "store/store.h"
 #include "store/store_fixture.h"
 #include "tools/aeroscribe_data/commands.h"
-#include "tools/tool_run.h"
+#include "data_tool/tool_run.h"
 #include "waypoints/wpt_db_fixture.h"
 #include "waypoints/wpt_entry.h"
 #include "waypoints/wpt_files.h"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "console/colors.h"
-#include "routes/route_fixture.h"
+#include "route_screens/route_fixture.h"
 #include "support/screen_expect.h"
 
 namespace aero::testing {
