@@ -5,13 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ctime>
 
 #include "fixtures/plans.h"
 #include "planning/performance.h"
-#include "winds/forecast.h"
 
 namespace aero {
 namespace {
+
+std::time_t UtcSeconds(int year, int month, int day, int hour, int minute) {
+  std::tm tm{};
+  tm.tm_year = year - 1900, tm.tm_mon = month - 1, tm.tm_mday = day, tm.tm_hour = hour, tm.tm_min = minute;
+  return timegm(&tm);
+}
 
 TEST(DepartureTime, EachCheckpointsEtaIsTheDepartureAndTheWholeMinutesFlownSoFar) {
   const Route route = fixtures::TourRoute(5);
