@@ -34,6 +34,8 @@ class Canvas {
   virtual void Circle(double x, double y, double radius, bool filled) = 0;
   // `text` in code page 437, as the screens write it; y is the baseline.
   virtual void Text(double x, double y, double size_pt, bool bold, std::string_view text, Align align) = 0;
+  // How far `text` would reach, in points, written as Text writes it.
+  virtual double TextWidth(double size_pt, bool bold, std::string_view text) = 0;
 };
 
 struct DrawnPage {
@@ -58,6 +60,11 @@ class PrintJob {
   // PDF (a raw printer, the memory of tests) keeps them or leaves them out.
   virtual void AddDrawnPage(DrawnPage page) { drawn_.push_back(std::move(page)); }
   const std::vector<DrawnPage>& drawn_pages() const { return drawn_; }
+  // The job is forms, each ended by a form feed: its PDF shows each form on one
+  // sheet, drawn smaller when it runs past a page, rather than on the next sheet
+  // as continuous paper does. The bytes are the same either way. Called before
+  // the first write; a printer without a PDF ignores it.
+  virtual void KeepFormsOnOneSheet() {}
   // The bytes as they are, and the same followed by CR LF.
   virtual void PrinterWrite(std::string_view bytes) = 0;
   void PrinterWriteLn(std::string_view bytes = {}) {

@@ -63,15 +63,16 @@ class Form {
   }
   void Rule(char ch) { Line(std::string(kFormWidth, ch)); }
   // A line of figures that would run past the form's width goes on on a second
-  // line after its last ";  " that leaves the first part within the width.
-  void FittedLine(const std::string& text) {
-    const std::size_t cut = text.size() > kFormWidth ? text.rfind(";  ", kFormWidth - 1) : std::string::npos;
+  // line after its last `separator` ("; " or ";  ") that leaves the first part,
+  // up to and with the semicolon, within the width.
+  void FittedLine(const std::string& text, std::string_view separator) {
+    const std::size_t cut = text.size() > kFormWidth ? text.rfind(separator, kFormWidth - 1) : std::string::npos;
     if (cut == std::string::npos) {
       Line(text);
       return;
     }
     Line(text.substr(0, cut + 1));
-    Line(text.substr(cut + 3));
+    Line(text.substr(cut + separator.size()));
   }
 
   void Write(const std::string& date) {
@@ -80,8 +81,8 @@ class Form {
     Line(std::string("AEROSCRIBE ") + kVersion + Blanks(56) + date);
     Rule('=');
     Line("DEPARTURE");
-    FittedLine(DepartureLine());
-    FittedLine(ClimbLine());
+    FittedLine(DepartureLine(), ";  ");
+    FittedLine(ClimbLine(), ";  ");
     Rule('=');
     Line("ENROUTE                                      Flight plan opened at:");
     Line("            Mag        Cruise  Dist  GSpd   Winds                         Gals");
@@ -95,7 +96,7 @@ class Form {
     Line("                                            Flight plan expires at:");
     Rule('=');
     Line("ARRIVAL");
-    Line(ArrivalLine());
+    FittedLine(ArrivalLine(), "; ");
     Rule('=');
     Line("WAYPOINT DATA");
     Line("WptID    Wpt Name     Type     Freq    Elev    TPA   Latitude   Longitude  Var");
@@ -160,7 +161,7 @@ class Form {
     row += Blanks(2);
     row += FormatFitted(leg.LegAltitude, 5, 0);
     row += " ";
-    row += FormatFitted(leg.LegDistance, 6, 1);
+    row += leg.HasDistance ? FormatFitted(leg.LegDistance, 6, 1) : Unavailable(6);
     row += " ";
     row += leg.HasGroundSpeed ? FormatFitted(leg.LegGroundSpeed, 4, 0) : Unavailable(4);
     row += Blanks(3);
@@ -175,14 +176,15 @@ class Form {
   }
 
   std::string TotalsRow() const {
-    return "Enroute totals:              " + FormatFitted(p_.PlanDistance, 6, 1) + Blanks(15) +
+    return "Enroute totals:              " +
+           (p_.DistanceKnown ? FormatFitted(p_.PlanDistance, 6, 1) : Unavailable(6)) + Blanks(15) +
            FittedPlanTime(p_.PlanHours, p_.PlanMinutes, p_.TotalsKnown) + Blanks(17) +
            (p_.TotalsKnown ? FormatFitted(p_.PlanFuelUsed, 5, 1) : Unavailable(5));
   }
 
   std::string RemainingRow() const {
     return "Remaining at destination:    " +
-           (p_.ReserveKnown ? FormatFitted(p_.ReserveRange, 6, 1) : Unavailable(6)) + Blanks(15) +
+           (p_.RangeKnown ? FormatFitted(p_.ReserveRange, 6, 1) : Unavailable(6)) + Blanks(15) +
            FittedPlanTime(p_.ReserveHours, p_.ReserveMinutes, p_.ReserveKnown) + Blanks(17) +
            (p_.FuelRemainingKnown ? FormatFitted(p_.FuelRemaining, 5, 1) : Unavailable(5));
   }
@@ -360,6 +362,8 @@ void PrintFlightPlan(Session& session, const Plan& plan, const TripTotals& trip,
   const DateTime today = con.Today();
   const std::string date = FormDate(today.year, today.month, today.day);
   std::unique_ptr<PrintJob> job = session.printer->StartJob("PLAN");
+  // A long plan's form runs a few lines past a page: its PDF keeps it on one sheet.
+  job->KeepFormsOnOneSheet();
   job->PrinterWrite(kEmphasizedOff);
 
   ClearBelowTitle(con);
@@ -386,7 +390,7 @@ void PrintFlightPlan(Session& session, const Plan& plan, const TripTotals& trip,
   PrintProgress progress(con, *job, 15, kYellow);
   WriteFlightPlanForm(*job, plan, with_trip ? &trip : nullptr, mode, date);
   // The PDF goes on with the nav log (and the envelope) drawn from the same plan.
-  for (DrawnPage& page : PlanPages(plan)) job->AddDrawnPage(std::move(page));
+  for (DrawnPage& page : PlanPages(plan, today)) job->AddDrawnPage(std::move(page));
   const PrintResult result = job->Finish();
   progress.Done();
   // Where the job went, or why it did not, one block centred on its longest line.

@@ -1,9 +1,11 @@
 #include "plan_screen/plan_screen.h"
 
+#include <algorithm>
 #include <string>
 
 #include "console/colors.h"
 #include "planning/plan_text.h"
+#include "runway_page/runway_page.h"
 #include "util/format.h"
 #include "util/version.h"
 
@@ -13,6 +15,17 @@ namespace {
 constexpr int kIdWidth = 5;  // the widest waypoint ID
 
 void DashLine(Console& con, int row) { con.WriteAt(2, row, kLightCyan, std::string(78, '-')); }
+
+// A figure at its column and its unit at the unit's, each moved one column on
+// where the figure fills its field: the figure keeps a blank after the label
+// that ends just before it, and the unit a blank after the figure.
+void FigureAndUnit(Console& con, int row, int label_end, int col, const std::string& figure, int unit_col,
+                   const std::string& unit) {
+  if (col == label_end + 1 && !figure.empty() && figure.front() != ' ') ++col;
+  con.WriteAt(col, row, kWhite, figure);
+  const int figure_end = col + static_cast<int>(figure.size()) - 1;
+  con.WriteAt(std::max(unit_col, figure_end + 2), row, kLightCyan, unit);
+}
 
 void ShowHeader(Console& con, const Plan& p) {
   con.WriteAt(2, 1, kLightCyan, "Aircraft model:");
@@ -25,8 +38,8 @@ void ShowHeader(Console& con, const Plan& p) {
   // The ID right-aligned, so that an ID of any length leaves the label whole.
   con.WriteAt(58 - (kIdWidth - 4), 2, kLightCyan, PadLeft(p.Departure().RouteId, kIdWidth) + " elevation:      ft");
   con.WriteAt(73, 2, kWhite, FormatInt(p.Departure().RouteElev));
-  con.WriteAt(2, 3, kLightCyan, "Climb/cruise speeds:         kts");
-  con.WriteAt(24, 3, kWhite, FormatInt(p.PlanClimbSpeed) + "/" + FormatInt(p.PlanCruiseSpeed));
+  con.WriteAt(2, 3, kLightCyan, "Climb/cruise speeds:         ");
+  FigureAndUnit(con, 3, 21, 24, FormatInt(p.PlanClimbSpeed) + "/" + FormatInt(p.PlanCruiseSpeed), 31, "kts");
   con.WriteAt(54, 3, kLightCyan, "Density altitude:       ft");
   con.WriteAt(72, 3, kWhite, FormatFitted(p.DepartureDensityAlt, 5, 0));
   DashLine(con, 4);
@@ -45,7 +58,7 @@ void ShowLegRow(Console& con, const PlanLeg& leg, int row) {
   con.WriteAt(14, row, kWhite, leg.HasCourse ? leg.LegCourseText : Unavailable(3));
   con.WriteAt(20, row, kWhite, WcaText(leg));
   con.WriteAt(25, row, kWhite, FormatFitted(leg.LegAltitude, 5, 0));
-  con.WriteAt(31, row, kWhite, FormatFitted(leg.LegDistance, 6, 1));
+  con.WriteAt(31, row, kWhite, leg.HasDistance ? FormatFitted(leg.LegDistance, 6, 1) : Unavailable(6));
   con.WriteAt(39, row, kWhite, leg.HasGroundSpeed ? FormatFitted(leg.LegGroundSpeed, 4, 0) : Unavailable(4));
   con.WriteAt(45, row, kWhite, FormatWind(leg.LegWindDir, leg.LegWindSpeed));
   con.WriteAt(52, row, kWhite, FittedPlanTime(leg.LegEteHours, leg.LegEteMinutes, leg.Flyable));
@@ -56,12 +69,12 @@ void ShowLegRow(Console& con, const PlanLeg& leg, int row) {
 void ShowTotals(Console& con, const Plan& p, int last) {
   con.WriteAt(32, last + 7, kLightCyan, "-----                 ----   ----          -----");
   con.WriteAt(2, last + 8, kLightCyan, "Totals:");
-  con.WriteAt(31, last + 8, kWhite, FormatFitted(p.PlanDistance, 6, 1));
+  con.WriteAt(31, last + 8, kWhite, p.DistanceKnown ? FormatFitted(p.PlanDistance, 6, 1) : Unavailable(6));
   con.WriteAt(52, last + 8, kWhite, FittedPlanTime(p.PlanHours, p.PlanMinutes, p.TotalsKnown));
   con.WriteAt(75, last + 8, kWhite, p.TotalsKnown ? FormatFitted(p.PlanFuelUsed, 5, 1) : Unavailable(5));
   DashLine(con, last + 9);
   con.WriteAt(2, last + 10, kLightCyan, "Remaining at destination:");
-  con.WriteAt(31, last + 10, kWhite, p.ReserveKnown ? FormatFitted(p.ReserveRange, 6, 1) : Unavailable(6));
+  con.WriteAt(31, last + 10, kWhite, p.RangeKnown ? FormatFitted(p.ReserveRange, 6, 1) : Unavailable(6));
   con.WriteAt(52, last + 10, kWhite, FittedPlanTime(p.ReserveHours, p.ReserveMinutes, p.ReserveKnown));
   con.WriteAt(75, last + 10, kWhite, p.FuelRemainingKnown ? FormatFitted(p.FuelRemaining, 5, 1) : Unavailable(5));
   DashLine(con, last + 11);
@@ -108,13 +121,17 @@ void ShowTakeoffBox(Console& con, const Plan& p) {
   con.WriteAt(26, top + 1, kWhite, FormatFitted(p.FirstLegClimbRate, 4, 0));
   con.WriteAt(56, top + 1, kLightCyan, "Climb distance:       nm");
   con.WriteAt(71, top + 1, kWhite, ClimbText(p, p.ClimbDistance));
-  con.WriteAt(2, top + 2, kLightCyan, "Start " + FormatFitted(p.DescentRate, 4, 0) + " fpm descent at      nm");
-  con.WriteAt(27, top + 2, kWhite, DescentText(p));
-  // Two five-digit distances and their slash take eleven columns before "ft".
-  con.WriteAt(48, top + 2, kLightCyan, "Takeoff roll/50':             ft");
-  con.WriteAt(66, top + 2, kWhite,
-              p.TakeoffKnown ? FormatFitted(p.TakeoffRoll, 5, 0) + "/" + FormatFitted(p.TakeoffFiftyFoot, 5, 0)
-                             : "Not Avail");
+  con.WriteAt(2, top + 2, kLightCyan, "Start " + FormatFitted(p.DescentRate, 4, 0) + " fpm descent at      ");
+  FigureAndUnit(con, top + 2, 26, 27, DescentText(p), 33, "nm");
+  // Two five-digit distances and their slash take eleven columns before "ft";
+  // "Not Avail" takes no unit.
+  con.WriteAt(48, top + 2, kLightCyan, "Takeoff roll/50':             ");
+  if (p.TakeoffKnown) {
+    FigureAndUnit(con, top + 2, 64, 66, FormatFitted(p.TakeoffRoll, 5, 0) + "/" + FormatFitted(p.TakeoffFiftyFoot, 5, 0),
+                  78, "ft");
+  } else {
+    con.WriteAt(66, top + 2, kWhite, "Not Avail");
+  }
 }
 
 void ShowTakeoffPage(Console& con, const Plan& p) {
@@ -150,6 +167,22 @@ void CheckAlerts(Console& con, const Plan& p) {
   if (p.OxygenAlert) con.WriteAt(67, 24, kLightGreen, "CHECK OXYGEN");
   if (p.WindsAlert) con.WriteAt(19, 24, kWhite, "WINDS ALERT");
   if (!p.Flyable) con.WriteAt(kNotFlyableColumn, 24, kLightRed + kBlink, kNotFlyableBanner);
+}
+
+char AwaitPlanScreenKey(Console& con, const std::filesystem::path& data_dir, const Plan& plan, std::time_t now_utc) {
+  // The destination's winds are its TAF's for the arrival. A plan has no
+  // departure time yet, so the arrival is taken as now: the period in force.
+  const std::time_t destination_eta_utc = now_utc;
+  for (;;) {
+    con.SetForeground(kYellow);
+    con.MoveCursor(1, 25);
+    con.ClearToLineEnd();
+    con.MoveCursor(26, 25);
+    con.ConsoleWrite(kPlanScreenFooter);
+    const char key = con.WaitKey();
+    if (key != kRunwaysKey && key != 'R') return key;
+    ShowRunwayPage(con, data_dir, plan, now_utc, destination_eta_utc);
+  }
 }
 
 }  // namespace aero

@@ -3,6 +3,9 @@
 // figures, and the alert banners of row 24. It only renders the Plan value.
 #pragma once
 
+#include <ctime>
+#include <filesystem>
+
 #include "console/console.h"
 #include "planning/plan.h"
 
@@ -17,6 +20,17 @@ void ShowTakeoffBox(Console& con, const Plan& plan);
 void ShowTakeoffPage(Console& con, const Plan& plan);
 // The banners of row 24.
 void CheckAlerts(Console& con, const Plan& plan);
+
+// The key that opens the runway page from the plan screen, and the footer that
+// names it after the usual prompt.
+inline constexpr char kRunwaysKey = 'r';
+inline constexpr const char* kPlanScreenFooter = "Press any key to continue....  'r' runways";
+
+// Waits on the plan screen (or the takeoff page after it) with that footer: the
+// runway key shows the runway page over the files of `data_dir`, and the screen
+// comes back as it was; any other key is returned (27 for Esc, 0 for a function
+// or cursor key).
+char AwaitPlanScreenKey(Console& con, const std::filesystem::path& data_dir, const Plan& plan, std::time_t now_utc);
 
 // Banner of a plan with a leg that cannot be flown as planned, on row 24.
 inline constexpr int kNotFlyableColumn = 50;

@@ -7,13 +7,17 @@
 namespace aero {
 
 void DecideEtas(Plan& plan) {
-  for (PlanLeg& leg : plan.legs) {
-    leg.LegEta.reset();
-    if (!plan.DepartureTime || !leg.AccumKnown) continue;
+  plan.EtdText = plan.DepartureTime ? UtcClockText(*plan.DepartureTime) : "";
+  plan.FlightDateText = plan.DepartureTime ? UtcDateText(*plan.DepartureTime) : "";
+  for (NavLogRow& row : plan.NavLog) {
+    row.Eta.reset();
+    row.EtaText.clear();
+    if (!plan.DepartureTime || !row.AccumKnown) continue;
     // The enroute time so far in the whole minutes the nav log prints, so that
     // ETA - ETD is the time it shows beside it.
-    const double minutes = leg.LegEteAccumHours * 60 + RoundHalfAway(leg.LegEteAccumMinutes, 0);
-    leg.LegEta = *plan.DepartureTime + static_cast<std::time_t>(minutes) * 60;
+    const double minutes = row.EteAccumHours * 60 + RoundHalfAway(row.EteAccumMinutes, 0);
+    row.Eta = *plan.DepartureTime + static_cast<std::time_t>(minutes) * 60;
+    row.EtaText = UtcClockText(*row.Eta);
   }
 }
 
@@ -25,9 +29,20 @@ std::string UtcClockText(std::time_t t) {
   return text;
 }
 
+namespace {
+constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+}  // namespace
+
+std::string UtcDateText(std::time_t t) {
+  std::tm tm{};
+  gmtime_r(&t, &tm);
+  char text[32];
+  std::snprintf(text, sizeof text, "%d %s %04d", tm.tm_mday, kMonths[tm.tm_mon], tm.tm_year + 1900);
+  return text;
+}
+
 std::string UtcDateClockText(std::time_t t) {
-  static constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
   std::tm tm{};
   gmtime_r(&t, &tm);
   char text[48];

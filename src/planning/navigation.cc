@@ -10,7 +10,7 @@ namespace aero {
 namespace {
 
 constexpr double kNmPerDegree = 60;
-constexpr double kPowerLossPerPercent = 0.008;  // cruise speed lost per % below 75
+constexpr double kPowerLossPerPercent = 0.008;  // share of the cruise speed lost per % below 75
 constexpr double kMinGroundSpeed = 0.5;         // kt: less does not show as headway
 
 // A latitude the Mercator chart can hold: short of either pole.
@@ -94,20 +94,28 @@ WindSolution WindTriangle(const PlanLeg& leg, double true_course, int tas) {
   return {ground_speed, wca_rad * kDegPerRad, true};
 }
 
-void LegGroundSpeeds(const FlightPlanState& in, PlanLeg& leg, double density_alt_before, double true_course) {
+void LegGroundSpeeds(const FlightPlanState& in, PlanLeg& leg, double density_alt_before, double true_course,
+                     double penalty) {
+  // The power and the altitude change the speed through the air, not the wind:
+  // the airspeed is corrected first and then meets the wind.
+  const double power_factor = 1 - (75 - in.CruisePower) * kPowerLossPerPercent;
+  leg.LegTas = in.PlanCruiseSpeed > 0 ? static_cast<int>(RoundHalfAway(power_factor * in.PlanCruiseSpeed - penalty, 0))
+                                      : 0;
   const WindSolution climb = WindTriangle(leg, true_course, in.PlanClimbSpeed);
-  const WindSolution cruise = WindTriangle(leg, true_course, in.PlanCruiseSpeed);
+  const WindSolution cruise = WindTriangle(leg, true_course, leg.LegTas);
   // Only a leg that climbs flies at the climb airspeed: a level or lower leg whose
   // climb triangle has no solution climbs for no time over no distance.
   const bool climbs = leg.LegDensityAlt > density_alt_before;
-  if (!cruise.valid) {
+  if (in.PlanCruiseSpeed > 0 && leg.LegTas <= 0) {
+    MarkLeg(leg, LegStatus::kNoGroundSpeed);
+  } else if (!cruise.valid) {
     MarkLeg(leg, LegStatus::kNoWindSolution);
   } else if (!climb.valid && climbs) {
     MarkLeg(leg, LegStatus::kNoClimbWindSolution);
   }
   leg.LegClimbGs = climb.ground_speed;
-  const double power_factor = 1 - (75 - in.CruisePower) * kPowerLossPerPercent;
-  leg.LegCruiseGs = RoundHalfAway(power_factor * cruise.ground_speed, 0);
+  leg.LegClimbWca = static_cast<int>(RoundHalfAway(climb.wca, 0));
+  leg.LegCruiseGs = RoundHalfAway(cruise.ground_speed, 0);
   leg.LegWca = static_cast<int>(RoundHalfAway(cruise.wca, 0));
   leg.LegWcaSign = leg.LegWca > 0 ? "+" : "";
 }

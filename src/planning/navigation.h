@@ -37,14 +37,19 @@ struct WindSolution {
 // W = arcsin(-crosswind / tas), ground speed = tas * cos W + tailwind.
 WindSolution WindTriangle(const PlanLeg& leg, double true_course, int tas);
 
-// Sets LegClimbGs, LegCruiseGs (at CruisePower, whole knots), LegWca and
-// LegWcaSign from the cruise solution; the leg's LegDensityAlt must be set and
-// `density_alt_before` is the one reached before it.
-// A leg whose cruise solution fails is marked kNoWindSolution (no angle: 0); a leg
-// that climbs (its density altitude above the one reached before) and whose climb
-// alone fails is marked kNoClimbWindSolution and keeps the cruise's angle. A level
-// or lower leg does not need the climb solution. A failed speed is 0.
-void LegGroundSpeeds(const FlightPlanState& in, PlanLeg& leg, double density_alt_before, double true_course);
+// Sets LegTas, LegClimbGs, LegCruiseGs (whole knots), LegWca, LegWcaSign and
+// LegClimbWca; the leg's LegDensityAlt must be set, `density_alt_before` is the
+// one reached before it and `penalty` the cruise speed's altitude penalty (kt).
+// The cruise is flown at LegTas: PlanCruiseSpeed scaled to CruisePower (1 less
+// 0.008 per percent below 75), less the penalty, in whole knots; its wind
+// triangle gives LegWca and LegCruiseGs. The climb is flown at PlanClimbSpeed.
+// A leg with no cruise airspeed left after the penalty is marked kNoGroundSpeed;
+// one whose cruise solution fails kNoWindSolution (no angle: 0); a leg that climbs
+// (its density altitude above the one reached before) and whose climb alone
+// fails is marked kNoClimbWindSolution and keeps the cruise's angle. A level or
+// lower leg does not need the climb solution. A failed speed is 0.
+void LegGroundSpeeds(const FlightPlanState& in, PlanLeg& leg, double density_alt_before, double true_course,
+                     double penalty);
 
 // Marks the leg with `status` unless an earlier fault of the same computation marked it.
 void MarkLeg(PlanLeg& leg, LegStatus status);

@@ -44,6 +44,7 @@ double ClimbTime(double dh, double start, double top) {
 // A leg that cannot be flown keeps finite zeros in its time and fuel results.
 void ClearLegPerformance(PlanLeg& leg) {
   leg.LegClimbTime = leg.LegClimbDist = 0;
+  leg.LegClimbFuel = leg.LegCruiseFuel = 0;
   leg.LegGroundSpeed = leg.LegEte = 0;
   leg.LegEteHours = leg.LegEteMinutes = 0;
   leg.LegFuel = leg.LegFixedFuel;
@@ -57,21 +58,24 @@ void ClearLeg(PlanLeg& leg, double da_before) {
   leg.LegDistance = 0;
   leg.LegMagCourse = 0;
   leg.LegCourseText.clear();
-  leg.LegWca = 0;
+  leg.LegWca = leg.LegClimbWca = 0;
   leg.LegWcaSign.clear();
   leg.LegClimbGs = leg.LegCruiseGs = 0;
+  leg.LegTas = 0;
   leg.LegClimbRateStart = leg.LegClimbRateTop = leg.LegClimbGph = 0;
   leg.LegDensityAlt = da_before;
 }
 
 // The climb, cruise, time and fuel of a leg that has a course, a wind solution
-// and a climb that can reach its altitude. Returns false when the cruise has no
-// ground speed, with nothing of the leg's times and fuel set.
+// and a climb that can reach its altitude. Returns false when the leg has no
+// ground speed, with nothing of the leg's times and fuel set. A lower leg has no
+// climb: it is timed and fuelled as a level leg at its own altitude, so it never
+// costs less than one.
 bool FlyLeg(const Plan& plan, PlanLeg& leg, LegWork& w) {
   const double da = leg.LegDensityAlt;
   const double dh = w.lower ? 0 : da - w.da_before;
-  // A lower leg is a cruise at its own altitude, without the penalty.
-  const double cruise_speed = w.lower ? leg.LegCruiseGs : leg.LegCruiseGs - w.penalty;
+  // The altitude penalty is in the airspeed the cruise ground speed comes from.
+  const double cruise_speed = leg.LegCruiseGs;
   if (cruise_speed <= 0) return false;
 
   const double climb_time = dh == 0 ? 0 : ClimbTime(dh, leg.LegClimbRateStart, leg.LegClimbRateTop);
@@ -82,7 +86,6 @@ bool FlyLeg(const Plan& plan, PlanLeg& leg, LegWork& w) {
 
   double ground_speed = total_time != 0 ? leg.LegDistance / total_time : 0;
   if (climb_beyond_leg) ground_speed = leg.LegClimbGs;
-  if (w.lower) ground_speed = leg.LegCruiseGs;
   if (!(ground_speed > 0)) return false;
 
   const double power = plan.CruisePower * 0.01;
@@ -93,23 +96,25 @@ bool FlyLeg(const Plan& plan, PlanLeg& leg, LegWork& w) {
   }
   if (IsTurbocharged(plan.PlanEngineKind) && da < kTurboPowerLimit && w.sigma_s == f) f = power;
 
-  const double climb_fuel = climb_time * w.k * plan.PlanClimbGph;
-  const double cruise_fuel = f * plan.PlanClimbGph * w.tc;
+  double climb_fuel = climb_time * w.k * plan.PlanClimbGph;
+  double cruise_fuel = f * plan.PlanClimbGph * w.tc;
   const double ete = leg.LegDistance / ground_speed;
-  double fuel = leg.LegFixedFuel + climb_fuel + cruise_fuel;
   if (climb_beyond_leg) {
     // Only part of the climb is flown: the leg ends at the altitude reached by
     // then, and the fuel is that of a leg flown wholly in the climb.
     leg.LegDensityAlt = w.da_before + (ete / climb_time) * dh;
     const double g = (w.sigma_s - f) * 100 / climb_dist;
     const double sigma_end = w.sigma_s - g * leg.LegDistance * 0.01;
-    fuel = leg.LegFixedFuel + ete * ((sigma_end + w.sigma_s) / 2 * plan.PlanClimbGph);
+    climb_fuel = ete * ((sigma_end + w.sigma_s) / 2 * plan.PlanClimbGph);
+    cruise_fuel = 0;
   }
   leg.LegClimbTime = climb_time;
   leg.LegClimbDist = climb_dist;
   leg.LegGroundSpeed = ground_speed;
   leg.LegEte = ete;
-  leg.LegFuel = fuel;
+  leg.LegClimbFuel = climb_fuel;
+  leg.LegCruiseFuel = cruise_fuel;
+  leg.LegFuel = leg.LegFixedFuel + climb_fuel + cruise_fuel;
   return true;
 }
 
@@ -167,16 +172,23 @@ void ComputeLeg(const FlightPlanState& in, Plan& plan, std::size_t k) {
   w.lower = leg.LegDensityAlt < w.da_before;
   w.hc = leg.LegDensityAlt * 0.001;
   w.hp = w.lower ? w.hc : w.da_before * 0.001;  // a lower leg starts no climb
-  LegGroundSpeeds(in, leg, w.da_before, true_course);
   w.penalty = AltitudePenalty(plan.PlanEngineKind, w.hc);
+  // The wind triangle is solved on the true course in whole degrees, as the nav
+  // log prints it and a pilot measures it, so that a pilot's computer gives the
+  // WCA and the ground speed back from the printed figures.
+  LegGroundSpeeds(in, leg, w.da_before, RoundHalfAway(true_course, 0), w.penalty);
   ClimbFigures(plan, leg, w);
 
   if (leg.Status != LegStatus::kNoSolution) MagneticCourse(leg, from.RouteMagVar, true_course);
 
   if (leg.Status == LegStatus::kZeroLength) {
     // Nothing to fly: no time, no altitude gained; a climb goes on in the next leg.
+    // Without a course there is no wind triangle, and so no ground speed.
     ClearLegPerformance(leg);
     leg.LegDensityAlt = w.da_before;
+    leg.LegClimbGs = leg.LegCruiseGs = 0;
+    leg.LegWca = leg.LegClimbWca = 0;
+    leg.LegWcaSign.clear();
   } else if (leg.Status == LegStatus::kNoSolution) {
     ClearLeg(leg, w.da_before);
   } else if (leg.Status != LegStatus::kOk) {

@@ -4,7 +4,7 @@
 // the engine kind's altitude penalty, the leg's time and fuel. Climbs are carried
 // across legs: a climb that does not end within its leg goes on in the next. A leg
 // lower than the altitude reached so far has no climb: it is flown and fuelled as
-// a cruise at its own altitude, without the altitude penalty.
+// a level leg at its own altitude, penalty included.
 #pragma once
 
 #include <string>

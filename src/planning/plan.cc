@@ -48,6 +48,7 @@ void DecideShownFigures(PlanLeg& leg) {
   // A leg of no length has no course, and one that could not be computed has none
   // worth showing.
   leg.HasCourse = leg.Status != LegStatus::kZeroLength && leg.Status != LegStatus::kNoSolution;
+  leg.HasDistance = leg.Status != LegStatus::kNoSolution;
   leg.HasWca = leg.HasCourse && leg.Status != LegStatus::kNoWindSolution;
   leg.HasGroundSpeed = leg.Flyable && leg.HasCourse;
   // The average fuel flow leaves out the start and taxi allowance; a leg with no

@@ -72,6 +72,11 @@ struct PlanLeg : LegInput {
   int LegWca = 0;             // degrees, negative = left
   std::string LegWcaSign;     // "+" when LegWca > 0
   double LegClimbGs = 0, LegCruiseGs = 0;  // kt
+  // The true airspeed of the cruise, whole knots: the profile's cruise speed at
+  // the set power, less the altitude penalty. LegWca and LegCruiseGs are the wind
+  // triangle's at this airspeed, so a pilot's computer gives them back from it.
+  int LegTas = 0;
+  int LegClimbWca = 0;  // degrees, of the climb at PlanClimbSpeed
 
   // Performance.
   double LegDensityAlt = 0;  // of the cruise, or of the altitude reached when the climb goes on
@@ -84,10 +89,14 @@ struct PlanLeg : LegInput {
   double LegFuel = 0;       // gal, with LegFixedFuel
   double LegFixedFuel = 0;  // start, taxi and takeoff on the first leg
   double LegFuelFlow = 0;   // gal/h over the leg, the fixed fuel left out
+  // LegFuel less LegFixedFuel in its two parts: burnt climbing and cruising. A
+  // leg that ends still climbing burns all of it climbing.
+  double LegClimbFuel = 0, LegCruiseFuel = 0;
 
   // What of the leg can be shown.
   bool Flyable = true;         // kOk or kZeroLength: its time and fuel count
-  bool HasCourse = true;       // a course and a distance to steer by
+  bool HasCourse = true;       // a course to steer by
+  bool HasDistance = true;     // a distance (none when the leg cannot be computed at all)
   bool HasWca = true;          // a wind correction angle
   bool HasGroundSpeed = true;  // a ground speed
   bool HasFuelFlow = true;     // an enroute time to divide the fuel by
@@ -97,20 +106,62 @@ struct PlanLeg : LegInput {
   bool WindsAlert = false;     // wind of kHighWindSpeed or more
   bool OxygenAlert = false;    // at kOxygenAltitude or higher
 
-  // The nav log's figures (DecideNavLogFigures): courses and headings as three
-  // digits, the heading being the course and the WCA as shown; the variation of
-  // the leg's first point; and what is left and flown at the end of the leg.
+  // The leg's true course and the variation of its first point, for the nav log.
   double LegTrueCourse = 0;  // degrees
   double LegMagVar = 0;      // west positive
-  std::string LegTrueCourseText, LegTrueHeadingText, LegMagHeadingText;
-  double LegDistRemaining = 0;  // nm to the destination
-  double LegEteAccum = 0, LegEteAccumHours = 0, LegEteAccumMinutes = 0;
-  double LegFuelRemaining = 0;  // gal on board at the end of the leg
-  bool AccumKnown = true;       // this leg and every one before it can be flown
-  // The time at the end of the leg, UTC seconds: the departure time and the
-  // enroute time so far in whole minutes, as the nav log adds them; none without
-  // a departure time or where the time so far is unknown.
-  std::optional<std::time_t> LegEta;
+};
+
+// What the point at the end of a nav log row is.
+enum class NavLogPoint {
+  kCheckpoint,    // the route point the leg ends at
+  kTopOfClimb,    // where the leg's climb ends and its cruise begins
+  kTopOfDescent,  // DescentDistance before the destination
+};
+
+// One row of the nav log: the way from the row before (the departure, or the
+// point of the row before) to the row's point, flown at one airspeed, altitude and
+// wind, so that its course, wind and TAS give its WCA and GS on a pilot's
+// computer. A leg is one row, or split at its top of climb and at the top of
+// descent into rows whose distances, times and fuel add up to the leg's.
+// Directions are whole degrees 1 to 360 (north is 360), added up as printed:
+// TrueHeading = TrueCourse + Wca, MagHeading = TrueHeading + MagVar.
+struct NavLogRow {
+  NavLogPoint Kind = NavLogPoint::kCheckpoint;
+  std::size_t LegIndex = 0;  // the row is part of legs[LegIndex]
+  std::string Name;          // the point's identifier, "TOC" or "TOD"
+  std::string Description;   // the point's name, "top of climb", "top of descent"
+  bool Climbing = false;     // flown at the climb airspeed
+  bool Descending = false;   // after the top of descent
+
+  // What of the row can be shown: its leg's, as the plan screen shows it.
+  bool Flyable = true, HasCourse = true, HasWca = true, HasDistance = true, HasGroundSpeed = true;
+
+  // The way to the row's point.
+  double Altitude = 0;  // ft
+  int WindDir = 0, WindSpeed = 0;
+  int Tas = 0;          // kt
+  int TrueCourse = 0;
+  int Wca = 0;
+  int TrueHeading = 0;
+  int MagVar = 0;       // west positive
+  int MagHeading = 0;
+  double Distance = 0;     // nm
+  double GroundSpeed = 0;  // kt
+  double Ete = 0, EteHours = 0, EteMinutes = 0;
+  double Fuel = 0;  // gal, the start and taxi fuel in the first row
+
+  // At the row's point.
+  double DistRemaining = 0;  // nm to the destination
+  bool DistRemainingKnown = true;
+  double EteAccum = 0, EteAccumHours = 0, EteAccumMinutes = 0;
+  double FuelRemaining = 0;  // gal on board
+  bool AccumKnown = true;    // this row and every one before it can be flown
+  bool BelowReserve = false;  // the first point reached with less than ReserveFuel
+  // The time at the row's point, UTC seconds: the departure time and EteAccum in
+  // the whole minutes printed (DecideEtas); none without a departure time or
+  // where the time so far is unknown. EtaText is it as printed ("1430Z").
+  std::optional<std::time_t> Eta;
+  std::string EtaText;        // blank: the plan has no departure time
 };
 
 // The fuel left at the destination as the alerts judge it.
@@ -178,6 +229,14 @@ struct Plan {
   double EnduranceMinutes = 0;  // the same in minutes, as the fuel alerts say it
   double ReserveHours = 0, ReserveMinutes = 0, ReserveRange = 0;
   bool ReserveKnown = false;
+  bool RangeKnown = false;     // the reserve and the last leg's ground speed are known
+  bool DistanceKnown = false;  // every leg has a distance, so PlanDistance is whole
+  // The fuel a pilot must carry: the trip's and a reserve of kReserveWarningHours
+  // at the cruise power's flow, against FuelOnBoard.
+  double ReserveFuelMinutes = kReserveWarningHours * 60;
+  double ReserveFuel = 0, FuelRequired = 0;  // gal
+  bool ReserveFuelKnown = false;   // a fuel flow at the cruise power
+  bool FuelRequiredKnown = false;  // that, and every leg can be flown
   double DescentDistance = 0;  // nm before the destination
   bool DescentKnown = false;   // a descent rate and a cruise ground speed
   // The destination's pattern altitude: typed with the waypoint (its RouteTpa),
@@ -186,6 +245,12 @@ struct Plan {
   double DestinationTpaEstimate = 0;  // ft
   double HobbsTime = 0;        // PlanTime + kHobbsAllowance
   double PlanAircraftExpense = 0, PlanFuelExpense = 0;  // dollars
+
+  // The nav log's rows, departure excluded, and its departure time and the
+  // flight's date as printed ("1430Z", "5 Jan 2027"; blank: the plan has no
+  // departure time).
+  std::vector<NavLogRow> NavLog;
+  std::string EtdText, FlightDateText;
 
   // Alerts of the plan.
   bool Flyable = true;  // every leg can be flown as planned
@@ -218,8 +283,9 @@ void DecideShownFigures(PlanLeg& leg);
 // assembled by hand calls it too.
 void DecideAlerts(Plan& plan);
 
-// The nav log's figures of every leg from the figures already in `plan`.
-// ComputePlan ends with it.
+// The nav log's rows from the figures already in `plan`: each leg split at its
+// top of climb and at the top of descent, what remains after each row, and the
+// first point reached below the reserve. ComputePlan ends with it.
 void DecideNavLogFigures(Plan& plan);
 
 // The names of the legs for which `pick` holds, in order ("A-B").

@@ -35,9 +35,13 @@ void SplitHours(double time, double& hours, double& minutes) {
 void ComputeTotals(Plan& plan) {
   if (plan.legs.empty()) return;
   const PlanLeg& last = plan.legs.back();
-  const double cruise_gs = last.LegCruiseGs;
+  // The descent and the range are flown at the last leg's cruise ground speed:
+  // a last leg without a ground speed (no course, or not flyable) leaves both
+  // unknown rather than worked out on a made-up one.
+  const bool last_gs_known = last.HasGroundSpeed && last.LegCruiseGs > 0;
+  const double cruise_gs = last_gs_known ? last.LegCruiseGs : 0;
 
-  plan.DescentKnown = plan.DescentRate > 0 && cruise_gs > 0;
+  plan.DescentKnown = plan.DescentRate > 0 && last_gs_known;
   plan.DescentDistance = 0;
   if (plan.DescentKnown) {
     const double height = last.LegAltitude - (plan.Destination().RouteElev + kPatternHeight);
@@ -45,6 +49,8 @@ void ComputeTotals(Plan& plan) {
   }
 
   plan.TotalsKnown = std::all_of(plan.legs.begin(), plan.legs.end(), [](const PlanLeg& l) { return l.Flyable; });
+  plan.DistanceKnown =
+      std::all_of(plan.legs.begin(), plan.legs.end(), [](const PlanLeg& l) { return l.HasDistance; });
   SplitHours(plan.PlanTime, plan.PlanHours, plan.PlanMinutes);
   plan.FuelRemaining = plan.FuelOnBoard - plan.PlanFuelUsed;
   plan.FuelRemainingKnown = plan.TotalsKnown;
@@ -52,7 +58,12 @@ void ComputeTotals(Plan& plan) {
   plan.ReserveKnown = plan.FuelRemainingKnown && flow > 0;
   plan.Endurance = flow > 0 ? plan.FuelRemaining / flow : 0;
   SplitHours(plan.Endurance, plan.ReserveHours, plan.ReserveMinutes);
+  plan.RangeKnown = plan.ReserveKnown && last_gs_known;
   plan.ReserveRange = cruise_gs * plan.Endurance;
+  plan.ReserveFuel = flow * plan.ReserveFuelMinutes / 60;
+  plan.FuelRequired = plan.PlanFuelUsed + plan.ReserveFuel;
+  plan.ReserveFuelKnown = flow > 0;
+  plan.FuelRequiredKnown = plan.TotalsKnown && plan.ReserveFuelKnown;
   ClimbTotals(plan);
 }
 

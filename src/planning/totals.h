@@ -9,9 +9,10 @@ namespace aero {
 
 // Runs once after every leg has been computed. Figures that cannot be computed
 // are left finite (0) and marked unknown: the time and fuel totals and the fuel
-// left with a leg that cannot be flown, the descent point without a descent rate
-// or ground speed, the endurance without a fuel flow, the climb figures when the
-// first leg's altitude cannot be reached.
+// left with a leg that cannot be flown, the total distance with a leg that has
+// none, the descent point and the range at the destination without a descent
+// rate or without the last leg's ground speed, the endurance without a fuel flow,
+// the climb figures when the first leg's altitude cannot be reached.
 void ComputeTotals(Plan& plan);
 
 // Splits a time in hours into whole hours (truncated toward zero) and minutes,

@@ -13,6 +13,7 @@
 #include "planning/atmosphere.h"
 #include "planning/performance.h"
 #include "planning/trip.h"
+#include "planning_dialog/leg_forecast.h"
 #include "planning_dialog/plan_aircraft.h"
 #include "planning_dialog/plan_inputs.h"
 #include "route_screens/route_check.h"
@@ -330,7 +331,9 @@ class PlanDialog {
     ShowFlightPlan(con_, computed_);
     con_.SetForeground(kYellow);
     option_ = PlanOption::kNone;
-    if (con_.PressAnyKey() != key::kEsc) return Step::kTripTotals;
+    if (AwaitPlanScreenKey(con_, prog_.data_dir, computed_, LocalSeconds(con_.Today())) != key::kEsc) {
+      return Step::kTripTotals;
+    }
     keep_fuel_on_board_ = true;
     return Step::kDataScreen;
   }
@@ -371,7 +374,7 @@ class PlanDialog {
         p_.FuelOnBoard = computed_.FuelRemainingKnown ? std::max(0.0, computed_.FuelRemaining) : 0;
         // It departs where and when the one before arrives: its own departure
         // time is asked, the arrival offered.
-        if (!computed_.legs.empty() && computed_.legs.back().LegEta) departure_offered_ = computed_.legs.back().LegEta;
+        if (!computed_.NavLog.empty() && computed_.NavLog.back().Eta) departure_offered_ = computed_.NavLog.back().Eta;
         p_.DepartureTime.reset();
         new_routing_ = true;
         keep_fuel_on_board_ = true;

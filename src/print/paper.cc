@@ -86,13 +86,27 @@ std::size_t PaperHead::Command(std::string_view job, std::size_t at) {
 }
 
 void PaperHead::LineFeed() {
+  // A form at its longest goes on on the next page, as continuous paper does.
+  if (PageFull()) NewPage();
   used_ = true;
   in_run_ = false;
-  if (++line_ == kLinesPerPage) NewPage();
+  ++line_;
+  if (!PageFull()) return;
+  if (!forms_whole_) {
+    NewPage();
+  } else if (line_ < kMaxFormLines) {
+    page_.lines.emplace_back();
+  }
+  // A form at kMaxFormLines stays full until more of it comes, so that its form
+  // feed ends it without a blank page after it.
 }
 
 void PaperHead::NewPage() {
   in_run_ = false;
+  // A form kept whole ends at its last line, not at the feed after it.
+  while (page_.lines.size() > static_cast<std::size_t>(kLinesPerPage) && page_.lines.back().runs.empty()) {
+    page_.lines.pop_back();
+  }
   pages_.push_back(std::move(page_));
   page_ = PrintedPage{};
   line_ = 0;
@@ -105,6 +119,7 @@ void PaperHead::Print(unsigned char byte) {
     x_ = margin_;
     LineFeed();
   }
+  if (PageFull()) NewPage();
   used_ = true;
   std::vector<PrintRun>& runs = page_.lines[line_].runs;
   const char32_t ch = byte < 0x80 ? byte : Cp437ToUnicode(byte);
@@ -118,8 +133,9 @@ void PaperHead::Print(unsigned char byte) {
   in_run_ = true;
 }
 
-std::vector<PrintedPage> LayOutJob(std::string_view job) {
+std::vector<PrintedPage> LayOutJob(std::string_view job, bool forms_whole) {
   PaperHead head;
+  if (forms_whole) head.KeepFormsWhole();
   head.Feed(job);
   return head.Finish();
 }

@@ -5,6 +5,9 @@
 //   66 lines of 1/6 inch to an 11-inch page; a line feed after the 66th line goes
 //   on to the next page, as continuous paper does; a form feed ends the page, and
 //   a page that nothing was printed or fed on after the last break is not added.
+//   A job of forms (KeepFormsWhole) keeps each form, up to its form feed, on one
+//   page of more lines than 66, up to kMaxFormLines; the PDF draws such a page
+//   smaller so that it fills one sheet.
 //   Pica 10 characters per inch, elite 12; 8 inches of print width from a quarter
 //   inch from the paper's left edge; a line that runs past it goes on on the next.
 //   ESC/P codes honoured: ESC E / ESC F emphasized (bold) on / off, ESC M elite,
@@ -20,6 +23,9 @@
 namespace aero {
 
 inline constexpr int kLinesPerPage = 66;
+// The longest form kept on one page: at this length its sheet shows it at two
+// thirds of its size; a longer one goes on on the next page.
+inline constexpr int kMaxFormLines = 99;
 inline constexpr double kPageWidthPt = 612;   // 8.5 in
 inline constexpr double kPageHeightPt = 792;  // 11 in
 inline constexpr double kLinePitchPt = 12;    // 6 lines per inch
@@ -39,15 +45,19 @@ struct PrintedLine {
   std::vector<PrintRun> runs;
 };
 struct PrintedPage {
+  // kLinesPerPage lines, or more for a form kept whole.
   std::vector<PrintedLine> lines = std::vector<PrintedLine>(kLinesPerPage);
 };
 
-// What an ESC/P printer puts on paper for the job's bytes.
-std::vector<PrintedPage> LayOutJob(std::string_view job);
+// What an ESC/P printer puts on paper for the job's bytes; with `forms_whole`,
+// each form on one page (see above).
+std::vector<PrintedPage> LayOutJob(std::string_view job, bool forms_whole = false);
 
 // The same, fed piece by piece as the job is written.
 class PaperHead {
  public:
+  // Each form up to its form feed on one page of up to kMaxFormLines lines.
+  void KeepFormsWhole() { forms_whole_ = true; }
   void Feed(std::string_view job);
   // Pages finished so far (a page in progress is not counted).
   int PagesDone() const { return static_cast<int>(pages_.size()); }
@@ -55,7 +65,9 @@ class PaperHead {
 
  private:
   std::size_t Command(std::string_view job, std::size_t at);
-  bool LineEmpty() const { return page_.lines[line_].runs.empty(); }
+  bool LineEmpty() const { return PageFull() || page_.lines[line_].runs.empty(); }
+  // Past the last line of the page: only a form at its longest waits there.
+  bool PageFull() const { return line_ == static_cast<int>(page_.lines.size()); }
   void LineFeed();
   void NewPage();
   void Print(unsigned char byte);
@@ -68,6 +80,7 @@ class PaperHead {
   double margin_ = 0;
   double pitch_ = kPicaPt;
   bool bold_ = false;
+  bool forms_whole_ = false;
   // The last character printed ends the last run at x_ in the style in force.
   bool in_run_ = false;
   // An ESC whose command byte (or ESC l's count) is in the next piece.

@@ -111,8 +111,8 @@ class JobFonts {
 // gets one text object per face and page rather than one per character.
 void ShowPage(cairo_t* cr, JobFonts& fonts, const PrintedPage& page) {
   std::array<std::vector<cairo_glyph_t>, JobFonts::kFaces> glyphs;
-  for (int line = 0; line < kLinesPerPage; ++line) {
-    const double y = line * kLinePitchPt + kBaselinePt;
+  for (std::size_t line = 0; line < page.lines.size(); ++line) {
+    const double y = static_cast<double>(line) * kLinePitchPt + kBaselinePt;
     for (const PrintRun& run : page.lines[line].runs) {
       const int face = JobFonts::FaceOf(run);
       // Blanks inside the run are glyphs too: a run stays one string in the PDF.
@@ -130,6 +130,23 @@ void ShowPage(cairo_t* cr, JobFonts& fonts, const PrintedPage& page) {
     cairo_set_scaled_font(cr, fonts.Font(face));
     cairo_show_glyphs(cr, glyphs[face].data(), static_cast<int>(glyphs[face].size()));
   }
+}
+
+// A page of more than kLinesPerPage lines (a form kept whole), drawn smaller so
+// that its lines fill the paper's height, its width centred, its top in place.
+// Its faces are made anew for this scale, as a scaled font must match the
+// context's matrix.
+void ShowLongPage(cairo_t* cr, const PrintedPage& page) {
+  const double squeeze = static_cast<double>(kLinesPerPage) / static_cast<double>(page.lines.size());
+  const double centre = kPaperLeftPt + kPrintWidthPt / 2;
+  cairo_save(cr);
+  cairo_translate(cr, centre * (1 - squeeze), 0);
+  cairo_scale(cr, squeeze, squeeze);
+  cairo_matrix_t ctm;
+  cairo_get_matrix(cr, &ctm);
+  JobFonts fonts(ctm);
+  ShowPage(cr, fonts, page);
+  cairo_restore(cr);
 }
 
 // A drawn page on the cairo context, in points of the sheet.
@@ -158,19 +175,28 @@ class CairoCanvas : public Canvas {
   }
   void Text(double x, double y, double size_pt, bool bold, std::string_view text, Align align) override {
     const std::string utf8 = Cp437ToUtf8(text);
+    const double width = Advance(size_pt, bold, utf8);
+    if (align == Align::kCentre) x -= width / 2;
+    if (align == Align::kRight) x -= width;
+    cairo_move_to(cr_, x, y);
+    cairo_show_text(cr_, utf8.c_str());
+    cairo_new_path(cr_);
+  }
+  double TextWidth(double size_pt, bool bold, std::string_view text) override {
+    return Advance(size_pt, bold, Cp437ToUtf8(text));
+  }
+
+ private:
+  // Selects the face and size and says how far the text advances.
+  double Advance(double size_pt, bool bold, const std::string& utf8) {
     cairo_select_font_face(cr_, kFontFamily, CAIRO_FONT_SLANT_NORMAL,
                            bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_font_size(cr_, size_pt);
     cairo_text_extents_t extents;
     cairo_text_extents(cr_, utf8.c_str(), &extents);
-    if (align == Align::kCentre) x -= extents.x_advance / 2;
-    if (align == Align::kRight) x -= extents.x_advance;
-    cairo_move_to(cr_, x, y);
-    cairo_show_text(cr_, utf8.c_str());
-    cairo_new_path(cr_);
+    return extents.x_advance;
   }
 
- private:
   cairo_t* cr_;
 };
 
@@ -212,7 +238,11 @@ bool RenderPdf(const std::vector<PrintedPage>& pages, const std::string& title, 
     const int total = static_cast<int>(pages.size() + extras.pages.size());
     int done = 0;
     for (const PrintedPage& page : pages) {
-      ShowPage(cr, fonts, page);
+      if (page.lines.size() > static_cast<std::size_t>(kLinesPerPage)) {
+        ShowLongPage(cr, page);
+      } else {
+        ShowPage(cr, fonts, page);
+      }
       cairo_show_page(cr);
       if (extras.progress) extras.progress(++done, total);
     }

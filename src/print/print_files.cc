@@ -45,6 +45,7 @@ PublishedJob KeepFiles(const std::filesystem::path& folder, const std::string& s
 class FileJob : public PrintJob {
  public:
   FileJob(FilePrinter& printer, std::string_view kind) : printer_(printer), kind_(kind) {}
+  void KeepFormsOnOneSheet() override { head_.KeepFormsWhole(); }
   // The paper is laid out as the bytes come, so that the pages so far are known.
   void PrinterWrite(std::string_view bytes) override {
     bytes_ += bytes;

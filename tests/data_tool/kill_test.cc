@@ -481,7 +481,9 @@ TEST_F(KillAtEachCallTest, AFailedWriteOfTheListUndoesTheImportAndSaysSo) {
   const fs::path db = base / "db";
   fs::copy(fixture, db, fs::copy_options::recursive);
   const Files before = TouchedFiles(db);
-  const std::string command = std::string(AERO_STRACE) + " -f -qq -o /dev/null -e trace=pwrite64 -e inject=pwrite64:error=ENOSPC:when=1 -P '" +
+  // LeakSanitizer cannot work under ptrace, as in RunTraced.
+  const std::string command = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" " + std::string(AERO_STRACE) +
+                              " -f -qq -o /dev/null -e trace=pwrite64 -e inject=pwrite64:error=ENOSPC:when=1 -P '" +
                               (db / tools::kOriginsFileName).string() + "' '" + AERO_DATA_BINARY + "' import --airports '" +
                               (base / "more.csv").string() + "' --data-dir '" + db.string() + "' 2>&1 >/dev/null";
   FILE* pipe = ::popen(command.c_str(), "r");

@@ -107,7 +107,8 @@ void ExpectSameFigures(const Plan& plan, const char* why) {
     EXPECT_NE(climb.find("Climb time/dist: not available"), std::string::npos) << climb;
   }
   EXPECT_LE(climb.size(), 78u) << climb;
-  const std::string descent = Trim(r.Screen(top + 2, 27, 5));
+  // Five columns from 27, or from 28 for a figure that fills them.
+  const std::string descent = Trim(r.Screen(top + 2, 27, 6));
   EXPECT_NE(r.Line("Begin ").find(" descent at " + descent + " nm;"), std::string::npos);
 }
 

@@ -194,6 +194,31 @@ TEST(PrintFlightPlan, ALegWithoutEnrouteTimeGetsStarsForItsFuelFlow) {
   EXPECT_EQ(row, "KPHX-KTUS   ***   ***   7500    0.0 ****   005/08   0+00         *****     1.4");
 }
 
+// A leg to the pole, into a destination of five letters: the leg has no distance
+// and the plan no total distance, range or descent point (stars, never a partial
+// sum), and the arrival line of 79 columns goes on on a second line, as the
+// departure and climb lines do, so that the form keeps to its 78 columns.
+TEST(PrintFlightPlan, APoleLegShowsNoDistanceAndTheArrivalKeepsToTheFormsWidth) {
+  PlanOnPaper t = testing::TwoPointPlan();
+  t.route.points[1].RouteId = "CHRLY";
+  t.route.points[1].RouteTpa = " 1800";
+  t.route.points[1].RouteElev = 1000;
+  t.plan.legs[0].Status = LegStatus::kNoSolution;
+  Printing run("n ");
+  Print(run, t);
+  const std::vector<std::string> lines = run.JobLines();
+  for (const std::string& line : lines) EXPECT_LE(line.size(), 78u) << line;
+  const auto arrival = std::find(lines.begin(), lines.end(), "ARRIVAL");
+  ASSERT_NE(arrival, lines.end());
+  EXPECT_EQ(*(arrival + 1), "Begin 500 fpm descent at ***** nm; CHRLY tfc pat alt: 1800';");
+  EXPECT_EQ(*(arrival + 2), "CHRLY elev: 1000'.");
+  EXPECT_EQ(*(arrival + 3), std::string(78, '='));
+  EXPECT_EQ(lines.at(12).substr(29, 6), "******") << lines.at(12);
+  const auto totals = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("Enroute", 0) == 0; });
+  ASSERT_NE(totals, lines.end());
+  EXPECT_EQ(totals->substr(29, 6), "******") << *totals;
+}
+
 TEST(PrintFlightPlan, HemisphericLegsGoSevenToALineWhenTheyFit) {
   // Nine legs of one-letter IDs, each flown west at an odd altitude (against the
   // rule) but the second.

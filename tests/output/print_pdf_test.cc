@@ -22,6 +22,8 @@
 #include "print/print_files.h"
 #include "support/poppler.h"
 #include "output/print_plans.h"
+#include "fixtures/plans.h"
+#include "planning/performance.h"
 #include "store/store.h"
 #include "support/temp_dir.h"
 #include "util/format.h"
@@ -143,9 +145,10 @@ struct WordBox {
   double x_min, y_min, x_max, y_max;
   std::string word;
 };
-std::vector<WordBox> WordBoxes(const std::filesystem::path& pdf) {
+std::vector<WordBox> WordBoxes(const std::filesystem::path& pdf, int page = 0) {
   std::vector<WordBox> boxes;
-  std::istringstream html(Poppler("pdftotext -bbox " + Quoted(pdf) + " -"));
+  const std::string range = page > 0 ? " -f " + std::to_string(page) + " -l " + std::to_string(page) : "";
+  std::istringstream html(Poppler("pdftotext -bbox" + range + " " + Quoted(pdf) + " -"));
   for (std::string line; std::getline(html, line);) {
     WordBox box{};
     char word[256] = {};
@@ -196,6 +199,42 @@ TEST(PrintedPdf, EveryLineOfAFullPageIsInsideAQuarterInchMargin) {
     EXPECT_EQ(boxes.front().word.substr(0, 2), "1W");
     EXPECT_EQ(boxes.back().word.substr(0, 2), "66");
   }
+}
+
+// A twelve-leg plan's form runs past 66 lines: its PDF keeps it on one sheet,
+// drawn smaller, with nothing of it on the next; the printer file's bytes are the
+// job's as a printer without a PDF receives them.
+TEST(PrintedPdf, ATwelveLegFormStaysOnOneSheet) {
+  const Route route = fixtures::TourRoute(13);
+  const Plan plan = ComputePlan(fixtures::ReadyPlan(route), route);
+  TempDir dir;
+  ScriptedTerminal term("n "), memory_term("n ");
+  Session session(term, dir.path()), memory(memory_term, dir.path());
+  session.printer = std::make_unique<FilePrinter>(dir.path());
+  PrintFlightPlan(session, plan, {}, false);
+  PrintFlightPlan(memory, plan, {}, false);
+  std::filesystem::path pdf, prn;
+  for (const auto& entry : std::filesystem::directory_iterator(dir / "prints")) {
+    (entry.path().extension() == ".PDF" ? pdf : prn) = entry.path();
+  }
+  const std::string bytes = ReadFile(prn);
+  EXPECT_EQ(bytes, static_cast<MemoryPrinter&>(*memory.printer).jobs().at(0).bytes);
+  std::size_t line_ends = 0;
+  for (std::size_t at = bytes.find("\r\n"); at != std::string::npos; at = bytes.find("\r\n", at + 2)) ++line_ends;
+  ASSERT_GT(line_ends, static_cast<std::size_t>(kLinesPerPage)) << "a form longer than a page";
+  const std::vector<std::string> sheet = SplitLines(Poppler("pdftotext -layout -f 1 -l 1 " + Quoted(pdf) + " -"), false);
+  std::string text;
+  for (const std::string& line : sheet) text += line + "\n";
+  EXPECT_NE(text.find("AEROSCRIBE"), std::string::npos) << text;
+  EXPECT_NE(text.find("CLOSE YOUR FLIGHT PLAN"), std::string::npos) << text;
+  const std::string second = Poppler("pdftotext -layout -f 2 -l 2 " + Quoted(pdf) + " -");
+  EXPECT_EQ(second.find("CLOSE YOUR FLIGHT PLAN"), std::string::npos);
+  EXPECT_NE(second.find("NAV LOG"), std::string::npos) << "the nav log follows the form";
+  // The whole form within the sheet's quarter-inch margins.
+  const std::vector<WordBox> boxes = WordBoxes(pdf, 1);
+  ASSERT_FALSE(boxes.empty());
+  for (const WordBox& box : boxes) EXPECT_LE(box.y_max, kPageHeightPt - 18) << box.word;
+  EXPECT_EQ(boxes.back().word, "PLAN") << "CLOSE YOUR FLIGHT PLAN, last on the sheet";
 }
 
 // ---------------------------------------------------------------------------

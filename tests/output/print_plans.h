@@ -184,7 +184,10 @@ inline const PlanOnPaper& Finish(PlanOnPaper& t) {
   p.TotalsKnown = p.FuelRemainingKnown =
       std::all_of(p.legs.begin(), p.legs.end(), [](const PlanLeg& leg) { return leg.Flyable; });
   p.ReserveKnown = p.TotalsKnown && p.CruisePower * p.PlanClimbGph > 0;
-  p.DescentKnown = p.DescentRate > 0;
+  p.DistanceKnown = std::all_of(p.legs.begin(), p.legs.end(), [](const PlanLeg& leg) { return leg.HasDistance; });
+  const bool last_gs = !p.legs.empty() && p.legs.back().HasGroundSpeed;
+  p.RangeKnown = p.ReserveKnown && last_gs;
+  p.DescentKnown = p.DescentRate > 0 && last_gs;
   p.TakeoffKnown = p.TakeoffRoll > 0;
   DecideAlerts(p);
   p.OxygenAlert = p.OxygenAlert || t.oxygen_alert;

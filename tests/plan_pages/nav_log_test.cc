@@ -1,16 +1,19 @@
 // The nav log and envelope pages a printed plan adds to its PDF, read back with
-// pdftotext: every figure the plan screen also shows is the screen's, the
-// figures only the nav log has agree with them, and a leg that cannot be flown
-// says so in its row.
+// pdftotext: every row is a wind triangle a pilot's computer gives back, with
+// headings that add up; its rows add up to the plan screen's legs and totals;
+// tops of climb and descent are rows of their own; a figure without its inputs
+// is stars; long alerts wrap within the page; and the page has what a pilot
+// writes in.
 #include "plan_pages/nav_log_page.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
+#include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -28,6 +31,8 @@
 namespace aero {
 namespace {
 
+const DateTime kPrinted{2026, 1, 5, 14, 30, 0};
+
 std::vector<std::string> Words(const std::string& line) {
   std::istringstream in(line);
   std::vector<std::string> words;
@@ -35,120 +40,185 @@ std::vector<std::string> Words(const std::string& line) {
   return words;
 }
 
-// The plan's pages alone in a PDF, and the text of its first page by layout.
+// The plan's pages alone in a PDF, and their text by layout, page by page.
 struct PagesPdf {
   explicit PagesPdf(const Plan& plan) {
     std::string bytes, error;
-    EXPECT_TRUE(RenderPdf({}, "PLAN", bytes, error, {PlanPages(plan), {}})) << error;
-    std::ofstream(dir / "plan.pdf", std::ios::binary) << bytes;
-    std::istringstream text(Poppler("pdftotext -layout -f 1 -l 1 '" + (dir / "plan.pdf").string() + "' -"));
-    for (std::string line; std::getline(text, line);) lines.push_back(line);
+    EXPECT_TRUE(RenderPdf({}, "PLAN", bytes, error, {PlanPages(plan, kPrinted), {}})) << error;
+    path = dir / "plan.pdf";
+    std::ofstream(path, std::ios::binary) << bytes;
+    text = Poppler("pdftotext -layout '" + path.string() + "' -");
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
   }
-  // The words of the row whose first word is `id`.
-  std::vector<std::string> Row(const std::string& id) const {
+  // The words of every table row whose first word is one of `names`, in order.
+  std::vector<std::vector<std::string>> Rows(const std::vector<std::string>& names) const {
+    std::vector<std::vector<std::string>> rows;
     for (const std::string& line : lines) {
       const std::vector<std::string> words = Words(line);
-      if (!words.empty() && words[0] == id) return words;
+      if (words.size() < 2) continue;
+      for (const std::string& name : names) {
+        if (words[0] == name) rows.push_back(words);
+      }
     }
-    return {};
+    return rows;
   }
+  std::vector<std::string> Row(const std::string& id) const {
+    const auto rows = Rows({id});
+    return rows.empty() ? std::vector<std::string>{} : rows.front();
+  }
+  bool Has(const std::string& s) const { return text.find(s) != std::string::npos; }
   testing::TempDir dir;
+  std::filesystem::path path;
+  std::string text;
   std::vector<std::string> lines;
 };
 
-// A five-leg tour with its own wind on each leg and two frequencies.
-Plan FiveLegPlan() {
-  Route route = fixtures::TourRoute(6);
+// The columns after the checkpoint (and its frequency), counted from the right:
+// the blank ones a pilot fills in leave no words.
+enum { kAlt, kTc, kWind, kTas, kWca, kTh, kVar, kMh, kDist, kRem, kGs, kEte, kEteAcc, kFuel, kFuelRem, kCount };
+std::vector<std::string> Figures(const std::vector<std::string>& words) {
+  if (words.size() < static_cast<std::size_t>(kCount) + 1) return {};
+  return {words.end() - kCount, words.end()};
+}
+
+std::vector<std::string> RowNames(const Plan& plan) {
+  std::vector<std::string> names = {"TOC", "TOD"};
+  for (const auto& point : plan.points) names.push_back(point.RouteId);
+  return names;
+}
+
+constexpr double kRadPerDeg = 3.14159265358979323846 / 180;
+int Compass(int degrees) { return ((degrees % 360) + 359) % 360 + 1; }  // 1 to 360
+int Minutes(const std::string& time) {
+  const std::size_t plus = time.find('+');
+  return std::stoi(time.substr(0, plus)) * 60 + std::stoi(time.substr(plus + 1));
+}
+// "10E" is -10, "10W" 10, "0" 0: west positive, as magnetic = true + west.
+int Variation(const std::string& var) {
+  if (var == "0") return 0;
+  return std::stoi(var) * (var.back() == 'W' ? 1 : -1);
+}
+
+// Phoenix to Winslow by Prescott, Sedona and Flagstaff in a Skyhawk at 65 %, on a
+// standard day: climbs on the first two legs, a lower last leg, and Sedona to
+// Flagstaff on a true course of 018 in a wind of 262/18.
+Plan SampleRouting(std::optional<std::time_t> departure = std::nullopt) {
+  const auto& tour = fixtures::ArizonaTour();
+  Route route = fixtures::MakeRoute({tour[0], tour[1], tour[6], tour[5], tour[7]});
   route.points[1].RouteFreq = "118.7";
   route.points[1].RouteType = "T";
-  route.points[3].RouteFreq = "119.0";
-  route.points[3].RouteType = "C";
-  FlightPlanState in = fixtures::ReadyPlan(route);
-  const int winds[][2] = {{270, 15}, {300, 22}, {45, 8}, {190, 31}, {0, 0}};
-  for (int k = 0; k < 5; ++k) in.LegInputs[k] = {7500.0 + 1000 * ((k + 1) % 3), winds[k][0], winds[k][1]};
+  FlightPlanState in = fixtures::ReadyPlan(route, fixtures::kSkyhawk, {7500, 0, 0, 40, 65, 500});
+  const double altitudes[] = {7500, 9500, 9500, 8500};
+  const int winds[][2] = {{270, 15}, {300, 22}, {262, 18}, {220, 25}};
+  for (int k = 0; k < 4; ++k) in.LegInputs[k] = {altitudes[k], winds[k][0], winds[k][1]};
+  in.DepartureTime = departure;
   return ComputePlan(in, route);
+}
+
+// The reference is the textbook wind triangle on the figures as printed, not our
+// code: wind angle WA = wind direction - TC, WCA = asin(wind sin WA / TAS), GS =
+// TAS cos WCA - wind cos WA; TH = TC + WCA, MH = TH + variation west (- east).
+// The cruise airspeed is the profile's 115 kt at 65 % (0.92 of it) less 1 kt
+// per 1000 ft of density altitude away from 8000 ft, on a standard day; the
+// climb is flown at the climb speed of 75 kt.
+TEST(NavLog, EveryRowIsAWindTriangleThatAPilotsComputerGivesBack) {
+  const Plan plan = SampleRouting();
+  ASSERT_TRUE(plan.Flyable);
+  const PagesPdf pdf(plan);
+  const auto rows = pdf.Rows(RowNames(plan));
+  ASSERT_GE(rows.size(), 7u) << pdf.text;
+  EXPECT_EQ(rows.front()[0], "KPHX");
+  int tops_of_climb = 0, tops_of_descent = 0;
+  for (std::size_t n = 1; n < rows.size(); ++n) {
+    const std::vector<std::string> f = Figures(rows[n]);
+    ASSERT_FALSE(f.empty()) << rows[n][0];
+    SCOPED_TRACE(rows[n][0] + " row " + std::to_string(n));
+    tops_of_climb += rows[n][0] == "TOC";
+    tops_of_descent += rows[n][0] == "TOD";
+    const int tc = std::stoi(f[kTc]), tas = std::stoi(f[kTas]);
+    const int wind_dir = std::stoi(f[kWind].substr(0, 3)), wind_speed = std::stoi(f[kWind].substr(4));
+    if (rows[n][0] == "TOC") {
+      EXPECT_EQ(tas, 75);
+    } else {
+      EXPECT_EQ(tas, std::lround(0.92 * 115 - std::fabs(8 - std::stod(f[kAlt]) / 1000)));
+    }
+    const double wa = (wind_dir - tc) * kRadPerDeg;
+    const double wca = std::asin(wind_speed * std::sin(wa) / tas);
+    const double gs = tas * std::cos(wca) - wind_speed * std::cos(wa);
+    EXPECT_EQ(std::stoi(f[kWca]), std::lround(wca / kRadPerDeg)) << "WCA";
+    EXPECT_EQ(std::stoi(f[kGs]), std::lround(gs)) << "GS";
+    EXPECT_EQ(std::stoi(f[kTh]), Compass(tc + std::stoi(f[kWca]))) << "TH = TC + WCA";
+    EXPECT_EQ(std::stoi(f[kMh]), Compass(std::stoi(f[kTh]) + Variation(f[kVar]))) << "MH = TH + Var";
+    // Time is distance over ground speed, to the rounding of the printed figures.
+    EXPECT_NEAR(Minutes(f[kEte]), std::stod(f[kDist]) / gs * 60, 1);
+  }
+  EXPECT_GE(tops_of_climb, 2);
+  EXPECT_EQ(tops_of_descent, 1);
 }
 
 // The leg rows of the plan screen: (column, width) of each figure.
 struct ScreenLeg {
   std::string crs, wca, alt, dist, gs, wind, ete, fuel;
 };
-// Leg k (counted from 0) is on row k + 7.
-ScreenLeg ScreenRow(const ScreenBuffer& s, int k) {
-  const int row = k + 7;
+ScreenLeg ScreenRow(const ScreenBuffer& s, int i) {
+  const int row = i + 6;
   auto at = [&](int col, int width) { return Trim(s.TextAt(col, row, width)); };
   return {at(14, 3), at(20, 4), at(25, 5), at(31, 6), at(39, 4), at(45, 6), at(52, 6), at(75, 5)};
 }
 
-int Degrees(const std::string& three) { return std::stoi(three); }
-int Normalized(int d) { return ((d % 360) + 360) % 360; }
-
-TEST(NavLog, EveryColumnOfAFiveLegPlanAgreesWithThePlanScreen) {
-  const Plan plan = FiveLegPlan();
-  ASSERT_EQ(plan.LegCount(), 5);
-  ASSERT_TRUE(plan.Flyable);
+// Each leg's rows (the tops of climb and descent before its checkpoint) add up
+// to the screen's leg; what is flown and left at the end is the screen's totals;
+// a cruise row's MH is within a degree of the screen's course plus WCA.
+TEST(NavLog, TheRowsAddUpToThePlanScreensLegsAndTotals) {
+  const Plan plan = SampleRouting();
   ScriptedTerminal term;
   Console con(term);
   ShowFlightPlan(con, plan);
   const PagesPdf pdf(plan);
-
-  // The table's columns after the checkpoint and its frequency, from the right.
-  enum { kAlt, kTc, kWind, kTas, kWca, kTh, kVar, kMh, kDist, kRem, kGs, kEte, kEteAcc, kFuel, kFuelRem, kCount };
-  double flown = 0;
-  for (int k = 0; k < 5; ++k) {
-    const RoutePoint& to = plan.points.at(k + 1);
-    SCOPED_TRACE(to.RouteId);
-    const std::vector<std::string> words = pdf.Row(to.RouteId);
-    ASSERT_GE(words.size(), static_cast<std::size_t>(kCount) + 1) << "no row for " << to.RouteId;
-    const std::vector<std::string> col(words.end() - kCount, words.end());
-    const ScreenLeg screen = ScreenRow(con, k);
-    // The figures the screen shows, as the screen shows them.
-    EXPECT_EQ(col[kAlt], screen.alt);
-    EXPECT_EQ(col[kWind], screen.wind);
-    EXPECT_EQ(col[kWca], screen.wca);
-    EXPECT_EQ(col[kDist], screen.dist);
-    EXPECT_EQ(col[kGs], screen.gs);
-    EXPECT_EQ(col[kEte], screen.ete);
-    EXPECT_EQ(col[kFuel], screen.fuel);
-    EXPECT_EQ(col[kTas], Trim(con.TextAt(24, 3, 7)).substr(Trim(con.TextAt(24, 3, 7)).find('/') + 1));
-    // The nav log's own figures, against the screen's: the magnetic heading is
-    // the course and the WCA; the true course is the magnetic course less the
-    // variation (west positive), within the rounding of the two.
-    const int wca = std::stoi(screen.wca);
-    EXPECT_EQ(Degrees(col[kMh]), Normalized(Degrees(screen.crs) + wca)) << col[kMh];
-    const double var = plan.points.at(k).RouteMagVar;
-    EXPECT_EQ(col[kVar], FormatFixed(std::fabs(var), 0, 0) + (var > 0 ? "W" : "E"));
-    EXPECT_LE(std::abs(Normalized(Degrees(col[kTc]) + static_cast<int>(std::lround(var)) - Degrees(screen.crs) + 180) - 180), 1);
-    EXPECT_EQ(Normalized(Degrees(col[kTh]) - Degrees(col[kTc])), Normalized(wca));
-    flown += std::stod(screen.dist);
-    const double total = std::stod(Trim(con.TextAt(31, plan.LegCount() + 8, 6)));
-    EXPECT_NEAR(std::stod(col[kRem]), total - flown, 0.25);
+  const auto rows = pdf.Rows(RowNames(plan));
+  std::size_t n = 1;
+  for (int i = 1; i <= plan.LegCount(); ++i) {
+    const std::string& to = plan.points.at(static_cast<std::size_t>(i)).RouteId;
+    SCOPED_TRACE(to);
+    const ScreenLeg screen = ScreenRow(con, i);
+    double distance = 0, fuel = 0;
+    int minutes = 0, parts = 0;
+    for (; n < rows.size(); ++n) {
+      const std::vector<std::string> f = Figures(rows[n]);
+      distance += std::stod(f[kDist]);
+      fuel += std::stod(f[kFuel]);
+      minutes += Minutes(f[kEte]);
+      ++parts;
+      EXPECT_EQ(f[kAlt], screen.alt);
+      EXPECT_EQ(f[kWind], screen.wind);
+      if (rows[n][0] != to) continue;
+      const int mh = std::stoi(f[kMh]), course = std::stoi(screen.crs) + std::stoi(screen.wca);
+      EXPECT_LE(std::abs((mh - course + 540) % 360 - 180), 1) << "MH " << mh << " against " << course;
+      break;
+    }
+    ASSERT_LT(n++, rows.size()) << "no row for " << to;
+    EXPECT_NEAR(distance, std::stod(screen.dist), 0.05 * parts + 1e-9);
+    EXPECT_NEAR(fuel, std::stod(screen.fuel), 0.05 * parts + 1e-9);
+    EXPECT_LE(std::abs(minutes - Minutes(screen.ete)), parts - 1);
   }
-  // What the last leg leaves is the screen's totals and remaining fuel.
-  const std::vector<std::string> last = pdf.Row(plan.Destination().RouteId);
-  ASSERT_GE(last.size(), static_cast<std::size_t>(kCount));
-  const std::vector<std::string> col(last.end() - kCount, last.end());
-  EXPECT_EQ(col[kEteAcc], Trim(con.TextAt(52, plan.LegCount() + 8, 6)));
-  EXPECT_EQ(col[kFuelRem], Trim(con.TextAt(75, plan.LegCount() + 10, 5)));
-  EXPECT_EQ(col[kRem], "0.0");
-  // The frequency of a checkpoint that has one, with its kind.
-  const std::vector<std::string> prescott = pdf.Row("KPRC");
-  ASSERT_GE(prescott.size(), 3u);
-  EXPECT_EQ(prescott[1] + " " + prescott[2], "118.7 Tower");
-  // Departure row: the whole distance and the fuel on board.
+  const std::vector<std::string> last = Figures(rows.back());
+  EXPECT_EQ(last[kEteAcc], Trim(con.TextAt(52, plan.LegCount() + 8, 6)));
+  EXPECT_EQ(last[kFuelRem], Trim(con.TextAt(75, plan.LegCount() + 10, 5)));
+  EXPECT_EQ(last[kRem], "0.0");
+  // The departure row: the whole distance and the fuel on board.
   const std::vector<std::string> departure = pdf.Row("KPHX");
   ASSERT_GE(departure.size(), 3u);
   EXPECT_EQ(departure[departure.size() - 2], Trim(con.TextAt(31, plan.LegCount() + 8, 6)));
   EXPECT_EQ(departure.back(), "40.0");
-  // Above the table and below it.
-  const std::string all = [&] {
-    std::string text;
-    for (const std::string& line : pdf.lines) text += line + "\n";
-    return text;
-  }();
-  EXPECT_NE(all.find("Aircraft: Cessna 172N"), std::string::npos);
-  EXPECT_NE(all.find("density altitude " + Trim(con.TextAt(72, 3, 5)) + " ft"), std::string::npos);
-  EXPECT_NE(all.find("WINDS: winds aloft of 30 knots or more on KGCN-KPGA."), std::string::npos) << all;
+  // The frequency of a checkpoint that has one, with its kind under it.
+  for (std::size_t line = 0; line + 1 < pdf.lines.size(); ++line) {
+    const std::vector<std::string> words = Words(pdf.lines[line]);
+    if (words.empty() || words[0] != "KPRC") continue;
+    EXPECT_EQ(words.at(1), "118.7");
+    EXPECT_EQ(Words(pdf.lines[line + 1]), (std::vector<std::string>{"Prescott", "Tower"})) << pdf.lines[line + 1];
+  }
+  EXPECT_TRUE(pdf.Has("density altitude " + Trim(con.TextAt(72, 3, 5)) + " ft")) << pdf.text;
 }
 
 TEST(NavLog, ALegThatCannotBeFlownSaysSoInItsRow) {
@@ -162,23 +232,20 @@ TEST(NavLog, ALegThatCannotBeFlownSaysSoInItsRow) {
   ShowFlightPlan(con, plan);
   const PagesPdf pdf(plan);
   const std::vector<std::string> row = pdf.Row("KIGM");
-  const std::string text = [&] {
-    std::string joined;
-    for (const std::string& w : row) joined += w + " ";
-    return joined;
-  }();
-  // Where the screen shows stars, so does the row: no made-up ETE or fuel.
-  EXPECT_EQ(ScreenRow(con, 1).ete, "****");
-  EXPECT_NE(text.find("**** **** **** ***** *****"), std::string::npos) << text;
+  std::string joined;
+  for (const std::string& w : row) joined += w + " ";
+  // Where the screen shows stars, so does the row: no made-up GS, ETE or fuel.
+  EXPECT_EQ(ScreenRow(con, 2).ete, "****");
+  EXPECT_NE(joined.find("*** **** **** ***** *****"), std::string::npos) << joined;
   // The reason in words, on the row's second line (with the checkpoint's name),
   // and on no other row.
   const std::string banner = "CANNOT BE FLOWN: " + LegProblem(plan.legs[1]);
   int banners = 0;
-  for (std::size_t n = 0; n < pdf.lines.size(); ++n) {
-    if (pdf.lines[n].find("CANNOT BE FLOWN") == std::string::npos) continue;
+  for (const std::string& line : pdf.lines) {
+    if (line.find("CANNOT BE FLOWN") == std::string::npos) continue;
     ++banners;
-    EXPECT_NE(pdf.lines[n].find(banner), std::string::npos) << pdf.lines[n];
-    EXPECT_NE(pdf.lines[n].find("Kingman"), std::string::npos) << pdf.lines[n];
+    EXPECT_NE(line.find(banner), std::string::npos) << line;
+    EXPECT_NE(line.find("Kingman"), std::string::npos) << line;
   }
   EXPECT_EQ(banners, 1);
   // The later leg's running totals cannot be known either.
@@ -187,9 +254,169 @@ TEST(NavLog, ALegThatCannotBeFlownSaysSoInItsRow) {
   EXPECT_EQ(next.back(), Unavailable(5));
 }
 
+// A leg to the pole has no distance: its row shows stars, and so does every
+// distance still to go that would include it, and the total; the distances
+// beyond it are known.
+TEST(NavLog, ADistanceThatCannotBeKnownIsStarsAndSoIsEverySumOfIt) {
+  Route route = fixtures::TourRoute(4);
+  route.points[2].RouteLatDeg = 90;  // KIGM moved to the pole
+  const Plan plan = ComputePlan(fixtures::ReadyPlan(route), route);
+  ASSERT_EQ(plan.legs[1].Status, LegStatus::kNoSolution);
+  const PagesPdf pdf(plan);
+  const std::vector<std::string> departure = pdf.Row("KPHX");
+  ASSERT_GE(departure.size(), 3u);
+  EXPECT_EQ(departure[departure.size() - 2], "******") << "the distance to go from the departure";
+  for (const auto& words : pdf.Rows({"KPRC", "TOC"})) {
+    EXPECT_NE(std::find(words.begin(), words.end(), "******"), words.end()) << words[0];
+  }
+  std::string kigm;
+  for (const std::string& w : pdf.Row("KIGM")) kigm += w + " ";
+  EXPECT_NE(kigm.find("****** "), std::string::npos) << kigm;
+  EXPECT_EQ(kigm.find(" 0.0 "), std::string::npos) << kigm;
+  const std::vector<std::string> last = Figures(pdf.Row("KGCN"));
+  ASSERT_FALSE(last.empty());
+  EXPECT_EQ(last[kRem], "0.0");
+  std::string totals;
+  for (const std::string& line : pdf.lines) {
+    if (Words(line).size() > 1 && Words(line)[0] == "Totals") totals = line;
+  }
+  EXPECT_NE(totals.find("******"), std::string::npos) << totals;
+}
+
+// Twelve legs at 12,500 ft between waypoints of five letters: the oxygen alert
+// names every leg within the page's width, on as many lines as it takes.
+TEST(NavLog, ALongAlertWrapsWithinThePage) {
+  std::vector<fixtures::Airport> points;
+  static const char* const kIds[] = {"X0001", "X0002", "X0003", "X0004", "X0005", "X0006", "X0007",
+                                     "X0008", "X0009", "X0010", "X0011", "X0012", "X0013"};
+  for (int n = 0; n < 13; ++n) points.push_back({kIds[n], "", 33, double(n * 5), 111, 0, -10, 1000});
+  const Route route = fixtures::MakeRoute(points);
+  const Plan plan = ComputePlan(fixtures::ReadyPlan(route, fixtures::kTurboArrow, {12500, 0, 0, 72, 65, 500}), route);
+  ASSERT_TRUE(plan.OxygenAlert);
+  const PagesPdf pdf(plan);
+  std::string alerts;
+  for (const std::string& line : pdf.lines) alerts += line + " ";
+  for (int n = 0; n < 12; ++n) {
+    const std::string leg = std::string(kIds[n]) + "-" + kIds[n + 1];
+    EXPECT_NE(alerts.find(leg), std::string::npos) << leg;
+  }
+  // No word past the page's right margin (landscape, 792 pt wide).
+  std::istringstream boxes(Poppler("pdftotext -bbox '" + pdf.path.string() + "' -"));
+  for (std::string line; std::getline(boxes, line);) {
+    double x_max = 0;
+    const std::size_t at = line.find("xMax=\"");
+    if (at == std::string::npos) continue;
+    x_max = std::stod(line.substr(at + 6));
+    EXPECT_LE(x_max, 792 - 18) << line;
+  }
+}
+
+// What a pilot writes in: the compass card's deviation and compass heading, the
+// actual ground speed and time, the time off; the heading gives the date, the
+// registration of the loading and the fuel required against the fuel on board;
+// the first point reached with less than the reserve is marked.
+TEST(NavLog, ThePageHasWhatAPilotWritesIn) {
+  const auto& tour = fixtures::ArizonaTour();
+  const Route route = fixtures::MakeRoute({tour[0], tour[1], tour[2], tour[3]});
+  FlightPlanState in = fixtures::ReadyPlan(route, fixtures::kSkyhawk, {7500, 270, 15, 14, 65, 500});
+  in.LoadedGrossWeight = 2100;
+  in.LoadedMaxGross = 2300;
+  in.LoadedCg = in.LoadedRearCgLimit = 43;
+  in.LoadedRegistration = "N5172N";
+  const Plan plan = ComputePlan(in, route);
+  const PagesPdf pdf(plan);
+  const std::vector<std::string> head = Words(pdf.lines.at([&] {
+    for (std::size_t n = 0; n < pdf.lines.size(); ++n) {
+      if (Words(pdf.lines[n]).size() > 1 && Words(pdf.lines[n])[0] == "Checkpoint") return n;
+    }
+    return std::size_t{0};
+  }()));
+  for (const char* column : {"Dev", "CH", "ATE", "ETA", "ATA"}) {
+    EXPECT_NE(std::find(head.begin(), head.end(), column), head.end()) << column;
+  }
+  EXPECT_TRUE(pdf.Has("est")) << "estimated and actual ground speed";
+  EXPECT_TRUE(pdf.Has("act"));
+  EXPECT_TRUE(pdf.Has("TIME OFF"));
+  EXPECT_TRUE(pdf.Has("ETD"));
+  EXPECT_TRUE(pdf.Has("Date: 5 Jan 2026"));
+  EXPECT_TRUE(pdf.Has("Aircraft: Cessna 172N, N5172N"));
+  // 30 minutes at 65 % of 10.5 gal/h.
+  const std::string required = "Fuel required: " + FormatFixed(plan.PlanFuelUsed + 0.65 * 10.5 / 2, 0, 1) +
+                               " gal (trip " + FormatFixed(plan.PlanFuelUsed, 0, 1) + " + reserve 3.4 for 30 min)" +
+                               " against 14.0 gal on board";
+  EXPECT_TRUE(pdf.Has(required)) << required << "\n" << pdf.text;
+  // The fuel left at each point: the first below 3.4 gal is marked, once, on
+  // the second line of its row.
+  const auto rows = pdf.Rows(RowNames(plan));
+  std::string first_below;
+  for (const auto& words : rows) {
+    const std::vector<std::string> f = Figures(words);
+    if (!f.empty() && std::stod(f[kFuelRem]) < 3.4) {
+      first_below = words[0];
+      break;
+    }
+  }
+  ASSERT_FALSE(first_below.empty()) << pdf.text;
+  std::vector<std::string> marked;
+  for (std::size_t n = 1; n < pdf.lines.size(); ++n) {
+    const std::string& line = pdf.lines[n];
+    if (line.find("RESERVE") != std::string::npos && line.find("first point") == std::string::npos) {
+      marked.push_back(Words(pdf.lines[n - 1]).at(0));
+    }
+  }
+  EXPECT_EQ(marked, std::vector<std::string>{first_below});
+  EXPECT_TRUE(pdf.Has("RESERVE: the first point reached with less than the 30-minute reserve (3.4 gal) on board."));
+  // Without a loading, no registration.
+  in.LoadedGrossWeight = 0;
+  EXPECT_FALSE(PagesPdf(ComputePlan(in, route)).Has("N5172N"));
+}
+
+// More rows than a sheet holds go on on a second, each headed with its page.
+// With a departure time the heading gives the ETD and the flight's date, and
+// every row the time at its point; without one they stay blank for the pilot.
+TEST(NavLog, ADepartureTimeGivesTheEtdAndEachRowsEta) {
+  std::tm tm{};
+  tm.tm_year = 2026 - 1900, tm.tm_mon = 0, tm.tm_mday = 6, tm.tm_hour = 23, tm.tm_min = 40;
+  const Plan plan = SampleRouting(timegm(&tm));
+  const PagesPdf pdf(plan);
+  EXPECT_TRUE(pdf.Has("Date: 6 Jan 2026")) << "the flight's, not the printing's";
+  const std::string etd = pdf.text.substr(pdf.text.find("ETD"), 300);
+  EXPECT_NE(etd.find("2340Z"), std::string::npos) << etd;
+  const auto rows = pdf.Rows(RowNames(plan));
+  ASSERT_EQ(rows.size(), plan.NavLog.size() + 1) << pdf.text;
+  for (std::size_t n = 0; n < plan.NavLog.size(); ++n) {
+    const NavLogRow& row = plan.NavLog[n];
+    SCOPED_TRACE(row.Name);
+    ASSERT_FALSE(row.EtaText.empty());
+    EXPECT_NE(std::find(rows[n + 1].begin(), rows[n + 1].end(), row.EtaText), rows[n + 1].end());
+  }
+  EXPECT_EQ(plan.NavLog.back().EtaText.substr(0, 1), "0") << "the destination after midnight";
+  const PagesPdf blank(SampleRouting());
+  EXPECT_FALSE(blank.Has("2340Z"));
+  for (const auto& words : blank.Rows(RowNames(plan))) {
+    for (const std::string& w : words) EXPECT_FALSE(w.size() == 5 && w.back() == 'Z') << w;
+  }
+}
+
+TEST(NavLog, RowsBeyondASheetGoOnOnTheNext) {
+  Route route = fixtures::TourRoute(13);
+  FlightPlanState in = fixtures::ReadyPlan(route);
+  for (int k = 0; k < 12; ++k) in.LegInputs[k].LegAltitude = k % 2 == 1 ? 9500 : 7500;  // a climb on every other leg
+  const Plan plan = ComputePlan(in, route);
+  const std::vector<DrawnPage> pages = NavLogPages(plan, kPrinted);
+  ASSERT_EQ(pages.size(), 2u);
+  const PagesPdf pdf(plan);
+  EXPECT_TRUE(pdf.Has("page 1 of 2"));
+  EXPECT_TRUE(pdf.Has("page 2 of 2"));
+  std::size_t checkpoints = 0;
+  for (const auto& point : plan.points) checkpoints += pdf.Rows({point.RouteId}).size();
+  EXPECT_EQ(checkpoints, plan.points.size()) << "every checkpoint once";
+  EXPECT_EQ(pdf.Rows({"TOC", "TOD"}).size() + checkpoints, plan.NavLog.size() + 1);
+}
+
 TEST(NavLog, APlanWithALoadingAddsItsEnvelope) {
-  Plan plan = FiveLegPlan();
-  EXPECT_EQ(PlanPages(plan).size(), 1u) << "no loading: the nav log only";
+  Plan plan = SampleRouting();
+  EXPECT_EQ(PlanPages(plan, kPrinted).size(), 1u) << "no loading: the nav log only";
   plan.LoadedGrossWeight = 2079;
   plan.LoadedCg = 43.3;
   plan.LoadedMaxGross = 2300;
@@ -202,7 +429,7 @@ TEST(NavLog, APlanWithALoadingAddsItsEnvelope) {
   plan.LoadedZeroFuelWithin = true;
   plan.LoadedRegistration = "N5172N";
   plan.Wb = WeightBalance::kWithinLimits;
-  const std::vector<DrawnPage> pages = PlanPages(plan);
+  const std::vector<DrawnPage> pages = PlanPages(plan, kPrinted);
   ASSERT_EQ(pages.size(), 2u);
   EXPECT_FALSE(pages[1].landscape);
   std::string bytes, error;
@@ -215,6 +442,17 @@ TEST(NavLog, APlanWithALoadingAddsItsEnvelope) {
   EXPECT_NE(text.find("Takeoff 2079.0 lbs, 43.3 in"), std::string::npos) << text;
   EXPECT_NE(text.find("Zero fuel 1839.0 lbs, 42.7 in"), std::string::npos) << text;
   EXPECT_NE(text.find("The loading is within limits."), std::string::npos) << text;
+}
+
+// Text cut to lines that a width holds, between words; a word longer than a
+// line is cut where the line ends. Measured one unit a character.
+TEST(WrapText, CutsBetweenWordsAndCutsOnlyAWordTooLongForALine) {
+  const auto measure = [](const std::string& s) { return static_cast<double>(s.size()); };
+  EXPECT_EQ(WrapText("OXYGEN: at 12,500 feet (A-B, C-D).", 14, measure),
+            (std::vector<std::string>{"OXYGEN: at", "12,500 feet", "(A-B, C-D)."}));
+  EXPECT_EQ(WrapText("short", 14, measure), (std::vector<std::string>{"short"}));
+  EXPECT_EQ(WrapText("ab ABCDEFGHIJ", 4, measure), (std::vector<std::string>{"ab", "ABCD", "EFGH", "IJ"}));
+  EXPECT_TRUE(WrapText("", 4, measure).empty());
 }
 
 }  // namespace

@@ -73,10 +73,11 @@ TEST(ShowFlightPlan, LegRowTotalsAndRemainingOfTheTwoPointPlan) {
   s.Show();
   const Plan& p = s.plan();
   // KPHX to KPRC: 75.9 nm on 335 magnetic (344.3 true, variation 9.6 east), a
-  // wind from the left at 270/15 asks about 7 degrees left.
+  // wind from the left at 270/15 (14.4 kt across) asks 8 degrees left of the 104
+  // kt flown at 65 % and 9500 ft: asin(14.44 / 104) = 7.98.
   s.Expect(2, 7, "KPHX-KPRC", kWhite);
   s.Expect(14, 7, "335", kWhite);
-  s.Expect(20, 7, "-7", kWhite);
+  s.Expect(20, 7, "-8", kWhite);
   s.Expect(25, 7, " 9500", kWhite);
   s.Expect(31, 7, "  75.9", kWhite);
   s.Expect(39, 7, FormatFixed(p.legs[0].LegGroundSpeed, 4, 0), kWhite);
@@ -104,7 +105,7 @@ TEST(ShowFlightPlan, WindCorrectionTexts) {
   struct Case {
     int wind_dir, wind_speed;
     const char* text;
-  } cases[] = {{165, 15, " 0"}, {75, 20, "+1"}, {270, 15, "-7"}, {360, 0, " 0"}};
+  } cases[] = {{165, 15, " 0"}, {75, 20, "+1"}, {270, 15, "-8"}, {360, 0, " 0"}};
   for (const auto& c : cases) {
     PlanScreen s(2);
     s.prog.plan.LegInputs[0].LegWindDir = c.wind_dir;
@@ -210,6 +211,38 @@ TEST(ShowFlightPlan, AircraftWithoutTakeoffFiguresShowsNotAvail) {
   s.prog.plan.PlanGroundRun = 0;
   s.Show();
   s.Expect(66, 15, "Not Avail", kWhite);
+  EXPECT_EQ(s.prog.con.TextAt(66, 15, 14), "Not Avail     ") << "no unit after it";
+}
+
+// A figure that fills its field keeps a blank from its label and from its unit:
+// the unit moves on where the line has room. Figures that fit stay where they
+// were.
+TEST(ShowFlightPlan, FiguresThatFillTheirFieldKeepABlankEachSide) {
+  struct Case {
+    int climb_speed, cruise_speed;
+    double descent;
+    const char* speeds;  // from column 24
+    const char* descent_text;  // from column 26
+    int nm_col;
+  } cases[] = {
+      {75, 115, 12.8, "75/115 kts", "t 12.8 nm ", 33},
+      {200, 340, 110.04, "200/340 kts", "t 110.0 nm", 34},
+      {200, 34, -10.4, "200/34 kts", "t -10.4 nm", 34},
+      {99, 99, -1.25, "99/99  kts", "t -1.3 nm ", 33},
+  };
+  for (const auto& c : cases) {
+    PlanScreen s(2);
+    s.prog.plan.PlanClimbSpeed = c.climb_speed;
+    s.prog.plan.PlanCruiseSpeed = c.cruise_speed;
+    s.Show();
+    Plan p = s.plan();
+    p.DescentDistance = c.descent;
+    s.prog.con.WriteAt(1, 15, 7, std::string(80, ' '));
+    ShowTakeoffBox(s.prog.con, p);
+    EXPECT_EQ(s.prog.con.TextAt(24, 3, static_cast<int>(std::string(c.speeds).size())), c.speeds);
+    EXPECT_EQ(s.prog.con.TextAt(26, 15, 10), c.descent_text);
+    s.Expect(c.nm_col, 15, "nm", kCyan);
+  }
 }
 
 TEST(CheckAlerts, BannersOfRow24) {
@@ -304,7 +337,10 @@ TEST(ShowFlightPlan, LegThatCannotBeComputedShowsStarsForItsCourse) {
   ASSERT_EQ(s.plan().legs[1].Status, LegStatus::kNoSolution);
   s.Expect(14, 8, "***", kWhite);
   s.Expect(20, 8, "***", kWhite);
+  s.Expect(31, 8, "******", kWhite);  // no distance either, not 0.0
   s.Expect(39, 8, "****", kWhite);
+  // A total distance without the leg's would be a partial sum shown as the whole.
+  s.Expect(31, 10, "******", kWhite);
   s.Expect(kNotFlyableColumn, 24, kNotFlyableBanner, kLightRed | kBlink);
 }
 
@@ -315,7 +351,8 @@ TEST(ShowFlightPlan, WindStrongerThanAnAirspeedMakesTheLegUnflyable) {
     int cruise_speed;
     LegStatus status;
     const char* wca;
-  } cases[] = {{115, LegStatus::kNoClimbWindSolution, "-44"}, {78, LegStatus::kNoWindSolution, "***"}};
+  // 115 kt at 65 % and 9500 ft is 104 kt: asin(-80 / 104) = -50.3.
+  } cases[] = {{115, LegStatus::kNoClimbWindSolution, "-50"}, {78, LegStatus::kNoWindSolution, "***"}};
   for (const auto& c : cases) {
     PlanScreen s(2);
     s.prog.plan.PlanCruiseSpeed = c.cruise_speed;
@@ -337,13 +374,36 @@ TEST(ShowFlightPlan, FiguresWithoutADivisorShowStars) {
   s.prog.plan.DescentRate = 0;
   s.prog.plan.PlanClimbGph = 0;
   s.Show();
-  s.Expect(27, 15, "*****", kWhite);  // descent point
+  s.Expect(28, 15, "*****", kWhite);  // descent point, a blank after "at"
+  s.Expect(34, 15, "nm", kCyan);
   s.Expect(31, 11, "******", kWhite);  // range
   s.Expect(52, 11, "  ****", kWhite);  // reserve time
   s.Expect(75, 11, " 40.0", kWhite);   // the fuel is all still there
   s.Expect(2, 15, "Start    0 fpm descent at", kCyan);
   EXPECT_EQ(s.prog.con.TextAt(32, 24, 16), std::string(16, ' '));
   EXPECT_EQ(s.prog.con.TextAt(kNotFlyableColumn, 24, 15), std::string(15, ' '));
+}
+
+// A last leg of no length has no course and so no ground speed: the descent
+// point and the range at the destination, worked out at the last leg's cruise
+// ground speed, are unknown whatever its wind, not made up on a course of 000.
+TEST(ShowFlightPlan, ALastLegOfNoLengthLeavesTheDescentAndTheRangeUnknown) {
+  fixtures::Airport twin = fixtures::kFlagstaff;
+  twin.id = "ZZFLG";
+  for (int wind_dir : {180, 360}) {
+    PlanScreen s(2);
+    s.prog.route = fixtures::MakeRoute({fixtures::kPhoenix, fixtures::kFlagstaff, twin});
+    s.prog.plan = fixtures::ReadyPlan(s.prog.route);
+    s.prog.plan.LegInputs[1].LegWindDir = wind_dir;
+    s.prog.plan.LegInputs[1].LegWindSpeed = 40;
+    s.Show();
+    SCOPED_TRACE(wind_dir);
+    ASSERT_EQ(s.plan().legs[1].Status, LegStatus::kZeroLength);
+    s.Expect(39, 8, "****", kWhite);     // its ground speed
+    s.Expect(31, 12, "******", kWhite);  // range at the destination
+    s.Expect(52, 12, FormatPlanTime(s.plan().ReserveHours, s.plan().ReserveMinutes), kWhite);  // time is known
+    s.Expect(28, 16, "*****", kWhite);   // descent point
+  }
 }
 
 TEST(ShowFlightPlan, RepeatedWaypointIsALegOfNoLength) {

@@ -118,19 +118,26 @@ TEST(WindTriangle, NoSolutionWithoutHeadway) {
   }
 }
 
-TEST(LegGroundSpeeds, PowerFactorRoundingAndSign) {
+// The power and the altitude penalty correct the airspeed, in whole knots; the
+// wind triangle at that airspeed gives the WCA and the cruise ground speed, so a
+// pilot's computer gives them back from TC, wind and TAS. TAS 120 kt at 75 %,
+// wind 20 kt, course 090. Hand-worked:
+// - 65 %: 0.92 * 120 = 110.4 -> 110 kt, and the full 20 kt of tailwind: 130.
+// - 45 %: 0.76 * 120 = 91.2 -> 91 kt, 111.
+// - wind from 360: W = asin(-20 / 120) = -9.594 -> -10, 120 cos 9.594 = 118.32.
+// - 65 % with a penalty of 3.4 kt: 110.4 - 3.4 = 107 kt, W = asin(-20 / 107) =
+//   -10.77 -> -11 (the 75 % airspeed would give -10), 107 cos 10.77 = 105.12.
+TEST(LegGroundSpeeds, TheWindMeetsTheAirspeedCorrectedForPowerAndAltitude) {
   struct Case {
     int wind_dir;
-    double power;
+    double power, penalty;
+    int tas;
     double cruise_gs;
     int wca;
     const char* sign;
   } cases[] = {
-      {270, 75, 140, 0, ""},    // factor 1
-      {270, 65, 129, 0, ""},    // 0.92 * 140 = 128.8
-      {270, 45, 106, 0, ""},    // 0.76 * 140 = 106.4
-      {360, 75, 118, -10, ""},  // -9.59 rounds to -10
-      {180, 75, 118, 10, "+"},
+      {270, 75, 0, 120, 140, 0, ""},    {270, 65, 0, 110, 130, 0, ""},   {270, 45, 0, 91, 111, 0, ""},
+      {360, 75, 0, 120, 118, -10, ""},  {180, 75, 0, 120, 118, 10, "+"}, {360, 65, 3.4, 107, 105, -11, ""},
   };
   for (const auto& c : cases) {
     FlightPlanState plan;
@@ -140,12 +147,21 @@ TEST(LegGroundSpeeds, PowerFactorRoundingAndSign) {
     PlanLeg leg;
     leg.LegWindDir = c.wind_dir;
     leg.LegWindSpeed = 20;
-    LegGroundSpeeds(plan, leg, 0, 90);
-    EXPECT_EQ(leg.LegCruiseGs, c.cruise_gs) << c.wind_dir << " at " << c.power;
-    EXPECT_EQ(leg.LegWca, c.wca) << c.wind_dir;
-    EXPECT_EQ(leg.LegWcaSign, c.sign) << c.wind_dir;
+    LegGroundSpeeds(plan, leg, 0, 90, c.penalty);
+    SCOPED_TRACE(testing::Message() << c.wind_dir << " at " << c.power << " %, penalty " << c.penalty);
+    EXPECT_EQ(leg.LegTas, c.tas);
+    EXPECT_EQ(leg.LegCruiseGs, c.cruise_gs);
+    EXPECT_EQ(leg.LegWca, c.wca);
+    EXPECT_EQ(leg.LegWcaSign, c.sign);
     EXPECT_EQ(leg.Status, LegStatus::kOk);
   }
+  // A penalty that leaves no airspeed leaves no ground speed.
+  FlightPlanState plan;
+  plan.PlanClimbSpeed = 80;
+  plan.PlanCruiseSpeed = 120;
+  PlanLeg leg;
+  LegGroundSpeeds(plan, leg, 0, 90, 120);
+  EXPECT_EQ(leg.Status, LegStatus::kNoGroundSpeed);
 }
 
 // The wind correction angle is the cruise's: it stands when only the climb fails.
@@ -171,7 +187,7 @@ TEST(LegGroundSpeeds, FailedSolutionMarksTheLegByWhichSpeedFailed) {
     leg.LegWindDir = 360;
     leg.LegWindSpeed = 20;
     leg.LegDensityAlt = c.density_alt;
-    LegGroundSpeeds(plan, leg, 1000, 90);
+    LegGroundSpeeds(plan, leg, 1000, 90, 0);
     EXPECT_EQ(leg.Status, c.status) << c.climb_speed << " to " << c.density_alt;
     EXPECT_EQ(leg.LegWca, c.wca) << c.climb_speed;
   }

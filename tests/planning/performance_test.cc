@@ -45,8 +45,10 @@ TEST(ComputeLeg, ClimbThatDoesNotEndWithinItsLegGoesOnInTheNext) {
   // The second leg climbs on from the altitude reached.
   EXPECT_NEAR(r.legs[1].LegClimbRateStart, 700 - 700 / 14.3 * 3.20639, 0.01);
   EXPECT_NEAR(r.legs[1].LegClimbTime, 0.298294, 1e-6);
-  EXPECT_NEAR(r.legs[1].LegGroundSpeed, 92.29997, 1e-4);
-  EXPECT_NEAR(r.legs[1].LegFuel, 4.38289, 1e-5);
+  // Its cruise at 115 - 1.5 = 113.5 -> 114 kt.
+  EXPECT_EQ(r.legs[1].LegTas, 114);
+  EXPECT_NEAR(r.legs[1].LegGroundSpeed, 92.48224, 1e-4);
+  EXPECT_NEAR(r.legs[1].LegFuel, 4.37481, 1e-5);
   EXPECT_EQ(r.legs[0].Status, LegStatus::kOk);
   EXPECT_EQ(r.legs[1].Status, LegStatus::kOk);
 }
@@ -55,34 +57,36 @@ TEST(ComputeLeg, LevelLegFliesAtCruiseSpeedLessPenalty) {
   const Route route = MeridianRoute();
   FlightPlanState plan = CalmPlan(route, 9500, 9500, 65);
   const Plan r = ComputePlan(plan, route);
-  // 9.5 thousand ft: penalty 1.5 kt; 65 % is below the 72 % available, so f = 0.65.
+  // 9.5 thousand ft: penalty 1.5 kt, so 0.92 * 115 - 1.5 = 104.3 -> 104 kt; 65 %
+  // is below the 72 % available, so f = 0.65.
   EXPECT_EQ(r.legs[1].LegClimbTime, 0);
   EXPECT_EQ(r.legs[1].LegClimbDist, 0);
-  EXPECT_EQ(r.legs[1].LegCruiseGs, 106);
-  EXPECT_NEAR(r.legs[1].LegGroundSpeed, 104.5, 1e-9);
-  EXPECT_NEAR(r.legs[1].LegFuel, 0.65 * 10.5 * 50 / 104.5, 1e-9);
+  EXPECT_EQ(r.legs[1].LegTas, 104);
+  EXPECT_EQ(r.legs[1].LegCruiseGs, 104);
+  EXPECT_NEAR(r.legs[1].LegGroundSpeed, 104, 1e-9);
+  EXPECT_NEAR(r.legs[1].LegFuel, 0.65 * 10.5 * 50 / 104, 1e-9);
   EXPECT_EQ(r.legs[1].LegFixedFuel, 0);
 }
 
 // A leg lower than the altitude reached so far has no climb: climb time and
-// distance 0, flown and fuelled as a cruise at its own altitude without the
-// altitude penalty. So is a first leg below the departure's density altitude.
+// distance 0, flown and fuelled as a level leg at its own altitude, its altitude
+// penalty included. So is a first leg below the departure's density altitude.
 // Legs due north on 111 W, calm, distances in whole minutes of latitude.
 // Hand-worked, with sigma(h) = 1 - (3.2 - 0.028 h) h / 100 and f = the set power
 // where it is below sigma at the leg's altitude, else sigma:
-// - C172 at 65 %, 9500 then 3500 ft over 30 nm from sea level: cruise ground
-//   speed 0.92 * 115 = 105.8 -> 106 kt; 30 / 106 = 0.283019 h; sigma(3.5) =
-//   0.89143, f = 0.65: 0.65 * 10.5 * 0.283019 = 1.931604 gal (the climb model
-//   charged 0.1 gal).
-// - Citation at 75 %, 25000 then 10000 ft over 30 nm: 350 kt, 0.085714 h;
-//   sigma(10) = 0.708 < 0.75, f = 0.708: 0.708 * 180 * 0.085714 = 10.923429 gal.
+// - C172 at 65 %, 9500 then 3500 ft over 30 nm from sea level: airspeed 0.92 *
+//   115 - 4.5 = 101.3 -> 101 kt; 30 / 101 = 0.297030 h; sigma(3.5) = 0.89143,
+//   f = 0.65: 0.65 * 10.5 * 0.297030 = 2.027228 gal.
+// - Citation at 75 %, 25000 then 10000 ft over 30 nm: 350 - 2 * 35 = 280 kt,
+//   0.107143 h; sigma(10) = 0.708 < 0.75, f = 0.708: 0.708 * 180 * 0.107143 =
+//   13.654286 gal.
 // - C172 at 75 % from 3000 ft on a standard day, first leg at 2500 ft over 60 nm:
-//   115 kt, 0.521739 h; sigma(2.5) = 0.92175, f = 0.75; fuel 1.47 (start and taxi)
-//   + 0.75 * 10.5 * 0.521739 = 5.578696 gal.
+//   115 - 5.5 = 109.5 -> 110 kt, 0.545455 h; sigma(2.5) = 0.92175, f = 0.75; fuel
+//   1.47 (start and taxi) + 0.75 * 10.5 * 0.545455 = 5.765455 gal.
 // - Citation at 75 % from 5000 ft at 100 F (58.5 F above standard: density
-//   altitude 8703 ft), first leg at 4000 ft (7703 ft) over 60 nm: 350 kt,
-//   0.171429 h; sigma(7.703) = 0.770117, f = 0.75; 25.2 + 0.75 * 180 * 0.171429 =
-//   48.342857 gal.
+//   altitude 8703 ft), first leg at 4000 ft (7703 ft) over 60 nm: 350 - 2 *
+//   37.297 = 275.4 -> 275 kt, 0.218182 h; sigma(7.703) = 0.770117, f = 0.75;
+//   25.2 + 0.75 * 180 * 0.218182 = 54.654545 gal.
 TEST(ComputeLeg, LowerLegHasNoClimbAndIsFlownAsCruiseAtItsOwnAltitude) {
   struct Case {
     const fixtures::AircraftProfile* aircraft;
@@ -93,11 +97,11 @@ TEST(ComputeLeg, LowerLegHasNoClimbAndIsFlownAsCruiseAtItsOwnAltitude) {
     double ground_speed, ete, fuel;
     const char* why;
   } cases[] = {
-      {&fixtures::kSkyhawk, 0, 59, 65, 9500, 3500, 50, 30, 1, 106, 0.283019, 1.931604, "C172 descending"},
-      {&fixtures::kCitation, 0, 59, 75, 25000, 10000, 50, 30, 1, 350, 0.085714, 10.923429, "jet descending"},
-      {&fixtures::kSkyhawk, 3000, 48.5, 75, 2500, 2500, 60, 30, 0, 115, 0.521739, 5.578696,
+      {&fixtures::kSkyhawk, 0, 59, 65, 9500, 3500, 50, 30, 1, 101, 0.297030, 2.027228, "C172 descending"},
+      {&fixtures::kCitation, 0, 59, 75, 25000, 10000, 50, 30, 1, 280, 0.107143, 13.654286, "jet descending"},
+      {&fixtures::kSkyhawk, 3000, 48.5, 75, 2500, 2500, 60, 30, 0, 110, 0.545455, 5.765455,
        "C172 first leg below the airport"},
-      {&fixtures::kCitation, 5000, 100, 75, 4000, 4000, 60, 30, 0, 350, 0.171429, 48.342857,
+      {&fixtures::kCitation, 5000, 100, 75, 4000, 4000, 60, 30, 0, 275, 0.218182, 54.654545,
        "jet first leg below the departure's density altitude"},
   };
   for (const auto& c : cases) {
@@ -121,6 +125,29 @@ TEST(ComputeLeg, LowerLegHasNoClimbAndIsFlownAsCruiseAtItsOwnAltitude) {
       EXPECT_EQ(r.ClimbMinutes, 0) << c.why;
       EXPECT_EQ(r.ClimbDistance, 0) << c.why;
     }
+  }
+}
+
+// A lower leg costs what the same leg flown level costs, never less: KPHX-KFLG
+// higher than, or at, the altitude of KFLG-KABQ.
+TEST(ComputeLeg, ALowerLegNeverCostsLessThanTheSameLegFlownLevel) {
+  const fixtures::Airport albuquerque = {"KABQ", "Albuquerque", 35, 2.4, 106, 36.5, -8.7, 5355};
+  const Route route = fixtures::MakeRoute({fixtures::kPhoenix, fixtures::kFlagstaff, albuquerque});
+  struct Case {
+    const fixtures::AircraftProfile* aircraft;
+    double altitude, higher;
+  } cases[] = {{&fixtures::kCitation, 9000, 15000}, {&fixtures::kSkyhawk, 4000, 9500}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.aircraft->name);
+    FlightPlanState in = fixtures::ReadyPlan(route, *c.aircraft, {c.altitude, 270, 15, 1000, 75, 500});
+    const Plan level = ComputePlan(in, route);
+    in.LegInputs[0].LegAltitude = c.higher;
+    const Plan lower = ComputePlan(in, route);
+    ASSERT_EQ(lower.legs[1].Status, LegStatus::kOk);
+    ASSERT_EQ(lower.legs[1].LegClimbTime, 0);
+    EXPECT_NEAR(lower.legs[1].LegEte, level.legs[1].LegEte, 1e-12);
+    EXPECT_NEAR(lower.legs[1].LegFuel, level.legs[1].LegFuel, 1e-12);
+    EXPECT_EQ(lower.legs[1].LegGroundSpeed, level.legs[1].LegGroundSpeed);
   }
 }
 
@@ -331,15 +358,15 @@ TEST(ComputeLeg, LegTouchingThePoleIsClearedAndAddsNothing) {
 // is altitude. Leg 1 climbs calm to 5200 ft (about 11 nm of its 60); leg 2, due
 // north for 1 degree of latitude (60 nm), meets a wind of 80 kt.
 // Hand-worked for leg 2:
-// - level at 5200, wind 360/80: cruise 160 - 80 = 80 kt, 0.92 * 80 = 73.6 -> 74,
-//   penalty |8 - 5.2| = 2.8, 71.2 kt; 60 / 71.2 = 0.842697 h; 65 % is below the
-//   84.1 % available, so 0.65 * 12 * 0.842697 = 6.573034 gal.
-// - level at 5200, wind 270/80: W = asin(-80 / 160) = -30, 160 cos 30 = 138.564,
-//   0.92 * 138.564 = 127.48 -> 127, 124.2 kt; 60 / 124.2 = 0.483092 h;
-//   0.65 * 12 * 0.483092 = 3.768116 gal.
-// - lower, at 3200, wind 360/80: a lower leg is a cruise at its own altitude
-//   without the penalty, 74 kt, 60 / 74 = 0.810811 h; 65 % is below the 90.0 %
-//   available there, so 0.65 * 12 * 0.810811 = 6.324324 gal.
+// - level at 5200, wind 360/80: airspeed 0.92 * 160 less the penalty |8 - 5.2| =
+//   2.8: 144.4 -> 144 kt, 64 kt over the ground; 60 / 64 = 0.9375 h; 65 % is
+//   below the 84.1 % available, so 0.65 * 12 * 0.9375 = 7.3125 gal.
+// - level at 5200, wind 270/80: W = asin(-80 / 144) = -33.75 -> -34, 144 cos 33.75
+//   = 119.73 -> 120 kt; 60 / 120 = 0.5 h; 0.65 * 12 * 0.5 = 3.9 gal.
+// - lower, at 3200, wind 360/80: a lower leg is a level leg at its own altitude,
+//   penalty 4.8: 147.2 - 4.8 = 142.4 -> 142 kt, 62 kt over the ground, 60 / 62 =
+//   0.967742 h; 65 % is below the 90.0 % available there, so 0.65 * 12 *
+//   0.967742 = 7.548387 gal.
 // - climbing to 7200, wind 360/80: the climb has no headway: not flyable.
 TEST(ComputeLeg, ClimbAirspeedAgainstTheWindMattersOnlyOnALegThatClimbs) {
   struct Case {
@@ -350,9 +377,9 @@ TEST(ComputeLeg, ClimbAirspeedAgainstTheWindMattersOnlyOnALegThatClimbs) {
     int wca;
     const char* why;
   } cases[] = {
-      {5200, 360, true, 71.2, 0.842697, 6.573034, 0, "level, headwind above the climb speed"},
-      {5200, 270, true, 124.2, 0.483092, 3.768116, -30, "level, crosswind above the climb speed"},
-      {3200, 360, true, 74, 0.810811, 6.324324, 0, "lower, headwind above the climb speed"},
+      {5200, 360, true, 64, 0.9375, 7.3125, 0, "level, headwind above the climb speed"},
+      {5200, 270, true, 120, 0.5, 3.9, -34, "level, crosswind above the climb speed"},
+      {3200, 360, true, 62, 0.967742, 7.548387, 0, "lower, headwind above the climb speed"},
       {7200, 360, false, 0, 0, 0, 0, "climbing, headwind above the climb speed"},
   };
   const fixtures::AircraftProfile fast = {"Fast", 700, 70, 12, 160, 9, 14200, "  N", 60, 0, 0};

@@ -202,7 +202,7 @@ TEST(PlanForecast, AContinuedRoutingIsOfferedTheArrivalOfTheOneBefore) {
   ForecastDialog alone;
   alone.Keep(ThreeBulletins());
   alone.Run(first + kLeave);
-  const auto arrival = ComputePlan(alone.plan(), alone.route()).legs.back().LegEta;
+  const auto arrival = ComputePlan(alone.plan(), alone.route()).NavLog.back().Eta;
   ASSERT_TRUE(arrival);
 
   ForecastDialog d;

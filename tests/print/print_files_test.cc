@@ -88,6 +88,33 @@ TEST(PaperLayout, FormFeedEndsThePageAndATrailingOneAddsNoPage) {
   EXPECT_EQ(LayOutJob("").size(), 1u) << "an empty job is still one sheet";
 }
 
+// A job of forms keeps each form, up to its form feed, on one page however far
+// past 66 lines it runs (to the longest a sheet holds); continuous paper would
+// put its last lines on the next sheet.
+TEST(PaperLayout, AFormKeptWholeIsOnePageUpToItsFormFeed) {
+  struct Case {
+    int lines;
+    std::vector<std::size_t> whole;       // lines of each page, forms kept whole
+    std::size_t continuous;               // pages on continuous paper
+    const char* why;
+  };
+  for (const Case& c : {Case{60, {66}, 1, "short: a page of 66 lines"}, Case{67, {67}, 2, "one line over"},
+                        Case{kMaxFormLines, {kMaxFormLines}, 2, "the longest kept whole"},
+                        Case{kMaxFormLines + 1, {kMaxFormLines, 66}, 2, "longer: on the next page"}}) {
+    SCOPED_TRACE(c.why);
+    const std::string job = Lines(c.lines) + "\x0c" + Lines(2, "M") + "\x0c";
+    const std::vector<PrintedPage> pages = LayOutJob(job, true);
+    ASSERT_EQ(pages.size(), c.whole.size() + 1);
+    for (std::size_t n = 0; n < c.whole.size(); ++n) EXPECT_EQ(pages[n].lines.size(), c.whole[n]);
+    EXPECT_EQ(TextOf(pages[0].lines[0]), "L1");
+    const PrintedPage& last_of_form = pages[c.whole.size() - 1];
+    EXPECT_EQ(TextOf(last_of_form.lines[(c.lines - 1) % kMaxFormLines]), "L" + std::to_string(c.lines));
+    EXPECT_EQ(TextOf(pages.back().lines[0]), "M1") << "the next form on a page of its own";
+    EXPECT_EQ(pages.back().lines.size(), 66u);
+    EXPECT_EQ(LayOutJob(job).size(), c.continuous + 1) << "continuous paper";
+  }
+}
+
 TEST(PaperLayout, EscPCodesSetBoldPitchAndMargin) {
   const std::vector<PrintedPage> pages =
       LayOutJob("\x1b" "l\x07\x1b" "MAB\r\n\x1b" "Ebold\x1b" "F plain\r\n\x1b" "P\x1b" "l\x00pica\r\n\x1b" "E\x1b" "M\x1b" "l\x03\x1b@reset\r\n"s);
