@@ -13,6 +13,8 @@
 #include <string_view>
 
 #include "store/coding.h"
+#include "store/index_page.h"
+#include "store/index_walk.h"
 #include "store/store.h"
 
 namespace aero {
@@ -25,46 +27,34 @@ namespace {
 // Page and item layout
 // ---------------------------------------------------------------------------
 
-class Page {
+// The page view with the tree's changes to it.
+class Page : public PageView {
  public:
-  Page(std::uint8_t* data, int key_length) : d_(data), item_size_(ItemSize(key_length)) {}
-  int Count() const { return d_[page_layout::kItemCount]; }
-  void SetCount(int n) { d_[page_layout::kItemCount] = static_cast<std::uint8_t>(n); }
-  std::uint8_t* Item(int i) const { return d_ + page_layout::kFirstItem + (i - 1) * item_size_; }
-  // Child 0 is the left page, child i the right page of item i.
-  std::int32_t Child(int i) const { return GetI32(ChildField(i)); }
-  void SetChild(int i, std::int32_t page) { PutI32(ChildField(i), page); }
-  std::int32_t Ref(int i) const { return GetI32(Item(i) + item_layout::kDataRef); }
-  int KeyLengthOf(int i) const { return Item(i)[item_layout::kKeyLength]; }
-  std::string_view Key(int i) const {
-    return {reinterpret_cast<const char*>(Item(i) + item_layout::kKeyChars), static_cast<std::size_t>(KeyLengthOf(i))};
+  Page(std::uint8_t* data, int key_length) : PageView(data, key_length), w_(data) {}
+  std::uint8_t* Item(int i) const { return w_ + page_layout::kFirstItem + (i - 1) * ItemSize(); }
+  void SetCount(int n) { w_[page_layout::kItemCount] = static_cast<std::uint8_t>(n); }
+  void SetChild(int i, std::int32_t page) {
+    PutI32(i == 0 ? w_ + page_layout::kLeftPage : Item(i) + item_layout::kRightPage, page);
   }
-  bool IsLeaf() const { return Child(0) == 0; }
-  int item_size() const { return item_size_; }
   // Gives item i the reference and key of `other` (keeping its right page).
   void TakeEntryOf(int i, const std::uint8_t* other) {
     std::memcpy(Item(i) + item_layout::kDataRef, other + item_layout::kDataRef, kI32Bytes);
     std::memcpy(Item(i) + item_layout::kKeyLength, other + item_layout::kKeyLength,
-                static_cast<std::size_t>(item_size_ - item_layout::kKeyLength));
+                static_cast<std::size_t>(ItemSize() - item_layout::kKeyLength));
   }
 
   void Insert(int at, const std::uint8_t* item) {  // becomes item `at`
-    std::memmove(Item(at + 1), Item(at), static_cast<std::size_t>(Count() - at + 1) * item_size_);
-    std::memcpy(Item(at), item, item_size_);
+    std::memmove(Item(at + 1), Item(at), static_cast<std::size_t>(Count() - at + 1) * ItemSize());
+    std::memcpy(Item(at), item, ItemSize());
     SetCount(Count() + 1);
   }
   void Remove(int at) {
-    std::memmove(Item(at), Item(at + 1), static_cast<std::size_t>(Count() - at) * item_size_);
+    std::memmove(Item(at), Item(at + 1), static_cast<std::size_t>(Count() - at) * ItemSize());
     SetCount(Count() - 1);
   }
 
  private:
-  std::uint8_t* ChildField(int i) const {
-    return i == 0 ? d_ + page_layout::kLeftPage : Item(i) + item_layout::kRightPage;
-  }
-
-  std::uint8_t* d_;
-  int item_size_;
+  std::uint8_t* w_;
 };
 
 std::int32_t RightPageOf(const std::uint8_t* item) { return GetI32(item + item_layout::kRightPage); }
@@ -100,56 +90,6 @@ void FillPage(Page& page, std::int32_t left, Run& run, int from, int to) {
   if (to >= from) std::memcpy(page.Item(1), run.Item(from), static_cast<std::size_t>(to - from + 1) * run.item_size);
 }
 
-// ---------------------------------------------------------------------------
-// Key order and the search within a page
-// ---------------------------------------------------------------------------
-
-// Keys are at most five bytes: a plain loop beats a call to memcmp, and the
-// comparison is the innermost step of every search.
-int CompareKeys(std::string_view a, std::string_view b) {
-  const std::size_t n = std::min(a.size(), b.size());
-  for (std::size_t i = 0; i < n; ++i) {
-    const auto ca = static_cast<unsigned char>(a[i]);
-    const auto cb = static_cast<unsigned char>(b[i]);
-    if (ca != cb) return ca < cb ? -1 : 1;
-  }
-  return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
-}
-
-// What a search compares with: the key, and in a duplicates index either the
-// reference as a second key (add, delete) or "before every equal key" (find).
-struct Probe {
-  std::string_view key;
-  std::int32_t ref = 0;
-  bool duplicates = false;
-  bool with_ref = false;
-};
-
-int Compare(const Probe& probe, const Page& page, int i) {
-  int c = CompareKeys(probe.key, page.Key(i));
-  if (c != 0 || !probe.duplicates) return c;
-  if (!probe.with_ref) return -1;
-  const std::int32_t other = page.Ref(i);
-  return probe.ref < other ? -1 : (probe.ref > other ? 1 : 0);
-}
-
-struct Hit {
-  bool found;
-  int index;  // the equal item when found, else the number of items before the probe
-};
-
-Hit SearchPage(const Page& page, const Probe& probe) {
-  int left = 1, right = page.Count(), k = 0;
-  while (left <= right) {
-    k = (left + right) / 2;
-    int c = Compare(probe, page, k);
-    if (c <= 0) right = k - 1;
-    if (c >= 0) left = k + 1;
-  }
-  if (left - right > 1) return {true, k};
-  return {false, right};
-}
-
 // A page held in a cache slot.
 struct Held {
   Page page;
@@ -177,34 +117,6 @@ struct KeyIndex::Ops {
     StoreFatal(StoreOf(x), store_error::kIndexDamaged, x.file_.Name(), page);
   }
 
-  static bool ValidChild(const KeyIndex& x, std::int32_t page) { return page >= 0 && page < RecordCount(x.file_); }
-
-  // Whether item i sorts after item i - 1 as the tree requires: keys ascending, and
-  // in a duplicates index equal keys by ascending reference.
-  static bool InOrder(const KeyIndex& x, const Page& page, int i) {
-    const int c = CompareKeys(page.Key(i - 1), page.Key(i));
-    if (c != 0 || !x.allow_duplicates_) return c < 0;
-    return page.Ref(i - 1) < page.Ref(i);
-  }
-
-  // A page read from disk is checked before it is trusted: a crash or another tool
-  // may have left anything there. Everything the steps below rely on is checked:
-  // a count within a page, an inner page with at least one item (a separator to
-  // rebalance through), children inside the file and other than the page itself,
-  // all of one kind, key lengths within K and items in order.
-  static bool PageLooksSound(const KeyIndex& x, std::int32_t number, const Page& page) {
-    if (page.Count() > kPageItems || !ValidChild(x, page.Child(0)) || page.Child(0) == number) return false;
-    const bool leaf = page.IsLeaf();
-    if (!leaf && page.Count() < 1) return false;
-    for (int i = 1; i <= page.Count(); ++i) {
-      const std::int32_t child = page.Child(i);
-      if (!ValidChild(x, child) || (child == 0) != leaf || (!leaf && child == number)) return false;
-      if (page.KeyLengthOf(i) > x.key_len_) return false;
-      if (i > 1 && !InOrder(x, page, i)) return false;
-    }
-    return true;
-  }
-
   // The page through the cache, read and checked when it is not there; nullopt
   // for a damaged one (dropped from the cache), for a reader that must not end
   // the program.
@@ -213,7 +125,7 @@ struct KeyIndex::Ops {
     PageCache& cache = StoreOf(x).cache;
     CachedPage cached = cache.Fetch(x.file_, x.owner_, page_number);
     Page page(cached.data, x.key_len_);
-    if (cached.fresh && !PageLooksSound(x, page_number, page)) {
+    if (cached.fresh && !PageLooksSound(page, page_number, RecordCount(x.file_), x.allow_duplicates_)) {
       cache.DropPage(x.owner_, page_number);
       return std::nullopt;
     }
@@ -668,26 +580,12 @@ std::optional<std::int64_t> CountIndexKeys(KeyIndex& x) {
   using Ops = KeyIndex::Ops;
   StoreOperation op(Ops::StoreOf(x), "CountIndexKeys");
   Ops::RequireOpen(x);
-  if (x.root_ == 0) return 0;
-  std::vector<bool> seen(static_cast<std::size_t>(RecordCount(x.file_)), false);
-  struct Pending {
-    std::int32_t page;
-    int depth;
+  // Through the cache, each page checked as it is read: a damaged one ends the count.
+  const auto read = [&x](std::int32_t page) -> const std::uint8_t* {
+    const std::optional<Held> held = Ops::TryLoad(x, page);
+    return held ? held->page.Data() : nullptr;
   };
-  std::vector<Pending> pending{{x.root_, 1}};
-  std::int64_t keys = 0;
-  while (!pending.empty()) {
-    const Pending next = pending.back();
-    pending.pop_back();
-    if (next.depth > kMaxTreeDepth) return std::nullopt;
-    std::optional<Held> held = Ops::TryLoad(x, next.page);
-    if (!held || seen[static_cast<std::size_t>(next.page)]) return std::nullopt;
-    seen[static_cast<std::size_t>(next.page)] = true;
-    keys += held->page.Count();
-    if (held->page.IsLeaf()) continue;
-    for (int i = 0; i <= held->page.Count(); ++i) pending.push_back({held->page.Child(i), next.depth + 1});
-  }
-  return keys;
+  return CountTreeItems({x.root_, RecordCount(x.file_), x.key_len_, x.allow_duplicates_, read});
 }
 
 bool PrevKey(KeyIndex& x, std::int32_t& ref, std::string& key) {

@@ -63,7 +63,6 @@ class KeyIndex {
 
   bool IsOpen() const { return file_.IsOpen(); }
   const std::string& Name() const { return file_.Name(); }
-  int KeyLength() const { return key_len_; }
   // The root page in memory (0 for an empty tree); on disk after a flush or close.
   std::int32_t Root() const { return root_; }
   // The index file, for the store's own readers of its records.

@@ -4,14 +4,16 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <utility>
 
 #include "store/coding.h"
+#include "store/free_chain.h"
 #include "store/index_build.h"
+#include "store/index_walk.h"
 #include "store/keyindex.h"
 #include "store/recfile.h"
 #include "util/bounded_read.h"
@@ -27,7 +29,6 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr int kPageLen = PageLength(kWptKeyLen);
-constexpr int kItemLen = ItemSize(kWptKeyLen);
 // The findings kept: a file damaged throughout (gigabytes of zeros) would
 // otherwise give one for each of its millions of records. The rest are counted.
 constexpr std::size_t kKeptFindings = 100000;
@@ -92,9 +93,7 @@ Bytes HeaderOf(FileBytes& file, int rec_len) {
 // order (the index build's packing), so that keys are compared and kept without
 // a string each.
 using PackedKey = std::uint64_t;
-PackedKey Pack(const std::uint8_t* chars, std::size_t length) {
-  return MakeIndexPair(std::string_view(reinterpret_cast<const char*>(chars), length), 0).packed;
-}
+PackedKey Pack(std::string_view key) { return MakeIndexPair(key, 0).packed; }
 std::string Unpack(PackedKey key) {
   std::string text;
   const int length = static_cast<int>((key >> 16) & 0xFF);
@@ -143,40 +142,36 @@ class Checker {
   std::int64_t not_kept_ = 0;
 };
 
-// Follows a free chain that starts at `first` through bytes 0-3 of each record;
-// marks the records it reaches in `state` (which must hold 0 for unknown and
-// `other` for records already known to be something else) and returns how many it
-// reached.
-std::int32_t WalkFreeChain(Checker& check, const std::string& file, FileBytes& bytes, std::size_t rec_len,
-                           std::int32_t records, std::int32_t first, std::vector<std::uint8_t>& state,
-                           const char* unit) {
-  constexpr std::uint8_t kFree = 2;
-  std::int32_t length = 0;
-  std::string from = "header";
-  for (std::int32_t p = first; p != -1;) {
-    if (p < 1 || p >= records) {
-      check.Add(file, "free chain", "the link in the " + from + " names " + unit + " " + Str(p) + ", outside the file");
+// Follows a free chain (store/free_chain.h) through the records of `bytes` and
+// names where it goes wrong; `taken` names the records known to be in use.
+FreeChainWalk CheckFreeChain(Checker& check, const std::string& file, FileBytes& bytes, std::size_t rec_len,
+                             std::int32_t records, std::int32_t first, const std::function<bool(std::int32_t)>& taken,
+                             const char* unit) {
+  const auto link = [&bytes, rec_len](std::int32_t p) -> std::optional<std::int32_t> {
+    const std::uint8_t* at = bytes.At(static_cast<std::uint64_t>(p) * rec_len + kFreeLinkOffset, kI32Bytes);
+    if (at == nullptr) return std::nullopt;
+    return GetI32(at);
+  };
+  FreeChainWalk walk = WalkFreeChain(first, records, link, taken);
+  const auto named = [unit](std::int32_t p) { return std::string(unit) + " " + Str(p); };
+  const std::string from = walk.from == 0 ? std::string("header") : named(walk.from);
+  switch (walk.end) {
+    case ChainEnd::kEnd:
       break;
-    }
-    if (state[p] == kFree) {
-      check.Add(file, "free chain", "loops: the link in the " + from + " goes back to " + unit + " " + Str(p));
+    case ChainEnd::kOutsideFile:
+      check.Add(file, "free chain", "the link in the " + from + " names " + named(walk.to) + ", outside the file");
       break;
-    }
-    if (state[p] != 0) {
-      check.Add(file, "free chain", std::string("reaches ") + unit + " " + Str(p) + ", which is in use");
+    case ChainEnd::kLoop:
+      check.Add(file, "free chain", "loops: the link in the " + from + " goes back to " + named(walk.to));
       break;
-    }
-    state[p] = kFree;
-    ++length;
-    from = std::string(unit) + " " + Str(p);
-    const std::uint8_t* link = bytes.At(static_cast<std::uint64_t>(p) * rec_len + kFreeLinkOffset, kI32Bytes);
-    if (link == nullptr) {
-      check.Add(file, "free chain", std::string(unit) + " " + Str(p) + " cannot be read");
+    case ChainEnd::kTaken:
+      check.Add(file, "free chain", "reaches " + named(walk.to) + ", which is in use");
       break;
-    }
-    p = GetI32(link);
+    case ChainEnd::kUnreadable:
+      check.Add(file, "free chain", named(walk.from) + " cannot be read");
+      break;
   }
-  return length;
+  return walk;
 }
 
 // Header fields shared by the data file and the indexes (`bytes` is the header
@@ -257,11 +252,9 @@ DataFile CheckDataFile(Checker& check, const std::filesystem::path& path) {
   if (!CheckSizeAndHeader(check, file, bytes->size(), header, kWaypointRecSize, false)) return data;
   data.readable = true;
   data.records = static_cast<std::int32_t>(bytes->size() / kWaypointRecSize);
-  std::vector<std::uint8_t> state(data.records, 0);
-  state[0] = 1;
-  const std::int32_t chain = WalkFreeChain(check, file, *bytes, kWaypointRecSize, data.records,
-                                           GetI32(&header[file_header::kFirstFree]), state, "record");
-  CheckFreeCount(check, file, header, chain);
+  const FreeChainWalk chain = CheckFreeChain(check, file, *bytes, kWaypointRecSize, data.records,
+                                             GetI32(&header[file_header::kFirstFree]), {}, "record");
+  CheckFreeCount(check, file, header, chain.length);
 
   data.in_use.assign(data.records, 0);
   data.id_key.resize(data.records);
@@ -273,7 +266,7 @@ DataFile CheckDataFile(Checker& check, const std::filesystem::path& path) {
       data.records = n;
       break;
     }
-    if (state[n] != 0) continue;
+    if (chain.free[n]) continue;
     if (GetI32(rec + wpt_offset::kStatus) != 0) {
       // Off the chain: freed since the last header write, or damage.
       const std::string problem =
@@ -292,7 +285,8 @@ DataFile CheckDataFile(Checker& check, const std::filesystem::path& path) {
       }
     }
     auto key = [rec](int offset, std::size_t capacity) {
-      return Pack(rec + offset + 1, std::min<std::size_t>({rec[offset], capacity, std::size_t{kWptKeyLen}}));
+      return Pack(std::string_view(reinterpret_cast<const char*>(rec + offset + 1),
+                                   std::min<std::size_t>({rec[offset], capacity, std::size_t{kWptKeyLen}})));
     };
     data.id_key[n] = key(wpt_offset::kIdent, kIdentLen);
     data.name_key[n] = key(wpt_offset::kName, kWptNameLen);
@@ -321,95 +315,90 @@ struct IndexFile {
   std::vector<IndexItem> items;  // in tree order
 };
 
-class IndexWalk {
+// The walk of an index's tree (store/index_walk.h) through the file's bytes,
+// naming every problem of its pages on the way; then its free chain, and the
+// pages that are neither.
+class IndexWalk : public TreeVisitor {
  public:
   IndexWalk(Checker& check, std::string file, FileBytes& bytes, const Bytes& header, bool duplicates, IndexFile& out)
       : check_(check), file_(std::move(file)), bytes_(bytes), header_(header), duplicates_(duplicates), out_(out),
-        pages_(static_cast<std::int32_t>(bytes.size() / kPageLen)), state_(pages_, 0) {
-    state_[0] = 1;
-  }
+        pages_(static_cast<std::int32_t>(bytes.size() / kPageLen)) {}
 
   void Run() {
-    const std::int32_t root = GetI32(&header_[file_header::kIndexRoot]);
-    if (root < 0 || root >= pages_) {
-      check_.Add(file_, "header", "root page " + Str(root) + " is outside the file");
-    } else if (root != 0) {
-      Visit(root, 1, "header");
-    }
-    const std::int32_t chain =
-        WalkFreeChain(check_, file_, bytes_, kPageLen, pages_, GetI32(&header_[file_header::kFirstFree]), state_, "page");
-    CheckFreeCount(check_, file_, header_, chain);
+    const auto read = [this](std::int32_t page) { return bytes_.At(static_cast<std::uint64_t>(page) * kPageLen, kPageLen); };
+    const std::vector<bool> in_tree =
+        WalkTree({GetI32(&header_[file_header::kIndexRoot]), pages_, kWptKeyLen, duplicates_, read}, *this);
+    const FreeChainWalk chain =
+        CheckFreeChain(check_, file_, bytes_, kPageLen, pages_, GetI32(&header_[file_header::kFirstFree]),
+                       [&in_tree](std::int32_t p) { return in_tree[p]; }, "page");
+    CheckFreeCount(check_, file_, header_, chain.length);
     for (std::int32_t p = 1; p < pages_; ++p) {
-      if (state_[p] == 0) check_.Add(file_, "page " + Str(p), "neither in the tree nor on the free chain");
+      if (!in_tree[p] && !chain.free[p]) check_.Add(file_, "page " + Str(p), "neither in the tree nor on the free chain");
+    }
+  }
+
+  bool Refused(const PageLink& from, std::int32_t page, int depth, LinkProblem problem) override {
+    const std::string where = "page " + Str(page);
+    switch (problem) {
+      case LinkProblem::kOutsideFile:
+        if (from.page == 0) {
+          check_.Add(file_, "header", "root page " + Str(page) + " is outside the file");
+        } else {
+          check_.Add(file_, Where(from), "names page " + Str(page) + ", outside the file");
+        }
+        break;
+      case LinkProblem::kReachedTwice:
+        check_.Add(file_, Where(from), "names page " + Str(page) + ", which is already in the tree");
+        break;
+      case LinkProblem::kTooDeep:
+        check_.Add(file_, where, "lies " + Str(depth) + " levels deep (at most " + Str(kMaxTreeDepth) + ")");
+        break;
+      case LinkProblem::kUnreadable:
+        check_.Add(file_, where, "cannot be read");
+        break;
+    }
+    return true;  // the rest of the tree is checked all the same
+  }
+
+  void Entered(std::int32_t number, int depth, const PageView& page) override {
+    const std::string where = "page " + Str(number);
+    const int count = page.Count();
+    if (depth == 1 && count < 1) {
+      check_.Add(file_, where, "the root holds 0 items (1 to 40 expected)");
+    } else if (count > kPageItems || (depth > 1 && count < kPageMinItems)) {
+      check_.Add(file_, where, "holds " + Str(count) + " items (" + (depth == 1 ? "1" : "20") + " to 40 expected)");
+    }
+    if (!page.IsLeaf()) return;
+    if (leaf_depth_ == 0) leaf_depth_ = depth;
+    if (leaf_depth_ != depth) {
+      check_.Add(file_, where, "a leaf at depth " + Str(depth) + ", the first leaf is at depth " + Str(leaf_depth_));
+    }
+  }
+
+  void Item(std::int32_t number, int i, const PageView& page) override {
+    // Named only when there is a problem to report: most items have none.
+    const auto item_where = [number, i] { return "page " + Str(number) + " item " + Str(i); };
+    IndexItem entry;
+    entry.ref = page.Ref(i);
+    entry.page = number;
+    entry.item = static_cast<std::uint32_t>(i);
+    if (page.KeyLengthOf(i) > kWptKeyLen) {
+      check_.Add(file_, item_where(), "key length byte " + Str(page.KeyLengthOf(i)) + " (at most 5)");
+    }
+    entry.key = Pack(page.Key(i));
+    CheckOrder(entry, item_where);
+    out_.items.push_back(entry);
+    if ((page.Child(i) == 0) != page.IsLeaf()) {
+      check_.Add(file_, item_where(), page.IsLeaf() ? "a child page in a leaf" : "no child page in an inner page");
     }
   }
 
  private:
-  static constexpr std::uint8_t kInTree = 1;
-
-  void Visit(std::int32_t page, int level, const std::string& from) {
-    const std::string where = "page " + Str(page);
-    if (page < 1 || page >= pages_) {
-      check_.Add(file_, from, "names page " + Str(page) + ", outside the file");
-      return;
-    }
-    if (state_[page] != 0) {
-      check_.Add(file_, from, "names page " + Str(page) + ", which is already in the tree");
-      return;
-    }
-    state_[page] = kInTree;
-    if (level > kMaxTreeDepth) {
-      check_.Add(file_, where, "lies " + Str(level) + " levels deep (at most " + Str(kMaxTreeDepth) + ")");
-      return;
-    }
-    // A copy: the pages below are read before this one's items are done with.
-    std::array<std::uint8_t, kPageLen> page_bytes;
-    const std::uint8_t* read = bytes_.At(static_cast<std::uint64_t>(page) * kPageLen, kPageLen);
-    if (read == nullptr) {
-      check_.Add(file_, where, "cannot be read");
-      return;
-    }
-    std::copy(read, read + kPageLen, page_bytes.begin());
-    const std::uint8_t* p = page_bytes.data();
-    int count = p[page_layout::kItemCount];
-    if (level == 1 && count < 1) {
-      check_.Add(file_, where, "the root holds 0 items (1 to 40 expected)");
-    } else if (count > kPageItems || (level > 1 && count < kPageMinItems)) {
-      check_.Add(file_, where, "holds " + Str(count) + " items (" + (level == 1 ? "1" : "20") + " to 40 expected)");
-    }
-    count = std::min(count, kPageItems);
-    const std::int32_t left = GetI32(p + page_layout::kLeftPage);
-    const bool leaf = left == 0;
-    if (leaf) {
-      if (leaf_depth_ == 0) leaf_depth_ = level;
-      if (leaf_depth_ != level) {
-        check_.Add(file_, where, "a leaf at depth " + Str(level) + ", the first leaf is at depth " + Str(leaf_depth_));
-      }
-    } else {
-      Visit(left, level + 1, where + " left page");
-    }
-    for (int i = 1; i <= count; ++i) {
-      const std::uint8_t* item = p + page_layout::kFirstItem + static_cast<std::size_t>(i - 1) * kItemLen;
-      // Named only when there is a problem to report: most items have none.
-      const auto item_where = [&where, i] { return where + " item " + Str(i); };
-      IndexItem entry;
-      entry.ref = GetI32(item + item_layout::kDataRef);
-      entry.page = page;
-      entry.item = i;
-      int len = item[item_layout::kKeyLength];
-      if (len > kWptKeyLen) {
-        check_.Add(file_, item_where(), "key length byte " + Str(len) + " (at most 5)");
-        len = kWptKeyLen;
-      }
-      entry.key = Pack(item + item_layout::kKeyChars, static_cast<std::size_t>(len));
-      CheckOrder(entry, item_where);
-      out_.items.push_back(entry);
-      const std::int32_t right = GetI32(item + item_layout::kRightPage);
-      if ((right == 0) != leaf) {
-        check_.Add(file_, item_where(), leaf ? "a child page in a leaf" : "no child page in an inner page");
-      }
-      if (right != 0) Visit(right, level + 1, item_where() + " right page");
-    }
+  // "header", "page 12 left page", "page 12 item 3 right page".
+  static std::string Where(const PageLink& link) {
+    if (link.page == 0) return "header";
+    const std::string page = "page " + Str(link.page);
+    return link.child == 0 ? page + " left page" : page + " item " + Str(link.child) + " right page";
   }
 
   template <class Where>
@@ -435,7 +424,6 @@ class IndexWalk {
   bool duplicates_;
   IndexFile& out_;
   std::int32_t pages_;
-  std::vector<std::uint8_t> state_;
   int leaf_depth_ = 0;
 };
 

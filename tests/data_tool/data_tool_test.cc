@@ -40,6 +40,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using aero::testing::Bytes;
+using aero::testing::Le32;
 using aero::testing::ReadBytes;
 using aero::testing::TempDir;
 
@@ -193,59 +194,6 @@ TEST(DataToolImport, MergeKeepsThePilotsWaypointsDryRunWritesNothingReplaceRepla
   EXPECT_EQ(Findings(dir.path()), "");
 }
 
-// The merge into a database with free records writes what the store itself
-// writes when the same records are added one by one and the indexes rebuilt:
-// the free chain's records are taken first (last freed first), the rest appended.
-TEST(DataToolImport, MergeWritesWhatAddingRecordByRecordAndARebuildWrite) {
-  TempDir dir, fresh, reference;
-  MakeOwnWaypoints(dir.path());
-  {
-    Store store(dir.path());
-    WaypointFiles f;
-    ASSERT_FALSE(OpenWaypointFiles(store, f, dir.path()));
-    WaypointRec rec;
-    std::int32_t ref = 0;
-    for (const char* id : {"GONE1", "GONE2"}) {
-      ASSERT_TRUE(FindWaypoint(f, "HOME", rec, ref));
-      rec.Ident = id;
-      ASSERT_TRUE(AddWaypointRecord(f, rec, ref));
-    }
-    for (const char* id : {"GONE1", "GONE2"}) {
-      ASSERT_TRUE(FindWaypoint(f, id, rec, ref));
-      DeleteWaypointRecord(f, ref, rec);
-    }
-    CloseWptFiles(f);
-  }
-  for (const char* name : {kWptDataFileName, kWptIdFileName, kWptNameFileName}) {
-    fs::copy_file(dir / name, reference / name);
-  }
-  WriteText(dir / "fixes.csv", "ident,latitude_deg,longitude_deg\nZZONE,34.5,-112.5\nZZTWO,34.6,-112.6\n"
-                               "ZZTRE,34.7,-112.7\n");
-  for (const fs::path& d : {dir.path(), fresh.path()}) {
-    const ToolRun run = Tool({"import", "--data-dir", d.string(), "--fixes", (dir / "fixes.csv").string(), "--date",
-                              "2026.975"});
-    ASSERT_EQ(run.code, 0) << run.err;
-  }
-  // The reference: the records as an import into an empty database made them,
-  // added to the copy through the store, then both indexes rebuilt.
-  const Bytes made = ReadBytes(fresh / kWptDataFileName);
-  {
-    Store store(reference.path());
-    WaypointFiles f;
-    ASSERT_FALSE(OpenWaypointFiles(store, f, reference.path()));
-    for (std::size_t n = 1; n <= 3; ++n) {
-      std::int32_t ref = 0;
-      AddRec(f.WptFile, ref, std::span<const std::uint8_t>(&made[n * kWaypointRecSize], kWaypointRecSize));
-    }
-    RebuildWptIndexes(f);
-    CloseWptFiles(f);
-  }
-  for (const char* name : {kWptDataFileName, kWptIdFileName, kWptNameFileName}) {
-    EXPECT_TRUE(ReadBytes(dir / name) == ReadBytes(reference / name)) << name;
-  }
-  EXPECT_EQ(Findings(dir.path()), "");
-}
-
 // Every (key, record) pair of an index in key order.
 std::vector<std::pair<std::string, std::int32_t>> IndexEntries(KeyIndex& index) {
   std::vector<std::pair<std::string, std::int32_t>> entries;
@@ -254,6 +202,93 @@ std::vector<std::pair<std::string, std::int32_t>> IndexEntries(KeyIndex& index) 
   std::string key;
   while (NextKey(index, ref, key)) entries.emplace_back(key, ref);
   return entries;
+}
+
+// An import writes what the store itself writes when the same records are
+// added one by one and the indexes rebuilt: the free chain's records are taken
+// first (last freed first), the rest appended, and the header counts what is
+// left free. Into a database that holds waypoints the import adds in place (its
+// index pages then hold the same entries, with other bytes beyond their
+// counts); one whose every waypoint was deleted is built whole. Each with fewer
+// new records than free ones, and with more.
+TEST(DataToolImport, MergeWritesWhatAddingRecordByRecordAndARebuildWrite) {
+  const struct {
+    const char* name;
+    bool own_deleted;  // the database holds free records only
+    int fixes;
+    std::int32_t free_after;
+  } cases[] = {
+      {"in place, free records left", false, 1, 1},
+      {"in place, the free records taken and more appended", false, 3, 0},
+      {"built whole, free records left", true, 3, 1},
+      {"built whole, the free records taken and more appended", true, 6, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir, fresh, reference;
+    MakeOwnWaypoints(dir.path());
+    {
+      Store store(dir.path());
+      WaypointFiles f;
+      ASSERT_FALSE(OpenWaypointFiles(store, f, dir.path()));
+      WaypointRec rec;
+      std::int32_t ref = 0;
+      for (const char* id : {"GONE1", "GONE2"}) {
+        ASSERT_TRUE(FindWaypoint(f, "HOME", rec, ref));
+        rec.Ident = id;
+        ASSERT_TRUE(AddWaypointRecord(f, rec, ref));
+      }
+      std::vector<const char*> gone = {"GONE1", "GONE2"};
+      if (c.own_deleted) gone.insert(gone.begin() + 1, {"HOME", "KSEZ"});
+      for (const char* id : gone) {
+        ASSERT_TRUE(FindWaypoint(f, id, rec, ref));
+        DeleteWaypointRecord(f, ref, rec);
+      }
+      CloseWptFiles(f);
+    }
+    for (const char* name : {kWptDataFileName, kWptIdFileName, kWptNameFileName}) {
+      fs::copy_file(dir / name, reference / name);
+    }
+    std::string fixes = "ident,latitude_deg,longitude_deg\n";
+    for (int i = 0; i < c.fixes; ++i) fixes += "ZZ" + std::to_string(100 + i) + ",34." + std::to_string(i) + ",-112.5\n";
+    WriteText(dir / "fixes.csv", fixes);
+    for (const fs::path& d : {dir.path(), fresh.path()}) {
+      const ToolRun run = Tool({"import", "--data-dir", d.string(), "--fixes", (dir / "fixes.csv").string(), "--date",
+                                "2026.975"});
+      ASSERT_EQ(run.code, 0) << run.err;
+    }
+    // The reference: the records as an import into an empty database made them,
+    // added to the copy through the store, then both indexes rebuilt.
+    const Bytes made = ReadBytes(fresh / kWptDataFileName);
+    {
+      Store store(reference.path());
+      WaypointFiles f;
+      ASSERT_FALSE(OpenWaypointFiles(store, f, reference.path()));
+      for (int n = 1; n <= c.fixes; ++n) {
+        std::int32_t ref = 0;
+        AddRec(f.WptFile, ref, std::span<const std::uint8_t>(&made[n * kWaypointRecSize], kWaypointRecSize));
+      }
+      RebuildWptIndexes(f);
+      CloseWptFiles(f);
+    }
+    EXPECT_TRUE(ReadBytes(dir / kWptDataFileName) == ReadBytes(reference / kWptDataFileName));
+    if (c.own_deleted) {
+      for (const char* name : {kWptIdFileName, kWptNameFileName}) {
+        EXPECT_TRUE(ReadBytes(dir / name) == ReadBytes(reference / name)) << name;
+      }
+    } else {
+      Store store(dir.path()), other(reference.path());
+      WaypointFiles f, g;
+      ASSERT_FALSE(OpenWaypointFiles(store, f, dir.path()));
+      ASSERT_FALSE(OpenWaypointFiles(other, g, reference.path()));
+      EXPECT_TRUE(IndexEntries(f.WptIdIndex) == IndexEntries(g.WptIdIndex));
+      EXPECT_TRUE(IndexEntries(f.WptNameIndex) == IndexEntries(g.WptNameIndex));
+      CloseWptFiles(f);
+      CloseWptFiles(g);
+    }
+    EXPECT_EQ(Le32(ReadBytes(dir / kWptDataFileName), file_header::kFreeCount), c.free_after);
+    EXPECT_EQ(Findings(dir.path()), "");
+  }
 }
 
 // An import into a database that holds waypoints adds into its files in place

@@ -65,8 +65,6 @@ class CsvTable {
   // names the file and the missing columns.
   std::string Require(const std::vector<std::string>& names) const;
   bool Has(const std::string& name) const;
-  // The header's own problem ("is empty", "line 1: ..."), empty when it is sound.
-  const std::string& header_error() const { return header_error_; }
   // The columns of the header.
   std::size_t columns() const { return header_.size(); }
 

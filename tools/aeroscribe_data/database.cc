@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,7 +16,8 @@
 #include <tuple>
 
 #include "store/coding.h"
-#include "store/index_build.h"
+#include "store/free_chain.h"
+#include "store/index_walk.h"
 #include "store/journal.h"
 #include "store/store.h"
 #include "tools/aeroscribe_data/import.h"
@@ -289,11 +289,8 @@ StoredWaypoints ReadStoredWaypointsOf(const fs::path& dir) {
   const auto* b = reinterpret_cast<const std::uint8_t*>(bytes.data());
   const std::int32_t records = static_cast<std::int32_t>(bytes.size() / kWaypointRecSize);
   if (records < 1) return stored;
-  std::vector<bool> free(static_cast<std::size_t>(records), false);
-  for (std::int32_t p = GetI32(b); p >= 1 && p < records && !free[p];
-       p = GetI32(b + static_cast<std::size_t>(p) * kWaypointRecSize)) {
-    free[p] = true;
-  }
+  const std::vector<bool> free =
+      WalkFreeChain(std::span<const std::uint8_t>(b, bytes.size()), kWaypointRecSize).free;
   for (std::int32_t n = 1; n < records; ++n) {
     if (free[n]) continue;
     const auto* rec = b + static_cast<std::size_t>(n) * kWaypointRecSize;
@@ -350,114 +347,61 @@ void ForEachInUse(const std::vector<std::uint8_t>& bytes, Each each) {
   const std::int32_t records = static_cast<std::int32_t>(bytes.size() / kWaypointRecSize);
   if (records < 1) return;
   const auto record = [&bytes](std::int32_t n) { return bytes.data() + static_cast<std::size_t>(n) * kWaypointRecSize; };
-  std::vector<bool> free(static_cast<std::size_t>(records), false);
-  for (std::int32_t p = GetI32(record(0)); p >= 1 && p < records && !free[p]; p = GetI32(record(p))) free[p] = true;
+  const std::vector<bool> free = WalkFreeChain(bytes, kWaypointRecSize).free;
   for (std::int32_t n = 1; n < records; ++n) {
     if (!free[n] && GetI32(record(n)) == 0) each(n, record(n));
   }
 }
 
-// The new data file: the old file's bytes changed in place, and the records
-// appended after them named by their place among the incoming ones (8 bytes a
-// record instead of a second copy of its 64), so that the old bytes are never
-// moved and a large import holds its records once.
-struct NewDataFile {
-  std::vector<std::uint8_t> head;
-  const std::vector<WaypointBytes>* incoming = nullptr;
-  std::vector<std::size_t> tail;  // positions in *incoming
-  std::int32_t Count() const { return static_cast<std::int32_t>(head.size() / kWaypointRecSize + tail.size()); }
-  const std::uint8_t* Record(std::int32_t n) const {
-    const std::size_t at = static_cast<std::size_t>(n) * kWaypointRecSize;
-    if (at < head.size()) return head.data() + at;
-    return (*incoming)[tail[static_cast<std::size_t>(n) - head.size() / kWaypointRecSize]].data();
-  }
-};
-
-// The records placed as AddRec places them on a freshly opened file: the head of
-// a sound free chain first, else at the end; the header written back as the
-// store writes it.
-void PlaceRecords(NewDataFile& file, const MergePlan& plan, const std::vector<WaypointBytes>& incoming) {
-  std::vector<std::uint8_t>& bytes = file.head;
+// The copy of the data file that a whole build starts from: the old file's bytes
+// as they are (the header of an empty file when there are none), with the mode
+// of the file it replaces. The store commits it when it closes it.
+void WriteCopy(const fs::path& path, const fs::path& like, std::vector<std::uint8_t> bytes) {
   if (bytes.empty()) {
     bytes.assign(kWaypointRecSize, 0);
     PutI32(&bytes[file_header::kFirstFree], -1);
+    PutU16(&bytes[file_header::kRecordLength], static_cast<std::uint16_t>(kWaypointRecSize));
   }
-  auto record = [&bytes](std::int32_t n) { return bytes.data() + static_cast<std::size_t>(n) * kWaypointRecSize; };
-  for (const auto& [ref, at] : plan.replace) std::copy(incoming[at].begin(), incoming[at].end(), record(ref));
-  std::int32_t first_free = GetI32(&bytes[file_header::kFirstFree]);
-  std::int32_t free_count = GetI32(&bytes[file_header::kFreeCount]);
-  const std::int32_t root = GetI32(&bytes[file_header::kIndexRoot]);
-  const std::int32_t old_count = file.Count();
-  file.incoming = &incoming;
-  file.tail.reserve(plan.add.size());  // at most: none reuses a free record
-  for (const std::size_t at : plan.add) {
-    // A free record lies in the old bytes: only those are on the chain.
-    if (first_free != -1) {
-      const bool in_file = first_free >= 1 && first_free < old_count;
-      const std::int32_t link = in_file ? GetI32(record(first_free)) : 0;
-      if (in_file && (link == -1 || (link >= 1 && link < file.Count()))) {
-        std::copy(incoming[at].begin(), incoming[at].end(), record(first_free));
-        first_free = link;
-        free_count = link == -1 ? 0 : std::max(0, free_count - 1);
-        continue;
-      }
-      first_free = -1;
-      free_count = 0;
-    }
-    file.tail.push_back(at);
-  }
-  std::fill(bytes.begin(), bytes.begin() + kWaypointRecSize, 0);
-  PutI32(&bytes[file_header::kFirstFree], first_free);
-  PutI32(&bytes[file_header::kFreeCount], free_count);
-  PutI32(&bytes[file_header::kIndexRoot], root);
-  PutU16(&bytes[file_header::kRecordLength], static_cast<std::uint16_t>(kWaypointRecSize));
-}
-
-// Writes the records appended after the old bytes, gathered a few thousand at a
-// time.
-bool WriteTail(int fd, const NewDataFile& file) {
-  constexpr std::size_t kGathered = 4096;
-  std::vector<std::uint8_t> buffer;
-  buffer.reserve(std::min(file.tail.size(), kGathered) * kWaypointRecSize);
-  for (std::size_t i = 0; i < file.tail.size(); ++i) {
-    const WaypointBytes& rec = (*file.incoming)[file.tail[i]];
-    buffer.insert(buffer.end(), rec.begin(), rec.end());
-    if (buffer.size() == kGathered * kWaypointRecSize || i + 1 == file.tail.size()) {
-      if (!WriteFully(fd, buffer)) return false;
-      buffer.clear();
-    }
-  }
-  return true;
-}
-
-// The data file as the new file `path` (with the mode of `like`, when it exists),
-// committed to disk.
-void WriteNewFile(const fs::path& path, const fs::path& like, const NewDataFile& file) {
   UniqueFd out(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
   struct stat st {};
   const bool ok = out && (::stat(like.c_str(), &st) != 0 || ::fchmod(out.Get(), st.st_mode & 07777) == 0) &&
-                  WriteFully(out.Get(), file.head) && WriteTail(out.Get(), file) && ::fsync(out.Get()) == 0;
+                  WriteFully(out.Get(), bytes);
   const int err = ok ? out.Close() : errno;
   if (!ok || err != 0) {
     throw DataError("cannot write " + path.filename().string() + ": " + std::strerror(err) + "; the database is unchanged");
   }
 }
 
-// The pairs of both indexes from the records in use, in record order, as the
-// index rebuild takes them.
-void IndexPairs(const NewDataFile& file, std::vector<IndexPair>& ids, std::vector<IndexPair>& names) {
-  const std::int32_t records = file.Count();
-  ids.reserve(static_cast<std::size_t>(records));
-  names.reserve(static_cast<std::size_t>(records));
-  for (std::int32_t n = 1; n < records; ++n) {
-    const std::uint8_t* rec = file.Record(n);
-    if (GetI32(rec + wpt_offset::kStatus) != 0) continue;
-    auto text = [rec](int at, std::size_t capacity) {
-      return std::string_view(reinterpret_cast<const char*>(rec + at + 1), std::min<std::size_t>(rec[at], capacity));
-    };
-    ids.push_back(MakeIndexPair(text(wpt_offset::kIdent, kIdentLen), n));
-    names.push_back(MakeIndexPair(text(wpt_offset::kName, kWptNameLen), n));
+// The plan carried out on the copies through the store, as the waypoint screens
+// change a database: the replaced records put over, the new ones added by
+// AddRec (the free chain's records first, as the store takes them) and those
+// beyond the chain appended a few thousand in one write; then both indexes built
+// from the records in use, as the rebuild builds them.
+void FillCopies(Store& store, const TempFiles& tmp, const MergePlan& plan, const std::vector<WaypointBytes>& incoming) {
+  WaypointFiles f;
+  OpenFile(store, f.WptFile, tmp.data(), kWaypointRecSize);
+  for (const auto& [ref, at] : plan.replace) PutRec(f.WptFile, ref, incoming[at]);
+  constexpr std::size_t kGathered = 4096;
+  std::vector<std::uint8_t> gathered;
+  const auto append = [&f, &gathered] {
+    std::int32_t first = 0;
+    if (!gathered.empty()) AppendRecs(f.WptFile, first, gathered);
+    gathered.clear();
+  };
+  for (const std::size_t at : plan.add) {
+    std::int32_t ref = 0;
+    if (f.WptFile.FirstFree() != -1) {
+      AddRec(f.WptFile, ref, incoming[at]);
+      continue;
+    }
+    gathered.insert(gathered.end(), incoming[at].begin(), incoming[at].end());
+    if (gathered.size() == kGathered * kWaypointRecSize) append();
   }
+  append();
+  MakeIndex(store, f.WptIdIndex, tmp.id(), kWptKeyLen, kUniqueKeys);
+  MakeIndex(store, f.WptNameIndex, tmp.name(), kWptKeyLen, kDuplicateKeys);
+  BuildWptIndexes(f);
+  CloseWptFiles(f);
 }
 
 }  // namespace
@@ -540,29 +484,15 @@ void PutCopiesInPlace(TempFiles& tmp) {
 
 void ApplyMerge(DatabaseChange& change, std::vector<std::uint8_t>&& data_file, const MergePlan& plan,
                 const std::vector<WaypointBytes>& incoming, const ProgressFn& progress) {
+  if (!plan.Changes()) return;
   const fs::path& dir = change.dir();
   // The files as they stand (empty ones, or none) go to the journal whole.
   for (const int id : {kJournalWptData, kJournalWptId, kJournalWptName}) change.Keep(id);
   TempFiles tmp(dir);
-  {
-    NewDataFile file{std::move(data_file), &incoming, {}};
-    PlaceRecords(file, plan, incoming);
-    WriteNewFile(tmp.data(), tmp.data_target(), file);
-    if (progress) progress(1, 3);
-    std::vector<IndexPair> ids, names;
-    IndexPairs(file, ids, names);
-    file = {};
-    Store store(dir);
-    WithStore(store, [&] {
-      KeyIndex id_index, name_index;
-      MakeIndex(store, id_index, tmp.id(), kWptKeyLen, kUniqueKeys);
-      MakeIndex(store, name_index, tmp.name(), kWptKeyLen, kDuplicateKeys);
-      BuildIndex(id_index, ids);
-      BuildIndex(name_index, names);
-      CloseIndex(id_index);
-      CloseIndex(name_index);
-    });
-  }
+  WriteCopy(tmp.data(), tmp.data_target(), std::move(data_file));
+  if (progress) progress(1, 3);
+  Store store(dir);
+  WithStore(store, [&] { FillCopies(store, tmp, plan, incoming); });
   if (progress) progress(2, 3);
   CheckCopies(tmp);
   change.WriteOut();  // the journal on disk before the first rename
@@ -635,14 +565,11 @@ std::string RecordText(const std::uint8_t* rec, int offset, std::size_t capacity
   return std::string(reinterpret_cast<const char*>(rec + offset + 1), std::min<std::size_t>(rec[offset], capacity));
 }
 
-// A record that an import changed: its number and its position in the incoming.
-using Changed = std::pair<std::int32_t, std::size_t>;
-
 // One incoming record merged into the open copies, as the waypoint screens add
 // and change a waypoint: add = AddRec, then both AddKey; change = PutRec, the
 // name key moved when it changed.
 void MergeOne(WaypointFiles& f, const std::vector<WaypointBytes>& incoming, std::size_t at, bool replace,
-              MergePlan& plan, std::vector<Changed>& added) {
+              MergePlan& plan, std::vector<ChangedRecord>& added) {
   const WaypointBytes& rec = incoming[at];
   const std::string ident = RecordText(rec.data(), wpt_offset::kIdent, kIdentLen);
   const std::string name = RecordText(rec.data(), wpt_offset::kName, kWptNameLen);
@@ -688,126 +615,6 @@ void MergeOne(WaypointFiles& f, const std::vector<WaypointBytes>& incoming, std:
   added.emplace_back(placed, at);
 }
 
-// An index file mapped whole, for the check of the copies from the bytes on
-// disk: only the pages read are brought in.
-class IndexBytes {
- public:
-  explicit IndexBytes(const fs::path& path) {
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    struct stat st {};
-    if (!fd || ::fstat(fd.Get(), &st) != 0 || st.st_size < PageLength(kWptKeyLen)) return;
-    void* at = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_SHARED, fd.Get(), 0);
-    if (at == MAP_FAILED) return;
-    bytes_ = static_cast<const std::uint8_t*>(at);
-    size_ = static_cast<std::size_t>(st.st_size);
-    pages = static_cast<std::int32_t>(size_ / PageLength(kWptKeyLen));
-  }
-  ~IndexBytes() {
-    if (bytes_ != nullptr) ::munmap(const_cast<std::uint8_t*>(bytes_), size_);
-  }
-  IndexBytes(const IndexBytes&) = delete;
-  IndexBytes& operator=(const IndexBytes&) = delete;
-
-  std::int32_t pages = 0;  // 0 when the file could not be mapped
-  const std::uint8_t* Page(std::int32_t p) const { return bytes_ + static_cast<std::size_t>(p) * PageLength(kWptKeyLen); }
-  std::int32_t Root() const { return GetI32(bytes_ + file_header::kIndexRoot); }
-
- private:
-  const std::uint8_t* bytes_ = nullptr;
-  std::size_t size_ = 0;
-};
-
-int CompareKey(std::string_view a, const std::uint8_t* item) {
-  const std::string_view b(reinterpret_cast<const char*>(item + item_layout::kKeyChars),
-                           std::min<std::size_t>(item[item_layout::kKeyLength], kWptKeyLen));
-  return a.compare(b) < 0 ? -1 : (a == b ? 0 : 1);
-}
-
-// Whether the tree reaches `key` with the reference `ref` (in an index of
-// duplicates, equal keys ordered by reference), following page numbers that
-// stay within the file and never deeper than a sound tree.
-bool Reaches(const IndexBytes& index, std::string_view key, std::int32_t ref, bool duplicates) {
-  const int item_size = ItemSize(kWptKeyLen);
-  std::int32_t p = index.pages > 0 ? index.Root() : 0;
-  for (int depth = 0; p >= 1 && p < index.pages && depth < kMaxTreeDepth; ++depth) {
-    const std::uint8_t* page = index.Page(p);
-    const int count = std::min<int>(page[page_layout::kItemCount], kPageItems);
-    int before = 0;  // the items that sort before the probe
-    for (int i = 1; i <= count; ++i) {
-      const std::uint8_t* item = page + page_layout::kFirstItem + (i - 1) * item_size;
-      int c = CompareKey(key, item);
-      const std::int32_t item_ref = GetI32(item + item_layout::kDataRef);
-      if (c == 0 && duplicates) c = ref < item_ref ? -1 : (ref > item_ref ? 1 : 0);
-      if (c == 0) return item_ref == ref;
-      if (c < 0) break;
-      before = i;
-    }
-    p = before == 0 ? GetI32(page + page_layout::kLeftPage)
-                    : GetI32(page + page_layout::kFirstItem + (before - 1) * item_size + item_layout::kRightPage);
-  }
-  return false;
-}
-
-// The entries of the tree, each page reached once; -1 when pages do not form
-// a tree (a page outside the file, reached twice, too deep, too full).
-std::int64_t CountEntries(const IndexBytes& index) {
-  if (index.pages < 1 || index.Root() == 0) return 0;
-  const int item_size = ItemSize(kWptKeyLen);
-  std::vector<bool> seen(static_cast<std::size_t>(index.pages), false);
-  std::vector<std::pair<std::int32_t, int>> stack{{index.Root(), 1}};
-  std::int64_t entries = 0;
-  while (!stack.empty()) {
-    const auto [p, depth] = stack.back();
-    stack.pop_back();
-    if (p < 1 || p >= index.pages || seen[p] || depth > kMaxTreeDepth) return -1;
-    seen[p] = true;
-    const std::uint8_t* page = index.Page(p);
-    const int count = page[page_layout::kItemCount];
-    if (count > kPageItems) return -1;
-    entries += count;
-    if (GetI32(page + page_layout::kLeftPage) == 0) continue;
-    stack.emplace_back(GetI32(page + page_layout::kLeftPage), depth + 1);
-    for (int i = 1; i <= count; ++i) {
-      stack.emplace_back(GetI32(page + page_layout::kFirstItem + (i - 1) * item_size + item_layout::kRightPage), depth + 1);
-    }
-  }
-  return entries;
-}
-
-// The files as written to disk by an import: their headers, the name index
-// holding an entry for every record in use, and each changed record as it was
-// meant to be and reached by its identifier and its name.
-void CheckChangedFiles(const fs::path& dir, const std::vector<Changed>& changed,
-                       const std::vector<WaypointBytes>& incoming) {
-  const fs::path data_path = dir / kWptDataFileName, id_path = dir / kWptIdFileName, name_path = dir / kWptNameFileName;
-  const auto fail = [](const std::string& why) {
-    throw DataError("the changed waypoint files fail their check (" + why + "); the database is unchanged");
-  };
-  if (std::string why = HeadersProblem(data_path, id_path, name_path); !why.empty()) fail(why);
-  std::int64_t records = 0, in_use = 0;
-  HeaderProblem(data_path, kWaypointRecSize, false, records, in_use);
-  const IndexBytes ids(id_path), names(name_path);
-  const std::int64_t entries = CountEntries(names);
-  if (entries < in_use) {
-    fail(std::string(kWptNameFileName) + ": " + (entries < 0 ? "its pages do not form a tree" : "holds " +
-         std::to_string(entries) + " entries for " + std::to_string(in_use) + " waypoints"));
-  }
-  UniqueFd data(::open(data_path.c_str(), O_RDONLY | O_CLOEXEC));
-  for (const auto& [ref, at] : changed) {
-    WaypointBytes rec{};
-    const std::string ident = RecordText(incoming[at].data(), wpt_offset::kIdent, kIdentLen);
-    if (!data || ReadFully(data.Get(), rec, static_cast<off_t>(ref) * kWaypointRecSize) != kWaypointRecSize ||
-        rec != incoming[at]) {
-      fail(std::string(kWptDataFileName) + ", record " + std::to_string(ref) + ": not the waypoint " + ident + " written");
-    }
-    if (!Reaches(ids, ident, ref, false)) fail(std::string(kWptIdFileName) + ": " + ident + " does not reach record " + std::to_string(ref));
-    const std::string name = RecordText(rec.data(), wpt_offset::kName, kWptNameLen).substr(0, kWptKeyLen);
-    if (!Reaches(names, name, ref, true)) {
-      fail(std::string(kWptNameFileName) + ": the name of " + ident + " does not reach record " + std::to_string(ref));
-    }
-  }
-}
-
 // The three waypoint files of the change's directory opened through its store,
 // each taking part in the change.
 void OpenForChange(DatabaseChange& change, WaypointFiles& f) {
@@ -840,10 +647,41 @@ std::string ImportHeaderProblem(const fs::path& dir) {
   return HeadersProblem(dir / kWptDataFileName, dir / kWptIdFileName, dir / kWptNameFileName);
 }
 
+std::string ChangedFilesProblem(const fs::path& dir, const std::vector<ChangedRecord>& changed,
+                                const std::vector<WaypointBytes>& incoming) {
+  const fs::path data_path = dir / kWptDataFileName, id_path = dir / kWptIdFileName, name_path = dir / kWptNameFileName;
+  if (std::string why = HeadersProblem(data_path, id_path, name_path); !why.empty()) return why;
+  std::int64_t records = 0, in_use = 0;
+  HeaderProblem(data_path, kWaypointRecSize, false, records, in_use);
+  const IndexFileOnDisk ids(id_path, kWptKeyLen, kUniqueKeys), names(name_path, kWptKeyLen, kDuplicateKeys);
+  const std::optional<std::int64_t> entries = CountTreeItems(names.Tree());
+  if (!entries) return std::string(kWptNameFileName) + ": its pages do not form a tree";
+  if (*entries < in_use) {
+    return std::string(kWptNameFileName) + ": holds " + std::to_string(*entries) + " entries for " +
+           std::to_string(in_use) + " waypoints";
+  }
+  UniqueFd data(::open(data_path.c_str(), O_RDONLY | O_CLOEXEC));
+  for (const auto& [ref, at] : changed) {
+    WaypointBytes rec{};
+    const std::string ident = RecordText(incoming[at].data(), wpt_offset::kIdent, kIdentLen);
+    const std::string where = " record " + std::to_string(ref);
+    if (!data || ReadFully(data.Get(), rec, static_cast<off_t>(ref) * kWaypointRecSize) != kWaypointRecSize ||
+        rec != incoming[at]) {
+      return std::string(kWptDataFileName) + "," + where + ": not the waypoint " + ident + " written";
+    }
+    if (!TreeReaches(ids.Tree(), ident, ref)) return std::string(kWptIdFileName) + ": " + ident + " does not reach" + where;
+    const std::string name = RecordText(rec.data(), wpt_offset::kName, kWptNameLen);
+    if (!TreeReaches(names.Tree(), name, ref)) {
+      return std::string(kWptNameFileName) + ": the name of " + ident + " does not reach" + where;
+    }
+  }
+  return {};
+}
+
 MergePlan MergeInPlace(DatabaseChange& change, const std::vector<WaypointBytes>& incoming, bool replace,
                        const ProgressFn& progress) {
   MergePlan plan;
-  std::vector<Changed> changed;
+  std::vector<ChangedRecord> changed;
   change.Run([&] {
     WaypointFiles f;
     OpenForChange(change, f);
@@ -857,7 +695,9 @@ MergePlan MergeInPlace(DatabaseChange& change, const std::vector<WaypointBytes>&
     if (!plan.Changes()) return;  // nothing written: the files close as they are
     change.journal().WriteOut();
     changed.insert(changed.end(), plan.replace.begin(), plan.replace.end());
-    CheckChangedFiles(change.dir(), changed, incoming);
+    if (const std::string why = ChangedFilesProblem(change.dir(), changed, incoming); !why.empty()) {
+      throw DataError("the changed waypoint files fail their check (" + why + "); the database is unchanged");
+    }
     CloseWptFiles(f);
   });
   if (progress) progress(1, 1);

@@ -139,11 +139,12 @@ class DatabaseChange {
 bool UndoCutShortChange(const std::filesystem::path& dir);
 
 // Writes the plan into `dir` as part of `change`: the new data file (the old
-// one's bytes with the records replaced and added as AddRec places them) and
+// one's bytes with the records replaced and added by the store's AddRec) and
 // both indexes built anew from it into copies that are checked and then renamed
 // over the files, whose old contents the journal keeps (they are empty or new:
 // see HoldsWaypoints). Takes the data file's bytes, so that they do not outlive
-// their use. Throws DataError on any failure.
+// their use. A plan that changes nothing writes nothing. Throws DataError on any
+// failure.
 void ApplyMerge(DatabaseChange& change, std::vector<std::uint8_t>&& data_file, const MergePlan& plan,
                 const std::vector<WaypointBytes>& incoming, const ProgressFn& progress = {});
 // The same as a change of its own, committed.
@@ -161,6 +162,17 @@ bool HoldsWaypoints(const std::filesystem::path& dir);
 // checked by the store as the import reads them, and what the import changed
 // is checked after it (MergeInPlace).
 std::string ImportHeaderProblem(const std::filesystem::path& dir);
+
+// A record that an import changed: its number and its position in the incoming.
+using ChangedRecord = std::pair<std::int32_t, std::size_t>;
+
+// The check of what an import in place wrote, made on the files as they lie on
+// disk in `dir`: the headers (ImportHeaderProblem), the name index's tree holding
+// an entry for every record in use, and each changed record as it was meant to
+// be and reached by its identifier and by its name. Empty when sound, else the
+// first problem.
+std::string ChangedFilesProblem(const std::filesystem::path& dir, const std::vector<ChangedRecord>& changed,
+                                const std::vector<WaypointBytes>& incoming);
 
 // Imports `incoming` into the waypoint files of `change.dir()` in place, as part
 // of the change: each identifier looked up in the identifier index, the new

@@ -83,6 +83,8 @@ CLI::App* AddDeleteCommand(CLI::App& app, DeleteOptions& o) {
 
 int RunDelete(const DeleteOptions& o, std::ostream& out, std::ostream& err) {
   const fs::path dir = o.data_dir;
+  RequireDirectory(dir);
+  if (!o.dry_run) RequireWritable(dir);
   // The program must not have the files open while they are changed; a dry run
   // only reads, as check does.
   std::optional<WaypointFilesLock> lock;

@@ -40,8 +40,8 @@ struct DeleteOptions {
 // The subcommand `delete --record N [--dry-run] [--data-dir DIR]`.
 CLI::App* AddDeleteCommand(CLI::App& app, DeleteOptions& options);
 // Deletes the record (or, with --dry-run, says which it would delete) and says so
-// on `out`, notes on `err`; the directory is checked to be one by the caller.
-// Throws DataError.
+// on `out`, notes on `err`. Throws DataError, and DataDirError for a data
+// directory that is none.
 int RunDelete(const DeleteOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace aero::tools
