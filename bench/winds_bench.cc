@@ -85,13 +85,13 @@ int FillAll(const Forecast& f, const Plan12& p) {
   return sum;
 }
 
-Forecast FromGrib(GribForecast read) {
+Forecast FromGrib(GribRead read) {
   Forecast f;
   f.source = ForecastSource::kGrib;
-  f.grid = std::move(read.grid);
-  f.valid = read.valid;
-  f.from = read.valid - 5400;
-  f.to = read.valid + 5400;
+  f.grid = std::move(read.forecasts.front().grid);
+  f.valid = read.forecasts.front().valid;
+  f.from = f.valid - 5400;
+  f.to = f.valid + 5400;
   f.files = {"global.grib2"};
   return f;
 }
@@ -104,10 +104,10 @@ void BM_GlobalGribKeptAndTwelveLegsFilled(benchmark::State& state) {
   for (auto _ : state) {
     Forecast f = FromGrib(ReadGribFiles({file}, kArea));
     if (!SaveForecast(Dir(), f).ok) state.SkipWithError("save failed");
-    const auto kept = LoadForecast(Dir());
-    benchmark::DoNotOptimize(FillAll(*kept, p));
+    const auto kept = LoadForecasts(Dir());
+    benchmark::DoNotOptimize(FillAll(kept.front(), p));
     // The messages are unpacked side by side: what came back must be the file's.
-    const PointForecast at = WindAt(*kept, 35, 106, PressureAltitudeFt(500));
+    const PointForecast at = WindAt(kept.front(), 35, 106, PressureAltitudeFt(500));
     const double u = 10 * std::cos(35 / 57.3) + 5 - 106.0 / 90, v = 5 * std::sin(-106 / 57.3) - 35.0 / 30;
     if (std::fabs(at.speed - std::hypot(u, v) * 3600 / 1852) > 0.01) state.SkipWithError("wrong values read");
   }
@@ -121,8 +121,8 @@ void BM_KeptForecastReadAndTwelveLegsFilled(benchmark::State& state) {
   if (!SaveForecast(Dir(), FromGrib(ReadGribFiles({GlobalGrib()}, kArea))).ok) state.SkipWithError("save failed");
   const Plan12 p;
   for (auto _ : state) {
-    const auto kept = LoadForecast(Dir());
-    benchmark::DoNotOptimize(FillAll(*kept, p));
+    const auto kept = LoadForecasts(Dir());
+    benchmark::DoNotOptimize(FillAll(kept.front(), p));
   }
 }
 BENCHMARK(BM_KeptForecastReadAndTwelveLegsFilled)->Unit(benchmark::kMillisecond);
@@ -146,7 +146,7 @@ double StatusKb(const char* key) {
 // The child's part: reads `file` and prints the peak above the start, MB.
 int PrintReadingPeak(const char* file) {
   const double before = StatusKb("VmRSS:");
-  benchmark::DoNotOptimize(ReadGribFiles({file}, kArea).grid.u.size());
+  benchmark::DoNotOptimize(ReadGribFiles({file}, kArea).forecasts.front().grid.u.size());
   std::printf("%.3f\n", (StatusKb("VmHWM:") - before) / 1024);
   return 0;
 }

@@ -12,6 +12,7 @@
 
 #include "winds/forecast_file.h"
 #include "winds/forecast_limits.h"
+#include "winds/forecast_set.h"
 #include "winds/wind_fill.h"
 
 namespace aero::fuzzing {
@@ -77,20 +78,24 @@ inline std::string FillProblem(const Forecast& f) {
 // "" when `text` is refused as damage, or read into a forecast that keeps every
 // promise; else the promise it breaks.
 inline std::string KeptForecastProblem(std::string_view text) {
-  Forecast f;
+  std::vector<Forecast> kept;
   try {
-    f = ParseForecastFile(text);
+    kept = ParseForecastFile(text);
   } catch (const WindsError&) {
     return {};
   }
-  if (f.to < f.from) return "a period of use that ends before it begins";
-  if (f.source == ForecastSource::kGrib) {
-    if (std::string why = internal::GridProblem(f.grid); !why.empty()) return why;
-  } else if (f.stations.empty()) {
-    return "a bulletin of no station";
+  if (kept.size() > kMaxKeptForecasts) return "more forecasts than are kept side by side";
+  for (const Forecast& f : kept) {
+    if (f.to < f.from) return "a period of use that ends before it begins";
+    if (f.source == ForecastSource::kGrib) {
+      if (std::string why = internal::GridProblem(f.grid); !why.empty()) return why;
+    } else if (f.stations.empty()) {
+      return "a bulletin of no station";
+    }
+    if (std::string why = internal::FillProblem(f); !why.empty()) return why;
   }
-  if (std::string why = internal::FillProblem(f); !why.empty()) return why;
-  const std::string once = ForecastFileText(f);
+  if (std::string why = KeptForecastsProblem(kept); !why.empty()) return why;
+  const std::string once = ForecastFileText(kept);
   try {
     if (ForecastFileText(ParseForecastFile(once)) != once) return "not written back alike";
   } catch (const WindsError& e) {

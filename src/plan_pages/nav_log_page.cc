@@ -216,7 +216,9 @@ void EndsLines(Canvas& c, const std::optional<RunwaysBrief>& ends) {
 void Header(Canvas& c, const Plan& p, const DateTime& printed, const std::optional<RunwaysBrief>& ends, int sheet,
             int sheets) {
   c.Text(kLeft, 44, 16, true, "NAV LOG", Canvas::Align::kLeft);
-  std::string title = p.Departure().RouteId + " to " + p.Destination().RouteId + "     Date: " + DateText(printed);
+  // The flight's date where it has a departure time, else the day it is printed.
+  const std::string date = p.FlightDateText.empty() ? DateText(printed) : p.FlightDateText;
+  std::string title = p.Departure().RouteId + " to " + p.Destination().RouteId + "     Date: " + date;
   if (sheets > 1) title += "     page " + FormatInt(sheet) + " of " + FormatInt(sheets);
   c.Text(kLeft + 96, 44, 9, true, title, Canvas::Align::kLeft);
   Box(c, 596, 78, "ETD", p.EtdText);

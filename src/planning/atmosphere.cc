@@ -32,6 +32,7 @@ void CopyInputs(const FlightPlanState& in, Plan& plan) {
   plan.DescentRate = in.DescentRate;
   plan.HourlyRate = in.HourlyRate;
   plan.FuelPrice = in.FuelPrice;
+  plan.DepartureTime = in.DepartureTime;
   plan.LoadedGrossWeight = in.LoadedGrossWeight;
   plan.LoadedMaxGross = in.LoadedMaxGross;
   plan.LoadedCg = in.LoadedCg;

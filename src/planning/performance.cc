@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "planning/atmosphere.h"
+#include "planning/departure_time.h"
 #include "planning/navigation.h"
 #include "planning/totals.h"
 #include "util/format.h"
@@ -219,6 +220,7 @@ Plan ComputePlan(const FlightPlanState& in, const Route& route) {
   ComputeTotals(plan);
   DecideAlerts(plan);
   DecideNavLogFigures(plan);
+  DecideEtas(plan);
   return plan;
 }
 

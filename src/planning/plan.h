@@ -8,6 +8,8 @@
 // Units: ft, nm, kt, ft/min, US gal, gal/h, degrees F, hours, dollars.
 #pragma once
 
+#include <ctime>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -155,6 +157,10 @@ struct NavLogRow {
   double FuelRemaining = 0;  // gal on board
   bool AccumKnown = true;    // this row and every one before it can be flown
   bool BelowReserve = false;  // the first point reached with less than ReserveFuel
+  // The time at the row's point, UTC seconds: the departure time and EteAccum in
+  // the whole minutes printed (DecideEtas); none without a departure time or
+  // where the time so far is unknown. EtaText is it as printed ("1430Z").
+  std::optional<std::time_t> Eta;
   std::string EtaText;        // blank: the plan has no departure time
 };
 
@@ -195,6 +201,7 @@ struct Plan {
   double PlanMaxFuel = 0, PlanGroundRun = 0, PlanFiftyFoot = 0;
   double DepartureTemp = 0, FuelOnBoard = 0, CruisePower = 0, DescentRate = 0;
   double HourlyRate = 0, FuelPrice = 0;
+  std::optional<std::time_t> DepartureTime;  // UTC seconds, when the pilot gave one
 
   // Departure.
   double StandardTemp = 0;
@@ -239,10 +246,11 @@ struct Plan {
   double HobbsTime = 0;        // PlanTime + kHobbsAllowance
   double PlanAircraftExpense = 0, PlanFuelExpense = 0;  // dollars
 
-  // The nav log's rows, departure excluded, and its departure time as printed
-  // (blank: the plan has no departure time).
+  // The nav log's rows, departure excluded, and its departure time and the
+  // flight's date as printed ("1430Z", "5 Jan 2027"; blank: the plan has no
+  // departure time).
   std::vector<NavLogRow> NavLog;
-  std::string EtdText;
+  std::string EtdText, FlightDateText;
 
   // Alerts of the plan.
   bool Flyable = true;  // every leg can be flown as planned

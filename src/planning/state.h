@@ -9,6 +9,8 @@
 #pragma once
 
 #include <array>
+#include <ctime>
+#include <optional>
 #include <string>
 
 #include "planning/plan.h"
@@ -36,6 +38,9 @@ struct PlanStart : TripTotals {
   double DescentRate = 500;  // ft/min
   double HourlyRate = 0;     // dollars
   double FuelPrice = 0;      // dollars per gallon
+  // The departure time, UTC seconds: asked for by the first forecast fill of the
+  // plan, none until then.
+  std::optional<std::time_t> DepartureTime;
 
   // What the current plan added to the trip totals, taken out again when it is
   // shown again after a change; PlanInTrip tells whether it is counted.

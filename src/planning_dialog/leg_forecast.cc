@@ -1,6 +1,11 @@
 #include "planning_dialog/leg_forecast.h"
 
+#include <cmath>
+#include <optional>
+
+#include "planning/performance.h"
 #include "winds/forecast_file.h"
+#include "winds/forecast_set.h"
 #include "winds/wind_fill.h"
 
 namespace aero {
@@ -8,10 +13,61 @@ namespace {
 
 constexpr double kLowestTemp = -60, kHighestTemp = 120;  // the temperature field's range, F
 
-std::string WindText(const LegWindFill& w) {
-  if (w.light_variable) return "light and variable";
-  const std::string dir = std::to_string(w.direction);
-  return std::string(3 - dir.size(), '0') + dir + "/" + std::to_string(w.speed) + " kt";
+// Hours to fly a leg as the plan has it; a leg it cannot fly at its distance
+// over the cruise airspeed.
+double LegHours(const PlanLeg& leg, const FlightPlanState& plan) {
+  if (leg.Flyable) return leg.LegEte;
+  return plan.PlanCruiseSpeed > 0 ? leg.LegDistance / plan.PlanCruiseSpeed : 0;
+}
+
+bool SameChoice(const ForecastChoice& a, const ForecastChoice& b) { return a.first == b.first && a.second == b.second; }
+
+// "FB 041200Z" without its source: "041200Z".
+std::string TimeOnly(const ForecastChoice& c) {
+  const std::string text = ChoiceText(c);
+  return text.substr(text.find(' ') + 1);
+}
+
+// What the departure temperature gets, and how the footer names it.
+struct TempPart {
+  bool filled = false;
+  int temp_f = 0;
+  std::optional<ForecastChoice> choice;
+  std::string text;  // "82 F at PHX", or why there is none
+};
+
+TempPart DepartureTemperature(const std::vector<Forecast>& kept, const FlightPlanState& plan, const Route& route) {
+  TempPart part;
+  part.choice = ChooseForecast(kept, *plan.DepartureTime);
+  if (!part.choice) {
+    part.text = "no forecast for the departure at " + DayTimeText(*plan.DepartureTime);
+    return part;
+  }
+  try {
+    const TempFill t = FillDepartureTemp(*part.choice, route);
+    if (t.temp_f >= kLowestTemp && t.temp_f <= kHighestTemp) {
+      part.filled = true;
+      part.temp_f = t.temp_f;
+      part.text = std::to_string(t.temp_f) + " F at " + t.place;
+      return part;
+    }
+  } catch (const WindsError&) {
+    // The departure may lie where the forecast has no temperature (off the
+    // grid) while the leg's halfway point does not: the wind is filled all the same.
+  }
+  part.text = "no temperature for " + route.points.at(0).RouteId;
+  return part;
+}
+
+// "FB 041200Z: 249/21 kt at PRC, 82 F at PHX"; a temperature of another
+// forecast with its own valid time (and source when it is another).
+std::string FillMessage(const ForecastChoice& wind_choice, const std::string& wind, const TempPart* temp) {
+  std::string text = ChoiceText(wind_choice) + ": " + wind;
+  if (!temp) return text;
+  if (!temp->filled || !temp->choice) return text + "; " + temp->text;
+  if (SameChoice(*temp->choice, wind_choice)) return text + ", " + temp->text;
+  const bool same_source = temp->choice->first->source == wind_choice.first->source;
+  return text + "; " + (same_source ? TimeOnly(*temp->choice) : ChoiceText(*temp->choice)) + ": " + temp->text;
 }
 
 }  // namespace
@@ -28,57 +84,74 @@ std::time_t LocalSeconds(const DateTime& t) {
   return std::mktime(&tm);
 }
 
-ForecastFill FillLegFromForecast(const std::filesystem::path& data_dir, std::time_t now, FlightPlanState& plan,
-                                 const Route& route, int leg) {
+std::time_t LegMidTime(const FlightPlanState& plan, const Route& route, int leg) {
+  const Plan computed = ComputePlan(plan, route);
+  double hours = 0;
+  for (int k = 0; k < leg; ++k) hours += LegHours(computed.legs.at(k), plan);
+  hours += LegHours(computed.legs.at(leg), plan) / 2;
+  return *plan.DepartureTime + static_cast<std::time_t>(std::lround(hours * 3600));
+}
+
+ForecastFill FillLegFromForecasts(const std::vector<Forecast>& kept, FlightPlanState& plan, const Route& route,
+                                  int leg, bool fill_temperature) {
   ForecastFill out;
   out.refused = true;
-  std::optional<Forecast> f;
-  try {
-    f = LoadForecast(data_dir);
-  } catch (const WindsError& e) {
-    out.message = e.what();
-    return out;
-  }
-  if (!f) {
-    out.message = "No forecast kept: aeroscribe-data winds FILE keeps one";
-    return out;
-  }
-  if (!CoversTime(*f, now)) {
-    out.message = "Forecast for use " + PeriodText(*f) + " only: not filled";
+  const std::time_t moment = LegMidTime(plan, route, leg);
+  const auto choice = ChooseForecast(kept, moment);
+  if (!choice) {
+    out.message = "No forecast kept for " + DayTimeText(moment) + ": aeroscribe-data winds --show lists them";
     return out;
   }
   LegWindFill wind;
   try {
-    wind = FillLegWind(*f, route, plan, leg);
+    wind = FillLegWind(*choice, route, plan, leg);
   } catch (const WindsError& e) {
     out.message = e.what();
     return out;
   }
-  out.refused = false;
-  plan.LegInputs[leg].LegWindDir = wind.direction;
-  out.filled_wind = true;
-  if (!wind.too_strong) {
-    plan.LegInputs[leg].LegWindSpeed = wind.speed;
-    out.filled_speed = true;
+  const std::string wind_text = WindText(wind) + " at " + wind.place;
+  if (wind.too_strong) {
+    out.message = ChoiceText(*choice) + ": " + wind_text + ", over the 80 kt the field takes: not filled";
+    return out;
   }
-  // The departure may lie where the forecast has no temperature (off the grid)
-  // while the leg's halfway point does not: the wind is filled all the same.
-  TempFill temp;
-  try {
-    temp = FillDepartureTemp(*f, route);
-    if (temp.temp_f >= kLowestTemp && temp.temp_f <= kHighestTemp) {
-      plan.DepartureTemp = temp.temp_f;
+  out.refused = false;
+  plan.LegInputs.at(leg).LegWindDir = wind.direction;
+  plan.LegInputs.at(leg).LegWindSpeed = wind.speed;
+  out.filled_wind = true;
+  std::optional<TempPart> temp;
+  if (fill_temperature) {
+    temp = DepartureTemperature(kept, plan, route);
+    if (temp->filled) {
+      plan.DepartureTemp = temp->temp_f;
       out.filled_temp = true;
     }
-  } catch (const WindsError&) {
   }
-  out.message = SourceText(*f, wind.place) + ": " + WindText(wind);
-  if (wind.too_strong) {
-    out.message += ": speed over 80 cannot be entered";  // the temperature field shows what was filled
-  } else {
-    out.message += out.filled_temp ? ", " + std::to_string(temp.temp_f) + " F" : ", no departure temperature";
-  }
+  out.message = FillMessage(*choice, wind_text, temp ? &*temp : nullptr);
   return out;
+}
+
+KeptForecasts LoadKeptForecasts(const std::filesystem::path& data_dir) {
+  KeptForecasts kept;
+  try {
+    kept.forecasts = LoadForecasts(data_dir);
+  } catch (const WindsError& e) {
+    kept.refusal = e.what();
+    return kept;
+  }
+  if (kept.forecasts.empty()) kept.refusal = "No forecast kept: aeroscribe-data winds FILE keeps one";
+  return kept;
+}
+
+ForecastFill FillLegFromForecast(const std::filesystem::path& data_dir, FlightPlanState& plan, const Route& route,
+                                 int leg, bool fill_temperature) {
+  const KeptForecasts kept = LoadKeptForecasts(data_dir);
+  if (!kept.refusal.empty()) {
+    ForecastFill out;
+    out.refused = true;
+    out.message = kept.refusal;
+    return out;
+  }
+  return FillLegFromForecasts(kept.forecasts, plan, route, leg, fill_temperature);
 }
 
 }  // namespace aero

@@ -194,6 +194,8 @@ class PlanDialog {
   }
 
   Step NewRouting() {
+    // The next routing is offered the departure time of the one before.
+    if (p_.DepartureTime) departure_offered_ = p_.DepartureTime;
     ResetPlan(p_);
     keep_fuel_on_board_ = false;
     return Step::kRouteEntry;
@@ -280,7 +282,14 @@ class PlanDialog {
   Step LegInputs() {
     if (Option(PlanOption::kOtherAircraft)) return Step::kFuel;
     if (Option(PlanOption::kOtherTemperature)) return Step::kTemperature;
-    switch (AskLegInputs(con_, p_, route_, prog_.data_dir, new_routing_)) {
+    LegPass pass;
+    pass.new_routing = new_routing_;
+    // Option 5 asks only the altitudes and winds: the temperature stays as the
+    // pilot left it, and the plan may be flown at another time.
+    pass.temperature_follows = !Option(PlanOption::kOtherAltitudes);
+    pass.ask_departure_again = Option(PlanOption::kOtherAltitudes);
+    pass.departure_offered = departure_offered_;
+    switch (AskLegInputs(con_, p_, route_, prog_.data_dir, pass)) {
       case LegAnswer::kBack: return Step::kAircraftSelection;
       case LegAnswer::kRestart: return Step::kLegInputs;
       case LegAnswer::kDone: break;
@@ -365,6 +374,10 @@ class PlanDialog {
         // unknown (a leg that cannot be flown), so the pilot types it.
         p_.LoadedGrossWeight = 0;
         p_.FuelOnBoard = computed_.FuelRemainingKnown ? std::max(0.0, computed_.FuelRemaining) : 0;
+        // It departs where and when the one before arrives: its own departure
+        // time is asked, the arrival offered.
+        if (!computed_.NavLog.empty() && computed_.NavLog.back().Eta) departure_offered_ = computed_.NavLog.back().Eta;
+        p_.DepartureTime.reset();
         new_routing_ = true;
         keep_fuel_on_board_ = true;
         KeepPlanInTrip(p_);
@@ -419,6 +432,9 @@ class PlanDialog {
   // plan or the trip totals); the printed form then adds the trip's totals.
   bool keep_fuel_on_board_ = false;
   Plan computed_;            // the plan last shown
+  // What the departure box offers a plan that has no departure time yet: that of
+  // the routing before, or its arrival for a continued one.
+  std::optional<std::time_t> departure_offered_;
   bool rechecking_ = false;  // the route check is reached again from the aircraft number
 };
 

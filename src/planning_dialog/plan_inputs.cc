@@ -4,6 +4,8 @@
 
 #include "console/colors.h"
 #include "console/fields.h"
+#include "planning/departure_time.h"
+#include "planning_dialog/departure_box.h"
 #include "planning_dialog/leg_forecast.h"
 #include "util/format.h"
 
@@ -63,15 +65,51 @@ FieldEnd AskLegValue(Console& con, FlightPlanState& p, const LegField& f, int k,
   return end;
 }
 
-// The forecast key in leg k: the figures it filled are shown in their fields and
-// the footer says where they come from, or why there are none.
-void FillFromForecast(Console& con, const std::filesystem::path& data_dir, FlightPlanState& p, const Route& route,
-                      int k) {
-  const ForecastFill fill = FillLegFromForecast(data_dir, LocalSeconds(con.Today()), p, route, k);
+// The departure time kept with the plan, in the free rows above the temperature.
+void ShowDeparture(Console& con, const FlightPlanState& p) {
+  if (!p.DepartureTime) return;
+  con.WriteAt(43, 9, kLightCyan, "Departure (UTC):");
+  con.WriteAt(60, 9, kWhite, PadRight(UtcDateClockText(*p.DepartureTime), 17));
+}
+
+// What the departure box offers: the time kept, else the pass's offer, else the
+// clock's minute.
+std::time_t OfferedDeparture(Console& con, const FlightPlanState& p, const LegPass& pass) {
+  if (p.DepartureTime) return *p.DepartureTime;
+  if (pass.departure_offered) return *pass.departure_offered;
+  const std::time_t now = LocalSeconds(con.Today());
+  return now - now % 60;
+}
+
+// The figures of leg k and the temperature as they stand, and what the key said.
+void ShowFill(Console& con, const FlightPlanState& p, int k, const std::string& message, bool refused) {
   for (const LegField& f : kLegFields) ShowLegValue(con, p, f, k);
   con.WriteAt(70, 11, kWhite, FormatFixed(p.DepartureTemp, 3, 0));
-  con.ShowFooter(fill.message);
-  if (fill.refused || !fill.filled_speed) con.ErrorBeep();
+  con.ShowFooter(message);
+  if (refused) con.ErrorBeep();
+}
+
+// The forecast key in leg k: with forecasts kept, the departure time is asked
+// first when the plan has none (or the pass asks it again); then the figures
+// filled are shown in their fields and the footer says where they come from, or
+// why there are none. False when Esc in the departure box left everything as it was.
+bool FillFromForecast(Console& con, const std::filesystem::path& data_dir, FlightPlanState& p, const Route& route,
+                      int k, const LegPass& pass, bool& departure_asked) {
+  const KeptForecasts kept = LoadKeptForecasts(data_dir);
+  if (!kept.refusal.empty()) {
+    ShowFill(con, p, k, kept.refusal, true);
+    return true;
+  }
+  if (!p.DepartureTime || (pass.ask_departure_again && !departure_asked)) {
+    const auto departure = AskDepartureTime(con, OfferedDeparture(con, p, pass));
+    if (!departure) return false;
+    p.DepartureTime = *departure;
+    departure_asked = true;
+    ShowDeparture(con, p);
+  }
+  const ForecastFill fill = FillLegFromForecasts(kept.forecasts, p, route, k, pass.temperature_follows);
+  ShowFill(con, p, k, fill.message, fill.refused);
+  return true;
 }
 
 }  // namespace
@@ -120,6 +158,7 @@ void ShowDataScreen(Console& con, const FlightPlanState& plan, const Route& rout
   con.WriteAt(67, 12, kWhite, FormatFixed(p.FuelLoad, 6, 1));
   con.WriteAt(71, 13, kWhite, FormatFixed(p.CruisePower, 2, 0));
   con.WriteAt(69, 14, kWhite, FormatFixed(p.DescentRate, 4, 0));
+  ShowDeparture(con, p);
 }
 
 WbAnswer ShowWbStatus(Console& con, const FlightPlanState& plan, bool ask) {
@@ -156,18 +195,19 @@ WbAnswer ShowWbStatus(Console& con, const FlightPlanState& plan, bool ask) {
 }
 
 LegAnswer AskLegInputs(Console& con, FlightPlanState& plan, const Route& route,
-                       const std::filesystem::path& data_dir, bool new_routing) {
+                       const std::filesystem::path& data_dir, const LegPass& pass) {
   FlightPlanState& p = plan;
   const int legs = LegCount(route);
+  bool departure_asked = false;  // in this pass
   for (int k = 0; k < legs; ++k) {
     for (const LegField& f : kLegFields) {
       FieldEnd end = AskLegValue(con, p, f, k, true);
       while (end.Key(kForecastScan)) {
-        FillFromForecast(con, data_dir, p, route, k);
-        end = AskLegValue(con, p, f, k, false);
+        const bool went_on = FillFromForecast(con, data_dir, p, route, k, pass, departure_asked);
+        end = AskLegValue(con, p, f, k, !went_on);  // after Esc in the box, the field's own instruction
       }
       if (!end.Enter()) return f.on_esc;
-      if (!new_routing || (route.RouteFromStore && !f.copied_for_stored_route)) continue;
+      if (!pass.new_routing || (route.RouteFromStore && !f.copied_for_stored_route)) continue;
       const double typed = f.get(p.LegInputs[k]);
       for (int j = k + 1; j < legs; ++j) {
         f.set(p.LegInputs[j], typed);

@@ -35,6 +35,8 @@ std::string DayAndTime(std::time_t t) {
 }
 }  // namespace
 
-std::string PeriodText(const Forecast& f) { return DayAndTime(f.from) + " to " + DayAndTime(f.to); }
+std::string PeriodText(std::time_t from, std::time_t to) { return DayAndTime(from) + " to " + DayAndTime(to); }
+
+std::string PeriodText(const Forecast& f) { return PeriodText(f.from, f.to); }
 
 }  // namespace aero

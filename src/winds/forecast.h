@@ -71,6 +71,7 @@ struct Forecast {
 std::string UtcText(std::time_t t);
 // "1400Z 25 Dec to 2100Z 25 Dec" ... the period of use as a pilot reads it.
 std::string PeriodText(const Forecast& f);
+std::string PeriodText(std::time_t from, std::time_t to);
 // UTC seconds from a calendar date and time taken as UTC.
 std::time_t UtcSeconds(int year, int month, int day, int hour, int minute);
 

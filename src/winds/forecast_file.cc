@@ -13,7 +13,7 @@
 namespace aero {
 namespace {
 
-constexpr const char* kMagic = "AEROSCRIBE WINDS 1";
+constexpr const char* kMagic = "AEROSCRIBE WINDS 2";
 constexpr const char* kEol = "\r\n";
 
 std::string IsoTime(std::time_t t) {
@@ -119,6 +119,13 @@ class Lines {
   int number_ = 0;
 };
 
+// What the forecasts read so far leave of the limits of all kept together.
+struct Budget {
+  long stations = kMaxStations;
+  std::size_t grid_values = kMaxGridValues;
+  std::size_t files = kMaxForecastFiles;
+};
+
 FbGroup ParseGroup(const Lines& in, std::string_view token) {
   FbGroup g;
   if (token == "-") return g;
@@ -134,9 +141,14 @@ FbGroup ParseGroup(const Lines& in, std::string_view token) {
   return g;
 }
 
-void ParseStations(Lines& in, Forecast& f) {
+void ParseStations(Lines& in, Forecast& f, Budget& budget) {
   const auto head = in.Expect("STATIONS", 1);
   const long count = in.Whole(head[1], 1, kMaxStations);
+  if (count > budget.stations) {
+    in.Fail("with the forecasts before it, more stations than the forecasts kept together hold (" +
+            std::to_string(kMaxStations) + ")");
+  }
+  budget.stations -= count;
   for (long s = 0; s < count; ++s) {
     const auto w = in.Next();
     if (w.size() != 5 + kFbLevels.size()) in.Fail("a damaged station line");
@@ -154,7 +166,7 @@ void ParseStations(Lines& in, Forecast& f) {
 
 // Whole hPa that a forecast can have, from the highest pressure down, and no
 // more of them than the grid can hold.
-void ParseLevels(Lines& in, GribGrid& g) {
+void ParseLevels(Lines& in, GribGrid& g, Budget& budget) {
   const auto levels = in.Expect("LEVELS");
   if (levels.size() < 2) in.Fail("no levels");
   const long count = in.Whole(levels[1], 1, kMaxLevels);
@@ -162,6 +174,12 @@ void ParseLevels(Lines& in, GribGrid& g) {
   if (const std::string why = GridSizeProblem(g.nlat, g.nlon, static_cast<std::size_t>(count)); !why.empty()) {
     in.Fail(why);
   }
+  const std::size_t points = static_cast<std::size_t>(g.nlat) * static_cast<std::size_t>(g.nlon) * count;
+  if (points > budget.grid_values) {
+    in.Fail("with the forecasts before it, more grid points than the forecasts kept together hold (" +
+            std::to_string(kMaxGridValues) + ")");
+  }
+  budget.grid_values -= points;
   for (long k = 0; k < count; ++k) {
     const std::string_view word = levels[2 + k];
     const double hpa = in.Number(word);
@@ -177,7 +195,7 @@ void ParseLevels(Lines& in, GribGrid& g) {
   }
 }
 
-void ParseGrid(Lines& in, Forecast& f) {
+void ParseGrid(Lines& in, Forecast& f, Budget& budget) {
   GribGrid& g = f.grid;
   const auto grid = in.Expect("GRID", 6);
   g.nlat = static_cast<int>(in.Whole(grid[1], 2, kMaxGridRows));
@@ -189,7 +207,7 @@ void ParseGrid(Lines& in, Forecast& f) {
   if (const std::string why = GridPlaceProblem(g.lat0, g.lon0, g.dlat, g.dlon, g.nlat, g.nlon); !why.empty()) {
     in.Fail(why);
   }
-  ParseLevels(in, g);
+  ParseLevels(in, g, budget);
   for (std::size_t k = 0; k < g.levels_hpa.size(); ++k) {
     for (int r = 0; r < g.nlat; ++r) {
       const auto w = in.Next();
@@ -208,10 +226,8 @@ void ParseGrid(Lines& in, Forecast& f) {
   }
 }
 
-}  // namespace
 
-std::string ForecastFileText(const Forecast& f) {
-  std::string out = std::string(kMagic) + kEol;
+void AppendForecast(std::string& out, const Forecast& f) {
   out += std::string("SOURCE ") + (f.source == ForecastSource::kFb ? "FB" : "GRIB2") + kEol;
   for (const std::string& file : f.files) out += "FILE " + FileLineName(file) + kEol;
   out += "VALID " + IsoTime(f.valid) + kEol + "FROM " + IsoTime(f.from) + kEol + "TO " + IsoTime(f.to) + kEol;
@@ -245,28 +261,20 @@ std::string ForecastFileText(const Forecast& f) {
     }
   }
   out += std::string("END") + kEol;
-  return out;
 }
 
-Forecast ParseForecastFile(std::string_view text) {
-  if (text.size() > kMaxWindsFileBytes) {
-    throw WindsError(std::string(kWindsFileName) + " is larger than " + LimitText(kMaxWindsFileBytes) +
-                     ", which no kept forecast is");
-  }
-  Lines in(text);
-  const auto magic = in.Next();
-  if (magic.size() != 3 || magic[0] != "AEROSCRIBE" || magic[1] != "WINDS" || magic[2] != "1") {
-    in.Fail("not a forecast kept by aeroscribe-data winds");
-  }
+// One block, from SOURCE to END.
+Forecast ParseForecast(Lines& in, Budget& budget) {
   Forecast f;
   const auto source = in.Expect("SOURCE", 1);
   if (source[1] != "FB" && source[1] != "GRIB2") in.Fail("an unknown source");
   f.source = source[1] == "FB" ? ForecastSource::kFb : ForecastSource::kGrib;
   while (in.Peek() == "FILE") {
     const auto w = in.Next();
-    if (f.files.size() == kMaxForecastFiles) {
-      in.Fail("more FILE lines than the " + std::to_string(kMaxForecastFiles) + " files a forecast is read from");
+    if (budget.files == 0) {
+      in.Fail("more FILE lines than the " + std::to_string(kMaxForecastFiles) + " files the forecasts kept are read from");
     }
+    --budget.files;
     std::string name;
     for (std::size_t i = 1; i < w.size(); ++i) name += (i > 1 ? " " : "") + std::string(w[i]);
     f.files.push_back(name);
@@ -277,20 +285,45 @@ Forecast ParseForecastFile(std::string_view text) {
   if (f.to < f.from) in.Fail("the period of use ends before it begins");
   f.read_at = in.Time(in.Expect("READ", 1)[1]);
   if (f.source == ForecastSource::kFb) {
-    ParseStations(in, f);
+    ParseStations(in, f, budget);
   } else {
-    ParseGrid(in, f);
+    ParseGrid(in, f, budget);
   }
   in.Expect("END", 0);
   return f;
 }
 
-SaveResult SaveForecast(const std::filesystem::path& dir, const Forecast& f) {
+}  // namespace
+
+std::string ForecastFileText(const std::vector<Forecast>& kept) {
+  std::string out = std::string(kMagic) + kEol + "FORECASTS " + std::to_string(kept.size()) + kEol;
+  for (const Forecast& f : kept) AppendForecast(out, f);
+  return out;
+}
+
+std::vector<Forecast> ParseForecastFile(std::string_view text) {
+  if (text.size() > kMaxWindsFileBytes) {
+    throw WindsError(std::string(kWindsFileName) + " is larger than " + LimitText(kMaxWindsFileBytes) +
+                     ", which no kept forecast is");
+  }
+  Lines in(text);
+  const auto magic = in.Next();
+  const bool known = magic.size() == 3 && magic[0] == "AEROSCRIBE" && magic[1] == "WINDS";
+  if (!known || (magic[2] != "1" && magic[2] != "2")) in.Fail("not a forecast kept by aeroscribe-data winds");
+  // The first version kept one forecast and had no count.
+  const long count = magic[2] == "1" ? 1 : in.Whole(in.Expect("FORECASTS", 1)[1], 0, kMaxKeptForecasts);
+  Budget budget;
+  std::vector<Forecast> kept;
+  for (long k = 0; k < count; ++k) kept.push_back(ParseForecast(in, budget));
+  return kept;
+}
+
+SaveResult SaveForecasts(const std::filesystem::path& dir, const std::vector<Forecast>& kept) {
   std::string text;
   try {
-    text = ForecastFileText(f);
+    text = ForecastFileText(kept);
     // Read back as the program will read it: what it would refuse is never kept,
-    // and the forecast kept before stays.
+    // and the forecasts kept before stay.
     ParseForecastFile(text);
   } catch (const WindsError& e) {
     throw WindsError(std::string("it would not be read back: ") + e.what());
@@ -300,10 +333,10 @@ SaveResult SaveForecast(const std::filesystem::path& dir, const Forecast& f) {
   return SaveFileAtomically(dir / kWindsFileName, text);
 }
 
-std::optional<Forecast> LoadForecast(const std::filesystem::path& dir) {
+std::vector<Forecast> LoadForecasts(const std::filesystem::path& dir) {
   const std::filesystem::path path = dir / kWindsFileName;
   std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) return std::nullopt;
+  if (!std::filesystem::exists(path, ec)) return {};
   if (!std::filesystem::is_regular_file(path, ec)) throw WindsError(path.string() + " is not a file");
   const std::string content = ReadForecastInput(path, kMaxWindsFileBytes, ", which no kept forecast is");
   try {

@@ -194,13 +194,16 @@ struct Field {
   std::vector<float> values;  // the cut, row by row
 };
 
+using Levels = std::map<long, std::map<std::string, Field>>;  // hPa -> u, v, t
+
 // Everything found so far, across the files.
 struct Collected {
   std::optional<Geometry> geometry;
   std::string first_where;
-  std::time_t valid = 0;
   Cut cut;
-  std::map<long, std::map<std::string, Field>> by_level;  // hPa -> u, v, t
+  std::map<std::time_t, Levels> by_valid;
+  std::map<std::time_t, std::vector<std::string>> files_by_valid;  // in the order read
+  std::size_t levels = 0;  // over all valid times
   std::vector<std::string> notes;
   std::size_t notes_left_out = 0;
 };
@@ -229,19 +232,25 @@ Field* Register(const Message& m, const GeoBox& box, const std::string& file, Co
   if (!c.geometry) {
     c.geometry = g;
     c.first_where = m.where();
-    c.valid = valid;
     c.cut = CutFor(g, box, file);
   } else if (!(g == *c.geometry)) {
     throw WindsError(m.where() + " is on another grid than " + c.first_where);
-  } else if (valid != c.valid) {
-    throw WindsError(m.where() + " is valid at " + UtcText(valid) + ", " + c.first_where + " at " + UtcText(c.valid));
   }
-  if (!c.by_level.count(hpa)) {
-    const std::string why = GridSizeProblem(static_cast<long>(c.cut.rows.size()), static_cast<long>(c.cut.cols.size()),
-                                            c.by_level.size() + 1);
+  Levels& by_level = c.by_valid[valid];
+  if (!by_level.count(hpa)) {
+    const long rows = static_cast<long>(c.cut.rows.size()), cols = static_cast<long>(c.cut.cols.size());
+    std::string why = GridSizeProblem(rows, cols, by_level.size() + 1);
+    const std::size_t points = static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols) * (c.levels + 1);
+    if (why.empty() && points > kMaxGridValues) {
+      why = "the levels of all valid times are " + std::to_string(points) + " points, more than the forecasts kept "
+            "together can hold (" + std::to_string(kMaxGridValues) + ")";
+    }
     if (!why.empty()) throw WindsError(what + ": over the area kept (" + AreaText(box) + "), " + why);
+    ++c.levels;
   }
-  auto& fields = c.by_level[hpa];
+  std::vector<std::string>& files = c.files_by_valid[valid];
+  if (files.empty() || files.back() != file) files.push_back(file);
+  auto& fields = by_level[hpa];
   if (fields.count(name)) {
     if (c.notes.size() < kMaxNotes) {
       c.notes.push_back(m.where() + ": " + name + " at " + std::to_string(hpa) + " hPa again, passed over");
@@ -324,20 +333,14 @@ bool LooksLikeGrib(const std::filesystem::path& file) {
   return in.gcount() == 4 && std::string_view(head, 4) == "GRIB";
 }
 
-GribForecast ReadGribFiles(const std::vector<std::filesystem::path>& files, const GeoBox& box) {
-  codes_context_set_logging_proc(codes_context_get_default(), Quiet);
-  Collected c;
-  for (const auto& path : files) ReadFile(path, box, c);
-  const std::string names = files.size() == 1 ? files[0].filename().string() : "the files";
-  for (const char* name : {"u", "v", "t"}) {
-    const bool any = std::any_of(c.by_level.begin(), c.by_level.end(), [&](const auto& l) { return l.second.count(name) > 0; });
-    if (!any) {
-      throw WindsError(names + " hold no " +
-                       (std::string(name) == "t" ? std::string("temperature (t)") : std::string(name) + " wind") +
-                       " on pressure levels");
-    }
-  }
+namespace {
+
+// The levels of one valid time that have u, v and t, as a forecast's grid.
+GribForecast Assemble(const Collected& c, std::time_t valid, Levels& by_level, const std::string& names,
+                      std::vector<std::string>& notes) {
   GribForecast out;
+  out.valid = valid;
+  out.files = c.files_by_valid.at(valid);
   GribGrid& grid = out.grid;
   grid.nlat = static_cast<int>(c.cut.rows.size());
   grid.nlon = static_cast<int>(c.cut.cols.size());
@@ -345,21 +348,47 @@ GribForecast ReadGribFiles(const std::vector<std::filesystem::path>& files, cons
   grid.lon0 = c.cut.lon0;
   grid.dlat = c.geometry->dj;
   grid.dlon = c.geometry->di;
-  for (auto it = c.by_level.rbegin(); it != c.by_level.rend(); ++it) {  // highest pressure first
+  const std::string when = c.by_valid.size() > 1 ? "valid " + UtcText(valid) + ": " : "";
+  for (auto it = by_level.rbegin(); it != by_level.rend(); ++it) {  // highest pressure first
     auto& fields = it->second;
     if (fields.size() < 3) {
-      out.notes.push_back(std::to_string(it->first) + " hPa left out: it lacks " +
-                          (fields.count("u") ? fields.count("v") ? "t" : "v" : "u"));
+      notes.push_back(when + std::to_string(it->first) + " hPa left out: it lacks " +
+                      (fields.count("u") ? fields.count("v") ? "t" : "v" : "u"));
       continue;
     }
     grid.levels_hpa.push_back(static_cast<double>(it->first));
     for (auto [name, dest] : {std::pair{"u", &grid.u}, {"v", &grid.v}, {"t", &grid.t}}) {
-      const auto& values = fields[name].values;
+      auto& values = fields[name].values;
       dest->insert(dest->end(), values.begin(), values.end());
+      values = {};  // what is held at once stays one copy
     }
   }
-  if (grid.levels_hpa.empty()) throw WindsError(names + " have no pressure level with u, v and t together");
-  out.valid = c.valid;
+  if (grid.levels_hpa.empty()) {
+    throw WindsError(names + " have no pressure level with u, v and t together" +
+                     (c.by_valid.size() > 1 ? " valid " + UtcText(valid) : ""));
+  }
+  return out;
+}
+
+}  // namespace
+
+GribRead ReadGribFiles(const std::vector<std::filesystem::path>& files, const GeoBox& box) {
+  codes_context_set_logging_proc(codes_context_get_default(), Quiet);
+  Collected c;
+  for (const auto& path : files) ReadFile(path, box, c);
+  const std::string names = files.size() == 1 ? files[0].filename().string() : "the files";
+  for (const char* name : {"u", "v", "t"}) {
+    const bool any = std::any_of(c.by_valid.begin(), c.by_valid.end(), [&](const auto& t) {
+      return std::any_of(t.second.begin(), t.second.end(), [&](const auto& l) { return l.second.count(name) > 0; });
+    });
+    if (!any) {
+      throw WindsError(names + " hold no " +
+                       (std::string(name) == "t" ? std::string("temperature (t)") : std::string(name) + " wind") +
+                       " on pressure levels");
+    }
+  }
+  GribRead out;
+  for (auto& [valid, by_level] : c.by_valid) out.forecasts.push_back(Assemble(c, valid, by_level, names, out.notes));
   if (c.notes_left_out > 0) c.notes.push_back("and " + std::to_string(c.notes_left_out) + " more fields again, passed over");
   out.notes.insert(out.notes.begin(), c.notes.begin(), c.notes.end());
   return out;

@@ -187,9 +187,42 @@ GeoPoint LegMidpoint(const Route& route, int leg) {
   return {mid_lat, lon1 + w * (lon2 - lon1)};
 }
 
-LegWindFill FillLegWind(const Forecast& f, const Route& route, const FlightPlanState& plan, int leg) {
+namespace {
+
+ForecastChoice Alone(const Forecast& f) { return {&f, nullptr, 0, f.valid}; }
+
+// The east and north components of a wind, kt.
+void Components(const PointForecast& p, double& u, double& v) {
+  u = p.light_variable ? 0 : -p.speed * std::sin(p.direction / kDegPerRad);
+  v = p.light_variable ? 0 : -p.speed * std::cos(p.direction / kDegPerRad);
+}
+
+}  // namespace
+
+PointForecast WindAt(const ForecastChoice& choice, double lat, double lon_w, double altitude_ft) {
+  const PointForecast a = WindAt(*choice.first, lat, lon_w, altitude_ft);
+  if (!choice.second) return a;
+  const PointForecast b = WindAt(*choice.second, lat, lon_w, altitude_ft);
+  double ua = 0, va = 0, ub = 0, vb = 0;
+  Components(a, ua, va);
+  Components(b, ub, vb);
+  const double w = choice.weight;
+  PointForecast p = FromComponents((1 - w) * ua + w * ub, (1 - w) * va + w * vb);
+  p.place = a.place;
+  return p;
+}
+
+PointForecast TemperatureAt(const ForecastChoice& choice, double lat, double lon_w, double elevation_ft) {
+  PointForecast a = TemperatureAt(*choice.first, lat, lon_w, elevation_ft);
+  if (!choice.second) return a;
+  const PointForecast b = TemperatureAt(*choice.second, lat, lon_w, elevation_ft);
+  a.temp_c = (1 - choice.weight) * a.temp_c + choice.weight * b.temp_c;
+  return a;
+}
+
+LegWindFill FillLegWind(const ForecastChoice& choice, const Route& route, const FlightPlanState& plan, int leg) {
   const GeoPoint mid = LegMidpoint(route, leg);
-  const PointForecast p = WindAt(f, mid.lat, mid.lon, plan.LegInputs.at(leg).LegAltitude);
+  const PointForecast p = WindAt(choice, mid.lat, mid.lon, plan.LegInputs.at(leg).LegAltitude);
   LegWindFill fill;
   fill.place = p.place;
   fill.speed = static_cast<int>(RoundHalfAway(p.speed, 0));
@@ -202,22 +235,24 @@ LegWindFill FillLegWind(const Forecast& f, const Route& route, const FlightPlanS
   return fill;
 }
 
-TempFill FillDepartureTemp(const Forecast& f, const Route& route) {
-  const RoutePoint& departure = route.points.at(0);
-  const PointForecast p = TemperatureAt(f, Latitude(departure), Longitude(departure), departure.RouteElev);
-  return {static_cast<int>(RoundHalfAway(p.temp_c * 9 / 5 + 32, 0)), p.place};
+LegWindFill FillLegWind(const Forecast& f, const Route& route, const FlightPlanState& plan, int leg) {
+  return FillLegWind(Alone(f), route, plan, leg);
 }
 
-bool CoversTime(const Forecast& f, std::time_t now) { return now >= f.from && now <= f.to; }
+TempFill FillDepartureTemp(const ForecastChoice& choice, const Route& route) {
+  const RoutePoint& departure = route.points.at(0);
+  const PointForecast p = TemperatureAt(choice, Latitude(departure), Longitude(departure), departure.RouteElev);
+  // A station's temperature is its own; a grid's is interpolated at the departure.
+  const bool grid = choice.first->source == ForecastSource::kGrib;
+  return {static_cast<int>(RoundHalfAway(p.temp_c * 9 / 5 + 32, 0)), grid ? departure.RouteId : p.place};
+}
 
-std::string SourceText(const Forecast& f, const std::string& place) {
-  std::tm tm{};
-  gmtime_r(&f.valid, &tm);
-  static constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  char text[64];
-  std::snprintf(text, sizeof text, " valid %d %s %02d%02dZ", tm.tm_mday, kMonths[tm.tm_mon], tm.tm_hour, tm.tm_min);
-  return std::string(f.source == ForecastSource::kFb ? "FB " : "GRIB2 ") + place + text;
+TempFill FillDepartureTemp(const Forecast& f, const Route& route) { return FillDepartureTemp(Alone(f), route); }
+
+std::string WindText(const LegWindFill& w) {
+  if (w.light_variable) return "light and variable";
+  const std::string dir = std::to_string(w.direction);
+  return std::string(3 - dir.size(), '0') + dir + "/" + std::to_string(w.speed) + " kt";
 }
 
 }  // namespace aero

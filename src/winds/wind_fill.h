@@ -9,7 +9,8 @@
 // pressure levels around it (each at its standard-atmosphere altitude). Winds are
 // interpolated as east and north components, so that 350 and 010 give 360, not 180.
 // Temperatures below the lowest level that has one are carried down by 2 degrees
-// C a thousand feet.
+// C a thousand feet. Between two GRIB2 forecasts (forecast_set.h) the components
+// and the temperature are interpolated linearly in time.
 #pragma once
 
 #include <ctime>
@@ -18,6 +19,7 @@
 #include "planning/state.h"
 #include "routes/route.h"
 #include "winds/forecast.h"
+#include "winds/forecast_set.h"
 
 namespace aero {
 
@@ -34,6 +36,9 @@ struct PointForecast {
 // Throws WindsError for a point outside the grid or on a grid point without values.
 PointForecast WindAt(const Forecast& f, double lat, double lon_w, double altitude_ft);
 PointForecast TemperatureAt(const Forecast& f, double lat, double lon_w, double elevation_ft);
+// The same at the moment of `choice`; the place is its first forecast's.
+PointForecast WindAt(const ForecastChoice& choice, double lat, double lon_w, double altitude_ft);
+PointForecast TemperatureAt(const ForecastChoice& choice, double lat, double lon_w, double elevation_ft);
 
 // The point halfway along the rhumb line of leg `leg`, from route point `leg` to
 // the next (north, west positive).
@@ -48,21 +53,20 @@ struct LegWindFill {
   int speed = 0;           // kt, as forecast
   bool light_variable = false;
   bool too_strong = false;  // speed beyond the field's 80 kt: not to be entered
-  std::string place;
+  std::string place;        // the station, or the grid point nearest the leg's halfway point
 };
+LegWindFill FillLegWind(const ForecastChoice& choice, const Route& route, const FlightPlanState& plan, int leg);
 LegWindFill FillLegWind(const Forecast& f, const Route& route, const FlightPlanState& plan, int leg);
 
 // The departure temperature in whole degrees F at the departure's elevation.
 struct TempFill {
   int temp_f = 0;
-  std::string place;
+  std::string place;  // the FB station; for a grid, interpolated at the departure: its identifier
 };
+TempFill FillDepartureTemp(const ForecastChoice& choice, const Route& route);
 TempFill FillDepartureTemp(const Forecast& f, const Route& route);
 
-// True when `now` lies in the forecast's period of use.
-bool CoversTime(const Forecast& f, std::time_t now);
-
-// "FB ABQ valid 25 Dec 1800Z" / "GRIB2 35.00N 106.75W valid 25 Dec 1800Z".
-std::string SourceText(const Forecast& f, const std::string& place);
+// "249/21 kt", "light and variable".
+std::string WindText(const LegWindFill& w);
 
 }  // namespace aero

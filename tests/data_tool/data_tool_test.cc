@@ -833,6 +833,48 @@ TEST(DataToolExport, FplOfPhoenixSedonaFlagstaffHoldsTheDatabasePositions) {
   EXPECT_EQ(i, 5);
 }
 
+// The pilot's own point (BELRK, from a GPX route; not in IMPORTED.CSV) is a
+// user waypoint in the CSV, the GPX and the FPL alike, and the public data's
+// airport, VOR and fix are what they are in all three.
+TEST(DataToolExport, EveryFormatGivesAWaypointTheSameKind) {
+  TempDir dir;
+  const std::string d = dir.path().string();
+  ASSERT_EQ(Tool(ImportShipped(dir.path())).code, 0);
+  WriteText(dir / "own.gpx", "<gpx version=\"1.1\"><rte><name>Own</name>"
+                             "<rtept lat=\"33.4353\" lon=\"-112.0059\"><name>KPHX</name></rtept>"
+                             "<rtept lat=\"33.4330\" lon=\"-111.9702\"><name>PXR</name></rtept>"
+                             "<rtept lat=\"34.6557\" lon=\"-111.8833\"><name>BOWSU</name></rtept>"
+                             "<rtept lat=\"34.7905\" lon=\"-111.7601\"><name>BELRK</name></rtept>"
+                             "<rtept lat=\"34.8486\" lon=\"-111.7884\"><name>KSEZ</name></rtept></rte></gpx>");
+  ASSERT_EQ(Tool({"import", "--data-dir", d, "--routes", (dir / "own.gpx").string()}).code, 0);
+  ASSERT_EQ(Tool({"export", "--data-dir", d, "--waypoints", (dir / "all.csv").string(), "--routes",
+                  (dir / "routes.gpx").string()})
+                .code,
+            0);
+  ASSERT_EQ(Tool({"export", "--data-dir", d, "--routes", (dir / "plans").string(), "--format", "fpl"}).code, 0);
+  const std::string csv = ReadText(dir / "all.csv"), gpx = ReadText(dir / "routes.gpx");
+  const std::string fpl = ReadText(dir / "plans" / "01_KPHX-KSEZ.fpl");
+  const struct {
+    const char* id;
+    const char* csv_and_gpx;
+    const char* fpl;
+  } kinds[] = {{"BELRK", "user waypoint", "USER WAYPOINT"},
+               {"KSEZ", "airport", "AIRPORT"},
+               {"PXR", "VOR", "VOR"},
+               {"BOWSU", "fix", "INT"}};
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.id);
+    EXPECT_NE(csv.find(std::string("\n") + k.id + "," + k.csv_and_gpx + ","), std::string::npos) << csv.substr(0, 400);
+    const std::size_t at = gpx.find(std::string("<name>") + k.id + "</name>");
+    ASSERT_NE(at, std::string::npos);
+    const std::string point = gpx.substr(at, gpx.find("</rtept>", at) - at);  // the point's own elements
+    EXPECT_NE(point.find(std::string("<type>") + k.csv_and_gpx + "</type>"), std::string::npos) << point;
+    EXPECT_NE(fpl.find(std::string("<identifier>") + k.id + "</identifier>\n      <type>" + k.fpl + "</type>"),
+              std::string::npos)
+        << fpl;
+  }
+}
+
 // 2,000 random bytes at the end of the list of imported waypoints: check names
 // the damaged lines, and neither an import (which would add to the list) nor an
 // FPL export (which takes the kinds of the waypoints from it) goes on with it.

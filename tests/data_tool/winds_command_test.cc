@@ -19,6 +19,7 @@
 #include "tools/aeroscribe_data/winds_command.h"
 #include "winds/forecast_file.h"
 #include "winds/forecast_limits.h"
+#include "winds/forecast_set.h"
 #include "winds/grib_maker.h"
 #include "winds/std_atmosphere.h"
 #include "winds/wind_fill.h"
@@ -37,7 +38,7 @@ struct WindsRun {
   std::string out, err;
 };
 
-WindsRun Winds(const fs::path& dir, std::vector<std::string> args) {
+WindsRun Winds(const fs::path& dir, std::vector<std::string> args, std::time_t now = kReadAt) {
   WindsOptions o;
   o.data_dir = dir.string();
   for (const std::string& a : args) {
@@ -50,7 +51,7 @@ WindsRun Winds(const fs::path& dir, std::vector<std::string> args) {
   std::ostringstream out, err;
   WindsRun run;
   try {
-    run.code = RunWinds(o, out, err, kReadAt);
+    run.code = RunWinds(o, out, err, now);
   } catch (const DataError& e) {
     err << e.what();
     run.code = kExitDataError;
@@ -109,8 +110,9 @@ TEST_F(WindsCommand, ABulletinIsKeptWithItsStationsPlacedAndShown) {
   EXPECT_NE(run.out.find("valid 2026-03-03 12:00Z, for use 3 Mar 0800Z to 3 Mar 1500Z: 2 stations"), std::string::npos)
       << run.out;
   EXPECT_NE(run.out.find("skipped, not in the waypoint database: ZZZ"), std::string::npos) << run.out;
-  const auto kept = LoadForecast(dir_.path());
-  ASSERT_TRUE(kept);
+  const std::vector<Forecast> all = LoadForecasts(dir_.path());
+  ASSERT_EQ(all.size(), 1u);
+  const Forecast* kept = &all[0];
   ASSERT_EQ(kept->stations.size(), 2u);
   EXPECT_EQ(kept->stations[0].placed_by, "ABQ");   // the VOR
   EXPECT_EQ(kept->stations[1].placed_by, "KPHX");  // no VOR PHX: the airport
@@ -119,6 +121,106 @@ TEST_F(WindsCommand, ABulletinIsKeptWithItsStationsPlacedAndShown) {
   EXPECT_EQ(show.code, kExitOk);
   EXPECT_NE(show.out.find("ABQ 35.04N 106.82W  5749 ft  placed by ABQ"), std::string::npos) << show.out;
   EXPECT_NE(show.out.find("PHX "), std::string::npos) << show.out;
+}
+
+// The 0600Z issue's 6-, 12- and 24-hour bulletins, each with its period.
+std::string Bulletin(const char* valid_line, const char* phx) {
+  return std::string("DATA BASED ON 030600Z\n") + valid_line + "\n\n" +
+         "FT  3000    6000    9000   12000   18000   24000  30000  34000  39000\n" +
+         "PHX 9900 " + phx + " 2512+07 2618+01 2629-12 2640-24 266139 267248 750857\n";
+}
+const std::string kSix = Bulletin("VALID 031200Z   FOR USE 0800-1500Z. TEMPS NEG ABV 24000", "2408+14");
+const std::string kTwelve = Bulletin("VALID 031800Z   FOR USE 1500-2100Z. TEMPS NEG ABV 24000", "2712+12");
+const std::string kDay = Bulletin("VALID 040600Z   FOR USE 2100-0600Z. TEMPS NEG ABV 24000", "3015+08");
+
+// Bulletins of several valid times are kept side by side, whether given at
+// once or one after another; one of the same valid time replaces the one kept,
+// and a forecast whose period has passed is dropped when a new one is kept.
+TEST_F(WindsCommand, BulletinsOfSeveralTimesAreKeptSideBySide) {
+  const WindsRun first = Winds(dir_.path(), {Write("fb06.txt", kSix).string(), Write("fb24.txt", kDay).string()});
+  ASSERT_EQ(first.code, kExitOk) << first.err;
+  EXPECT_NE(first.out.find("FB bulletin of fb06.txt, valid 2026-03-03 12:00Z, for use 3 Mar 0800Z to 3 Mar 1500Z"),
+            std::string::npos)
+      << first.out;
+  EXPECT_NE(first.out.find("FB bulletin of fb24.txt, valid 2026-03-04 06:00Z, for use 3 Mar 2100Z to 4 Mar 0600Z"),
+            std::string::npos)
+      << first.out;
+  EXPECT_NE(first.out.find("2 forecasts kept"), std::string::npos) << first.out;
+  const WindsRun second = Winds(dir_.path(), {Write("fb12.txt", kTwelve).string()});
+  ASSERT_EQ(second.code, kExitOk) << second.err;
+  std::vector<Forecast> kept = LoadForecasts(dir_.path());
+  ASSERT_EQ(kept.size(), 3u);
+  EXPECT_EQ(kept[0].files, std::vector<std::string>{"fb06.txt"});
+  EXPECT_EQ(kept[1].files, std::vector<std::string>{"fb12.txt"});
+  EXPECT_EQ(kept[2].files, std::vector<std::string>{"fb24.txt"});
+  EXPECT_EQ(kept[1].stations[0].groups[1].direction, 270);
+
+  const WindsRun show = Winds(dir_.path(), {"--show"});
+  EXPECT_NE(show.out.find("Kept in WINDS.ASB: 3 forecasts\n1. FB bulletin of fb06.txt"), std::string::npos) << show.out;
+  EXPECT_NE(show.out.find("\n2. FB bulletin of fb12.txt, valid 2026-03-03 18:00Z"), std::string::npos) << show.out;
+  EXPECT_NE(show.out.find("\n3. FB bulletin of fb24.txt"), std::string::npos) << show.out;
+
+  // At 1600Z the 6-hour bulletin's period has passed; a new 12-hour one of the
+  // same valid time replaces the old.
+  const std::string renewed = std::string(kTwelve).replace(kTwelve.find("2712+12"), 7, "2820+11");
+  const WindsRun third = Winds(dir_.path(), {Write("fb12b.txt", renewed).string()}, UtcSeconds(2026, 3, 3, 16, 0));
+  ASSERT_EQ(third.code, kExitOk) << third.err;
+  EXPECT_NE(third.out.find("dropped, its period of use has passed: FB bulletin of fb06.txt"), std::string::npos)
+      << third.out;
+  EXPECT_NE(third.out.find("replaced: the one read 2026-03-03 08:30Z of FB bulletin of fb12.txt"), std::string::npos)
+      << third.out;
+  kept = LoadForecasts(dir_.path());
+  ASSERT_EQ(kept.size(), 2u);
+  EXPECT_EQ(kept[0].files, std::vector<std::string>{"fb12b.txt"});
+  EXPECT_EQ(kept[0].stations[0].groups[1].direction, 280);
+  EXPECT_EQ(kept[1].files, std::vector<std::string>{"fb24.txt"});
+}
+
+// GRIB2 files of several forecast times are a forecast each, kept beside the
+// bulletins; what would make the forecasts kept together more than one may
+// hold is refused and leaves them as they were.
+TEST_F(WindsCommand, GribFilesOfSeveralTimesAreAForecastEachWithinTheLimitsOfAll) {
+  ASSERT_EQ(Winds(dir_.path(), {Write("fb06.txt", kSix).string()}).code, kExitOk);
+  test::GribLayout at9, at12;
+  at9.lat_first = at12.lat_first = 38, at9.lon_first = at12.lon_first = 245, at9.ni = at12.ni = 15;
+  at9.nj = at12.nj = 8;
+  at9.date = at12.date = 20260303, at9.time = at12.time = 600, at9.forecast_hours = 3, at12.forecast_hours = 6;
+  const fs::path f003 = dir_ / "gfs.f003.grib2", f006 = dir_ / "gfs.f006.grib2";
+  test::WriteGrib(f003, at9, test::PlaneFields({850, 700}));
+  test::WriteGrib(f006, at12, test::PlaneFields({850, 700}));
+  const WindsRun run = Winds(dir_.path(), {f003.string(), f006.string()});
+  ASSERT_EQ(run.code, kExitOk) << run.err;
+  const std::vector<Forecast> kept = LoadForecasts(dir_.path());
+  ASSERT_EQ(kept.size(), 3u);
+  EXPECT_EQ(kept[0].source, ForecastSource::kFb);
+  EXPECT_EQ(UtcText(kept[1].valid), "2026-03-03 09:00Z");
+  EXPECT_EQ(kept[1].files, std::vector<std::string>{"gfs.f003.grib2"});
+  EXPECT_EQ(UtcText(kept[2].valid), "2026-03-03 12:00Z");
+  const auto between = ChooseForecast(kept, UtcSeconds(2026, 3, 3, 10, 0));
+  ASSERT_TRUE(between);
+  EXPECT_EQ(ChoiceText(*between), "GRIB2 030900-1200Z");
+  const WindsRun show = Winds(dir_.path(), {"--show"});
+  EXPECT_NE(show.out.find("filled from until 2026-03-03 12:00Z"), std::string::npos) << show.out;
+
+}
+
+// What would make the forecasts kept together more than one forecast may have
+// is refused, and those kept stay as they were: here 600 bulletin files of one
+// time kept, then 500 of another.
+TEST_F(WindsCommand, WhatTheForecastsKeptTogetherCannotHoldIsRefused) {
+  std::vector<std::string> six, twelve;
+  for (int i = 0; i < 600; ++i) six.push_back(Write("six" + std::to_string(i) + ".txt", kSix).string());
+  for (int i = 0; i < 500; ++i) twelve.push_back(Write("twelve" + std::to_string(i) + ".txt", kTwelve).string());
+  ASSERT_EQ(Winds(dir_.path(), six).code, kExitOk);
+  const std::string before = KeptText();
+  const WindsRun refused = Winds(dir_.path(), twelve);
+  EXPECT_EQ(refused.code, kExitDataError);
+  EXPECT_NE(refused.err.find("cannot keep the forecast: the forecasts kept would come from 1100 files, more than 1000; "
+                             "keep a smaller area (--box), or remove WINDS.ASB to keep the new ones alone. WINDS.ASB "
+                             "is unchanged"),
+            std::string::npos)
+      << refused.err;
+  EXPECT_TRUE(KeptText() == before);
 }
 
 // Each bad file is refused with its line or message, and a forecast kept
@@ -155,7 +257,7 @@ TEST_F(WindsCommand, BadFilesAreRefusedAndNothingIsKept) {
       {no_v, "no_v.grib2 hold no v wind on pressure levels"},
       {far, "far.grib2: its grid does not reach the area of the waypoints"},
       {Write("nostation.txt", head + "ZZZ 9900 2408+14 2512+07 2618+01 2629-12 2640-24 266139 267248 750857\n"),
-       "none of the bulletin's 1 stations is in the waypoint database"},
+       "the one station of nostation.txt is not in the waypoint database"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file.filename().string());
@@ -181,8 +283,9 @@ TEST_F(WindsCommand, AGribForecastIsCutToTheDatabaseArea) {
   const WindsRun run = Winds(dir_.path(), {file.string()});
   ASSERT_EQ(run.code, kExitOk) << run.err;
   EXPECT_NE(run.out.find("200 hPa left out: it lacks u"), std::string::npos) << run.out;
-  const auto kept = LoadForecast(dir_.path());
-  ASSERT_TRUE(kept);
+  const std::vector<Forecast> all = LoadForecasts(dir_.path());
+  ASSERT_EQ(all.size(), 1u);
+  const Forecast* kept = &all[0];
   EXPECT_EQ(kept->grid.levels_hpa, (std::vector<double>{1000, 850, 700, 500, 300}));
   // Kept: the area of Arizona and New Mexico with a degree around it, not the
   // whole file; the values there are the file's.
@@ -227,7 +330,7 @@ TEST_F(WindsCommand, FilesLargerThanTheirKindAreRefusedBeforeTheyAreRead) {
        "fb.txt is larger than 1 MB, which no FB bulletin is"},
       {{Sparse(dir_ / "zeros.grib2", "", kMaxGribFileBytes + 1).string()},
        "zeros.grib2 is larger than 1 GB, which no forecast needs: keep only its u, v and t on pressure levels"},
-      {{"--show"}, "WINDS.ASB is larger than 96 MB, which no kept forecast is"},
+      {{"--show"}, "WINDS.ASB is larger than 112 MB, which no kept forecast is"},
   };
   Sparse(dir_ / kWindsFileName, "AEROSCRIBE WINDS 1\r\n", kMaxWindsFileBytes + 1);
   for (const auto& c : cases) {

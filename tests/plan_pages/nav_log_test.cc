@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -104,7 +105,7 @@ int Variation(const std::string& var) {
 // Phoenix to Winslow by Prescott, Sedona and Flagstaff in a Skyhawk at 65 %, on a
 // standard day: climbs on the first two legs, a lower last leg, and Sedona to
 // Flagstaff on a true course of 018 in a wind of 262/18.
-Plan SampleRouting() {
+Plan SampleRouting(std::optional<std::time_t> departure = std::nullopt) {
   const auto& tour = fixtures::ArizonaTour();
   Route route = fixtures::MakeRoute({tour[0], tour[1], tour[6], tour[5], tour[7]});
   route.points[1].RouteFreq = "118.7";
@@ -113,6 +114,7 @@ Plan SampleRouting() {
   const double altitudes[] = {7500, 9500, 9500, 8500};
   const int winds[][2] = {{270, 15}, {300, 22}, {262, 18}, {220, 25}};
   for (int k = 0; k < 4; ++k) in.LegInputs[k] = {altitudes[k], winds[k][0], winds[k][1]};
+  in.DepartureTime = departure;
   return ComputePlan(in, route);
 }
 
@@ -372,6 +374,32 @@ TEST(NavLog, ThePageHasWhatAPilotWritesIn) {
 }
 
 // More rows than a sheet holds go on on a second, each headed with its page.
+// With a departure time the heading gives the ETD and the flight's date, and
+// every row the time at its point; without one they stay blank for the pilot.
+TEST(NavLog, ADepartureTimeGivesTheEtdAndEachRowsEta) {
+  std::tm tm{};
+  tm.tm_year = 2026 - 1900, tm.tm_mon = 0, tm.tm_mday = 6, tm.tm_hour = 23, tm.tm_min = 40;
+  const Plan plan = SampleRouting(timegm(&tm));
+  const PagesPdf pdf(plan);
+  EXPECT_TRUE(pdf.Has("Date: 6 Jan 2026")) << "the flight's, not the printing's";
+  const std::string etd = pdf.text.substr(pdf.text.find("ETD"), 300);
+  EXPECT_NE(etd.find("2340Z"), std::string::npos) << etd;
+  const auto rows = pdf.Rows(RowNames(plan));
+  ASSERT_EQ(rows.size(), plan.NavLog.size() + 1) << pdf.text;
+  for (std::size_t n = 0; n < plan.NavLog.size(); ++n) {
+    const NavLogRow& row = plan.NavLog[n];
+    SCOPED_TRACE(row.Name);
+    ASSERT_FALSE(row.EtaText.empty());
+    EXPECT_NE(std::find(rows[n + 1].begin(), rows[n + 1].end(), row.EtaText), rows[n + 1].end());
+  }
+  EXPECT_EQ(plan.NavLog.back().EtaText.substr(0, 1), "0") << "the destination after midnight";
+  const PagesPdf blank(SampleRouting());
+  EXPECT_FALSE(blank.Has("2340Z"));
+  for (const auto& words : blank.Rows(RowNames(plan))) {
+    for (const std::string& w : words) EXPECT_FALSE(w.size() == 5 && w.back() == 'Z') << w;
+  }
+}
+
 TEST(NavLog, RowsBeyondASheetGoOnOnTheNext) {
   Route route = fixtures::TourRoute(13);
   FlightPlanState in = fixtures::ReadyPlan(route);

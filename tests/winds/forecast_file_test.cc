@@ -8,6 +8,7 @@
 
 #include "fuzz/winds_exercise.h"
 #include "support/temp_dir.h"
+#include "winds/forecast_limits.h"
 
 namespace aero {
 namespace {
@@ -50,12 +51,15 @@ Forecast SampleGrib() {
   return f;
 }
 
-TEST(ForecastFile, KeepsEveryFigureOfBothSources) {
+TEST(ForecastFile, KeepsEveryFigureOfBothSourcesSideBySide) {
   testing::TempDir dir;
-  for (const Forecast& f : {SampleFb(), SampleGrib()}) {
-    ASSERT_TRUE(SaveForecast(dir.path(), f).ok);
-    const auto back = LoadForecast(dir.path());
-    ASSERT_TRUE(back);
+  const std::vector<Forecast> kept = {SampleFb(), SampleGrib()};
+  ASSERT_TRUE(SaveForecasts(dir.path(), kept).ok);
+  const std::vector<Forecast> read = LoadForecasts(dir.path());
+  ASSERT_EQ(read.size(), 2u);
+  for (std::size_t k = 0; k < kept.size(); ++k) {
+    const Forecast& f = kept[k];
+    const Forecast* back = &read[k];
     EXPECT_EQ(back->source, f.source);
     EXPECT_EQ(back->files, f.files);
     EXPECT_EQ(back->valid, f.valid);
@@ -79,52 +83,102 @@ TEST(ForecastFile, KeepsEveryFigureOfBothSources) {
       }
     }
   }
-  // The second save kept the first file as WINDS.ASB.BAK.
+  // A second save keeps the first file as WINDS.ASB.BAK.
+  ASSERT_TRUE(SaveForecast(dir.path(), SampleFb()).ok);
+  EXPECT_EQ(LoadForecasts(dir.path()).size(), 1u);
   EXPECT_TRUE(std::filesystem::exists(dir / "WINDS.ASB.BAK"));
+}
+
+// A WINDS.ASB of the first version, which held one forecast and no count, is
+// read as it stands.
+TEST(ForecastFile, AFileOfTheFirstVersionIsReadAsOneForecast) {
+  std::string text = ForecastFileText({SampleFb()});
+  text = Replaced(Replaced(text, "AEROSCRIBE WINDS 2", "AEROSCRIBE WINDS 1"), "FORECASTS 1\r\n", "");
+  const std::vector<Forecast> read = ParseForecastFile(text);
+  ASSERT_EQ(read.size(), 1u);
+  EXPECT_EQ(read[0].stations[0].groups, SampleFb().stations[0].groups);
+  EXPECT_EQ(read[0].to, SampleFb().to);
 }
 
 TEST(ForecastFile, NoFileIsNoForecastAndADamagedOneIsRefusedWithItsLine) {
   testing::TempDir dir;
-  EXPECT_FALSE(LoadForecast(dir.path()));
-  const std::string whole = ForecastFileText(SampleGrib());
+  EXPECT_TRUE(LoadForecasts(dir.path()).empty());
+  const std::string whole = ForecastFileText({SampleGrib()});
   const struct {
     std::string text;
     std::string message;
   } cases[] = {
-      {whole.substr(0, whole.size() - 5), "WINDS.ASB ends too soon, after line 13"},
-      {whole.substr(0, whole.find("LEVELS")), "WINDS.ASB ends too soon, after line 8"},
-      {"AEROSCRIBE WINDS 2\r\n", "WINDS.ASB line 1: not a forecast kept by aeroscribe-data winds"},
-      {std::string(whole).replace(whole.find("1.25"), 4, "1.2x"), "WINDS.ASB line 10: '1.2x' is not a number"},
-      {std::string(whole).replace(whole.find("1.25"), 4, "1e30"), "WINDS.ASB line 10: '1e30' is no wind"},
+      {whole.substr(0, whole.size() - 5), "WINDS.ASB ends too soon, after line 14"},
+      {whole.substr(0, whole.find("LEVELS")), "WINDS.ASB ends too soon, after line 9"},
+      {"AEROSCRIBE WINDS 3\r\n", "WINDS.ASB line 1: not a forecast kept by aeroscribe-data winds"},
+      {"AEROSCRIBE WINDS 2\r\nFORECASTS 65\r\n", "WINDS.ASB line 2: '65' is not a whole number from 0 to 64"},
+      {std::string(whole).replace(whole.find("1.25"), 4, "1.2x"), "WINDS.ASB line 11: '1.2x' is not a number"},
+      {std::string(whole).replace(whole.find("1.25"), 4, "1e30"), "WINDS.ASB line 11: '1e30' is no wind"},
       // Content that no forecast has, as the forecast fuzzer found it.
       {Replaced(whole, "LEVELS 2 850 700", "LEVELS 2 8" + std::string(62, '0') + " 700"),
-       "WINDS.ASB line 9: '8" + std::string(62, '0') + "' is no level: whole hPa from 50 to 1100"},
-      {Replaced(whole, "LEVELS 2 850 700", "LEVELS 2 0 700"), "WINDS.ASB line 9: '0' is no level: whole hPa from 50 to 1100"},
+       "WINDS.ASB line 10: '8" + std::string(62, '0') + "' is no level: whole hPa from 50 to 1100"},
+      {Replaced(whole, "LEVELS 2 850 700", "LEVELS 2 0 700"), "WINDS.ASB line 10: '0' is no level: whole hPa from 50 to 1100"},
       {Replaced(whole, "LEVELS 2 850 700", "LEVELS 2 850.5 700"),
-       "WINDS.ASB line 9: '850.5' is no level: whole hPa from 50 to 1100"},
+       "WINDS.ASB line 10: '850.5' is no level: whole hPa from 50 to 1100"},
       {Replaced(whole, "LEVELS 2 850 700", "LEVELS 2 700 850"),
-       "WINDS.ASB line 9: the levels are out of order: 850 hPa after 700 hPa"},
+       "WINDS.ASB line 10: the levels are out of order: 850 hPa after 700 hPa"},
       {Replaced(whole, "LEVELS 2 850 700", "LEVELS 2 850 850"),
-       "WINDS.ASB line 9: the levels are out of order: 850 hPa after 850 hPa"},
+       "WINDS.ASB line 10: the levels are out of order: 850 hPa after 850 hPa"},
       {Replaced(whole, "TO 2026-12-25T18:00Z", "TO 2026-12-25T17:59Z"),
-       "WINDS.ASB line 6: the period of use ends before it begins"},
+       "WINDS.ASB line 7: the period of use ends before it begins"},
       {Replaced(whole, "GRID 2 3 31.0000 -116.0000 0.2500", "GRID 2 3 80.0000 -116.0000 20.0000"),
-       "WINDS.ASB line 8: the grid reaches beyond a pole"},
+       "WINDS.ASB line 9: the grid reaches beyond a pole"},
       {Replaced(whole, "GRID 2 3 31.0000 -116.0000", "GRID 2 3 31.0000 200.0000"),
-       "WINDS.ASB line 8: the grid reaches beyond the globe's longitudes"},
+       "WINDS.ASB line 9: the grid reaches beyond the globe's longitudes"},
       {Replaced(whole, "GRID 2 3 31.0000 -116.0000 0.2500 0.2500", "GRID 2000 1001 31.0000 -116.0000 0.0100 0.0100"),
-       "WINDS.ASB line 9: a grid of 2000 x 1001 points on 2 levels is 4004000 points, more than a forecast can hold "
+       "WINDS.ASB line 10: a grid of 2000 x 1001 points on 2 levels is 4004000 points, more than a forecast can hold "
        "(4000000)"},
   };
   for (const auto& c : cases) {
     std::ofstream(dir / "WINDS.ASB", std::ios::binary | std::ios::trunc) << c.text;
     try {
-      LoadForecast(dir.path());
+      LoadForecasts(dir.path());
       ADD_FAILURE() << "accepted: " << c.text;
     } catch (const WindsError& e) {
       EXPECT_EQ(std::string(e.what()), c.message);
     }
   }
+}
+
+// Side by side, the forecasts hold no more stations, grid points and files
+// together than one forecast may: the reader refuses more at the block that
+// goes beyond, and the writer never writes it.
+TEST(ForecastFile, TheForecastsKeptTogetherStayWithinTheLimitsOfOne) {
+  Forecast many = SampleFb();
+  many.stations.assign(static_cast<std::size_t>(kMaxStations), many.stations[0]);
+  Forecast files = SampleFb();
+  files.files.assign(kMaxForecastFiles, "fb.txt");
+  const struct {
+    std::vector<Forecast> kept;
+    std::string message;
+  } cases[] = {
+      {{many, SampleFb()},
+       "line " + std::to_string(kMaxStations + 17) +
+           ": with the forecasts before it, more stations than the forecasts kept together hold (46656)"},
+      {{files, SampleFb()},
+       "line " + std::to_string(kMaxForecastFiles + 12) +
+           ": more FILE lines than the 1000 files the forecasts kept are read from"},
+  };
+  testing::TempDir dir;
+  for (const auto& c : cases) {
+    ASSERT_TRUE(SaveForecasts(dir.path(), {c.kept[0]}).ok);  // each alone is kept
+    const std::string text = ForecastFileText(c.kept);
+    try {
+      ParseForecastFile(text);
+      ADD_FAILURE() << "read";
+    } catch (const WindsError& e) {
+      EXPECT_EQ(std::string(e.what()), "WINDS.ASB " + c.message);
+    }
+    EXPECT_THROW(SaveForecasts(dir.path(), c.kept), WindsError);
+    EXPECT_EQ(LoadForecasts(dir.path()).size(), 1u);
+  }
+  std::vector<Forecast> too_many(kMaxKeptForecasts + 1, SampleFb());
+  EXPECT_THROW(SaveForecasts(dir.path(), too_many), WindsError);
 }
 
 // The inputs kept from the forecast fuzzer (content that no forecast has, once
@@ -155,7 +209,7 @@ TEST(ForecastFile, FuzzerFindingsKeepTheReadersPromises) {
 TEST(ForecastFile, WhatTheReaderWouldRefuseIsNeverWritten) {
   testing::TempDir dir;
   ASSERT_TRUE(SaveForecast(dir.path(), SampleFb()).ok);
-  const std::string kept = ForecastFileText(SampleFb());
+  const std::string kept = ForecastFileText({SampleFb()});
   const struct {
     const char* why;
     std::function<void(Forecast&)> spoil;
@@ -166,14 +220,14 @@ TEST(ForecastFile, WhatTheReaderWouldRefuseIsNeverWritten) {
          g.nlat = 2001, g.dlat = 0.005;
          g.levels_hpa = {850};
          g.u.assign(static_cast<std::size_t>(g.nlat) * g.nlon, 1.0f), g.v = g.u, g.t.assign(g.u.size(), 270.0f);
-       }, "line 8: '2001' is not a whole number from 2 to 2000"},
-      {"a level of 8 x 10^62 hPa", [](Forecast& f) { f.grid.levels_hpa[0] = 8e62; }, "line 9: '8"},
+       }, "line 9: '2001' is not a whole number from 2 to 2000"},
+      {"a level of 8 x 10^62 hPa", [](Forecast& f) { f.grid.levels_hpa[0] = 8e62; }, "line 10: '8"},
       {"levels out of order", [](Forecast& f) { std::swap(f.grid.levels_hpa[0], f.grid.levels_hpa[1]); },
-       "line 9: the levels are out of order"},
+       "line 10: the levels are out of order"},
       {"a period that ends before it begins", [](Forecast& f) { f.to = f.from - 60; },
-       "line 6: the period of use ends before it begins"},
-      {"a wind no atmosphere has", [](Forecast& f) { f.grid.u[3] = 1e30f; }, "line 11: '"},
-      {"a temperature no atmosphere has", [](Forecast& f) { f.grid.t[0] = 50; }, "line 10: '50.00' is no temperature"},
+       "line 7: the period of use ends before it begins"},
+      {"a wind no atmosphere has", [](Forecast& f) { f.grid.u[3] = 1e30f; }, "line 12: '"},
+      {"a temperature no atmosphere has", [](Forecast& f) { f.grid.t[0] = 50; }, "line 11: '50.00' is no temperature"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);

@@ -22,11 +22,12 @@ constexpr double kKtPerMs = 1.943844;
 const GeoBox kWholeGrid{-90, -180, 90, 180};
 
 Forecast GribForecastOf(const std::filesystem::path& file, const GeoBox& box = kWholeGrid) {
-  GribForecast read = ReadGribFiles({file}, box);
+  GribRead read = ReadGribFiles({file}, box);
+  EXPECT_EQ(read.forecasts.size(), 1u);
   Forecast f;
   f.source = ForecastSource::kGrib;
-  f.grid = std::move(read.grid);
-  f.valid = read.valid;
+  f.grid = std::move(read.forecasts.front().grid);
+  f.valid = read.forecasts.front().valid;
   return f;
 }
 
@@ -130,9 +131,9 @@ TEST(GribForecast, BadFilesAreRefusedWithTheirMessageAndNothingRead) {
   WriteGrib(deep, layout, PlaneFields({2000}));
   GribLayout other = layout;
   other.forecast_hours = 12;
-  const auto two_times = dir / "times.grib2";
+  const auto two_times = dir / "times.grib2";  // the second time has u and v only
   WriteGrib(two_times, layout, PlaneFields({850}));
-  WriteGrib(two_times, other, PlaneFields({700}));
+  WriteGrib(two_times, other, {PlaneFields({700})[0], PlaneFields({700})[1]});
 
   const struct {
     std::filesystem::path file;
@@ -142,7 +143,7 @@ TEST(GribForecast, BadFilesAreRefusedWithTheirMessageAndNothingRead) {
       {no_t, "no_t.grib2 hold no temperature (t) on pressure levels"},
       {cut, "cut.grib2 message 3: End of resource reached when reading message"},
       {grib1, "one.grib message 1 is GRIB edition 1; only GRIB2 is read"},
-      {two_times, "times.grib2 message 4 is valid at 2026-12-26 00:00Z, times.grib2 message 1 at 2026-12-25 18:00Z"},
+      {two_times, "times.grib2 have no pressure level with u, v and t together valid 2026-12-26 00:00Z"},
       {hot, "hot.grib2 message 3: a value of 500.00 K, which no atmosphere has"},
       {gale, "gale.grib2 message 1: a value of 400.00 m/s, which no atmosphere has"},
       {deep, "deep.grib2 message 1 (u at 2000 hPa): a level that no atmosphere has (50 to 1100 hPa)"},
@@ -158,6 +159,27 @@ TEST(GribForecast, BadFilesAreRefusedWithTheirMessageAndNothingRead) {
   }
   // A grid that does not reach the area of the waypoints.
   EXPECT_THROW(ReadGribFiles({whole}, GeoBox{10, -80, 12, -78}), WindsError);
+}
+
+// The messages of several valid times, in one file or several, are a forecast
+// each, the earliest first, each naming the files its fields came from.
+TEST(GribForecast, EachValidTimeIsAForecastOfItsOwn) {
+  testing::TempDir dir;
+  GribLayout at6, at9;
+  at6.lat_first = at9.lat_first = 36, at6.lon_first = at9.lon_first = 240;
+  at9.forecast_hours = 9;
+  const auto both = dir / "f006-f009.grib2", later = dir / "f009-t.grib2";
+  WriteGrib(both, at9, {PlaneFields({850})[0], PlaneFields({850})[1]});
+  WriteGrib(both, at6, PlaneFields({850, 700}));
+  WriteGrib(later, at9, {PlaneFields({850})[2]});
+  const GribRead read = ReadGribFiles({both, later}, kWholeGrid);
+  ASSERT_EQ(read.forecasts.size(), 2u);
+  EXPECT_EQ(UtcText(read.forecasts[0].valid), "2026-12-25 18:00Z");
+  EXPECT_EQ(read.forecasts[0].grid.levels_hpa, (std::vector<double>{850, 700}));
+  EXPECT_EQ(read.forecasts[0].files, (std::vector<std::string>{"f006-f009.grib2"}));
+  EXPECT_EQ(UtcText(read.forecasts[1].valid), "2026-12-25 21:00Z");
+  EXPECT_EQ(read.forecasts[1].grid.levels_hpa, (std::vector<double>{850}));
+  EXPECT_EQ(read.forecasts[1].files, (std::vector<std::string>{"f006-f009.grib2", "f009-t.grib2"}));
 }
 
 // Three constant messages of 20000 x 10000 points are a file of 537 bytes that
@@ -188,6 +210,12 @@ TEST(GribForecast, WhatAForecastCannotHoldIsRefusedBeforeItIsDecoded) {
   million.lat_first = 90, million.lon_first = 0, million.ni = 1000, million.nj = 1000, million.step = 0.1;
   const auto levels = dir / "levels.grib2";
   for (long hpa : {1000, 850, 700, 500, 300}) WriteConstantGrib(levels, million, {{"u", hpa}, {"v", hpa}, {"t", hpa}}, 250);
+  // Four levels at one valid time and one at the next: as many points, kept side by side.
+  const auto times = dir / "times.grib2";
+  for (long hpa : {1000, 850, 700, 500}) WriteConstantGrib(times, million, {{"u", hpa}, {"v", hpa}, {"t", hpa}}, 250);
+  GribLayout later = million;
+  later.forecast_hours = 9;
+  WriteConstantGrib(times, later, {{"u", 850}}, 250);
 
   const std::string area = " (-90.00 to 90.00 north, -180.00 to 180.00 east), ";
   const struct {
@@ -201,6 +229,9 @@ TEST(GribForecast, WhatAForecastCannotHoldIsRefusedBeforeItIsDecoded) {
       {rows, "rows.grib2: over the area kept" + area + "a grid of 2001 x 2 points is more than a forecast can hold (2000 x 4000)"},
       {levels, "levels.grib2 message 13 (u at 300 hPa): over the area kept" + area +
                    "a grid of 1000 x 1000 points on 5 levels is 5000000 points, more than a forecast can hold (4000000)"},
+      {times, "times.grib2 message 13 (u at 850 hPa): over the area kept" + area +
+                  "the levels of all valid times are 5000000 points, more than the forecasts kept together can hold "
+                  "(4000000)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file.filename().string());

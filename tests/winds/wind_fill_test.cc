@@ -102,12 +102,8 @@ TEST(FbFill, TheMidpointOfALegAlongItsRhumbLine) {
 
 TEST(FbFill, PeriodOfUseAndTheSourceNamed) {
   const Forecast f = TwoStations();
-  EXPECT_FALSE(CoversTime(f, f.from - 60));
-  EXPECT_TRUE(CoversTime(f, f.from));
-  EXPECT_TRUE(CoversTime(f, f.to));
-  EXPECT_FALSE(CoversTime(f, f.to + 60));
   EXPECT_EQ(PeriodText(f), "25 Dec 1400Z to 25 Dec 2100Z");
-  EXPECT_EQ(SourceText(f, "ABQ"), "FB ABQ valid 25 Dec 1800Z");
+  EXPECT_EQ(ChoiceText({&f, nullptr, 0, f.valid}), "FB 251800Z");
 }
 
 TEST(FbStations, PlacedByTheVorElseTheAirportWithK) {

@@ -29,7 +29,7 @@ std::vector<CheckFinding> CheckForecastAndOrigins(const fs::path& dir) {
   std::vector<CheckFinding> findings;
   for (const std::string& problem : OriginsProblems(dir)) findings.push_back(LineFinding(kOriginsFileName, problem));
   try {
-    NameFileWhenOutOfMemory(dir / kWindsFileName, "check", [&dir] { LoadForecast(dir); });
+    NameFileWhenOutOfMemory(dir / kWindsFileName, "check", [&dir] { LoadForecasts(dir); });
   } catch (const WindsError& e) {
     // "WINDS.ASB line 7: ..." as a finding at that line.
     const std::string what = e.what();

@@ -45,13 +45,6 @@ std::string VariationText(double west) {
   return FormatFixed(-west, 0, 12);
 }
 
-const char* WaypointKind(const std::string& type) {
-  if (type == "I") return "fix";
-  if (type == "V") return "VOR";
-  if (type == "N") return "NDB";
-  return "airport";
-}
-
 // Record text as XML character data: UTF-8, with control bytes (which XML 1.0
 // cannot hold) as blanks.
 std::string XmlText(const std::string& cp437) {
@@ -98,12 +91,12 @@ std::string FileSafe(const std::string& id) {
 
 }  // namespace
 
-std::string WaypointsCsv(const StoredWaypoints& stored) {
+std::string WaypointsCsv(const StoredWaypoints& stored, const WaypointOrigins& origins) {
   std::string out;
   for (std::size_t i = 0; i < kWaypointCsvColumns.size(); ++i) out += (i ? "," : "") + kWaypointCsvColumns[i];
   out += "\n";
   for (const auto& [ref, w] : stored.records) {
-    out += CsvField(Cp437ToUtf8(w.Ident)) + "," + WaypointKind(w.ComNavType) + "," + CsvField(Cp437ToUtf8(w.Name)) +
+    out += CsvField(Cp437ToUtf8(w.Ident)) + "," + ExportTypeName(w, origins) + "," + CsvField(Cp437ToUtf8(w.Name)) +
            "," + DegreesText(w.LatDeg, w.LatMin, false) + "," + DegreesText(w.LonDeg, w.LonMin, true) + "," +
            std::to_string(w.Elevation) + "," + VariationText(w.MagVar) + "," + CsvField(Cp437ToUtf8(w.PatternAlt)) +
            "," + CsvField(Cp437ToUtf8(w.ComNavType)) + "," + CsvField(Cp437ToUtf8(w.Frequency)) + "\n";
@@ -153,7 +146,7 @@ std::vector<ExportRouting> ResolveRoutings(const StoredRoutings& table, const St
   return routings;
 }
 
-std::string RoutingsGpx(const std::vector<ExportRouting>& routings) {
+std::string RoutingsGpx(const std::vector<ExportRouting>& routings, const WaypointOrigins& origins) {
   pugi::xml_document doc;
   Declaration(doc);
   pugi::xml_node gpx = doc.append_child("gpx");
@@ -180,7 +173,7 @@ std::string RoutingsGpx(const std::vector<ExportRouting>& routings) {
       if (!w->Name.empty()) TextChild(pt, "cmt", XmlText(w->Name));
       const std::string radio = Trim(ComNavLabel(w->ComNavType)) + (w->Frequency.empty() ? "" : " " + w->Frequency);
       if (!Trim(radio).empty()) TextChild(pt, "desc", XmlText(Trim(radio)));
-      TextChild(pt, "type", WaypointKind(w->ComNavType));
+      TextChild(pt, "type", ExportTypeName(*w, origins));
     }
   }
   return Save(doc);
@@ -198,6 +191,14 @@ FplWaypointKind FplKind(const WaypointRec& w, const WaypointOrigins& origins) {
             country_fits ? it->second.country : ""};
   }
   return {PublicFplType(w), ""};
+}
+
+std::string ExportTypeName(const WaypointRec& w, const WaypointOrigins& origins) {
+  const std::string type = FplKind(w, origins).type;
+  if (type == "USER WAYPOINT") return "user waypoint";
+  if (type == "VOR" || type == "NDB") return type;
+  if (type.rfind("INT", 0) == 0) return "fix";  // INT and INT-VRP
+  return "airport";
 }
 
 std::string FplIdentProblem(const ExportRouting& routing) {

@@ -21,8 +21,9 @@ inline const std::vector<std::string> kWaypointCsvColumns = {
     "magnetic_variation_deg", "pattern_altitude", "comnav_type", "frequency"};
 
 // The CSV text of the stored waypoints, in record order (so that an import into
-// an empty database gives them the same record numbers).
-std::string WaypointsCsv(const StoredWaypoints& stored);
+// an empty database gives them the same record numbers); the type of each is
+// its ExportTypeName.
+std::string WaypointsCsv(const StoredWaypoints& stored, const WaypointOrigins& origins);
 
 // A routing whose every waypoint the database holds.
 struct ExportRouting {
@@ -36,11 +37,13 @@ struct ExportRouting {
 std::vector<ExportRouting> ResolveRoutings(const StoredRoutings& table, const StoredWaypoints& stored,
                                            std::vector<std::string>& problems);
 
-// A GPX 1.1 document with one <rte> per routing.
-std::string RoutingsGpx(const std::vector<ExportRouting>& routings);
-// How a flight plan names a waypoint to the EFB that loads it.
+// A GPX 1.1 document with one <rte> per routing; the <type> of each point is
+// its ExportTypeName.
+std::string RoutingsGpx(const std::vector<ExportRouting>& routings, const WaypointOrigins& origins);
+// What a waypoint is to the program that loads an export, the one rule of the
+// CSV, GPX and FPL files: how a flight plan names it to the EFB.
 struct FplWaypointKind {
-  std::string type;     // "USER WAYPOINT", "AIRPORT", "VOR", "NDB", "INT"
+  std::string type;     // "USER WAYPOINT", "AIRPORT", "VOR", "NDB", "INT", "INT-VRP"
   std::string country;  // two characters, or empty
 };
 // A waypoint listed in `origins` has the kind it was imported with; with a
@@ -48,6 +51,9 @@ struct FplWaypointKind {
 // without one (a database imported before the list was kept) a navaid by its
 // type and anything else an airport.
 FplWaypointKind FplKind(const WaypointRec& w, const WaypointOrigins& origins);
+// The same kind in the words of the CSV's type column and a GPX point's <type>:
+// "airport", "VOR", "NDB", "fix", "user waypoint".
+std::string ExportTypeName(const WaypointRec& w, const WaypointOrigins& origins);
 
 // Empty when every identifier of the routing is one an FPL can hold
 // ([A-Z0-9]{1,12}), else the message naming the first that is not.

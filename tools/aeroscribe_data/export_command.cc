@@ -77,13 +77,13 @@ std::size_t WriteRoutings(const ExportOptions& o, const fs::path& dir, std::vect
     const WaypointOrigins origins = ReadOrigins(dir);
     WriteFile(o.routes,
               format == "fpl" ? RoutingFpl(routings[0], UtcStamp(), FplRouteNames(routings)[0], origins)
-                              : RoutingsGpx(routings),
+                              : RoutingsGpx(routings, origins),
               out);
     return routings.size();
   }
   const bool per_routing = fs::is_directory(o.routes, ec) || o.routes.back() == '/' || format == "fpl";
   if (!per_routing) {
-    WriteFile(o.routes, RoutingsGpx(routings), out);
+    WriteFile(o.routes, RoutingsGpx(routings, ReadOrigins(dir)), out);
     return routings.size();
   }
   fs::create_directories(o.routes, ec);
@@ -93,7 +93,8 @@ std::size_t WriteRoutings(const ExportOptions& o, const fs::path& dir, std::vect
   const std::vector<std::string> names = FplRouteNames(routings);
   for (std::size_t i = 0; i < routings.size(); ++i) {
     const fs::path path = fs::path(o.routes) / RoutingFileName(routings[i], format);
-    WriteFile(path.string(), format == "fpl" ? RoutingFpl(routings[i], created, names[i], origins) : RoutingsGpx({routings[i]}), out);
+    WriteFile(path.string(), format == "fpl" ? RoutingFpl(routings[i], created, names[i], origins) : RoutingsGpx({routings[i]}, origins),
+              out);
   }
   return routings.size();
 }
@@ -133,15 +134,15 @@ int RunExport(const ExportOptions& o, std::ostream& out, std::ostream& err) {
   if (!fs::exists(dir / kWptDataFileName, ec)) {
     throw DataError("there is no " + std::string(kWptDataFileName) + " in " + dir.string());
   }
-  // A flight plan takes the kinds of its waypoints from the list of imported
+  // Every format takes the kinds of its waypoints from the list of imported
   // ones: a damaged list is refused before anything is written.
-  if (!o.routes.empty() && o.format == "fpl") RequireSoundOrigins(dir, "Nothing was exported.");
+  RequireSoundOrigins(dir, "Nothing was exported.");
   // With the data on the standard output the summary goes with the diagnostics.
   std::ostream& summary = (o.waypoints == kStdout || o.routes == kStdout) ? err : out;
   const StoredWaypoints stored = ReadStoredWaypoints(dir);
   int code = kExitOk;
   if (!o.waypoints.empty()) {
-    WriteFile(o.waypoints, WaypointsCsv(stored), out);
+    WriteFile(o.waypoints, WaypointsCsv(stored, ReadOrigins(dir)), out);
     summary << kToolName << " export: " << stored.records.size() << " waypoints written to "
             << (o.waypoints == kStdout ? "the standard output" : o.waypoints) << "\n";
   }

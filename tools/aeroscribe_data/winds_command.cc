@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 
 #include "tools/aeroscribe_data/commands.h"
@@ -19,6 +20,7 @@
 #include "winds/forecast_file.h"
 #include "winds/forecast_input.h"
 #include "winds/forecast_limits.h"
+#include "winds/forecast_set.h"
 #include "winds/grib_reader.h"
 
 namespace aero::tools {
@@ -28,9 +30,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kName = "aeroscribe-data winds";
-// A GRIB2 forecast is for use from an hour and a half before its valid time to
-// an hour and a half after: half the three hours between a global model's steps.
-constexpr std::time_t kGribHalfPeriod = 90 * 60;
 constexpr double kBoxMargin = 1;  // degrees of grid kept around the waypoints
 
 // What is wrong with the data directory, or nothing.
@@ -61,46 +60,79 @@ WaypointLookup LookupIn(const StoredWaypoints& stored) {
   };
 }
 
-Forecast ReadBulletins(const std::vector<fs::path>& files, const fs::path& dir, std::time_t now,
-                       std::vector<std::string>& skipped) {
+// One bulletin as its file gives it, before its stations are placed.
+struct ReadBulletin {
+  std::string file;
+  FbBulletin bulletin;
+};
+
+ReadBulletin DecodeBulletinFile(const fs::path& path, std::time_t now) {
+  const std::string name = path.filename().string();
+  std::string text;
+  try {
+    text = ReadForecastInput(path, kMaxFbFileBytes, ", which no FB bulletin is");
+  } catch (const WindsError& e) {
+    throw DataError(e.what());
+  }
+  try {
+    return {name, DecodeFbBulletin(text, now)};
+  } catch (const WindsError& e) {
+    throw DataError(name + " " + e.what());
+  } catch (const std::bad_alloc&) {
+    throw DataError("not enough memory to read " + path.string());
+  }
+}
+
+// The bulletins of one valid time (of several regions, say) as one forecast, its
+// stations placed by the waypoint database; a station in two of them counts once.
+Forecast BulletinsForecast(std::vector<ReadBulletin>& group, const WaypointLookup& lookup, const fs::path& dir,
+                           std::vector<std::string>& skipped) {
   Forecast f;
   f.source = ForecastSource::kFb;
+  const FbBulletin& first = group.front().bulletin;
+  f.valid = first.valid, f.from = first.from, f.to = first.to;
   std::vector<FbStation> stations;
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    const std::string name = files[i].filename().string();
-    std::string text;
-    try {
-      text = ReadForecastInput(files[i], kMaxFbFileBytes, ", which no FB bulletin is");
-    } catch (const WindsError& e) {
-      throw DataError(e.what());
+  for (ReadBulletin& b : group) {
+    if (b.bulletin.from != f.from || b.bulletin.to != f.to) {
+      throw DataError(b.file + " is valid at " + UtcText(f.valid) + " for use " + PeriodText(b.bulletin.from, b.bulletin.to) +
+                      ", " + group.front().file + " for use " + PeriodText(f) + ": give bulletins of one issue");
     }
-    FbBulletin b;
-    try {
-      b = DecodeFbBulletin(text, now);
-    } catch (const WindsError& e) {
-      throw DataError(name + " " + e.what());
-    } catch (const std::bad_alloc&) {
-      throw DataError("not enough memory to read " + files[i].string());
-    }
-    if (i > 0 && (b.valid != f.valid || b.from != f.from || b.to != f.to)) {
-      throw DataError(name + " is valid at " + UtcText(b.valid) + ", " + files[0].filename().string() + " at " +
-                      UtcText(f.valid) + ": give the bulletins of one forecast");
-    }
-    f.valid = b.valid, f.from = b.from, f.to = b.to;
-    for (FbStation& s : b.stations) {
+    f.files.push_back(b.file);
+    for (FbStation& s : b.bulletin.stations) {
       const bool repeated = std::any_of(stations.begin(), stations.end(), [&](const FbStation& o) { return o.ident == s.ident; });
       if (!repeated) stations.push_back(std::move(s));
     }
   }
-  const StoredWaypoints stored = ReadStoredWaypoints(dir);
-  StationPlacement placement = PlaceStations(std::move(stations), LookupIn(stored));
+  StationPlacement placement = PlaceStations(std::move(stations), lookup);
   if (placement.placed.empty()) {
-    throw DataError("none of the bulletin's " + std::to_string(placement.skipped.size()) +
-                    " stations is in the waypoint database of " + dir.string() + " (as a VOR, or an airport with K)");
+    std::string names;
+    for (const std::string& file : f.files) names += (names.empty() ? "" : ", ") + file;
+    const std::size_t n = placement.skipped.size();
+    throw DataError((n == 1 ? "the one station of " + names + " is not"
+                            : "none of the " + std::to_string(n) + " stations of " + names + " is") +
+                    " in the waypoint database of " + dir.string() + " (as a VOR, or an airport with K)");
   }
   f.stations = std::move(placement.placed);
-  skipped = std::move(placement.skipped);
+  for (std::string& s : placement.skipped) {
+    if (std::find(skipped.begin(), skipped.end(), s) == skipped.end()) skipped.push_back(std::move(s));
+  }
   return f;
+}
+
+// The bulletins of `files`, one forecast per valid time (the 6-, 12- and
+// 24-hour bulletins given together are three).
+std::vector<Forecast> ReadBulletins(const std::vector<fs::path>& files, const fs::path& dir, std::time_t now,
+                                    std::vector<std::string>& skipped) {
+  std::map<std::time_t, std::vector<ReadBulletin>> by_valid;
+  for (const fs::path& file : files) {
+    ReadBulletin b = DecodeBulletinFile(file, now);
+    by_valid[b.bulletin.valid].push_back(std::move(b));
+  }
+  const StoredWaypoints stored = ReadStoredWaypoints(dir);
+  const WaypointLookup lookup = LookupIn(stored);
+  std::vector<Forecast> forecasts;
+  for (auto& [valid, group] : by_valid) forecasts.push_back(BulletinsForecast(group, lookup, dir, skipped));
+  return forecasts;
 }
 
 // The area of the waypoint database, with a margin.
@@ -121,8 +153,8 @@ Forecast ReadBulletins(const std::vector<fs::path>& files, const fs::path& dir, 
   return box;
 }
 
-Forecast ReadGrib(const std::vector<fs::path>& files, const fs::path& dir, const std::string& box_text,
-                  std::vector<std::string>& notes) {
+std::vector<Forecast> ReadGrib(const std::vector<fs::path>& files, const fs::path& dir, const std::string& box_text,
+                               std::vector<std::string>& notes) {
   ::aero::GeoBox box;
   if (!box_text.empty()) {
     std::string error;
@@ -132,20 +164,25 @@ Forecast ReadGrib(const std::vector<fs::path>& files, const fs::path& dir, const
   } else {
     box = DatabaseArea(dir);
   }
-  GribForecast read;
+  GribRead read;
   try {
     read = ReadGribFiles(files, box);
   } catch (const WindsError& e) {
     throw DataError(e.what());
   }
-  Forecast f;
-  f.source = ForecastSource::kGrib;
-  f.grid = std::move(read.grid);
-  f.valid = read.valid;
-  f.from = read.valid - kGribHalfPeriod;
-  f.to = read.valid + kGribHalfPeriod;
+  std::vector<Forecast> forecasts;
+  for (GribForecast& g : read.forecasts) {
+    Forecast f;
+    f.source = ForecastSource::kGrib;
+    f.grid = std::move(g.grid);
+    f.files = std::move(g.files);
+    f.valid = g.valid;
+    f.from = g.valid - kGribHalfPeriod;
+    f.to = g.valid + kGribHalfPeriod;
+    forecasts.push_back(std::move(f));
+  }
   notes = std::move(read.notes);
-  return f;
+  return forecasts;
 }
 
 std::string LatText(double lat) { return FormatFixed(std::fabs(lat), 0, 2) + (lat < 0 ? "S" : "N"); }
@@ -159,7 +196,9 @@ std::string Summary(const Forecast& f) {
   for (const std::string& name : f.files) files += (files.empty() ? "" : ", ") + name;
   std::string text = (f.source == ForecastSource::kFb ? "FB bulletin" : "GRIB2 forecast") + std::string(" of ") + files +
                      ", valid " + UtcText(f.valid) + ", for use " + PeriodText(f) + ": ";
-  if (f.source == ForecastSource::kFb) return text + std::to_string(f.stations.size()) + " stations";
+  if (f.source == ForecastSource::kFb) {
+    return text + std::to_string(f.stations.size()) + (f.stations.size() == 1 ? " station" : " stations");
+  }
   const GribGrid& g = f.grid;
   return text + std::to_string(g.nlat) + " x " + std::to_string(g.nlon) + " points " + FormatFixed(g.dlat, 0, 2) +
          " degrees apart from " + LatText(g.lat0) + " " + LonText(g.lon0) + " to " +
@@ -185,11 +224,26 @@ bool AreGribFiles(const std::vector<fs::path>& files) {
   return gribs != 0;
 }
 
-// Saves `f` as WINDS.ASB; what its reader would refuse leaves the kept one as it is.
-void Keep(const fs::path& dir, const Forecast& f) {
+// The forecasts kept before, none when WINDS.ASB cannot be read: `unreadable`
+// then says why, and the file is kept as WINDS.ASB.BAK by the save.
+std::vector<Forecast> KeptBefore(const fs::path& dir, std::string& unreadable) {
+  try {
+    return LoadForecasts(dir);
+  } catch (const WindsError& e) {
+    unreadable = e.what();
+    return {};
+  }
+}
+
+// Saves `kept` as WINDS.ASB; what its reader would refuse leaves the kept ones as they are.
+void Keep(const fs::path& dir, const std::vector<Forecast>& kept) {
+  if (const std::string why = KeptForecastsProblem(kept); !why.empty()) {
+    throw DataError("cannot keep the forecast: " + why + "; keep a smaller area (--box), or remove " + kWindsFileName +
+                    " to keep the new ones alone. " + kWindsFileName + " is unchanged");
+  }
   SaveResult saved;
   try {
-    saved = SaveForecast(dir, f);
+    saved = SaveForecasts(dir, kept);
   } catch (const WindsError& e) {
     throw DataError(std::string("cannot keep the forecast: ") + e.what() + "; " + kWindsFileName + " is unchanged");
   }
@@ -197,36 +251,60 @@ void Keep(const fs::path& dir, const Forecast& f) {
 }
 
 int Show(const fs::path& dir, std::ostream& out) {
-  std::optional<Forecast> f;
+  std::vector<Forecast> kept;
   try {
-    f = LoadForecast(dir);
+    kept = LoadForecasts(dir);
   } catch (const WindsError& e) {
     throw DataError(e.what());
   }
-  if (!f) {
+  if (kept.empty()) {
     out << "No forecast is kept in " << EscapedText(dir.string()) << " ('" << kName << " FILE...' keeps one)\n";
     return kExitOk;
   }
-  out << "Kept: " << EscapedText(Summary(*f)) << "\n";
-  out << "Read " << UtcText(f->read_at) << "\n";
-  for (const FbStation& s : f->stations) {
-    out << "  " << EscapedText(PadRight(s.ident, 4)) << LatText(s.lat) << " " << FormatFixed(s.lon, 0, 2) << "W " << FormatInt(s.elevation, 5)
-        << " ft  placed by " << EscapedText(s.placed_by) << "\n";
+  out << "Kept in " << kWindsFileName << ": " << kept.size() << (kept.size() == 1 ? " forecast\n" : " forecasts\n");
+  for (std::size_t k = 0; k < kept.size(); ++k) {
+    const Forecast& f = kept[k];
+    out << k + 1 << ". " << EscapedText(Summary(f)) << "\n";
+    out << "   read " << UtcText(f.read_at);
+    if (f.source == ForecastSource::kGrib) out << ", filled from until " << UtcText(LastUse(kept, f));
+    out << "\n";
+    for (const FbStation& s : f.stations) {
+      out << "   " << EscapedText(PadRight(s.ident, 4)) << LatText(s.lat) << " " << FormatFixed(s.lon, 0, 2) << "W "
+          << FormatInt(s.elevation, 5) << " ft  placed by " << EscapedText(s.placed_by) << "\n";
+    }
   }
   return kExitOk;
+}
+
+// What keeping the new forecasts did, on `out`; a period already over is noted on `err`.
+void ReportKept(const KeptChange& change, std::time_t now, std::ostream& out, std::ostream& err) {
+  for (const std::size_t k : change.added) {
+    const Forecast& f = change.kept[k];
+    out << kName << ": kept in " << kWindsFileName << " the " << EscapedText(Summary(f)) << "\n";
+    if (LastUse(change.kept, f) < now) {
+      err << kName << ": note: the period of use of the forecast valid at " << UtcText(f.valid)
+          << " has ended; only a departure time within it fills from it\n";
+    }
+  }
+  for (const Forecast& f : change.replaced) {
+    out << "  replaced: the one read " << UtcText(f.read_at) << " of " << EscapedText(Summary(f)) << "\n";
+  }
+  for (const Forecast& f : change.passed) out << "  dropped, its period of use has passed: " << EscapedText(Summary(f)) << "\n";
+  out << "  " << change.kept.size() << (change.kept.size() == 1 ? " forecast" : " forecasts") << " kept ('" << kName
+      << " --show' lists them)\n";
 }
 
 }  // namespace
 
 CLI::App* AddWindsCommand(CLI::App& app, WindsOptions& o) {
   CLI::App* winds = app.add_subcommand(
-      "winds", "Keep a forecast of winds and temperatures aloft (FB bulletins or GRIB2 files) for the flight plans");
+      "winds", "Keep forecasts of winds and temperatures aloft (FB bulletins or GRIB2 files) side by side for the flight plans");
   winds->add_option("--data-dir", o.data_dir, "Data directory (default: the current directory)");
   winds->add_option("files", o.files, "FB bulletin text files, or GRIB2 files with u, v and t on pressure levels");
   winds->add_option("--box", o.box,
                     "Area of a GRIB2 grid to keep, S,W,N,E in degrees, north and east positive "
                     "(default: the waypoint database's, and a degree around it)");
-  winds->add_flag("--show", o.show, "List the forecast that is kept");
+  winds->add_flag("--show", o.show, "List the forecasts that are kept");
   return winds;
 }
 
@@ -249,18 +327,23 @@ int RunWinds(const WindsOptions& o, std::ostream& out, std::ostream& err, std::t
   WaypointFilesLock lock(dir);
   BeforeReading(dir, "winds", err);  // an install or change stopped half-way is settled first
   std::vector<std::string> skipped, notes;
-  Forecast f = grib ? ReadGrib(files, dir, o.box, notes) : ReadBulletins(files, dir, now, skipped);
-  for (const fs::path& file : files) f.files.push_back(file.filename().string());
-  f.read_at = now;
-  Keep(dir, f);
-  out << kName << ": kept as " << kWindsFileName << " the " << EscapedText(Summary(f)) << "\n";
+  std::vector<Forecast> fresh = grib ? ReadGrib(files, dir, o.box, notes) : ReadBulletins(files, dir, now, skipped);
+  for (Forecast& f : fresh) f.read_at = now;
+  std::string unreadable;
+  std::vector<Forecast> before = KeptBefore(dir, unreadable);
+  const KeptChange change = KeepForecasts(std::move(before), std::move(fresh), now);
+  Keep(dir, change.kept);
+  ReportKept(change, now, out, err);
+  if (!unreadable.empty()) {
+    err << kName << ": note: the forecasts kept before could not be read (" << EscapedText(unreadable) << "); "
+        << kWindsFileName << ".BAK holds them as they were\n";
+  }
   if (!skipped.empty()) {
     out << "  skipped, not in the waypoint database:";
     for (const std::string& s : skipped) out << " " << EscapedText(s);
     out << "\n";
   }
   for (const std::string& n : notes) out << "  " << EscapedText(n) << "\n";
-  if (now > f.to) err << kName << ": note: its period of use has ended; the flight plans will not fill from it\n";
   return kExitOk;
 }
 

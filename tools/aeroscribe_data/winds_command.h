@@ -1,6 +1,7 @@
-// aeroscribe-data winds: reads a forecast of winds and temperatures aloft (FB
-// bulletins or GRIB2 files) and keeps it as WINDS.ASB in the data directory, for
-// the planning dialog to fill the legs from; --show lists what is kept.
+// aeroscribe-data winds: reads forecasts of winds and temperatures aloft (FB
+// bulletins or GRIB2 files, a forecast per valid time) and keeps them beside
+// those kept before in WINDS.ASB in the data directory, for the planning dialog
+// to fill the legs from; --show lists what is kept.
 #pragma once
 
 #include <ctime>
@@ -28,9 +29,11 @@ CLI::App* AddWindsCommand(CLI::App& app, WindsOptions& o);
 // take its month and year). What was kept and the listing of --show go to
 // `out`, problems to `err`; a data directory that is none is a usage error.
 // Throws DataError on a file or forecast that cannot be used (a file larger than
-// its kind, content the reader of WINDS.ASB would refuse, memory that runs out
-// included) and while another process has claimed the data directory: nothing
-// is kept then.
+// its kind, content the reader of WINDS.ASB would refuse, more than the
+// forecasts kept together may hold, memory that runs out included) and while
+// another process has claimed the data directory: nothing is kept then. A
+// kept forecast of the same source and valid time as a new one is replaced, and
+// one whose period has passed at `now` dropped.
 int RunWinds(const WindsOptions& o, std::ostream& out, std::ostream& err, std::time_t now);
 
 }  // namespace aero::tools
