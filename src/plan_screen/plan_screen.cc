@@ -5,6 +5,7 @@
 
 #include "console/colors.h"
 #include "planning/plan_text.h"
+#include "runway_brief/runway_brief.h"
 #include "runway_page/runway_page.h"
 #include "util/format.h"
 #include "util/version.h"
@@ -170,9 +171,8 @@ void CheckAlerts(Console& con, const Plan& p) {
 }
 
 char AwaitPlanScreenKey(Console& con, const std::filesystem::path& data_dir, const Plan& plan, std::time_t now_utc) {
-  // The destination's winds are its TAF's for the arrival. A plan has no
-  // departure time yet, so the arrival is taken as now: the period in force.
-  const std::time_t destination_eta_utc = now_utc;
+  // The destination's winds are its TAF's for the arrival.
+  const std::time_t destination_eta_utc = ArrivalTime(plan, now_utc);
   for (;;) {
     con.SetForeground(kYellow);
     con.MoveCursor(1, 25);

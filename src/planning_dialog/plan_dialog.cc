@@ -20,6 +20,7 @@
 #include "route_screens/route_entry.h"
 #include "route_screens/routings_menu.h"
 #include "routes/route.h"
+#include "runway_brief/runway_brief.h"
 #include "runways/runways_file.h"
 #include "wb_screens/wb_module.h"
 #include "weather/weather_file.h"
@@ -415,7 +416,7 @@ class PlanDialog {
     const RunwaysFileRead runways = LoadRunways(prog_.data_dir);
     const WeatherFileRead weather = LoadWeather(prog_.data_dir);
     if (runways.runways.empty() && weather.reports.empty()) return std::nullopt;
-    return BriefRunways(computed_, runways.runways, weather.reports, LocalSeconds(con_.Today()));
+    return BriefRunways(computed_, runways.runways, weather.reports, ArrivalTime(computed_, LocalSeconds(con_.Today())));
   }
 
   Program& prog_;

@@ -160,4 +160,9 @@ RunwaysBrief BriefRunways(const Plan& plan, const std::vector<Runway>& runways, 
   return b;
 }
 
+std::time_t ArrivalTime(const Plan& plan, std::time_t now_utc) {
+  if (!plan.NavLog.empty() && plan.NavLog.back().Eta) return *plan.NavLog.back().Eta;
+  return now_utc;
+}
+
 }  // namespace aero

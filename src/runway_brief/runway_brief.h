@@ -93,6 +93,10 @@ std::string CrosswindText(const WindComponents& c);
 // The verdict on a 50-ft distance against a runway of `length_ft`.
 TakeoffVerdict JudgeTakeoff(double fifty_foot_ft, double length_ft);
 
+// When the plan reaches its destination: its last checkpoint's ETA when the
+// pilot gave a departure time, else `now_utc` (the forecast then in force).
+std::time_t ArrivalTime(const Plan& plan, std::time_t now_utc);
+
 // The page of `plan`: the departure's winds from its latest METAR, the
 // destination's from its TAF for `destination_eta_utc` (or its METAR where no
 // TAF holds that time or the METAR is later), over `runways` and `reports` as
