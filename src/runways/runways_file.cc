@@ -1,6 +1,7 @@
 #include "runways/runways_file.h"
 
 #include "util/bounded_read.h"
+#include "util/textfile.h"
 
 namespace aero {
 
@@ -41,35 +42,12 @@ std::string RunwaysFileText(const std::vector<Runway>& runways) {
 RunwaysFileRead ParseRunwaysFile(std::string_view text) {
   RunwaysFileRead read;
   read.present = true;
-  std::size_t pos = 0;
-  int number = 0;
-  while (pos < text.size()) {
-    const std::size_t end = text.find('\n', pos);
-    ++number;
-    const std::string where = "line " + std::to_string(number) + ": ";
-    std::string_view line = text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
-    pos = end == std::string_view::npos ? text.size() : end + 1;
-    const bool ended = end != std::string_view::npos && !line.empty() && line.back() == '\r';
-    if (ended) line.remove_suffix(1);
-    if (number == 1) {
-      if (line != kMagic) {
-        read.problems.push_back(where + "not a file of runways kept by aeroscribe-data import --runways");
-        return read;
-      }
-      continue;
-    }
-    if (!ended) {
-      read.problems.push_back(where + "cut short before its line end; left out");
-      continue;
-    }
+  const std::string not_ours = "not a file of runways kept by aeroscribe-data import --runways";
+  read.problems = ReadMarkedLines(text, kMagic, not_ours, [&read](std::string_view line) {
     std::string error;
-    if (auto runway = ParseLine(line, error)) {
-      read.runways.push_back(std::move(*runway));
-    } else {
-      read.problems.push_back(where + error);
-    }
-  }
-  if (number == 0) read.problems.push_back("line 1: the file is empty");
+    if (auto runway = ParseLine(line, error)) read.runways.push_back(std::move(*runway));
+    return error;
+  });
   return read;
 }
 

@@ -236,4 +236,34 @@ TableReadReport ReadCountedRecords(TextReader& in, int capacity, const RecordLin
   return report;
 }
 
+std::vector<std::string> ReadMarkedLines(std::string_view text, std::string_view magic, const std::string& not_ours,
+                                         const std::function<std::string(std::string_view)>& take) {
+  std::vector<std::string> problems;
+  std::size_t pos = 0;
+  int number = 0;
+  while (pos < text.size()) {
+    const std::size_t end = text.find('\n', pos);
+    ++number;
+    const std::string where = "line " + std::to_string(number) + ": ";
+    std::string_view line = text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
+    pos = end == std::string_view::npos ? text.size() : end + 1;
+    const bool ended = end != std::string_view::npos && !line.empty() && line.back() == '\r';
+    if (ended) line.remove_suffix(1);
+    if (number == 1) {
+      if (line != magic) {
+        problems.push_back(where + not_ours);
+        return problems;
+      }
+      continue;
+    }
+    if (!ended) {
+      problems.push_back(where + "cut short before its line end; left out");
+      continue;
+    }
+    if (const std::string error = take(line); !error.empty()) problems.push_back(where + error);
+  }
+  if (number == 0) problems.push_back("line 1: the file is empty");
+  return problems;
+}
+
 }  // namespace aero

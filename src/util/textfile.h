@@ -112,4 +112,13 @@ bool ReadWholeFile(const std::filesystem::path& path, std::string& content);
 // /dev/zero never end). Empty on success, else the reason.
 std::string ReadRegularFile(const std::filesystem::path& path, std::string& content);
 
+// A text file of our own kept one record a line: a first line `magic`, then
+// lines ended by CR LF. `take` is given each whole line after the first and
+// returns why it cannot be read ("" when it was taken). The problems, each
+// "line N: ...": a first line that is not `magic` (`not_ours` says what the file
+// should be; nothing more is read), a last line cut short before its line end,
+// the lines `take` refused, an empty file.
+std::vector<std::string> ReadMarkedLines(std::string_view text, std::string_view magic, const std::string& not_ours,
+                                         const std::function<std::string(std::string_view)>& take);
+
 }  // namespace aero

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "util/bounded_read.h"
+#include "util/textfile.h"
 
 namespace aero {
 
@@ -77,35 +78,12 @@ std::string WeatherFileText(const std::vector<Report>& reports) {
 WeatherFileRead ParseWeatherFile(std::string_view text) {
   WeatherFileRead read;
   read.present = true;
-  std::size_t pos = 0;
-  int number = 0;
-  while (pos < text.size()) {
-    const std::size_t end = text.find('\n', pos);
-    ++number;
-    const std::string where = "line " + std::to_string(number) + ": ";
-    std::string_view line = text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
-    pos = end == std::string_view::npos ? text.size() : end + 1;
-    const bool ended = end != std::string_view::npos && !line.empty() && line.back() == '\r';
-    if (ended) line.remove_suffix(1);
-    if (number == 1) {
-      if (line != kMagic) {
-        read.problems.push_back(where + "not a file of reports kept by aeroscribe-data weather");
-        return read;
-      }
-      continue;
-    }
-    if (!ended) {
-      read.problems.push_back(where + "cut short before its line end; left out");
-      continue;
-    }
+  const std::string not_ours = "not a file of reports kept by aeroscribe-data weather";
+  read.problems = ReadMarkedLines(text, kMagic, not_ours, [&read](std::string_view line) {
     std::string error;
-    if (auto report = ParseLine(line, error)) {
-      read.reports.push_back(std::move(*report));
-    } else {
-      read.problems.push_back(where + error);
-    }
-  }
-  if (number == 0) read.problems.push_back("line 1: the file is empty");
+    if (auto report = ParseLine(line, error)) read.reports.push_back(std::move(*report));
+    return error;
+  });
   return read;
 }
 
