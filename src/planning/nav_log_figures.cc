@@ -126,17 +126,22 @@ void AddTopOfDescent(const Plan& plan, std::vector<Building>& rows) {
 // row's point.
 void Accumulate(Plan& plan) {
   double time = 0, fuel = 0;
+  double shown_before = 0;  // whole minutes of the running time as printed so far
   bool known = true, reserve_marked = false;
   for (NavLogRow& row : plan.NavLog) {
     row.TrueHeading = CompassDegrees(row.TrueCourse + row.Wca);
     row.MagHeading = CompassDegrees(row.TrueHeading + row.MagVar);
-    SplitHours(row.Ete, row.EteHours, row.EteMinutes);
     time += row.Ete;
     fuel += row.Fuel;
     known = known && row.Flyable;
     row.AccumKnown = known;
     row.EteAccum = time;
-    SplitHours(time, row.EteAccumHours, row.EteAccumMinutes);
+    // The running time is rounded, and each row's time is the step between two
+    // rounded running times: the printed rows then add up to the printed total.
+    const double shown = RoundHalfAway(time * 60, 0);
+    SplitHours(shown / 60, row.EteAccumHours, row.EteAccumMinutes);
+    SplitHours((shown - shown_before) / 60, row.EteHours, row.EteMinutes);
+    shown_before = shown;
     row.FuelRemaining = plan.FuelOnBoard - fuel;
     if (known && !reserve_marked && plan.ReserveFuelKnown && row.FuelRemaining < plan.ReserveFuel) {
       row.BelowReserve = reserve_marked = true;

@@ -61,7 +61,8 @@ void ComputeTotals(Plan& plan) {
   plan.RangeKnown = plan.ReserveKnown && last_gs_known;
   plan.ReserveRange = cruise_gs * plan.Endurance;
   plan.ReserveFuel = flow * plan.ReserveFuelMinutes / 60;
-  plan.FuelRequired = plan.PlanFuelUsed + plan.ReserveFuel;
+  // As printed: the trip and the reserve to a tenth each, and their sum.
+  plan.FuelRequired = RoundHalfAway(plan.PlanFuelUsed, 1) + RoundHalfAway(plan.ReserveFuel, 1);
   plan.ReserveFuelKnown = flow > 0;
   plan.FuelRequiredKnown = plan.TotalsKnown && plan.ReserveFuelKnown;
   ClimbTotals(plan);

@@ -9,6 +9,7 @@
 #include "fixtures/plans.h"
 #include "planning/performance.h"
 #include "planning/plan.h"
+#include "util/format.h"
 
 namespace aero {
 namespace {
@@ -189,6 +190,23 @@ TEST(NavLogRows, TheFirstPointReachedBelowTheReserveIsMarked) {
   EXPECT_FALSE(plan.NavLog[0].BelowReserve);
   EXPECT_TRUE(plan.NavLog[1].BelowReserve);
   EXPECT_FALSE(plan.NavLog[2].BelowReserve);
+}
+
+// Times of 6.7, 19.8 and 57.9 minutes: each rounded on its own they print 0+07,
+// 0+20 and 0+58, which add up to 1+25 while the running time prints 1+24. Each
+// row prints the step between two rounded running times, so the printed rows add
+// up to the printed running time at every row.
+TEST(NavLogRows, PrintedTimesAddUpToThePrintedRunningTime) {
+  Plan plan = HandPlan({Leg(90, 0, 0, 10, 6.7 / 60, 1), Leg(90, 0, 0, 30, 19.8 / 60, 2),
+                        Leg(90, 0, 0, 80, 57.9 / 60, 5)});
+  DecideNavLogFigures(plan);
+  ASSERT_EQ(plan.NavLog.size(), 3u);
+  double sum = 0;
+  for (const NavLogRow& row : plan.NavLog) {
+    sum += row.EteHours * 60 + RoundHalfAway(row.EteMinutes, 0);
+    EXPECT_EQ(sum, row.EteAccumHours * 60 + RoundHalfAway(row.EteAccumMinutes, 0));
+  }
+  EXPECT_EQ(sum, 84) << "6.7 + 19.8 + 57.9 = 84.4 minutes";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "planning/performance.h"
 #include "planning/plan.h"
 #include "planning/plan_text.h"
+#include "util/format.h"
 
 namespace aero {
 namespace {
@@ -58,6 +59,20 @@ TEST(ComputeTotals, FuelEnduranceAndRangeAtDestination) {
   EXPECT_NEAR(f.plan.ReserveMinutes, 9.23, 0.01);
   EXPECT_NEAR(f.plan.ReserveRange, 120 * 9 / 7.8, 1e-9);
   EXPECT_TRUE(f.plan.ReserveKnown);
+}
+
+// The fuel required adds up as printed: a trip of 13.24 gal prints 13.2 and a
+// 30-minute reserve at 7.28 gal/h (3.64) prints 3.6; their sum prints 16.8, not
+// the 16.9 that 16.88 would round to.
+TEST(ComputeTotals, FuelRequiredIsTheSumOfItsPrintedParts) {
+  TotalsFixture f;
+  f.plan.FuelOnBoard = 40;
+  f.plan.PlanFuelUsed = 13.24;
+  f.plan.CruisePower = 100;
+  f.plan.PlanClimbGph = 7.28;
+  ComputeTotals(f.plan);
+  EXPECT_NEAR(f.plan.ReserveFuel, 3.64, 1e-9);
+  EXPECT_EQ(FormatFixed(f.plan.FuelRequired, 0, 1), "16.8");
 }
 
 TEST(ComputeTotals, ReserveTimeRoundsAndGoesNegativeWhenFuelRunsOut) {
