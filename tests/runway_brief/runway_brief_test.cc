@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "fixtures/weather_runways.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -27,29 +29,11 @@ const Fields kPrescott12 = {"240178", "", "KPRC", "4408", "75", "", "1", "0", "1
                             "-112.4280014038086", "5024", "136.5", "150", "30", "34.64400100708008",
                             "-112.41799926757812", "5045", "316.5", ""};
 
-Runway Read(const Fields& fields) {
-  std::string error;
-  auto r = RunwayFromFields(fields, error);
-  EXPECT_TRUE(r) << error;
-  return r.value_or(Runway{});
-}
+Runway Read(const Fields& fields) { return testing::RunwayOf(fields); }
 
-std::time_t Utc(int day, int hour, int minute = 0) {
-  std::tm tm{};
-  tm.tm_year = 2026 - 1900;
-  tm.tm_mon = 11;
-  tm.tm_mday = day;
-  tm.tm_hour = hour;
-  tm.tm_min = minute;
-  return timegm(&tm);
-}
+using testing::Utc;
 
-Report Decode(const std::string& text) {
-  std::string error;
-  auto r = DecodeReport(text, Utc(25, 19), {}, error);
-  EXPECT_TRUE(r) << error;
-  return r.value_or(Report{});
-}
+Report Decode(const std::string& text) { return testing::DecodeAt(text, Utc(25, 19)); }
 
 // A plan from `from` to `to` whose takeoff needs `fifty_foot` ft to 50 ft.
 Plan PlanOf(const std::string& from, const std::string& to, double roll, double fifty_foot) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "fixtures/weather_runways.h"
+
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -35,29 +37,11 @@ namespace {
 namespace fs = std::filesystem;
 using testing::ExpectTextAt;
 
-std::time_t Utc(int day, int hour, int minute = 0) {
-  std::tm tm{};
-  tm.tm_year = 2026 - 1900;
-  tm.tm_mon = 11;
-  tm.tm_mday = day;
-  tm.tm_hour = hour;
-  tm.tm_min = minute;
-  return timegm(&tm);
-}
+using testing::Utc;
 
-Report Decode(const std::string& text) {
-  std::string error;
-  auto r = DecodeReport(text, Utc(25, 20), {}, error);
-  EXPECT_TRUE(r) << error;
-  return r.value_or(Report{});
-}
+Report Decode(const std::string& text) { return testing::DecodeAt(text, Utc(25, 20)); }
 
-Runway Read(const std::array<std::string_view, kRunwayColumnCount>& fields) {
-  std::string error;
-  auto r = RunwayFromFields(fields, error);
-  EXPECT_TRUE(r) << error;
-  return r.value_or(Runway{});
-}
+Runway Read(const std::array<std::string_view, kRunwayColumnCount>& fields) { return testing::RunwayOf(fields); }
 
 // KSEZ and KFLG as the sample region's runways.csv gives them.
 std::vector<Runway> SampleRunways() {
