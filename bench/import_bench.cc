@@ -1,10 +1,11 @@
 // aeroscribe-data against sqlite3 on the same CSV rows, in one run, each side
 // as its own process (the time of a pilot's command, start-up included):
-//   - import of 100,000 (and 500,000) airport rows (the shipped rows repeated
-//     with new identifiers) into an empty database, against sqlite3's .import of
-//     the same rows into a table with a unique index on the identifier and an
-//     index on the name, both made before the import; the peak memory of our
-//     import is given per waypoint (peak_bytes_per_wpt);
+//   - import of 10,000, 100,000 and 1,000,000 airport rows (bench/airport_rows.h:
+//     the shipped 18-column rows repeated with shuffled identifiers) into an
+//     empty database, against sqlite3's .import of the same rows into a table
+//     of the 18 columns with a unique index on the identifier and an index on
+//     the name, made before the import and (indexes_after) after it; the peak
+//     memory of our import is given per waypoint (peak_bytes_per_wpt);
 //   - import of 1,000 new rows into a database of 100,000, 500,000 and
 //     1,000,000 waypoints, against .import of the same rows into a copy of the
 //     table of as many rows (the copies of both sides are made and committed
@@ -30,8 +31,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/aeroscribe_data/csv.h"
-#include "util/textfile.h"
+#include "bench/airport_rows.h"
 
 namespace aero {
 
@@ -49,42 +49,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr int kSmallRows = 10000;
 constexpr int kRows = 100000;
 constexpr int kLargeRows = 500000;
 constexpr int kHugeRows = 1000000;
 constexpr int kNewRows = 1000;
 
-// Rows `first` to `first + count - 1` of the shipped airport rows repeated, each
-// with an identifier of its own (A0000 ...) and its position moved a little, in
-// the columns both sides read.
 fs::path Csv(int first, int count) {
-  static std::map<std::pair<int, int>, fs::path> made;
-  if (const auto it = made.find({first, count}); it != made.end()) return it->second;
-  std::string text;
-  if (!ReadWholeFile(fs::path(AERO_SOURCE_DIR) / "tools" / "data" / "airports.csv", text)) {
-    throw std::runtime_error("cannot read the shipped airports.csv");
-  }
-  tools::CsvTable table(text, "airports.csv");
-  std::vector<tools::CsvRow> rows;
-  tools::CsvRow row;
-  while (table.Next(row)) {
-    if (row.error.empty()) rows.push_back(row);
-  }
-  const fs::path p = WorkDir() / ("airports-" + std::to_string(first) + "-" + std::to_string(count) + ".csv");
-  std::ofstream out(p);
-  out << "ident,name,latitude_deg,longitude_deg,elevation_ft\n";
-  for (int i = first; i < first + count; ++i) {
-    const tools::CsvRow& r = rows[static_cast<std::size_t>(i) % rows.size()];
-    const double lat = std::stod(std::string(table.Field(r, "latitude_deg"))) + (i / rows.size()) * 0.001;
-    const double lon = std::stod(std::string(table.Field(r, "longitude_deg"))) - (i / rows.size()) * 0.001;
-    std::string id = "A0000";
-    for (int n = i, k = 4; k >= 1; --k, n /= 36) id[k] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"[n % 36];
-    id[0] = static_cast<char>('A' + i / (36 * 36 * 36 * 36));
-    out << id << "," << tools::CsvField(table.Field(r, "name")) << "," << lat << "," << lon << ","
-        << table.Field(r, "elevation_ft") << "\n";
-  }
-  made[{first, count}] = p;
-  return p;
+  return bench::AirportRows(WorkDir(), fs::path(AERO_SOURCE_DIR) / "tools" / "data" / "airports.csv", first, count);
 }
 
 struct Ran {
@@ -128,15 +100,17 @@ Ran ImportInto(const fs::path& dir, const fs::path& csv) {
                      "2026.975"});
 }
 
-const char* const kSqlTable =
-    "CREATE TABLE airports(ident TEXT, name TEXT, latitude_deg REAL, longitude_deg REAL, "
-    "elevation_ft INTEGER); CREATE UNIQUE INDEX by_ident ON airports(ident); "
-    "CREATE INDEX by_name ON airports(name);";
+// How sqlite3 is given the rows: into a new table with its indexes made first,
+// into a new table with the indexes made after the load (the fair reference for
+// a bulk load), or into an existing table.
+enum class SqlTable { kIndexesFirst, kIndexesAfter, kExisting };
 
-Ran SqliteImport(const fs::path& db, const fs::path& csv, bool create) {
+Ran SqliteImport(const fs::path& db, const fs::path& csv, SqlTable table) {
   std::vector<std::string> args = {AERO_SQLITE3, db.string()};
-  if (create) args.push_back(kSqlTable);
+  if (table != SqlTable::kExisting) args.push_back(bench::kSqlAirportTable);
+  if (table == SqlTable::kIndexesFirst) args.push_back(bench::kSqlAirportIndexes);
   args.insert(args.end(), {".mode csv", ".import --skip 1 " + csv.string() + " airports"});
+  if (table == SqlTable::kIndexesAfter) args.push_back(bench::kSqlAirportIndexes);
   return RunQuietly(args);
 }
 
@@ -153,7 +127,7 @@ fs::path OurDatabase(const std::string& name, int rows) {
 fs::path SqliteDatabase(const std::string& name, int rows) {
   const fs::path db = WorkDir() / (name + ".db");
   if (!fs::exists(db)) {
-    if (SqliteImport(db, Csv(0, rows), true).code != 0) throw std::runtime_error("sqlite3 failed on " + name);
+    if (SqliteImport(db, Csv(0, rows), SqlTable::kIndexesFirst).code != 0) throw std::runtime_error("sqlite3 failed on " + name);
   }
   return db;
 }
@@ -179,12 +153,13 @@ void BM_AeroscribeDataImport(benchmark::State& state) {
 
 void BM_Sqlite3DotImport(benchmark::State& state) {
   const int rows = static_cast<int>(state.range(0));
+  const SqlTable table = state.range(1) ? SqlTable::kIndexesAfter : SqlTable::kIndexesFirst;
   const fs::path csv = Csv(0, rows), dir = WorkDir() / "sqlite";
   for (auto _ : state) {
     state.PauseTiming();
     Fresh(dir);
     state.ResumeTiming();
-    if (SqliteImport(dir / "wpt.db", csv, true).code != 0) {
+    if (SqliteImport(dir / "wpt.db", csv, table).code != 0) {
       state.SkipWithError("sqlite3 failed");
       return;
     }
@@ -226,7 +201,7 @@ void BM_Sqlite3DotImportIntoLarge(benchmark::State& state) {
     fs::remove(db);
     CopyCommitted(base, db);
     state.ResumeTiming();
-    if (SqliteImport(db, csv, false).code != 0) {
+    if (SqliteImport(db, csv, SqlTable::kExisting).code != 0) {
       state.SkipWithError("sqlite3 failed");
       return;
     }
@@ -279,8 +254,8 @@ void BM_Sqlite3IntegrityCheck(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kRows);
 }
 
-BENCHMARK(BM_AeroscribeDataImport)->Arg(kRows)->Arg(kLargeRows)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Sqlite3DotImport)->Arg(kRows)->Arg(kLargeRows)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AeroscribeDataImport)->Arg(kSmallRows)->Arg(kRows)->Arg(kHugeRows)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Sqlite3DotImport)->ArgNames({"rows", "indexes_after"})->ArgsProduct({{kSmallRows, kRows, kHugeRows}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_AeroscribeDataImportIntoLarge)->Arg(kRows)->Arg(kLargeRows)->Arg(kHugeRows)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Sqlite3DotImportIntoLarge)->Arg(kRows)->Arg(kLargeRows)->Arg(kHugeRows)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_AeroscribeDataRebuild)->Unit(benchmark::kMillisecond)->UseRealTime();
