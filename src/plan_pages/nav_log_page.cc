@@ -213,11 +213,15 @@ void EndsLines(Canvas& c, const std::optional<RunwaysBrief>& ends) {
   c.SetColor(0, 0, 0);
 }
 
-// ", altimeter 30.42 (METAR KSEZ 251853Z)" when the density altitude and the
-// takeoff were worked from a report's setting, else nothing.
+// ", altimeter 30.42 (METAR 251853Z)" when the density altitude and the
+// takeoff were worked from a report's setting, else nothing. The line names
+// the station already, and must leave room for a long airport name.
 std::string DepartureAltimeterText(const Plan& p) {
   if (!p.DepartureAltimeter) return "";
-  return ", altimeter " + FormatFixed(*p.DepartureAltimeter, 0, 2) + " (" + p.DepartureReport + ")";
+  const std::string& report = p.DepartureReport;  // "METAR KSEZ 251853Z"
+  const std::string kind = report.substr(0, report.find(' '));
+  const std::string issued = report.substr(report.rfind(' ') + 1);
+  return ", altimeter " + FormatFixed(*p.DepartureAltimeter, 0, 2) + " (" + kind + " " + issued + ")";
 }
 
 void Header(Canvas& c, const Plan& p, const DateTime& printed, const std::optional<RunwaysBrief>& ends, int sheet,

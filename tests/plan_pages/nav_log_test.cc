@@ -388,7 +388,7 @@ TEST(NavLog, TheDepartureLineNamesTheReportsAltimeterSetting) {
   const Plan plan = ComputePlan(in, route);
   const PagesPdf pdf(plan);
   // 4330 ft of pressure altitude at 68 F: 5859 ft (worked in the planning tests).
-  const std::string line = "temp 68 F, altimeter 30.42 (METAR KSEZ 231353Z), density altitude 5859 ft, takeoff "
+  const std::string line = "temp 68 F, altimeter 30.42 (METAR 231353Z), density altitude 5859 ft, takeoff "
                            "roll/50': " + FormatFixed(plan.TakeoffRoll, 0, 0) + "/" +
                            FormatFixed(plan.TakeoffFiftyFoot, 0, 0) + " ft";
   EXPECT_TRUE(pdf.Has(line)) << line << "\n" << pdf.text;
