@@ -14,9 +14,10 @@ namespace aero {
 // (only when a gross weight is known; otherwise the state's figures), the
 // AbsoluteCeiling, ClimbRateLoss, the DeparturePressureAlt and
 // DepartureDensityAlt (from the report's altimeter setting when the state has
-// one) and the takeoff distances of the day. An aircraft that cannot climb (HasClimbPerformance false)
-// gets ClimbRateLoss 0; its legs are then marked kAboveCeiling by the leg
-// computation, with climb rates of 0 (or its own negative rate).
+// one) and the takeoff distances of the day. An aircraft that cannot climb
+// (HasClimbPerformance false) gets ClimbRateLoss 0; its legs are then marked
+// kAboveCeiling by the leg computation, with climb rates of 0 (or its own
+// negative rate).
 // plan.points must hold the route.
 void ComputeDeparture(const FlightPlanState& in, Plan& plan);
 
