@@ -213,6 +213,17 @@ void EndsLines(Canvas& c, const std::optional<RunwaysBrief>& ends) {
   c.SetColor(0, 0, 0);
 }
 
+// ", altimeter 30.42 (METAR 251853Z)" when the density altitude and the
+// takeoff were worked from a report's setting, else nothing. The line names
+// the station already, and must leave room for a long airport name.
+std::string DepartureAltimeterText(const Plan& p) {
+  if (!p.DepartureAltimeter) return "";
+  const std::string& report = p.DepartureReport;  // "METAR KSEZ 251853Z"
+  const std::string kind = report.substr(0, report.find(' '));
+  const std::string issued = report.substr(report.rfind(' ') + 1);
+  return ", altimeter " + FormatFixed(*p.DepartureAltimeter, 0, 2) + " (" + kind + " " + issued + ")";
+}
+
 void Header(Canvas& c, const Plan& p, const DateTime& printed, const std::optional<RunwaysBrief>& ends, int sheet,
             int sheets) {
   c.Text(kLeft, 44, 16, true, "NAV LOG", Canvas::Align::kLeft);
@@ -229,7 +240,7 @@ void Header(Canvas& c, const Plan& p, const DateTime& printed, const std::option
   line(58, AircraftLine(p));
   const auto& dep = p.Departure();
   line(68, "Departure: " + dep.RouteId + " " + Trim(dep.RouteName) + ", elevation " + FormatInt(dep.RouteElev) +
-               " ft, temp " + Fitted(p.DepartureTemp, 3, 0) + " F, density altitude " +
+               " ft, temp " + Fitted(p.DepartureTemp, 3, 0) + " F" + DepartureAltimeterText(p) + ", density altitude " +
                Fitted(p.DepartureDensityAlt, 5, 0) + " ft, takeoff roll/50': " +
                (p.TakeoffKnown ? Fitted(p.TakeoffRoll, 5, 0) + "/" + Fitted(p.TakeoffFiftyFoot, 5, 0) + " ft"
                                : "Not Avail"));

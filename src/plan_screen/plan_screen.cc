@@ -88,6 +88,22 @@ std::string DescentText(const Plan& p) {
 // A climb figure of the box: "N/A" in its field when not available.
 std::string ClimbText(const Plan& p, double value) { return p.ClimbKnown ? FormatFitted(value, 6, 1) : "   N/A"; }
 
+// The report whose altimeter setting the field's density altitude and takeoff
+// were worked from, by its kind ("METAR KSEZ 251853Z" gives "METAR").
+std::string ReportKind(const Plan& p) { return p.DepartureReport.substr(0, p.DepartureReport.find(' ')); }
+
+// In the free middle of the box's first two rows, only when a report gave the
+// altimeter setting: the box says the takeoff is worked from it.
+void ShowAltimeterInBox(Console& con, const Plan& p, int top) {
+  if (!p.DepartureAltimeter) return;
+  const std::string setting = FormatFixed(*p.DepartureAltimeter, 5, 2);
+  con.WriteAt(34, top, kLightCyan, "Altimeter:");
+  con.WriteAt(45, top, kWhite, setting);
+  con.WriteAt(46 + static_cast<int>(setting.size()), top, kLightCyan, ReportKind(p));
+  con.WriteAt(36, top + 1, kLightCyan, "Press alt:       ft");
+  con.WriteAt(47, top + 1, kWhite, FormatFitted(p.DeparturePressureAlt, 5, 0));
+}
+
 }  // namespace
 
 void ShowFlightPlan(Console& con, const Plan& plan) {
@@ -122,6 +138,7 @@ void ShowTakeoffBox(Console& con, const Plan& p) {
   con.WriteAt(26, top + 1, kWhite, FormatFitted(p.FirstLegClimbRate, 4, 0));
   con.WriteAt(56, top + 1, kLightCyan, "Climb distance:       nm");
   con.WriteAt(71, top + 1, kWhite, ClimbText(p, p.ClimbDistance));
+  ShowAltimeterInBox(con, p, top);
   con.WriteAt(2, top + 2, kLightCyan, "Start " + FormatFitted(p.DescentRate, 4, 0) + " fpm descent at      ");
   FigureAndUnit(con, top + 2, 26, 27, DescentText(p), 33, "nm");
   // Two five-digit distances and their slash take eleven columns before "ft";
@@ -151,6 +168,11 @@ void ShowTakeoffPage(Console& con, const Plan& p) {
   line(16, "        Climb distance:", p.ClimbKnown ? FormatFixed(p.ClimbDistance, 0, 1) + " nm" : "Not Avail");
   line(18, "Start " + FormatFitted(p.DescentRate, 4, 0) + " fpm descent:",
        (p.DescentKnown ? FormatFixed(p.DescentDistance, 0, 1) : Unavailable(4)) + " nm");
+  if (p.DepartureAltimeter) {
+    line(20, "     Altimeter setting:", FormatFixed(*p.DepartureAltimeter, 0, 2) + " in, " + p.DepartureReport);
+    line(22, "     Pressure altitude:", FormatFixed(p.DeparturePressureAlt, 0, 0) + " ft, density altitude " +
+                                            FormatFixed(p.DepartureDensityAlt, 0, 0) + " ft");
+  }
 }
 
 void CheckAlerts(Console& con, const Plan& p) {

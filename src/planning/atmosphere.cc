@@ -13,6 +13,7 @@ constexpr double kClimbPerLb = 0.6;         // ft/min per lb below max gross
 constexpr double kCeilingPerLb = 3.75;      // ft per lb below max gross
 constexpr double kCeilingMargin = 100;      // service ceiling to zero climb, ft
 constexpr double kTakeoffGrowth = 0.110597;  // per 1000 ft of density altitude
+constexpr double kStandardSetting = 29.92;   // inHg
 
 void CopyInputs(const FlightPlanState& in, Plan& plan) {
   plan.PlanAircraftName = in.PlanAircraftName;
@@ -33,6 +34,8 @@ void CopyInputs(const FlightPlanState& in, Plan& plan) {
   plan.HourlyRate = in.HourlyRate;
   plan.FuelPrice = in.FuelPrice;
   plan.DepartureTime = in.DepartureTime;
+  plan.DepartureReport = in.DepartureReport;
+  plan.DepartureAltimeter = in.DepartureAltimeter;
   plan.LoadedGrossWeight = in.LoadedGrossWeight;
   plan.LoadedMaxGross = in.LoadedMaxGross;
   plan.LoadedCg = in.LoadedCg;
@@ -53,6 +56,10 @@ double StandardTemperature(double elevation) { return kSeaLevelTemp - elevation 
 
 double DensityAltitude(const Plan& plan, double altitude) {
   return altitude + (plan.DepartureTemp - plan.StandardTemp) * kDensityAltPerDeg;
+}
+
+double PressureAltitude(double elevation, double altimeter_inhg) {
+  return elevation + (kStandardSetting - altimeter_inhg) * 1000;
 }
 
 double PowerAvailable(double h) { return 1 - (3.2 - 0.028 * h) * h * 0.01; }
@@ -87,7 +94,16 @@ void ComputeDeparture(const FlightPlanState& in, Plan& plan) {
     plan.PlanCeiling = under_max * kCeilingPerLb + in.BaseCeiling;
   }
   plan.AbsoluteCeiling = plan.PlanCeiling + kCeilingMargin;
+  plan.DeparturePressureAlt = elevation;
   plan.DepartureDensityAlt = DensityAltitude(plan, elevation);
+  if (in.DepartureAltimeter) {
+    // The day's deviation is taken from the standard temperature at the
+    // pressure altitude, as a flight computer takes it; at 29.92 this is the
+    // figure above. The legs keep the altitudes the pilot reads (ComputeLeg).
+    const double pa = PressureAltitude(elevation, *in.DepartureAltimeter);
+    plan.DeparturePressureAlt = pa;
+    plan.DepartureDensityAlt = pa + (plan.DepartureTemp - StandardTemperature(pa)) * kDensityAltPerDeg;
+  }
   // The climb rate falls linearly to zero at the absolute ceiling. An aircraft that
   // cannot climb has no such line; its legs are then refused as too high.
   plan.ClimbRateLoss = HasClimbPerformance(plan) ? plan.PlanClimbRate / (plan.AbsoluteCeiling * 0.001) : 0;

@@ -12,10 +12,12 @@ namespace aero {
 // Copies the aircraft and the inputs into `plan` and sets its departure figures,
 // in this order: StandardTemp, the weight-corrected PlanClimbRate and PlanCeiling
 // (only when a gross weight is known; otherwise the state's figures), the
-// AbsoluteCeiling, ClimbRateLoss, the DepartureDensityAlt and the takeoff
-// distances of the day. An aircraft that cannot climb (HasClimbPerformance false)
-// gets ClimbRateLoss 0; its legs are then marked kAboveCeiling by the leg
-// computation, with climb rates of 0 (or its own negative rate).
+// AbsoluteCeiling, ClimbRateLoss, the DeparturePressureAlt and
+// DepartureDensityAlt (from the report's altimeter setting when the state has
+// one) and the takeoff distances of the day. An aircraft that cannot climb
+// (HasClimbPerformance false) gets ClimbRateLoss 0; its legs are then marked
+// kAboveCeiling by the leg computation, with climb rates of 0 (or its own
+// negative rate).
 // plan.points must hold the route.
 void ComputeDeparture(const FlightPlanState& in, Plan& plan);
 
@@ -29,6 +31,10 @@ double ClimbRateAt(const Plan& plan, double h);
 
 // Standard-atmosphere temperature (degrees F) at `elevation` ft.
 double StandardTemperature(double elevation);
+
+// Pressure altitude (ft) of a field of `elevation` ft under an altimeter
+// setting of `altimeter_inhg`: elevation + (29.92 - setting) x 1000.
+double PressureAltitude(double elevation, double altimeter_inhg);
 
 // Density altitude (ft) of `altitude` (ft) with the departure airport's deviation
 // from the standard temperature; no lapse to the cruise altitude is applied.

@@ -164,7 +164,11 @@ void ComputeLeg(const FlightPlanState& in, Plan& plan, std::size_t k) {
   leg.LegFixedFuel = k == 0 ? FixedFuel(plan) : 0;
 
   LegWork w;
-  w.da_before = k == 0 ? plan.DepartureDensityAlt : plan.legs[k - 1].LegDensityAlt;
+  // The legs climb in the altitudes the pilot reads, from the field's elevation
+  // with the day's temperature deviation: a report's altimeter setting moves the
+  // field and the cruise alike, so it changes the takeoff but not the climb.
+  // Without one this is DepartureDensityAlt.
+  w.da_before = k == 0 ? DensityAltitude(plan, plan.Departure().RouteElev) : plan.legs[k - 1].LegDensityAlt;
   const double true_course = LegCourseAndDistance(from, to, leg);
   leg.LegTrueCourse = true_course;
   leg.LegMagVar = from.RouteMagVar;

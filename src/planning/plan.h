@@ -202,11 +202,18 @@ struct Plan {
   double DepartureTemp = 0, FuelOnBoard = 0, CruisePower = 0, DescentRate = 0;
   double HourlyRate = 0, FuelPrice = 0;
   std::optional<std::time_t> DepartureTime;  // UTC seconds, when the pilot gave one
+  // The report the departure temperature came from, and its altimeter setting
+  // (inHg), as the state holds them.
+  std::string DepartureReport;
+  std::optional<double> DepartureAltimeter;
 
   // Departure.
   double StandardTemp = 0;
   double AbsoluteCeiling = 0;
   double ClimbRateLoss = 0;        // ft/min per 1000 ft of density altitude
+  // The field's pressure altitude: its elevation corrected by the altimeter
+  // setting when the report gave one, else the elevation.
+  double DeparturePressureAlt = 0;  // ft
   double DepartureDensityAlt = 0;  // ft
   double TakeoffRoll = 0, TakeoffFiftyFoot = 0;  // ft
   bool TakeoffKnown = false;       // the profile has takeoff figures

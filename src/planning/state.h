@@ -33,6 +33,15 @@ struct PlanStart : TripTotals {
   // [k] for the leg from route point k, as Plan::legs[k]; one for each point.
   std::array<LegInput, kMaxRoutePoints> LegInputs{};
   double DepartureTemp = 0;  // degrees F
+  // The departure's weather report the temperature was filled from
+  // ("METAR KSEZ 251853Z"); empty when it was typed, is the standard one or came
+  // from a winds-aloft forecast.
+  std::string DepartureReport;
+  // That report's altimeter setting, inHg: the departure's pressure altitude, and
+  // with it the density altitude and the takeoff, are worked from it. None (no
+  // report, or one without an altimeter): the field's elevation is its pressure
+  // altitude, as on a standard day.
+  std::optional<double> DepartureAltimeter;
   double FuelOnBoard = 0;    // gal
   double CruisePower = 75;   // percent, 45..75
   double DescentRate = 500;  // ft/min
@@ -87,6 +96,10 @@ struct FlightPlanState : PlanStart {
 // fuel on board no longer kept. The aircraft, the loading results, FuelLoad and
 // the dialog's other flags are left as they are.
 void ResetPlan(FlightPlanState& plan);
+
+// The departure temperature no longer comes from a report (typed anew, or the
+// route changed): its report and altimeter setting are dropped with it.
+void DropDepartureReport(PlanStart& plan);
 
 // Engine kinds as held in PlanEngineKind / TurboCharge: "  J" or "  j" a jet,
 // "  Y" or "  y" turbocharged, anything else normally aspirated.

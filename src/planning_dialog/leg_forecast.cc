@@ -119,6 +119,11 @@ ForecastFill FillLegFromForecasts(const std::vector<Forecast>& kept, FlightPlanS
   plan.LegInputs.at(leg).LegWindSpeed = wind.speed;
   out.filled_wind = true;
   std::optional<TempPart> temp;
+  if (fill_temperature && !plan.DepartureReport.empty()) {
+    // The field's own report outranks a forecast carried down to it.
+    out.message = FillMessage(*choice, wind_text, nullptr) + "; temp kept from " + plan.DepartureReport;
+    return out;
+  }
   if (fill_temperature) {
     temp = DepartureTemperature(kept, plan, route);
     if (temp->filled) {

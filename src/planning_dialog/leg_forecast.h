@@ -43,7 +43,9 @@ std::time_t LegMidTime(const FlightPlanState& plan, const Route& route, int leg)
 
 // Fills plan.LegInputs[leg] (wind direction and speed) from the forecast of
 // `kept` for the leg's middle (LegMidTime), and, when `fill_temperature`, the
-// departure temperature from the forecast for the departure time. A speed above
+// departure temperature from the forecast for the departure time, unless it
+// was filled from the departure's weather report (report_fill.h), which
+// outranks a forecast carried down and is kept. A speed above
 // the field's 80 kt fills nothing: the message gives it. Nothing is changed when
 // refused. `plan` must have a departure time.
 ForecastFill FillLegFromForecasts(const std::vector<Forecast>& kept, FlightPlanState& plan, const Route& route,

@@ -16,12 +16,14 @@
 #include "planning_dialog/leg_forecast.h"
 #include "planning_dialog/plan_aircraft.h"
 #include "planning_dialog/plan_inputs.h"
+#include "planning_dialog/report_fill.h"
 #include "route_screens/route_check.h"
 #include "route_screens/route_entry.h"
 #include "route_screens/routings_menu.h"
 #include "routes/route.h"
 #include "runway_brief/runway_brief.h"
 #include "runways/runways_file.h"
+#include "util/format.h"
 #include "wb_screens/wb_module.h"
 #include "weather/weather_file.h"
 
@@ -87,8 +89,6 @@ struct DataStep {
 constexpr double kMaxFuelPrice = 9.99;
 
 const DataStep kDataSteps[] = {
-    {Step::kTemperature, {"Enter the temperature of the departure airport in degrees F", 70, 11, 3, 0, -60, 120},
-     &FlightPlanState::DepartureTemp, Step::kLegInputs, Step::kFuel, PlanOption::kOtherTemperature},
     {Step::kPower, {"Enter the cruise power setting (between 45 and 75 percent)", 71, 13, 2, 0, 45, 75},
      &FlightPlanState::CruisePower, Step::kTemperature, Step::kDescent, std::nullopt},
     {Step::kDescent, {"Enter the desired aircraft rate of descent (typically 500 fpm)", 69, 14, 4, 0, 0, 9999},
@@ -101,6 +101,7 @@ const DataStep kDataSteps[] = {
      &FlightPlanState::FuelPrice, Step::kTemperature, Step::kCompute, std::nullopt},
 };
 
+constexpr FieldSpec kTemperatureField = {kTemperatureWithReport, 70, 11, 3, 0, -60, 120};
 constexpr FieldSpec kFuelField = {"Enter the fuel on board in gallons", 67, 12, 6, 1, 0, 5000};
 
 PlanOption OptionOfKey(char key) {
@@ -170,7 +171,7 @@ class PlanDialog {
         case Step::kDataScreen: step = DataScreen(); break;
         case Step::kLegInputs: step = LegInputs(); break;
         case Step::kFuel: step = Fuel(); break;
-        case Step::kTemperature:
+        case Step::kTemperature: step = Temperature(); break;
         case Step::kPower:
         case Step::kDescent:
         case Step::kHourlyRate:
@@ -218,6 +219,7 @@ class PlanDialog {
     rechecking_ = false;
     if (!same_route) {
       p_.DepartureTemp = StandardTemperature(route_.points[0].RouteElev);
+      DropDepartureReport(p_);
       if (!route_.RouteFromStore) p_.LegInputs[0].LegAltitude = 0;
       if (!Option(PlanOption::kContinueRouting)) option_ = PlanOption::kNone;
     }
@@ -303,6 +305,29 @@ class PlanDialog {
                                       [step](const DataStep& s) { return s.step == step; });
     if (AskReal(con_, d.field, p_.*d.value).Esc()) return d.on_esc;
     return d.compute_after && Option(*d.compute_after) ? Step::kCompute : d.next;
+  }
+
+  // The departure temperature; F2 fills it from the departure's report (and the
+  // field then offers it). A figure typed other than the one filled drops the
+  // report and its altimeter setting: the plan is then worked as a typed one.
+  Step Temperature() {
+    const FieldSpec& f = kTemperatureField;
+    con_.ShowFooter(f.instruction);
+    for (;;) {
+      double value = p_.DepartureTemp;
+      const FieldEnd end = ReadRealField(con_, f.col, f.row, f.width, value, f.decimals, f.lo, f.hi,
+                                         LeaveKeys{kForecastScan});
+      if (end.Esc()) return Step::kLegInputs;
+      if (end.Enter()) {
+        if (value != p_.DepartureTemp) DropDepartureReport(p_);
+        p_.DepartureTemp = value;
+        return Option(PlanOption::kOtherTemperature) ? Step::kCompute : Step::kFuel;
+      }
+      const ReportFill fill = FillTemperatureFromReport(prog_.data_dir, p_, route_);
+      con_.WriteAt(f.col, f.row, kWhite, FormatFixed(p_.DepartureTemp, f.width, 0));
+      con_.ShowFooter(fill.message);
+      if (fill.refused) con_.ErrorBeep();
+    }
   }
 
   // The fuel on board, asked once more after an empty or excessive load; the plan

@@ -376,6 +376,29 @@ TEST(NavLog, ThePageHasWhatAPilotWritesIn) {
 // More rows than a sheet holds go on on a second, each headed with its page.
 // With a departure time the heading gives the ETD and the flight's date, and
 // every row the time at its point; without one they stay blank for the pilot.
+// The heading's departure line names the altimeter setting its density
+// altitude and takeoff were worked from, and the report that gave it; without
+// a report it says nothing of one.
+TEST(NavLog, TheDepartureLineNamesTheReportsAltimeterSetting) {
+  const Route route = fixtures::MakeRoute({fixtures::kSedona, fixtures::kFlagstaff});
+  FlightPlanState in = fixtures::ReadyPlan(route);
+  in.DepartureTemp = 68;
+  in.DepartureReport = "METAR KSEZ 231353Z";
+  in.DepartureAltimeter = 30.42;
+  const Plan plan = ComputePlan(in, route);
+  const PagesPdf pdf(plan);
+  // 4330 ft of pressure altitude at 68 F: 5859 ft (worked in the planning tests).
+  const std::string line = "temp 68 F, altimeter 30.42 (METAR 231353Z), density altitude 5859 ft, takeoff "
+                           "roll/50': " + FormatFixed(plan.TakeoffRoll, 0, 0) + "/" +
+                           FormatFixed(plan.TakeoffFiftyFoot, 0, 0) + " ft";
+  EXPECT_TRUE(pdf.Has(line)) << line << "\n" << pdf.text;
+  in.DepartureReport.clear();
+  in.DepartureAltimeter.reset();
+  const PagesPdf none(ComputePlan(in, route));
+  EXPECT_TRUE(none.Has("temp 68 F, density altitude 6470 ft")) << none.text;
+  EXPECT_FALSE(none.Has("altimeter"));
+}
+
 TEST(NavLog, ADepartureTimeGivesTheEtdAndEachRowsEta) {
   std::tm tm{};
   tm.tm_year = 2026 - 1900, tm.tm_mon = 0, tm.tm_mday = 6, tm.tm_hour = 23, tm.tm_min = 40;

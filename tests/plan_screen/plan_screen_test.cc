@@ -176,6 +176,46 @@ TEST(ShowFlightPlan, TakeoffBoxOrPageByNumberOfLegs) {
   }
 }
 
+// A plan worked from the report's altimeter setting says so beside the
+// takeoff figures, with the pressure altitude; one without a report shows
+// nothing there, as before.
+TEST(ShowFlightPlan, TakeoffBoxAndPageNameTheAltimeterSettingTheyWereWorkedFrom) {
+  for (const int points : {2, 11}) {
+    for (const bool report : {true, false}) {
+      SCOPED_TRACE(std::to_string(points) + (report ? " points, report" : " points, none"));
+      PlanScreen s(points, points > 10 ? "x" : "");
+      if (report) {
+        s.prog.plan.DepartureReport = "METAR KPHX 231353Z";
+        s.prog.plan.DepartureAltimeter = 30.42;  // Phoenix, 1135 ft: pressure altitude 635 ft
+      }
+      s.Show();
+      if (points <= 10) {
+        const int top = points - 1 + 12;
+        if (report) {
+          s.Expect(34, top, "Altimeter:", kCyan);
+          s.Expect(45, top, "30.42", kWhite);
+          s.Expect(51, top, "METAR", kCyan);
+          s.Expect(36, top + 1, "Press alt:", kCyan);
+          s.Expect(47, top + 1, "  635", kWhite);
+          s.Expect(53, top + 1, "ft", kCyan);
+        }
+        // Between the box's figures on the left and on the right.
+        const std::string middle = report ? "Altimeter: 30.42 METAR" : std::string(22, ' ');
+        EXPECT_EQ(s.prog.con.TextAt(34, top, 24), middle + "  ");
+        EXPECT_EQ(s.prog.con.TextAt(34, top + 1, 22), report ? "  Press alt:   635 ft " : std::string(22, ' '));
+      } else if (report) {
+        s.Expect(20, 20, "     Altimeter setting:", kCyan);
+        s.Expect(44, 20, "30.42 in, METAR KPHX 231353Z", kWhite);
+        s.Expect(20, 22, "     Pressure altitude:", kCyan);
+        s.Expect(44, 22, "635 ft, density altitude " + FormatFixed(s.plan().DepartureDensityAlt, 0, 0) + " ft", kWhite);
+      } else {
+        EXPECT_EQ(s.prog.con.RowText(20), std::string(80, ' '));
+        EXPECT_EQ(s.prog.con.RowText(22), std::string(80, ' '));
+      }
+    }
+  }
+}
+
 TEST(ShowFlightPlan, ThirteenPointPlanFillsRowsDownTo23) {
   PlanScreen s(13, "x");
   std::string row19, row23;

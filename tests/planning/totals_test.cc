@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 #include "fixtures/plans.h"
 #include "planning/atmosphere.h"
@@ -237,6 +238,84 @@ TEST(ComputeDeparture, NoCeilingAboveSeaLevelLeavesAFiniteClimbLoss) {
   EXPECT_EQ(r.AbsoluteCeiling, 0);
   EXPECT_EQ(r.ClimbRateLoss, 0);
   EXPECT_FALSE(HasClimbPerformance(r));
+}
+
+// Sedona (4830 ft) on a 68 F day under the altimeter settings a report may
+// give. Worked by hand: pressure altitude = 4830 + (29.92 - setting) x 1000;
+// standard temperature there = 59 - PA x 0.0035; density altitude =
+// PA + (68 - standard) x 63.3.
+//   none, 29.92: PA 4830, standard 42.095, DA 4830 + 25.905 x 63.3 = 6469.7865
+//   30.42:       PA 4330, standard 43.845, DA 4330 + 24.155 x 63.3 = 5859.0115
+//   29.42:       PA 5330, standard 40.345, DA 5330 + 27.655 x 63.3 = 7080.5615
+// The takeoff distances are the book's x e^(DA x 0.000110597).
+TEST(ComputeDeparture, TheReportsAltimeterSettingGivesThePressureAndDensityAltitude) {
+  const struct {
+    std::optional<double> setting;
+    double pressure_alt, density_alt;
+  } cases[] = {
+      {std::nullopt, 4830, 6469.7865},
+      {29.92, 4830, 6469.7865},
+      {30.42, 4330, 5859.0115},
+      {29.42, 5330, 7080.5615},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.setting ? FormatFixed(*c.setting, 0, 2) : "no setting");
+    FlightPlanState plan;
+    fixtures::ChooseAircraft(plan, fixtures::kSkyhawk);
+    plan.DepartureTemp = 68;
+    plan.DepartureAltimeter = c.setting;
+    Plan r;
+    r.points = fixtures::MakeRoute({fixtures::kSedona, fixtures::kFlagstaff}).points;
+    ComputeDeparture(plan, r);
+    EXPECT_NEAR(r.StandardTemp, 42.095, 1e-9);  // the elevation's, whatever the setting
+    EXPECT_NEAR(r.DeparturePressureAlt, c.pressure_alt, 1e-9);
+    EXPECT_NEAR(r.DepartureDensityAlt, c.density_alt, 1e-6);
+    EXPECT_NEAR(r.TakeoffRoll, 865 * std::exp(c.density_alt * 0.000110597), 1e-6);
+    EXPECT_NEAR(r.TakeoffFiftyFoot, 1525 * std::exp(c.density_alt * 0.000110597), 1e-6);
+  }
+}
+
+// The same plan flown from Sedona with no report, and with its METAR's A2992,
+// A3042 and A2942, side by side: 29.92 is the plan without a report to the
+// last figure; a higher setting lowers the density altitude and shortens the
+// takeoff, a lower one lengthens it. The climb to the cruise is reckoned in
+// the altitudes the pilot reads, which the setting moves along with the
+// field, so the legs stay as they are.
+TEST(ComputePlan, WithAndWithoutTheReportsAltimeterSideBySide) {
+  const Route route = fixtures::MakeRoute({fixtures::kSedona, fixtures::kFlagstaff});
+  const auto flown = [&route](std::optional<double> setting) {
+    FlightPlanState plan = fixtures::ReadyPlan(route);
+    plan.DepartureTemp = 68;
+    plan.DepartureAltimeter = setting;
+    if (setting) plan.DepartureReport = "METAR KSEZ 231353Z";
+    return ComputePlan(plan, route);
+  };
+  const Plan none = flown(std::nullopt), standard = flown(29.92), high = flown(30.42), low = flown(29.42);
+  EXPECT_EQ(standard.DepartureDensityAlt, none.DepartureDensityAlt);
+  EXPECT_EQ(standard.TakeoffRoll, none.TakeoffRoll);
+  EXPECT_EQ(standard.TakeoffFiftyFoot, none.TakeoffFiftyFoot);
+  EXPECT_EQ(standard.TakeoffClimbRate, none.TakeoffClimbRate);
+  EXPECT_EQ(standard.ClimbMinutes, none.ClimbMinutes);
+
+  EXPECT_LT(high.DepartureDensityAlt, none.DepartureDensityAlt);
+  EXPECT_GT(low.DepartureDensityAlt, none.DepartureDensityAlt);
+  EXPECT_LT(high.TakeoffRoll, none.TakeoffRoll);
+  EXPECT_GT(low.TakeoffRoll, none.TakeoffRoll);
+  EXPECT_LT(high.TakeoffFiftyFoot, none.TakeoffFiftyFoot);
+  EXPECT_GT(low.TakeoffFiftyFoot, none.TakeoffFiftyFoot);
+  // 1525 ft at sea level x e^(DA x 0.000110597): x 1.912 at 30.42, 2.045 with none, 2.188 at 29.42.
+  EXPECT_NEAR(high.TakeoffFiftyFoot, 2915.3, 0.1);
+  EXPECT_NEAR(none.TakeoffFiftyFoot, 3119.1, 0.1);
+  EXPECT_NEAR(low.TakeoffFiftyFoot, 3337.0, 0.1);
+  // The air is thinner where the setting is low: the takeoff climb is slower.
+  EXPECT_GT(high.TakeoffClimbRate, none.TakeoffClimbRate);
+  EXPECT_LT(low.TakeoffClimbRate, none.TakeoffClimbRate);
+  for (const Plan* p : {&high, &low}) {
+    ASSERT_EQ(p->LegCount(), 1);
+    EXPECT_EQ(p->legs[0].LegClimbTime, none.legs[0].LegClimbTime);
+    EXPECT_EQ(p->legs[0].LegFuel, none.legs[0].LegFuel);
+    EXPECT_EQ(p->FuelRemaining, none.FuelRemaining);
+  }
 }
 
 TEST(PowerAvailable, FallsWithDensityAltitude) {

@@ -12,6 +12,7 @@
 
 #include "app/program.h"
 #include "console/scripted_terminal.h"
+#include "fixtures/weather_runways.h"
 #include "planning/atmosphere.h"
 #include "planning/performance.h"
 #include "planning_dialog/departure_box.h"
@@ -22,6 +23,7 @@
 #include "util/format.h"
 #include "winds/forecast_file.h"
 #include "winds/wind_fill.h"
+#include "weather/weather_file.h"
 
 namespace aero {
 namespace {
@@ -80,6 +82,9 @@ class ForecastDialog {
   }
   std::time_t Now() { return LocalSeconds(term_.Now()); }
   void Keep(const std::vector<Forecast>& kept) { ASSERT_TRUE(SaveForecasts(dir_.path(), kept).ok); }
+  void KeepReport(const char* text) {
+    ASSERT_TRUE(SaveWeather(dir_.path(), {testing::DecodeAt(text, Now())}).ok);
+  }
   void Run(const std::string& keys) {
     term_.Feed(keys);
     PlanFlight(*prog_);
@@ -229,6 +234,23 @@ TEST(PlanForecast, TheKeyFillsTheTemperatureOnlyWhereItIsStillToBeAsked) {
   EXPECT_TRUE(d.Showed("FB 231800Z: 300/32 kt at FLG"));
   EXPECT_EQ(d.Count(kDateField), 1);
   EXPECT_EQ(d.plan_screen().TextAt(74, 1, 3), " 50");
+}
+
+// The two F2 keys: the temperature filled from Phoenix's METAR outranks the
+// forecast's carried down, so a leg filled afterwards (back from the
+// temperature with Esc) keeps it with its altimeter setting, and says so.
+TEST(PlanForecast, ALegFilledAfterTheReportKeepsTheReportsTemperature) {
+  ForecastDialog d;
+  d.Keep({SixHour(d.Now())});
+  d.KeepReport("METAR KPHX 231351Z 00000KT 10SM CLR 18/M02 A3010");
+  d.Run(kRoute + "7500\r" "270\r" "15\r" + "9500\r" "300\r" "32\r" + "{F2}" "{Esc}" + "\r" "{F2}" + kOffered +
+        "\r" "\r" + "\r" "\r" "\r" + "\r" + kAfterLegs + kLeave);
+  EXPECT_TRUE(d.Showed("METAR KPHX 231351Z: 18 C = 64 F, A30.10"));
+  EXPECT_TRUE(d.Showed("FB 231800Z: 270/15 kt at PHX; temp kept from METAR KPHX 231351Z")) << d.footers().back();
+  EXPECT_EQ(d.plan().DepartureTemp, 64);
+  ASSERT_TRUE(d.plan().DepartureAltimeter);
+  EXPECT_DOUBLE_EQ(*d.plan().DepartureAltimeter, 30.10);
+  EXPECT_EQ(d.plan_screen().TextAt(34, 14, 22), "Altimeter: 30.10 METAR");
 }
 
 // What the key says when it cannot fill, and that it then fills nothing.

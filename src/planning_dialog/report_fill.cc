@@ -1,0 +1,83 @@
+#include "planning_dialog/report_fill.h"
+
+#include <cmath>
+#include <ctime>
+
+#include "util/format.h"
+#include "weather/report_text.h"
+#include "weather/station_weather.h"
+#include "weather/weather_file.h"
+
+namespace aero {
+namespace {
+
+constexpr double kLowestTemp = -60, kHighestTemp = 120;  // the temperature field's range, F
+
+std::string TwoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+
+// A time as the reports write it: "251853Z".
+std::string DayTimeGroup(std::time_t t) {
+  std::tm tm{};
+  gmtime_r(&t, &tm);
+  return TwoDigits(tm.tm_mday) + TwoDigits(tm.tm_hour) + TwoDigits(tm.tm_min) + "Z";
+}
+
+ReportFill Refused(std::string message) { return {true, std::move(message)}; }
+
+// "20 C = 68 F, A30.42"; a Q setting with its inHg: "-3 C = 27 F, Q1013 = 29.91 in";
+// no altimeter given: said, and none used.
+std::string FiguresText(int celsius, long fahrenheit, const std::optional<Altimeter>& altimeter) {
+  std::string text = std::to_string(celsius) + " C = " + std::to_string(fahrenheit) + " F";
+  if (!altimeter) return text + ", no altimeter given: 29.92 used";
+  text += ", " + AltimeterText(*altimeter);
+  if (altimeter->hpa) text += " = " + FormatFixed(altimeter->InHg(), 0, 2) + " in";
+  return text;
+}
+
+// Fills the plan from the observation `metar`; `before` starts the footer
+// (why the observation is used when a TAF was looked for).
+ReportFill FillFromObservation(const Report& metar, FlightPlanState& plan, const std::string& before) {
+  const std::string name = ReportName(metar);
+  if (!metar.temperature_c) return Refused(before + name + " gives no temperature: type it");
+  const long fahrenheit = std::lround(FahrenheitFromCelsius(*metar.temperature_c));
+  if (fahrenheit < kLowestTemp || fahrenheit > kHighestTemp) {
+    return Refused(before + name + ": " + std::to_string(fahrenheit) + " F is beyond the field's -60 to 120");
+  }
+  plan.DepartureTemp = static_cast<double>(fahrenheit);
+  plan.DepartureReport = name;
+  plan.DepartureAltimeter.reset();
+  if (metar.altimeter) plan.DepartureAltimeter = metar.altimeter->InHg();
+  return {false, before + name + ": " + FiguresText(*metar.temperature_c, fahrenheit, metar.altimeter)};
+}
+
+}  // namespace
+
+std::string ReportName(const Report& report) {
+  return std::string(ReportKindName(report.kind)) + " " + report.station + " " + DayTimeGroup(report.issued);
+}
+
+ReportFill FillTemperatureFromReports(const std::vector<Report>& reports, FlightPlanState& plan, const Route& route) {
+  const std::string station = Trim(route.points.at(0).RouteId);
+  const StationWeather w = WeatherAt(reports, station, plan.DepartureTime);
+  if (!w.report) return Refused("No METAR of " + station + " is kept: aeroscribe-data weather FILE keeps them");
+  if (IsObservation(w.report->kind)) return FillFromObservation(*w.report, plan, "");
+  // A TAF forecasts no temperature or altimeter for the departure: the latest
+  // observation's are the ones there are, named as such.
+  const std::string taf = "TAF " + DayTimeGroup(w.report->issued) + " has no temp for " +
+                          DayTimeGroup(*plan.DepartureTime) + "; ";
+  const StationWeather observed = ObservedWeather(reports, station);
+  if (!observed.report) return Refused(taf + "no METAR of " + station + " is kept: type it");
+  return FillFromObservation(*observed.report, plan, taf);
+}
+
+ReportFill FillTemperatureFromReport(const std::filesystem::path& data_dir, FlightPlanState& plan,
+                                     const Route& route) {
+  const WeatherFileRead read = LoadWeather(data_dir);
+  if (!read.problems.empty() && read.reports.empty()) {
+    return Refused(std::string(kWeatherFileName) + ": " + read.problems.front());
+  }
+  if (read.reports.empty()) return Refused("No weather report kept: aeroscribe-data weather FILE keeps them");
+  return FillTemperatureFromReports(read.reports, plan, route);
+}
+
+}  // namespace aero
