@@ -10,7 +10,9 @@
 // as it stands and shown, never guessed at, and remarks (RMK ...) and a
 // METAR's trend (NOSIG, BECMG, TEMPO) are kept raw. Times carry only the day
 // and the UTC time: the month and year come from a reference time (when the
-// file was read), the month before or after where that puts the day nearer.
+// file was read). A report is issued before it is read, so its issue time is
+// the latest such day up to a day after the reference; its periods lie the month
+// before or after the issue where that puts the day nearer.
 #pragma once
 
 #include <ctime>
@@ -136,7 +138,7 @@ struct Report {
 // heading of the bulletin it stands in ("SPECI", "TAF AMD"), for a report
 // without one; since a TAF is told by its validity period after the issue
 // time, that heading tells only a SPECI from a METAR, and AMD or COR.
-// `reference` gives the month and year. Nothing, with `error` saying why, when
+// `reference` (when it was read) gives the month and year. Nothing, with `error` saying why, when
 // the report cannot be read: no station, no issue time or no such time, a TAF
 // without validity or with a change group of no period or outside it, a
 // report's own heading that its groups contradict.
@@ -147,6 +149,13 @@ std::optional<Report> DecodeReport(std::string_view text, std::time_t reference,
 // in the month of `reference`, or the month before or after where that is
 // nearer; nothing when no month near it has that day.
 std::optional<std::time_t> NearestDayTime(int day, int hour, int minute, std::time_t reference);
+
+// The issue time of a report read at `read_at`: the latest `day`
+// `hour`:`minute` of that month or the two before it that is no more than a
+// day after `read_at` (a clock a few hours out is allowed for); a later one
+// would be a report of a past month dated into the future, and would seem
+// newer than every report that is. Nothing when no such month has that day.
+std::optional<std::time_t> IssueTimeBy(int day, int hour, int minute, std::time_t read_at);
 
 // "2026-12-25 18:53Z".
 std::string UtcTimeText(std::time_t t);

@@ -243,6 +243,29 @@ TEST(TafTest, FromPeriodsEndAtTheNextAndHour24EndsTheDay) {
   EXPECT_EQ(r.changes[1].to, Utc(2027, 1, 2, 0, 0));
 }
 
+// A report is issued before it is read: never dated a month on, where it would
+// seem newer than every report of today, but the month before (or the one
+// before that, when the month before has no such day). A clock a few hours out
+// is allowed for.
+TEST(ReportTest, IssueTimeIsTheLatestNotLaterThanTheReading) {
+  struct Case {
+    std::string report;
+    std::time_t read_at, issued;
+  };
+  const std::time_t christmas = Utc(2026, 12, 25, 19, 20);
+  const std::vector<Case> cases = {
+      {"METAR KSEZ 091853Z 21010KT 10SM CLR", christmas, Utc(2026, 12, 9, 18, 53)},
+      {"METAR KSEZ 251853Z 21010KT 10SM CLR", christmas, Utc(2026, 12, 25, 18, 53)},
+      {"METAR KSEZ 260100Z 21010KT 10SM CLR", christmas, Utc(2026, 12, 26, 1, 0)},
+      {"METAR KSEZ 262000Z 21010KT 10SM CLR", christmas, Utc(2026, 11, 26, 20, 0)},
+      {"TAF KSEZ 312330Z 0100/0124 21010KT P6SM SKC", Utc(2027, 1, 1, 0, 5), Utc(2026, 12, 31, 23, 30)},
+      {"METAR KSEZ 302330Z 21010KT 10SM CLR", Utc(2027, 3, 1, 0, 5), Utc(2027, 1, 30, 23, 30)},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(UtcTimeText(Decode(c.report, c.read_at).issued), UtcTimeText(c.issued)) << c.report;
+  }
+}
+
 TEST(ReportTest, ReportsThatCannotBeReadSayWhy) {
   struct Case {
     std::string text;
