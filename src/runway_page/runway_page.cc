@@ -203,19 +203,43 @@ void DrawVerdicts(Console& con, int& row, const RunwaysBrief& b, const AirportBr
   }
 }
 
-// The runways that fit in `rows` rows, whole, and a line naming those left out.
-void DrawEnds(Console& con, int& row, const RunwaysBrief& b, const AirportBrief& a, int rows) {
-  const int all = EndRowsOf(a);
-  std::size_t n = 0;
-  for (int used = 0; n < a.runways.size(); ++n) {
-    const int need = EndCount(a.runways[n]);
-    if (used + need > (all <= rows ? rows : rows - 1)) break;
-    for (const EndBrief& e : a.runways[n].ends) DrawEnd(con, row++, b, a, a.runways[n], e);
-    used += need;
+bool HasMostIntoWindEnd(const RunwayBrief& r) {
+  return std::any_of(r.ends.begin(), r.ends.end(), [](const EndBrief& e) { return e.most_into_wind; });
+}
+
+// Which runways fit whole in `rows` rows (one of them kept for the line naming
+// those left out, when some are): the runways of the ends most into the wind
+// first, so that the page never leaves out the one it marks, then the others
+// in their order.
+std::vector<bool> RunwaysShown(const AirportBrief& a, int rows) {
+  std::vector<bool> shown(a.runways.size(), EndRowsOf(a) <= rows);
+  if (EndRowsOf(a) <= rows) return shown;
+  int used = 0;
+  for (const bool favoured : {true, false}) {
+    for (std::size_t n = 0; n < a.runways.size(); ++n) {
+      if (HasMostIntoWindEnd(a.runways[n]) != favoured) continue;
+      const int need = EndCount(a.runways[n]);
+      if (used + need > rows - 1) break;
+      shown[n] = true;
+      used += need;
+    }
   }
-  if (n == a.runways.size()) return;
+  return shown;
+}
+
+// The runways that fit in `rows` rows, whole, in their order, and a line
+// naming those left out.
+void DrawEnds(Console& con, int& row, const RunwaysBrief& b, const AirportBrief& a, int rows) {
+  const std::vector<bool> shown = RunwaysShown(a, rows);
   std::string left_out = "not shown for want of room:";
-  for (; n < a.runways.size(); ++n) left_out += " " + a.runways[n].name;
+  for (std::size_t n = 0; n < a.runways.size(); ++n) {
+    if (!shown[n]) {
+      left_out += " " + a.runways[n].name;
+      continue;
+    }
+    for (const EndBrief& e : a.runways[n].ends) DrawEnd(con, row++, b, a, a.runways[n], e);
+  }
+  if (std::find(shown.begin(), shown.end(), false) == shown.end()) return;
   con.WriteAt(kTextCol, row++, kLightCyan, CutTo(left_out, kTextWidth));
 }
 
