@@ -32,11 +32,20 @@ int EndRowsOf(const AirportBrief& a) {
   return rows;
 }
 
+// A forecast's changes in force, one a row, so that none is cut off the page
+// (a TEMPO or PROB group can be the worst weather of the arrival); past this
+// many the last row names the rest together.
+constexpr std::size_t kMostChangeRows = 3;
+
+int ChangeRowsOf(const AirportBrief& a) {
+  return static_cast<int>(std::min(a.weather.possible.size(), kMostChangeRows));
+}
+
 // The rows of an airport's box besides its ends' rows: the edges, the report,
 // the forecast's changes in force, the column heading (or the two lines saying
 // there are no runways) and the takeoff verdicts.
 int FixedRowsOf(const AirportBrief& a) {
-  int rows = 3 + (a.weather.possible.empty() ? 0 : 1) + (a.runways.empty() ? 2 : 1);
+  int rows = 3 + ChangeRowsOf(a) + (a.runways.empty() ? 2 : 1);
   return rows + (a.exceeding.empty() ? 0 : 1) + (a.cautioned.empty() ? 0 : 1);
 }
 
@@ -249,10 +258,13 @@ int DrawAirport(Console& con, int top, const RunwaysBrief& b, const AirportBrief
   int row = top + 1;
   const bool has_report = a.weather.report.has_value();
   con.WriteAt(kTextCol, row++, has_report ? kWhite : kYellow, CutTo(ReportRowText(a, now), kTextWidth));
-  if (!a.weather.possible.empty()) {
-    std::string changes = "also in force:";
-    for (const ForecastChange& c : a.weather.possible) changes += "  " + c.text;
-    con.WriteAt(kTextCol, row++, kYellow, CutTo(changes, kTextWidth));
+  const std::vector<ForecastChange>& possible = a.weather.possible;
+  for (std::size_t k = 0; k < possible.size() && k < kMostChangeRows; ++k) {
+    std::string text = (k == 0 ? "also in force: " : "               ") + possible[k].text;
+    if (k + 1 == kMostChangeRows) {
+      for (std::size_t more = k + 1; more < possible.size(); ++more) text += "  " + possible[more].text;
+    }
+    con.WriteAt(kTextCol, row++, kYellow, CutTo(text, kTextWidth));
   }
   if (a.runways.empty()) {
     con.WriteAt(kTextCol, row++, kYellow,
