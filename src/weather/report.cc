@@ -332,6 +332,8 @@ FlightCategory CategoryOf(const Conditions& c) {
                  : *ceiling <= 3000 ? FlightCategory::kMvfr
                                     : FlightCategory::kVfr;
   }
+  // A layer of no height may be lower than any ceiling given: only LIFR stands.
+  if (c.ceiling_unmeasured && by_ceiling != FlightCategory::kLifr) by_ceiling = FlightCategory::kUnknown;
   if (by_visibility == FlightCategory::kUnknown || by_ceiling == FlightCategory::kUnknown) {
     // One figure alone decides only when nothing can be worse.
     return by_visibility == FlightCategory::kLifr || by_ceiling == FlightCategory::kLifr ? FlightCategory::kLifr

@@ -77,10 +77,16 @@ struct Conditions {
   bool sky_reported = false;  // a sky group, a clear-sky word or CAVOK was given
   std::string clear_sky;      // "SKC", "CLR", "NSC", "NCD", "CAVOK", or empty
   std::vector<SkyLayer> sky;  // lowest first, as given
+  // A broken or overcast layer, a vertical visibility or a layer of no cover
+  // given, of no height given (BKN///, VV///, //////CB from an automatic
+  // station) below any ceiling given: kept raw, but the ceiling may be that
+  // layer, so it is not known.
+  bool ceiling_unmeasured = false;
 };
 
 // The height of the lowest broken or overcast layer or vertical visibility;
-// nothing when there is none or the sky was not reported (`sky_reported`).
+// nothing when there is none or the sky was not reported (`sky_reported`)
+// (and see `ceiling_unmeasured`).
 std::optional<int> CeilingFt(const Conditions& c);
 
 enum class FlightCategory { kUnknown, kVfr, kMvfr, kIfr, kLifr };
@@ -89,7 +95,8 @@ const char* FlightCategoryName(FlightCategory category);  // "VFR", ..., "?" for
 // The FAA's categories from the ceiling and visibility: LIFR below 500 ft or
 // 1 SM, IFR below 1000 ft or 3 SM, MVFR up to 3000 ft or 5 SM, VFR above both.
 // Unknown when a figure that could make it worse is missing (a visibility not
-// reported with a ceiling above 500 ft, the sky not reported).
+// reported with a ceiling above 500 ft, the sky not reported, a layer that may
+// be the ceiling without its height).
 FlightCategory CategoryOf(const Conditions& c);
 
 struct Altimeter {
