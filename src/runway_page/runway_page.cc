@@ -32,11 +32,20 @@ int EndRowsOf(const AirportBrief& a) {
   return rows;
 }
 
+// A forecast's changes in force, one a row, so that none is cut off the page
+// (a TEMPO or PROB group can be the worst weather of the arrival); past this
+// many the last row names the rest together.
+constexpr std::size_t kMostChangeRows = 3;
+
+int ChangeRowsOf(const AirportBrief& a) {
+  return static_cast<int>(std::min(a.weather.possible.size(), kMostChangeRows));
+}
+
 // The rows of an airport's box besides its ends' rows: the edges, the report,
 // the forecast's changes in force, the column heading (or the two lines saying
 // there are no runways) and the takeoff verdicts.
 int FixedRowsOf(const AirportBrief& a) {
-  int rows = 3 + (a.weather.possible.empty() ? 0 : 1) + (a.runways.empty() ? 2 : 1);
+  int rows = 3 + ChangeRowsOf(a) + (a.runways.empty() ? 2 : 1);
   return rows + (a.exceeding.empty() ? 0 : 1) + (a.cautioned.empty() ? 0 : 1);
 }
 
@@ -203,19 +212,43 @@ void DrawVerdicts(Console& con, int& row, const RunwaysBrief& b, const AirportBr
   }
 }
 
-// The runways that fit in `rows` rows, whole, and a line naming those left out.
-void DrawEnds(Console& con, int& row, const RunwaysBrief& b, const AirportBrief& a, int rows) {
-  const int all = EndRowsOf(a);
-  std::size_t n = 0;
-  for (int used = 0; n < a.runways.size(); ++n) {
-    const int need = EndCount(a.runways[n]);
-    if (used + need > (all <= rows ? rows : rows - 1)) break;
-    for (const EndBrief& e : a.runways[n].ends) DrawEnd(con, row++, b, a, a.runways[n], e);
-    used += need;
+bool HasMostIntoWindEnd(const RunwayBrief& r) {
+  return std::any_of(r.ends.begin(), r.ends.end(), [](const EndBrief& e) { return e.most_into_wind; });
+}
+
+// Which runways fit whole in `rows` rows (one of them kept for the line naming
+// those left out, when some are): the runways of the ends most into the wind
+// first, so that the page never leaves out the one it marks, then the others
+// in their order.
+std::vector<bool> RunwaysShown(const AirportBrief& a, int rows) {
+  std::vector<bool> shown(a.runways.size(), EndRowsOf(a) <= rows);
+  if (EndRowsOf(a) <= rows) return shown;
+  int used = 0;
+  for (const bool favoured : {true, false}) {
+    for (std::size_t n = 0; n < a.runways.size(); ++n) {
+      if (HasMostIntoWindEnd(a.runways[n]) != favoured) continue;
+      const int need = EndCount(a.runways[n]);
+      if (used + need > rows - 1) break;
+      shown[n] = true;
+      used += need;
+    }
   }
-  if (n == a.runways.size()) return;
+  return shown;
+}
+
+// The runways that fit in `rows` rows, whole, in their order, and a line
+// naming those left out.
+void DrawEnds(Console& con, int& row, const RunwaysBrief& b, const AirportBrief& a, int rows) {
+  const std::vector<bool> shown = RunwaysShown(a, rows);
   std::string left_out = "not shown for want of room:";
-  for (; n < a.runways.size(); ++n) left_out += " " + a.runways[n].name;
+  for (std::size_t n = 0; n < a.runways.size(); ++n) {
+    if (!shown[n]) {
+      left_out += " " + a.runways[n].name;
+      continue;
+    }
+    for (const EndBrief& e : a.runways[n].ends) DrawEnd(con, row++, b, a, a.runways[n], e);
+  }
+  if (std::find(shown.begin(), shown.end(), false) == shown.end()) return;
   con.WriteAt(kTextCol, row++, kLightCyan, CutTo(left_out, kTextWidth));
 }
 
@@ -225,10 +258,13 @@ int DrawAirport(Console& con, int top, const RunwaysBrief& b, const AirportBrief
   int row = top + 1;
   const bool has_report = a.weather.report.has_value();
   con.WriteAt(kTextCol, row++, has_report ? kWhite : kYellow, CutTo(ReportRowText(a, now), kTextWidth));
-  if (!a.weather.possible.empty()) {
-    std::string changes = "also in force:";
-    for (const ForecastChange& c : a.weather.possible) changes += "  " + c.text;
-    con.WriteAt(kTextCol, row++, kYellow, CutTo(changes, kTextWidth));
+  const std::vector<ForecastChange>& possible = a.weather.possible;
+  for (std::size_t k = 0; k < possible.size() && k < kMostChangeRows; ++k) {
+    std::string text = (k == 0 ? "also in force: " : "               ") + possible[k].text;
+    if (k + 1 == kMostChangeRows) {
+      for (std::size_t more = k + 1; more < possible.size(); ++more) text += "  " + possible[more].text;
+    }
+    con.WriteAt(kTextCol, row++, kYellow, CutTo(text, kTextWidth));
   }
   if (a.runways.empty()) {
     con.WriteAt(kTextCol, row++, kYellow,

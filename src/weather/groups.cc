@@ -1,5 +1,6 @@
 #include "weather/groups.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -97,6 +98,14 @@ bool ReadVariableRange(std::string_view group, Wind& wind) {
   wind.varies_from = *from;
   wind.varies_to = *to;
   return true;
+}
+
+// BKN///, OVC///CB, VV///, //////TCU: a layer that may be the ceiling, its height not given.
+bool IsUnmeasuredCeiling(std::string_view group) {
+  const std::size_t at = group.substr(0, 2) == "VV" ? 2 : 3;
+  const std::string_view cover = group.substr(0, at), rest = group.substr(std::min(at, group.size()));
+  if (cover != "BKN" && cover != "OVC" && cover != "VV" && cover != "///") return false;
+  return rest == "///" || rest == "///CB" || rest == "///TCU" || rest == "//////";
 }
 
 bool IsClearSkyWord(std::string_view group) {
@@ -290,6 +299,8 @@ std::size_t TakeConditionGroup(const std::vector<std::string>& groups, std::size
     c.sky.push_back(std::move(*layer));
     return 1;
   }
+  // The group itself stays raw. Layers come lowest first: one above a ceiling given leaves it the ceiling.
+  if (IsUnmeasuredCeiling(group) && !CeilingFt(c)) c.ceiling_unmeasured = true;
   return 0;
 }
 

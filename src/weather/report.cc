@@ -217,6 +217,30 @@ int DaysIn(int year, int month) {
   return month == 2 && leap ? 29 : kDays[static_cast<std::size_t>(month - 1)];
 }
 
+// How far after the moment a report is read its issue time may lie: the
+// clock of the computer a few hours out, or set to local time as UTC.
+constexpr std::time_t kClockAllowanceSeconds = 24 * 3600;
+
+// `day` `hour`:`minute` UTC (hour 24 the day's end) in the month `shift`
+// months from that of `reference`; nothing when that month has no such day.
+std::optional<std::time_t> DayTimeInMonth(int day, int hour, int minute, std::time_t reference, int shift) {
+  if (day < 1 || day > 31 || hour < 0 || hour > 24 || minute < 0 || minute > 59 || (hour == 24 && minute != 0)) {
+    return std::nullopt;
+  }
+  std::tm now{};
+  gmtime_r(&reference, &now);
+  int month = now.tm_mon + shift, year = now.tm_year + 1900;  // month from 0
+  year += month < 0 ? (month - 11) / 12 : month / 12;
+  month = ((month % 12) + 12) % 12;
+  if (day > DaysIn(year, month + 1)) return std::nullopt;
+  std::tm at{};
+  at.tm_year = year - 1900;
+  at.tm_mon = month;
+  at.tm_mday = day;
+  at.tm_min = minute;
+  return timegm(&at) + static_cast<std::time_t>(hour) * 3600;
+}
+
 // The station, issue time and kind of a report; the error when they cannot be
 // read. A TAF is told by its validity period: a bulletin's heading above the
 // report tells only a SPECI from a METAR, the report's own heading must agree.
@@ -228,7 +252,7 @@ std::string ReadHead(const std::vector<std::string>& g, std::size_t& i, std::tim
   r.station = g[i++];
   const auto time = i < g.size() ? ParseIssueGroup(g[i]) : std::nullopt;
   if (!time) return "no issue time ddhhmmZ after " + r.station;
-  const auto issued = NearestDayTime(time->day, time->hour, time->minute, reference);
+  const auto issued = IssueTimeBy(time->day, time->hour, time->minute, reference);
   if (!issued) return "no such issue time " + g[i];
   r.issued = *issued;
   ++i;
@@ -308,6 +332,8 @@ FlightCategory CategoryOf(const Conditions& c) {
                  : *ceiling <= 3000 ? FlightCategory::kMvfr
                                     : FlightCategory::kVfr;
   }
+  // A layer of no height may be lower than any ceiling given: only LIFR stands.
+  if (c.ceiling_unmeasured && by_ceiling != FlightCategory::kLifr) by_ceiling = FlightCategory::kUnknown;
   if (by_visibility == FlightCategory::kUnknown || by_ceiling == FlightCategory::kUnknown) {
     // One figure alone decides only when nothing can be worse.
     return by_visibility == FlightCategory::kLifr || by_ceiling == FlightCategory::kLifr ? FlightCategory::kLifr
@@ -317,26 +343,21 @@ FlightCategory CategoryOf(const Conditions& c) {
 }
 
 std::optional<std::time_t> NearestDayTime(int day, int hour, int minute, std::time_t reference) {
-  if (day < 1 || day > 31 || hour < 0 || hour > 24 || minute < 0 || minute > 59 || (hour == 24 && minute != 0)) {
-    return std::nullopt;
-  }
-  std::tm now{};
-  gmtime_r(&reference, &now);
   std::optional<std::time_t> best;
   for (int shift = -1; shift <= 1; ++shift) {
-    int month = now.tm_mon + 1 + shift, year = now.tm_year + 1900;
-    if (month == 0) month = 12, --year;
-    if (month == 13) month = 1, ++year;
-    if (day > DaysIn(year, month)) continue;
-    std::tm at{};
-    at.tm_year = year - 1900;
-    at.tm_mon = month - 1;
-    at.tm_mday = day;
-    at.tm_min = minute;
-    const std::time_t t = timegm(&at) + hour * 3600;
-    if (!best || std::llabs(t - reference) < std::llabs(*best - reference)) best = t;
+    const auto t = DayTimeInMonth(day, hour, minute, reference, shift);
+    if (t && (!best || std::llabs(*t - reference) < std::llabs(*best - reference))) best = t;
   }
   return best;
+}
+
+std::optional<std::time_t> IssueTimeBy(int day, int hour, int minute, std::time_t read_at) {
+  const std::time_t latest = read_at + kClockAllowanceSeconds;
+  for (int shift = 0; shift >= -2; --shift) {
+    const auto t = DayTimeInMonth(day, hour, minute, latest, shift);
+    if (t && *t <= latest) return t;
+  }
+  return std::nullopt;
 }
 
 std::string UtcTimeText(std::time_t t) {

@@ -10,7 +10,9 @@
 // as it stands and shown, never guessed at, and remarks (RMK ...) and a
 // METAR's trend (NOSIG, BECMG, TEMPO) are kept raw. Times carry only the day
 // and the UTC time: the month and year come from a reference time (when the
-// file was read), the month before or after where that puts the day nearer.
+// file was read). A report is issued before it is read, so its issue time is
+// the latest such day up to a day after the reference; its periods lie the month
+// before or after the issue where that puts the day nearer.
 #pragma once
 
 #include <ctime>
@@ -75,10 +77,16 @@ struct Conditions {
   bool sky_reported = false;  // a sky group, a clear-sky word or CAVOK was given
   std::string clear_sky;      // "SKC", "CLR", "NSC", "NCD", "CAVOK", or empty
   std::vector<SkyLayer> sky;  // lowest first, as given
+  // A broken or overcast layer, a vertical visibility or a layer of no cover
+  // given, of no height given (BKN///, VV///, //////CB from an automatic
+  // station) below any ceiling given: kept raw, but the ceiling may be that
+  // layer, so it is not known.
+  bool ceiling_unmeasured = false;
 };
 
 // The height of the lowest broken or overcast layer or vertical visibility;
-// nothing when there is none or the sky was not reported (`sky_reported`).
+// nothing when there is none or the sky was not reported (`sky_reported`)
+// (and see `ceiling_unmeasured`).
 std::optional<int> CeilingFt(const Conditions& c);
 
 enum class FlightCategory { kUnknown, kVfr, kMvfr, kIfr, kLifr };
@@ -87,7 +95,8 @@ const char* FlightCategoryName(FlightCategory category);  // "VFR", ..., "?" for
 // The FAA's categories from the ceiling and visibility: LIFR below 500 ft or
 // 1 SM, IFR below 1000 ft or 3 SM, MVFR up to 3000 ft or 5 SM, VFR above both.
 // Unknown when a figure that could make it worse is missing (a visibility not
-// reported with a ceiling above 500 ft, the sky not reported).
+// reported with a ceiling above 500 ft, the sky not reported, a layer that may
+// be the ceiling without its height).
 FlightCategory CategoryOf(const Conditions& c);
 
 struct Altimeter {
@@ -136,7 +145,7 @@ struct Report {
 // heading of the bulletin it stands in ("SPECI", "TAF AMD"), for a report
 // without one; since a TAF is told by its validity period after the issue
 // time, that heading tells only a SPECI from a METAR, and AMD or COR.
-// `reference` gives the month and year. Nothing, with `error` saying why, when
+// `reference` (when it was read) gives the month and year. Nothing, with `error` saying why, when
 // the report cannot be read: no station, no issue time or no such time, a TAF
 // without validity or with a change group of no period or outside it, a
 // report's own heading that its groups contradict.
@@ -147,6 +156,13 @@ std::optional<Report> DecodeReport(std::string_view text, std::time_t reference,
 // in the month of `reference`, or the month before or after where that is
 // nearer; nothing when no month near it has that day.
 std::optional<std::time_t> NearestDayTime(int day, int hour, int minute, std::time_t reference);
+
+// The issue time of a report read at `read_at`: the latest `day`
+// `hour`:`minute` of that month or the two before it that is no more than a
+// day after `read_at` (a clock a few hours out is allowed for); a later one
+// would be a report of a past month dated into the future, and would seem
+// newer than every report that is. Nothing when no such month has that day.
+std::optional<std::time_t> IssueTimeBy(int day, int hour, int minute, std::time_t read_at);
 
 // "2026-12-25 18:53Z".
 std::string UtcTimeText(std::time_t t);

@@ -33,8 +33,8 @@ std::string VisibilityText(const Visibility& v) {
 }
 
 std::string CeilingText(const Conditions& c) {
-  if (!c.sky_reported) return "CIG ?";
   const auto ceiling = CeilingFt(c);
+  if (!c.sky_reported || (c.ceiling_unmeasured && !ceiling)) return "CIG ?";
   return ceiling ? "CIG " + std::to_string(*ceiling) : "NO CIG";
 }
 

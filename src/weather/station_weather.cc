@@ -28,10 +28,11 @@ Conditions WithChange(Conditions c, const Conditions& change) {
   if (change.no_significant_weather || change.cavok) c.weather.clear();
   if (!change.weather.empty()) c.weather = change.weather;
   c.no_significant_weather = change.no_significant_weather;
-  if (change.sky_reported) {
-    c.sky_reported = true;
+  if (change.sky_reported || change.ceiling_unmeasured) {
+    c.sky_reported = change.sky_reported;
     c.clear_sky = change.clear_sky;
     c.sky = change.sky;
+    c.ceiling_unmeasured = change.ceiling_unmeasured;
   }
   c.cavok = change.cavok || (c.cavok && !change.visibility && !change.sky_reported);
   return c;

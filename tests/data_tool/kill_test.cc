@@ -499,6 +499,42 @@ TEST_F(KillAtEachCallTest, AFailedWriteOfTheListUndoesTheImportAndSaysSo) {
   EXPECT_NE(err.find("the database is unchanged"), std::string::npos) << err;
 }
 
+// The waypoint file cannot be read (an I/O error on its first read): the
+// commands that look waypoints up say so and write nothing, never taking it for
+// a database without waypoints (an export of none, every runway "not in the
+// database").
+TEST_F(KillAtEachCallTest, AReadErrorOfTheDatabaseIsNeverTakenForAnEmptyOne) {
+  std::ofstream(base / "runways.csv") << "id,airport_ref,airport_ident,length_ft,width_ft,surface,lighted,closed,"
+                                         "le_ident,le_latitude_deg,le_longitude_deg,le_elevation_ft,le_heading_degT,"
+                                         "le_displaced_threshold_ft,he_ident,he_latitude_deg,he_longitude_deg,"
+                                         "he_elevation_ft,he_heading_degT,he_displaced_threshold_ft\n"
+                                         "1,,K001,5000,100,ASP,1,0,03,,,,30,,21,,,,210,\n";
+  const fs::path out = base / "waypoints.csv";
+  const std::vector<std::vector<std::string>> commands = {
+      {"export", "--waypoints", out.string()},
+      {"import", "--runways", (base / "runways.csv").string()},
+  };
+  for (const std::vector<std::string>& args : commands) {
+    const Files before = TouchedFiles(fixture);
+    std::string command = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" " +
+                          std::string(AERO_STRACE) + " -f -qq -o /dev/null -e trace=read -e inject=read:error=EIO:when=1 -P '" +
+                          (fixture / kWptDataFileName).string() + "' '" + AERO_DATA_BINARY + "'";
+    for (const std::string& a : args) command += " '" + a + "'";
+    command += " --data-dir '" + fixture.string() + "' 2>&1 >/dev/null";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string err;
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, pipe) != nullptr) err += buf;
+    const int status = ::pclose(pipe);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << args[0] << ": " << err;
+    EXPECT_NE(err.find("cannot read WPTDATA.ASB: Input/output error"), std::string::npos) << args[0] << ": " << err;
+    EXPECT_EQ(TouchedFiles(fixture), before) << args[0];
+    EXPECT_FALSE(fs::exists(fixture / "RUNWAYS.ASB")) << args[0];
+  }
+  EXPECT_FALSE(fs::exists(out));
+}
+
 // A play-back is itself cut short at each of its calls in turn: the journal
 // stays until the files are as before, and the next start plays it back again.
 TEST_F(KillAtEachCallTest, APlayBackKilledIsPlayedBackAtTheNextStart) {

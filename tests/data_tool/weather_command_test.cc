@@ -96,6 +96,19 @@ TEST_F(WeatherCommand, KeepsTheLatestOfEachStationAndNamesWhatCannotBeRead) {
   EXPECT_FALSE(fs::exists(dir_ / "WEATHER.ASB.BAK"));  // nothing to save
 }
 
+// A file of reports saved weeks ago and read again: its reports are of the
+// month before, older than today's, and never take their place.
+TEST_F(WeatherCommand, AReportOfAPastMonthDoesNotReplaceTodays) {
+  Write("today.txt", "METAR KSEZ 251853Z 21015G25KT 10SM CLR 12/M04 A3002\n");
+  Write("stale.txt", "METAR KSEZ 091853Z 09005KT 10SM CLR 15/M01 A3010\n");
+  ASSERT_EQ(Weather({"today.txt"}).code, kExitOk);
+  const std::string kept = Kept();
+  const WeatherRun stale = Weather({"stale.txt"});
+  EXPECT_EQ(stale.code, kExitOk) << stale.err;
+  EXPECT_NE(stale.out.find("dropped, older than the one kept: METAR KSEZ 091853Z"), std::string::npos) << stale.out;
+  EXPECT_EQ(Kept(), kept);
+}
+
 TEST_F(WeatherCommand, ShowListsTheReportsDecodedAndEscapesWhatTheFileHolds) {
   Write(kWeatherFileName,
         "AEROSCRIBE WEATHER 1\r\n"

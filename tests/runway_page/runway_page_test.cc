@@ -316,5 +316,43 @@ TEST_F(RunwayPageAlone, AnAirportWithMoreRunwaysThanRowsNamesThoseLeftOut) {
   EXPECT_EQ(s.TextAt(1, 23, 1), "\xC0");  // the destination's box closed above it
 }
 
+// Every change of the TAF in force at the arrival has a row of its own: a PROB30
+// of fog after a BECMG and a TEMPO is not cut off the end of one line.
+TEST_F(RunwayPageAlone, EachForecastChangeInForceHasItsOwnRow) {
+  const ScreenBuffer& s = Draw(SampleRunways(), {Decode("TAF KFLG 251720Z 2518/2618 30010KT P6SM SKC "
+                                                        "BECMG 2519/2521 33012G22KT 4SM -SN BKN025 "
+                                                        "TEMPO 2518/2602 1SM SN VV008 "
+                                                        "PROB30 2519/2523 1/2SM +SN FG VV002")});
+  const int f03 = RowOfEnd(s, false, "03");
+  EXPECT_EQ(Trim(s.TextAt(3, f03 - 4, 76)), "also in force: BECMG 2519/2521 33012G22KT 4SM -SN BKN025") << Text();
+  EXPECT_EQ(Trim(s.TextAt(3, f03 - 3, 76)), "TEMPO 2518/2602 1SM SN VV008") << Text();
+  EXPECT_EQ(Trim(s.TextAt(3, f03 - 2, 76)), "PROB30 2519/2523 1/2SM +SN FG VV002") << Text();
+}
+
+// The runway most into the wind is drawn and marked even when it comes last of
+// more runways than there are rows; the others keep their order.
+TEST_F(RunwayPageAlone, TheRunwayMostIntoTheWindIsNeverLeftOut) {
+  std::vector<Runway> runways;
+  for (const char* ident : {"KSEZ", "KFLG"}) {
+    for (int n = 1; n <= 9; ++n) {
+      Runway r = SampleRunways()[0];  // 045.8/225.8 true: 21 into the METAR's 210
+      r.airport_ident = ident;
+      r.low.ident = "0" + std::to_string(n);
+      r.high.ident = std::to_string(n + 18);
+      if (n < 9) {
+        r.low.heading_true = {"120.0", 120};
+        r.high.heading_true = {"300.0", 300};
+      }
+      runways.push_back(r);
+    }
+  }
+  const ScreenBuffer& s = Draw(runways, {Decode(kSedonaMetar)});
+  const std::string text = Text();
+  const int r27 = RowOfEnd(s, true, "27");
+  EXPECT_EQ(s.TextAt(3, r27, 1), "\x10") << text;
+  EXPECT_EQ(r27, RowOfEnd(s, true, "02") + 3) << text;
+  EXPECT_EQ(Trim(s.TextAt(3, r27 + 1, 76)), "not shown for want of room: 03/21 04/22 05/23 06/24 07/25 08/26") << text;
+}
+
 }  // namespace
 }  // namespace aero

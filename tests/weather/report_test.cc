@@ -243,6 +243,29 @@ TEST(TafTest, FromPeriodsEndAtTheNextAndHour24EndsTheDay) {
   EXPECT_EQ(r.changes[1].to, Utc(2027, 1, 2, 0, 0));
 }
 
+// A report is issued before it is read: never dated a month on, where it would
+// seem newer than every report of today, but the month before (or the one
+// before that, when the month before has no such day). A clock a few hours out
+// is allowed for.
+TEST(ReportTest, IssueTimeIsTheLatestNotLaterThanTheReading) {
+  struct Case {
+    std::string report;
+    std::time_t read_at, issued;
+  };
+  const std::time_t christmas = Utc(2026, 12, 25, 19, 20);
+  const std::vector<Case> cases = {
+      {"METAR KSEZ 091853Z 21010KT 10SM CLR", christmas, Utc(2026, 12, 9, 18, 53)},
+      {"METAR KSEZ 251853Z 21010KT 10SM CLR", christmas, Utc(2026, 12, 25, 18, 53)},
+      {"METAR KSEZ 260100Z 21010KT 10SM CLR", christmas, Utc(2026, 12, 26, 1, 0)},
+      {"METAR KSEZ 262000Z 21010KT 10SM CLR", christmas, Utc(2026, 11, 26, 20, 0)},
+      {"TAF KSEZ 312330Z 0100/0124 21010KT P6SM SKC", Utc(2027, 1, 1, 0, 5), Utc(2026, 12, 31, 23, 30)},
+      {"METAR KSEZ 302330Z 21010KT 10SM CLR", Utc(2027, 3, 1, 0, 5), Utc(2027, 1, 30, 23, 30)},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(UtcTimeText(Decode(c.report, c.read_at).issued), UtcTimeText(c.issued)) << c.report;
+  }
+}
+
 TEST(ReportTest, ReportsThatCannotBeReadSayWhy) {
   struct Case {
     std::string text;
@@ -297,6 +320,12 @@ TEST(ReportTextTest, OneLineOfTheFiguresPilotsRead) {
       {"METAR LFPG 251830Z 00000KT 0800 FG 02/ Q1021", "CALM 800M CIG ? 2/--C Q1021 LIFR"},
       {"METAR KXYZ 251853Z 10SM SCT040", "-- 10SM NO CIG --/--C -- VFR"},
       {"TAF KSEZ 251720Z 2518/2618 21012KT P6SM BKN050", "210/12 P6SM CIG 5000 VFR"},
+      // An automatic station's layer of no height given may be the ceiling.
+      {"METAR EDDM 251850Z AUTO 24008KT 9999 FEW020 BKN/// 05/01 Q1012", "240/08 10KM+ CIG ? 5/1C Q1012 ?"},
+      {"METAR EDDH 251850Z AUTO 24008KT 9999 //////CB 05/01 Q1012", "240/08 10KM+ CIG ? 5/1C Q1012 ?"},
+      {"METAR EDDF 251850Z AUTO 24008KT 0400 FG VV/// 01/01 Q1012", "240/08 400M CIG ? 1/1C Q1012 LIFR"},
+      {"METAR EDDK 251850Z AUTO 24008KT 9999 BKN004 OVC/// 05/01 Q1012", "240/08 10KM+ CIG 400 5/1C Q1012 LIFR"},
+      {"METAR EDDL 251850Z AUTO 24008KT 9999 BKN040 OVC/// 05/01 Q1012", "240/08 10KM+ CIG 4000 5/1C Q1012 VFR"},
   };
   for (const Case& c : cases) {
     const Report r = Decode(c.report);

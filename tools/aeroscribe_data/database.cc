@@ -285,7 +285,14 @@ StoredWaypoints ReadStoredWaypointsOf(const fs::path& dir) {
   RequireWithinRecordNumbers(dir / kWptDataFileName);
   StoredWaypoints stored;
   std::string bytes;
-  if (!ReadWholeFile(dir / kWptDataFileName, bytes)) return stored;
+  errno = 0;
+  if (!ReadWholeFile(dir / kWptDataFileName, bytes)) {
+    // No file holds no waypoints; a file that cannot be read must not pass for one.
+    const int err = errno != 0 ? errno : EISDIR;
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(dir / kWptDataFileName, ec))) return stored;
+    throw DataError("cannot read " + std::string(kWptDataFileName) + ": " + std::strerror(err));
+  }
   const auto* b = reinterpret_cast<const std::uint8_t*>(bytes.data());
   const std::int32_t records = static_cast<std::int32_t>(bytes.size() / kWaypointRecSize);
   if (records < 1) return stored;

@@ -79,7 +79,11 @@ std::string SkyWords(const Conditions& c) {
             FormatInt(layer.height_ft, 0) + " ft" + (layer.cloud.empty() ? "" : " " + layer.cloud);
   }
   const auto ceiling = CeilingFt(c);
-  if (c.clear_sky != "CAVOK") text += ceiling ? "; ceiling " + FormatInt(*ceiling, 0) + " ft" : "; no ceiling";
+  if (c.clear_sky != "CAVOK") {
+    text += ceiling                ? "; ceiling " + FormatInt(*ceiling, 0) + " ft"
+            : c.ceiling_unmeasured ? "; ceiling not known (a layer of no height given)"
+                                   : "; no ceiling";
+  }
   return text;
 }
 
