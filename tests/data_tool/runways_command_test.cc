@@ -95,14 +95,18 @@ TEST_F(RunwaysCommand, BadRowsAreRefusedByLineAndTheRestImported) {
                                                 "4,,KPHX,7800\n");
   const ToolRun run = Import(csv);
   EXPECT_EQ(run.code, kExitDataError);
-  EXPECT_NE(run.out.find("1 runway of 1 airport imported"), std::string::npos) << run.out;
+  // Sedona's good row is held back with its refused one: taking it alone would
+  // replace every runway kept of KSEZ with what is only part of the airport.
+  EXPECT_NE(run.out.find("0 runways of 0 airports imported"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("left as they were, a row of theirs being refused: KFLG KSEZ"), std::string::npos)
+      << run.out;
   EXPECT_NE(run.out.find("1 skipped (airport not in the waypoint database), 3 refused"), std::string::npos);
   EXPECT_NE(run.err.find("line 3: le_heading_degT is not a number"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("line 4: a threshold of this runway of KSEZ lies 85.8 NM from the waypoint KSEZ"),
             std::string::npos)
       << run.err;
   EXPECT_NE(run.err.find("line 6: has 4 fields where the header has 20"), std::string::npos);
-  EXPECT_EQ(LoadRunways(dir_.path()).runways.size(), 1u);
+  EXPECT_FALSE(fs::exists(dir_ / "RUNWAYS.ASB"));
 }
 
 TEST_F(RunwaysCommand, AnImportReplacesTheRunwaysOfTheAirportsItBringsOnly) {
@@ -118,6 +122,18 @@ TEST_F(RunwaysCommand, AnImportReplacesTheRunwaysOfTheAirportsItBringsOnly) {
   EXPECT_EQ(RunwaysOf(after, "KSEZ").at(0).length_ft.Value(), 5200);
   EXPECT_EQ(RunwaysOf(after, "KPHX").size(), 3u);
   EXPECT_TRUE(fs::exists(dir_ / "RUNWAYS.ASB.BAK"));
+
+  // A refused row of an airport leaves all its kept runways as they were, the
+  // rows of it that read included; other airports' rows still go in.
+  std::string sedona_again = longer, phoenix = "9,,KPHX,9000,150,ASP,1,0,08,33.43,-112.01,,x,,26,,,,,\n";
+  sedona_again.replace(sedona_again.find("5200"), 4, "5300");
+  const ToolRun partly = Import(Write("partly.csv", kHeader + "8,,KSEZ,1000,50,ASP,1,0,03,,,,x,,21,,,,,\n" +
+                                                     sedona_again + phoenix));
+  EXPECT_EQ(partly.code, kExitDataError);
+  EXPECT_NE(partly.out.find("left as they were, a row of theirs being refused: KPHX KSEZ"), std::string::npos)
+      << partly.out;
+  const std::vector<Runway> kept = LoadRunways(dir_.path()).runways;
+  EXPECT_EQ(RunwaysFileText(kept), RunwaysFileText(after));
 }
 
 TEST_F(RunwaysCommand, RefusedWholeWhenItCannotBeDoneRight) {

@@ -50,11 +50,27 @@ struct RunwaysPlan {
   std::set<std::string> not_in_database;
   std::size_t skipped = 0;             // rows of those
   std::vector<Refusal> refused;
+  // Airports a row of which was refused: their kept runways stay as they were,
+  // since replacing them with the rows that read would drop the refused one.
+  std::set<std::string> held_back;
 };
+
+// Takes out of the plan the runways of the airports held back.
+void HoldBack(RunwaysPlan& plan) {
+  std::vector<Runway> taken;
+  for (Runway& r : plan.taken) {
+    if (!plan.held_back.count(r.airport_ident)) taken.push_back(std::move(r));
+  }
+  plan.taken = std::move(taken);
+  for (const std::string& airport : plan.held_back) plan.airports.erase(airport);
+}
 
 RunwaysPlan PlanImport(RunwaysCsv read, const StoredWaypoints& stored, const std::string& file) {
   RunwaysPlan plan;
   plan.refused = std::move(read.refused);
+  for (const std::string& airport : read.refused_airports) {
+    if (stored.by_ident.count(airport)) plan.held_back.insert(airport);
+  }
   for (std::size_t i = 0; i < read.runways.size(); ++i) {
     Runway& r = read.runways[i];
     const auto it = stored.by_ident.find(r.airport_ident);
@@ -68,11 +84,13 @@ RunwaysPlan PlanImport(RunwaysCsv read, const StoredWaypoints& stored, const std
       plan.refused.push_back({file, read.lines[i],
                               "a threshold of this runway of " + r.airport_ident + " lies " + FormatFixed(nm, 0, 1) +
                                   " NM from the waypoint " + r.airport_ident + " of the database"});
+      plan.held_back.insert(r.airport_ident);
       continue;
     }
     plan.airports.insert(r.airport_ident);
     plan.taken.push_back(std::move(r));
   }
+  HoldBack(plan);
   return plan;
 }
 
@@ -96,6 +114,11 @@ void PrintImport(const RunwaysPlan& plan, std::size_t replaced, const RunwaysImp
       << would << " imported into " << kRunwaysFileName << " (replacing the runways kept of "
       << Plural(replaced, "airport", "airports") << "), " << plan.skipped
       << " skipped (airport not in the waypoint database), " << plan.refused.size() << " refused\n";
+  if (!plan.held_back.empty()) {
+    out << "  left as they were, a row of theirs being refused:";
+    for (const std::string& ident : plan.held_back) out << " " << EscapedText(ident);
+    out << "\n";
+  }
   if (o.verbose && !plan.not_in_database.empty()) {
     out << "  skipped, not in the waypoint database:";
     for (const std::string& ident : plan.not_in_database) out << " " << EscapedText(ident);

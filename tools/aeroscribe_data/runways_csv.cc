@@ -23,6 +23,9 @@ RunwaysCsv ReadRunwaysCsv(std::string_view text, const std::string& display) {
       out.lines.push_back(row.line);
     } else {
       out.refused.push_back({display, row.line, error});
+      if (const std::string_view airport = table.Field(row, "airport_ident"); !airport.empty()) {
+        out.refused_airports.insert(std::string(airport));
+      }
     }
   }
   return out;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,7 @@ struct RunwaysCsv {
   std::vector<Runway> runways;     // the rows that read, in order
   std::vector<std::size_t> lines;  // the line of each
   std::vector<Refusal> refused;    // rows that give no runway, with why
+  std::set<std::string> refused_airports;  // the airports those rows name, where they could be read
 };
 
 // Throws DataError naming the file when its header lacks a column.
