@@ -226,7 +226,10 @@ struct DatabaseChange::SignalsHeld {
 };
 
 DatabaseChange::DatabaseChange(const fs::path& dir)
-    : dir_(dir), known_whole_(WptFilesClosedCleanly(dir)), held_(std::make_unique<SignalsHeld>()), store_(std::make_unique<Store>(dir)),
+    : dir_(dir),
+      known_whole_(WptFilesClosedCleanly(dir)),
+      held_(std::make_unique<SignalsHeld>()),
+      store_(std::make_unique<Store>(dir)),
       journal_(std::make_unique<RollbackJournal>(*store_, WptJournalNames(dir))) {}
 
 DatabaseChange::~DatabaseChange() {
