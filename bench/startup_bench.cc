@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "app/program.h"
@@ -36,18 +37,20 @@
 #include "waypoints/wpt_files.h"
 
 namespace aero {
-namespace {
 
-namespace fs = std::filesystem;
-
-fs::path WorkDir() {
-  static const fs::path dir = [] {
-    fs::path d = fs::temp_directory_path() / ("aero-startup-bench-" + std::to_string(getpid()));
-    fs::create_directories(d);
+// Where the run keeps its databases: a directory of its own under the temporary one.
+std::filesystem::path WorkDir() {
+  static const std::filesystem::path dir = [] {
+    std::filesystem::path d = std::filesystem::temp_directory_path() / ("aero-startup-bench-" + std::to_string(getpid()));
+    std::filesystem::create_directories(d);
     return d;
   }();
   return dir;
 }
+
+namespace {
+
+namespace fs = std::filesystem;
 
 int RunQuietly(const std::vector<std::string>& args) {
   const pid_t pid = ::fork();
@@ -126,4 +129,12 @@ BENCHMARK(BM_StartUpToMainMenu)
 }  // namespace
 }  // namespace aero
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::error_code ignored;
+  std::filesystem::remove_all(aero::WorkDir(), ignored);  // the databases go with the run
+  return 0;
+}
