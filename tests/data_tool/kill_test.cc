@@ -454,6 +454,16 @@ TEST_F(KillAtEachCallTest, DeleteOfARecord) {
   KillAtEachCall(fixture, [&](const fs::path& db) { return Tool(db, {"delete", "--record", "7"}); });
 }
 
+// The rebuild puts its indexes in place through the install and then marks a
+// clean close: killed anywhere, the next start has the old indexes or the new.
+TEST_F(KillAtEachCallTest, RebuildOfTheIndexes) {
+  // Sound indexes that a rebuild lays out anew: a record deleted in place.
+  const fs::path deleted = base / "deleted";
+  fs::copy(fixture, deleted, fs::copy_options::recursive);
+  ASSERT_EQ(tools::Tool({"delete", "--data-dir", deleted.string(), "--record", "7"}).code, 0);
+  KillAtEachCall(deleted, [&](const fs::path& db) { return Tool(db, {"rebuild"}); });
+}
+
 TEST_F(KillAtEachCallTest, ImportIntoTheDatabaseAndIntoANewOne) {
   WriteAirports(base / "more.csv", 100, 130);
   WriteAirports(base / "more.csv.tmp", 3, 3, "Renamed");  // one replaced, under another name key
