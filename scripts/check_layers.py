@@ -120,6 +120,8 @@ def main():
             if use not in seen:
                 problems.append(f"layers.txt:{number}: {name} uses {use}, which is no layer")
 
+    own_files = {name: set(files) for name, files, _, _ in programs}
+
     def closure(target):
         """The targets a program reaches through the libraries it links."""
         todo, reached = list(allowed[target]), set()
@@ -183,8 +185,8 @@ def main():
                                 f"which layers.txt does not let it use")
                 continue
             used = owner(found, libraries, programs)
-            if used == target:
-                continue
+            if used == target or found in own_files.get(target, ()):
+                continue  # its own file, or a header its line names that another executable's line names too
             if used is None or used.split()[0] in EXECUTABLES:
                 problems.append(f"{rel}:{line}: includes \"{header}\", which belongs to no library")
             elif used not in may_use:

@@ -14,11 +14,11 @@
 #include "app/program.h"
 #include "print/print_files.h"
 #include "shell/data_dir.h"
+#include "shell/shutdown.h"
 #include "shell/startup.h"
 #include "util/program_exit.h"
 #include "util/terminal_text.h"
 #include "util/version.h"
-#include "waypoints/wpt_files.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ int RunOnTerminal(const std::filesystem::path& data_dir) {
     // Interrupted at a key wait: no store operation is under way, so the waypoint
     // files can be closed cleanly before the program ends.
     try {
-      aero::CloseWptFiles(prog.wpt);
+      aero::CloseWptFilesCleanly(prog);
     } catch (...) {
     }
     terminal.Restore();

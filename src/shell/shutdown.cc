@@ -3,6 +3,7 @@
 #include "app/program.h"
 #include "console/colors.h"
 #include "util/program_exit.h"
+#include "waypoints/wpt_clean_mark.h"
 #include "waypoints/wpt_files.h"
 
 namespace aero {
@@ -33,10 +34,18 @@ void ShowClosingNotice(Console& con) {
   for (const char* line : kNotice) con.WriteAt(9, row++, kWhite, line);
 }
 
+void CloseWptFilesCleanly(Program& prog) {
+  const bool opened = prog.wpt.WptFile.IsOpen();
+  CloseWptFiles(prog.wpt);
+  // Last, once everything is on disk. A mark that cannot be written only costs
+  // the next start its walk.
+  if (opened && prog.wpt.indexes_known_whole) MarkWptFilesClosedCleanly(prog.data_dir);
+}
+
 void Shutdown(Program& prog) {
   Console& con = prog.con;
   con.ClearWindow();
-  CloseWptFiles(prog.wpt);
+  CloseWptFilesCleanly(prog);
   ShowClosingNotice(con);
   con.PressAnyKey();
   con.SetBorder(kBlack);
@@ -48,6 +57,9 @@ void Shutdown(Program& prog) {
 
 void CloseFilesOnFatalError(Program& prog) {
   CloseWptFiles(prog.wpt);
+  // The store failed on them: the next start walks the indexes, whatever a
+  // clean close before this run said.
+  RemoveWptCleanMark(prog.data_dir);
   Console& con = prog.con;
   con.ConsoleWriteLn("* * *  FILES HAVE BEEN CLOSED * * *");
   con.ConsoleWriteLn();

@@ -8,6 +8,10 @@ class Console;
 struct Program;
 
 [[noreturn]] void Shutdown(Program& prog);
+// Closes the waypoint files at the end of a run that is not in the middle of
+// any change, and marks them closed cleanly when their indexes are known whole,
+// so that the next start need not walk them.
+void CloseWptFilesCleanly(Program& prog);
 void ShowClosingNotice(Console& con);
 void CloseFilesOnFatalError(Program& prog);
 

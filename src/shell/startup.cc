@@ -15,6 +15,7 @@
 #include "shell/shutdown.h"
 #include "util/program_exit.h"
 #include "waypoints/wpt_change.h"
+#include "waypoints/wpt_clean_mark.h"
 #include "waypoints/wpt_files.h"
 #include "waypoints/wpt_install.h"
 #include "wb_screens/wb_load.h"
@@ -229,8 +230,13 @@ void OpenWptFiles(Program& prog) {
   }
   if (indexes_made) {
     ShowRebuildNotice(prog.con, "New index files have been created and will have to be rebuilt.", kept_aside);
-  } else if (!WptIndexesReachEveryRecord(prog.wpt)) {
-    // A run ended in the middle of a change (a kill, a power failure).
+    return;
+  }
+  // After a clean close the files are as they were left; only after anything
+  // else (a kill, a power failure, files written by another program) are the
+  // indexes walked, which takes longer the larger the database.
+  prog.wpt.indexes_known_whole = WptFilesClosedCleanly(prog.data_dir) || WptIndexesReachEveryRecord(prog.wpt);
+  if (!prog.wpt.indexes_known_whole) {
     ShowRebuildNotice(prog.con, "The index files do not reach every waypoint and have to be rebuilt.", {});
   }
 }

@@ -37,6 +37,11 @@ struct WaypointFiles {
   // wrong), so that the program can tell the pilot; the record itself is never
   // shown or used.
   std::function<void(std::int32_t ref, const std::string& problem)> damaged_record;
+  // The indexes are known to reach every record in use: when the files were
+  // opened the mark of a clean close held or the walk found so, or they have been
+  // rebuilt since. Changes, all or nothing, keep it so; only then may a clean
+  // close mark the files (waypoints/wpt_clean_mark.h).
+  bool indexes_known_whole = false;
 };
 
 // Opens WPTDATA.ASB, WPTID.ASB and WPTNAME.ASB in `dir`, creating those that do
@@ -51,14 +56,14 @@ bool OpenWaypointFiles(Store& store, WaypointFiles& wpt, const std::filesystem::
                        const std::function<void()>& creating_data_file = {},
                        std::vector<std::string>* kept_aside = nullptr);
 // Whether every record in use of the data file is reachable through the indexes,
-// judged cheaply at start-up: the name index, which holds one entry for every
-// record in use (duplicates allowed), must hold at least as many entries as the
-// data file's header and size give records in use, and neither index may have a
-// damaged page. Changes are all or nothing (wpt_change.h), but files written
-// by another program, or a crash outside a change, can leave a record without
-// its name entry on disk, which this notices. The identifier index is not counted:
-// two records of one identifier are reachable by name only, and a rebuild cannot
-// change that.
+// judged at a start where the mark of a clean close does not hold: the name
+// index, which holds one entry for every record in use (duplicates allowed),
+// must hold at least as many entries as the data file's header and size give
+// records in use, and neither index may have a damaged page. Changes are all or
+// nothing (wpt_change.h), but files written by another program, or a crash
+// outside a change, can leave a record without its name entry on disk, which
+// this notices. The identifier index is not counted: two records of one
+// identifier are reachable by name only, and a rebuild cannot change that.
 bool WptIndexesReachEveryRecord(WaypointFiles& wpt);
 
 // Writes headers and changed index pages and commits the three files to disk.

@@ -53,6 +53,7 @@ WptRebuildCounts FillWptIndexes(WaypointFiles& wpt, const std::function<void(std
 WptRebuildCounts RebuildWptIndexes(WaypointFiles& wpt, const std::function<void(std::int32_t)>& progress) {
   const WptRebuildCounts counts = BuildWptIndexes(wpt, progress);
   FlushWptFiles(wpt);
+  wpt.indexes_known_whole = counts.indexed >= RecordsInUse(wpt.WptFile);
   return counts;
 }
 
@@ -99,6 +100,8 @@ WptRebuildCounts ReplaceWptIndexes(WaypointFiles& wpt, const std::function<void(
     StoreFatal(store, store_error::kDiskWrite, replaced[0].name.string(), 0, installed.problem);
   }
   for (Replaced& r : replaced) OpenIndex(store, r.index, r.name, kWptKeyLen, r.duplicates);
+  // Each record indexed has its name entry: what the start-up walk compares.
+  wpt.indexes_known_whole = counts.indexed >= RecordsInUse(wpt.WptFile);
   return counts;
 }
 

@@ -30,6 +30,7 @@
 #include "waypoints/install_kill.h"
 #include "waypoints/wpt_change.h"
 #include "waypoints/wpt_check.h"
+#include "waypoints/wpt_clean_mark.h"
 #include "waypoints/wpt_entry.h"
 #include "waypoints/wpt_files.h"
 #include "waypoints/wpt_install.h"
@@ -627,6 +628,51 @@ TEST(DataToolDatabase, CheckFindsDamageRebuildMendsIt) {
   EXPECT_TRUE(fs::exists(dir / "WPTID.ASB.BAK"));
   run = Tool({"check", "--data-dir", dir.path().string()});
   EXPECT_EQ(run.code, 0) << run.err;
+}
+
+// After each complete change the data tool marks the waypoint files closed
+// cleanly, but only when their indexes are known whole: new files built and
+// checked, a rebuild, or a change that began under a mark that held. A change
+// of files damaged meanwhile by another program leaves no mark, so the next
+// start of the program still walks the indexes and finds the damage.
+TEST(DataToolDatabase, AChangeMarksACleanCloseOnlyWhereTheIndexesAreKnownWhole) {
+  TempDir dir;
+  const std::string d = dir.path().string();
+  WriteText(dir / "a.csv", "ident,name,latitude_deg,longitude_deg,elevation_ft\n"
+                           "KAAA,Alpha Field,33.1,-112.1,1000\nKBBB,Bravo Field,33.2,-112.2,1100\n"
+                           "KCCC,Charlie Field,33.3,-112.3,1200\n");
+  WriteText(dir / "b.csv", "ident,name,latitude_deg,longitude_deg,elevation_ft\nKDDD,Delta Field,33.4,-112.4,1300\n");
+  const auto run = [](const std::vector<std::string>& args) {
+    const ToolRun r = Tool(args);
+    EXPECT_EQ(r.code, 0) << r.err;
+  };
+  run({"import", "--data-dir", d, "--airports", (dir / "a.csv").string(), "--date", "2026.5"});
+  EXPECT_TRUE(WptFilesClosedCleanly(dir.path())) << "a new database";
+  run({"import", "--data-dir", d, "--airports", (dir / "b.csv").string(), "--date", "2026.5"});
+  EXPECT_TRUE(WptFilesClosedCleanly(dir.path())) << "an import in place under a mark";
+  run({"delete", "--data-dir", d, "--record", "1"});
+  EXPECT_TRUE(WptFilesClosedCleanly(dir.path())) << "a delete under a mark";
+
+  {  // another program loses the name entry of record 2
+    Store store(dir.path());
+    KeyIndex index;
+    OpenIndex(store, index, dir / kWptNameFileName, kWptKeyLen, 1);
+    std::int32_t ref = 2;
+    std::string key = "Bravo";
+    ASSERT_TRUE(DeleteKey(index, ref, key));
+    CloseIndex(index);
+  }
+  run({"delete", "--data-dir", d, "--record", "3"});
+  EXPECT_FALSE(WptFilesClosedCleanly(dir.path())) << "a delete from damaged files";
+  {
+    Store store(dir.path());
+    WaypointFiles wpt;
+    OpenWaypointFiles(store, wpt, dir.path());
+    EXPECT_FALSE(WptIndexesReachEveryRecord(wpt)) << "the damage is still there for the start to find";
+    CloseWptFiles(wpt);
+  }
+  run({"rebuild", "--data-dir", d});
+  EXPECT_TRUE(WptFilesClosedCleanly(dir.path())) << "rebuilt";
 }
 
 // The advice at the end of a check: a rebuild for damaged indexes, never for a

@@ -38,6 +38,7 @@
 #include "data_tool/tool_run.h"
 #include "waypoint_screens/wpt_module.h"
 #include "waypoints/wpt_change.h"
+#include "waypoints/wpt_clean_mark.h"
 #include "waypoints/wpt_db_fixture.h"
 #include "waypoints/wpt_entry.h"
 #include "waypoints/wpt_files.h"
@@ -291,7 +292,7 @@ int RunTraced(const std::vector<std::string>& argv, const fs::path& dir, const f
   std::vector<std::string> args = {AERO_STRACE, "-f", "-qq", "-o", log.string(), "-e", std::string("trace=") + kCalls,
                                    "-P", dir.string()};
   for (const char* name : kTouched) args.insert(args.end(), {"-P", (dir / name).string()});
-  args.insert(args.end(), {"-P", (dir / kWptJournalName).string()});
+  args.insert(args.end(), {"-P", (dir / kWptJournalName).string(), "-P", (dir / kWptCleanMarkName).string()});
   if (!kill_call.empty()) args.insert(args.end(), {"-e", "inject=" + kill_call + ":signal=SIGKILL:when=" + std::to_string(nth)});
   args.push_back("--");
   args.insert(args.end(), argv.begin(), argv.end());
@@ -328,16 +329,30 @@ std::map<std::string, int> CallsIn(const fs::path& log) {
   return calls;
 }
 
+// The three waypoint files of a state.
+Files WaypointFilesOf(const Files& files) {
+  Files three;
+  for (const char* name : {kWptDataFileName, kWptIdFileName, kWptNameFileName}) three[name] = files.at(name);
+  return three;
+}
+
 // `command` (given the database it works on) run on a copy of `fixture`, first
 // whole for the state after it, then killed at each of its calls in turn; after
 // each kill the data tool's check (a next start: it plays back a journal left
 // behind) must pass, and the files must be the state before or the state after.
+// Each run starts from a mark of a clean close that holds: after a kill, a mark
+// that still holds (so that the next start would not walk the indexes) must be
+// one of exactly the waypoint files it was written for.
 void KillAtEachCall(const fs::path& fixture, const std::function<std::vector<std::string>(const fs::path&)>& command) {
   TempDir work;
   const fs::path db = work / "db";
+  bool marked = false;
+  Bytes first_mark;
   const auto fresh = [&] {
     fs::remove_all(db);
     fs::copy(fixture, db, fs::copy_options::recursive);
+    marked = MarkWptFilesClosedCleanly(db);  // not where there are no waypoint files yet
+    if (marked) first_mark = ReadBytes(db / kWptCleanMarkName);
   };
   const Files before = TouchedFiles(fixture);
   fresh();
@@ -345,13 +360,22 @@ void KillAtEachCall(const fs::path& fixture, const std::function<std::vector<std
   ASSERT_TRUE(WIFEXITED(whole) && WEXITSTATUS(whole) == 0) << "the change fails whole";
   const Files after = TouchedFiles(db);
   ASSERT_NE(after, before) << "the change changed nothing";
-  int as_before = 0, as_after = 0;
+  int as_before = 0, as_after = 0, mark_holds = 0;
   for (const auto& [call, count] : CallsIn(work / "calls.log")) {
     for (int n = 1; n <= count; ++n) {
       SCOPED_TRACE(call + " #" + std::to_string(n) + " of " + std::to_string(count));
       fresh();
       const int killed = RunTraced(command(db), db, "/dev/null", call, n);
       ASSERT_TRUE(WIFSIGNALED(killed) && WTERMSIG(killed) == SIGKILL) << "it was not killed there";
+      if (WptFilesClosedCleanly(db)) {
+        // The mark from before the change vouches for the files before it; only
+        // a mark the command wrote anew, after its commit, for those after it.
+        const bool first = ReadBytes(db / kWptCleanMarkName) == first_mark;
+        EXPECT_TRUE(WaypointFilesOf(TouchedFiles(db)) == WaypointFilesOf(first ? before : after))
+            << (first ? "the mark from before" : "a new mark") << " holds for other files: "
+            << Differences(TouchedFiles(db), before, after);
+        ++mark_holds;
+      }
       const CheckResult check = CheckTool(db);
       const Files now = TouchedFiles(db);
       // A directory with no waypoint files yet is no database for check to pass.
@@ -366,6 +390,9 @@ void KillAtEachCall(const fs::path& fixture, const std::function<std::vector<std
   }
   EXPECT_GT(as_before, 0);
   EXPECT_GT(as_after, 0) << "no kill came after the commit";
+  if (marked) {
+    EXPECT_GT(mark_holds, 0) << "no kill left the mark holding: the check above tested nothing";
+  }
 }
 
 // A CSV of airports `first` to `last` (K000, K001, ...) around Phoenix.
@@ -425,6 +452,16 @@ TEST_F(KillAtEachCallTest, TheScreensAddChangeAndDelete) {
 
 TEST_F(KillAtEachCallTest, DeleteOfARecord) {
   KillAtEachCall(fixture, [&](const fs::path& db) { return Tool(db, {"delete", "--record", "7"}); });
+}
+
+// The rebuild puts its indexes in place through the install and then marks a
+// clean close: killed anywhere, the next start has the old indexes or the new.
+TEST_F(KillAtEachCallTest, RebuildOfTheIndexes) {
+  // Sound indexes that a rebuild lays out anew: a record deleted in place.
+  const fs::path deleted = base / "deleted";
+  fs::copy(fixture, deleted, fs::copy_options::recursive);
+  ASSERT_EQ(tools::Tool({"delete", "--data-dir", deleted.string(), "--record", "7"}).code, 0);
+  KillAtEachCall(deleted, [&](const fs::path& db) { return Tool(db, {"rebuild"}); });
 }
 
 TEST_F(KillAtEachCallTest, ImportIntoTheDatabaseAndIntoANewOne) {

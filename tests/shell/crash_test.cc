@@ -1,6 +1,8 @@
 // A child process adds and deletes waypoints with changed index pages still in
-// the cache and is killed without warning. Every record it had stored must read
-// back from the data file, and after an index rebuild be reachable again.
+// the cache, outside any change (as another program may write the files), and
+// is killed without warning, a clean close marked before it started. Every
+// record it had stored must read back from the data file, and after an index
+// rebuild be reachable again.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -13,7 +15,9 @@
 #include "app/program.h"
 #include "store/store.h"
 #include "support/temp_dir.h"
+#include "shell/shutdown.h"
 #include "shell/startup.h"
+#include "waypoints/wpt_clean_mark.h"
 #include "waypoints/wpt_files.h"
 
 namespace aero::testing {
@@ -65,8 +69,22 @@ bool DeletedBy(int step, int completed) { return step + 5 <= completed && (step 
   }
 }
 
+// The files made and closed cleanly, so that the child starts from a mark of a
+// clean close that holds; its writes must undo the mark, or the next start would
+// not walk the indexes.
+void MakeFilesClosedCleanly(const std::filesystem::path& dir) {
+  for (const char* keys : {"x", ""}) {
+    ScriptedTerminal term(keys);  // the first start is told the indexes are new
+    Program prog(term, dir);
+    OpenWptFiles(prog);
+    CloseWptFilesCleanly(prog);
+  }
+  ASSERT_TRUE(WptFilesClosedCleanly(dir));
+}
+
 TEST(CrashSafety, KilledWhileAddingLosesNoStoredRecord) {
   TempDir dir;
+  MakeFilesClosedCleanly(dir.path());
   int fds[2];
   ASSERT_EQ(::pipe(fds), 0);
   const pid_t child = ::fork();

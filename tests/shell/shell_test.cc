@@ -19,6 +19,7 @@
 #include "support/session.h"
 #include "waypoints/install_kill.h"
 #include "waypoints/wpt_change.h"
+#include "waypoints/wpt_clean_mark.h"
 #include "waypoints/wpt_entry.h"
 #include "waypoints/wpt_install.h"
 
@@ -106,6 +107,7 @@ TEST_F(ShellTest, StartsWithBothTitlesThenTheMainMenuAndQuitsWithZero) {
   EXPECT_NE(closing.TextAt(9, 5, 10), std::string(10, ' ')) << "closing notice text";
   EXPECT_EQ(closing.TextAt(26, 25, 29), "Press any key to continue....") << "the wait for a key says so";
   EXPECT_EQ(session->term.keys_left(), 0u);
+  EXPECT_TRUE(WptFilesClosedCleanly(session->dir.path())) << "the quit marks the waypoint files closed cleanly";
 }
 
 TEST_F(ShellTest, QuitPromptOnlyYesEnds) {
@@ -379,10 +381,12 @@ TEST(FatalErrorHandler, ClosesTheFilesAndTellsTheUserToRebuild) {
   testing::TempDir dir;
   testing::PrepareDataDir(dir.path());
   ScriptedTerminal term("x");
+  ASSERT_TRUE(MarkWptFilesClosedCleanly(dir.path()));
   Program prog(term, dir.path());
   OpenWptFiles(prog);
   prog.con.MoveCursor(1, 10);
   CloseFilesOnFatalError(prog);
+  EXPECT_FALSE(std::filesystem::exists(dir / kWptCleanMarkName)) << "the next start walks the indexes";
   EXPECT_EQ(prog.con.TextAt(1, 10, 35), "* * *  FILES HAVE BEEN CLOSED * * *");
   EXPECT_EQ(prog.con.TextAt(1, 12, 47), "The waypoint data file may have been corrupted.");
   EXPECT_EQ(prog.con.TextAt(1, 15, 56), "and rebuild the database index by typing the letter 'i'.");

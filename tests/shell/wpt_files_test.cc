@@ -10,8 +10,11 @@
 #include "store/store.h"
 #include "support/temp_dir.h"
 #include "util/program_exit.h"
+#include "shell/shutdown.h"
 #include "shell/startup.h"
+#include "waypoints/wpt_clean_mark.h"
 #include "waypoints/wpt_files.h"
+#include "waypoints/wpt_rebuild.h"
 
 namespace aero::testing {
 namespace {
@@ -235,24 +238,84 @@ TEST_F(WptFilesTest, StartUpNoticesRecordsTheIndexesDoNotReach) {
        },
        true},
   };
-  for (const auto& c : cases) {
-    std::filesystem::remove_all(dir.path());
-    std::filesystem::create_directories(dir.path());
-    Start("x");
-    AddWaypointKeyed("AAA", "Alpha");
-    AddWaypointKeyed("BBB", "Bravo");
-    c.change(prog->wpt);
-    CloseWptFiles(prog->wpt);
-    bool notice = false;
-    term = std::make_unique<ScriptedTerminal>("x");
-    prog = std::make_unique<Program>(*term, dir.path());
-    term->on_key_wait = [&notice](const ScreenBuffer& s) {
-      notice = notice || s.TextAt(10, 10, 67) == "The index files do not reach every waypoint and have to be rebuilt.";
-    };
-    OpenWptFiles(*prog);
-    EXPECT_EQ(notice, !c.reached) << c.why;
-    EXPECT_EQ(WptIndexesReachEveryRecord(prog->wpt), c.reached) << c.why;
+  // Each damage made by the program itself outside a change, and made by
+  // another program after a clean close was marked: that mark must not hide it.
+  for (const bool after_clean_close : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(after_clean_close ? "after a clean close" : "in the run");
+      std::filesystem::remove_all(dir.path());
+      std::filesystem::create_directories(dir.path());
+      Start("x");
+      AddWaypointKeyed("AAA", "Alpha");
+      AddWaypointKeyed("BBB", "Bravo");
+      if (after_clean_close) {
+        CloseWptFiles(prog->wpt);
+        EXPECT_FALSE(Start()) << "the walk finds them whole";
+        CloseWptFilesCleanly(*prog);
+        ASSERT_TRUE(WptFilesClosedCleanly(dir.path()));
+        Store other(dir.path());
+        WaypointFiles files;
+        OpenWaypointFiles(other, files, dir.path());
+        c.change(files);
+        CloseWptFiles(files);
+      } else {
+        c.change(prog->wpt);
+      }
+      CloseWptFiles(prog->wpt);
+      bool notice = false;
+      term = std::make_unique<ScriptedTerminal>("x");
+      prog = std::make_unique<Program>(*term, dir.path());
+      term->on_key_wait = [&notice](const ScreenBuffer& s) {
+        notice = notice || s.TextAt(10, 10, 67) == "The index files do not reach every waypoint and have to be rebuilt.";
+      };
+      OpenWptFiles(*prog);
+      EXPECT_EQ(notice, !c.reached) << c.why;
+      EXPECT_EQ(prog->wpt.indexes_known_whole, c.reached) << c.why;
+      EXPECT_EQ(WptIndexesReachEveryRecord(prog->wpt), c.reached) << c.why;
+    }
   }
+}
+
+// The walk is left out only where the mark of a clean close holds. The proof: a
+// lost name entry under a mark written over it (as no writer of ours does) gets
+// no notice; the same files without the mark get it.
+TEST_F(WptFilesTest, AStartWalksTheIndexesOnlyWhenNoCleanCloseIsMarked) {
+  Start("x");
+  AddWaypointKeyed("AAA", "Alpha");
+  AddWaypointKeyed("BBB", "Bravo");
+  std::int32_t ref = 1;
+  std::string key = "Alpha";
+  ASSERT_TRUE(DeleteKey(prog->wpt.WptNameIndex, ref, key));
+  CloseWptFiles(prog->wpt);
+  ASSERT_TRUE(MarkWptFilesClosedCleanly(dir.path()));
+  EXPECT_FALSE(Start()) << "the mark is trusted: no walk";
+  EXPECT_TRUE(prog->wpt.indexes_known_whole);
+  CloseWptFiles(prog->wpt);
+  RemoveWptCleanMark(dir.path());
+  EXPECT_TRUE(Start("x")) << "walked, and the lost entry found";
+  EXPECT_FALSE(prog->wpt.indexes_known_whole);
+}
+
+// A clean close marks only indexes known whole: after a start that found them
+// short, the next start walks (and tells) again, until they are rebuilt.
+TEST_F(WptFilesTest, ACleanCloseMarksTheFilesOnlyWhenTheirIndexesAreKnownWhole) {
+  Start("x");
+  AddWaypointKeyed("AAA", "Alpha");
+  std::int32_t ref = 0;
+  AddWaypoint(prog->wpt.WptFile, ref, Named("LOST", "Lost Field"));
+  CloseWptFiles(prog->wpt);
+  EXPECT_TRUE(Start("x"));
+  CloseWptFilesCleanly(*prog);
+  EXPECT_FALSE(WptFilesClosedCleanly(dir.path()));
+  EXPECT_TRUE(Start("x")) << "told again";
+
+  ReplaceWptIndexes(prog->wpt);  // the rebuild of the waypoint menu
+  EXPECT_TRUE(prog->wpt.indexes_known_whole);
+  CloseWptFilesCleanly(*prog);
+  EXPECT_TRUE(WptFilesClosedCleanly(dir.path()));
+  EXPECT_FALSE(Start());
+  WaypointRec rec;
+  EXPECT_TRUE(Lookup("LOST", rec));
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "util/textfile.h"
 #include "waypoints/wpt_change.h"
 #include "waypoints/wpt_check.h"
+#include "waypoints/wpt_clean_mark.h"
 #include "waypoints/wpt_files.h"
 #include "waypoints/wpt_install.h"
 #include "waypoints/wpt_rebuild.h"
@@ -225,7 +226,10 @@ struct DatabaseChange::SignalsHeld {
 };
 
 DatabaseChange::DatabaseChange(const fs::path& dir)
-    : dir_(dir), held_(std::make_unique<SignalsHeld>()), store_(std::make_unique<Store>(dir)),
+    : dir_(dir),
+      known_whole_(WptFilesClosedCleanly(dir)),
+      held_(std::make_unique<SignalsHeld>()),
+      store_(std::make_unique<Store>(dir)),
       journal_(std::make_unique<RollbackJournal>(*store_, WptJournalNames(dir))) {}
 
 DatabaseChange::~DatabaseChange() {
@@ -262,6 +266,12 @@ void DatabaseChange::WriteOut() {
 
 void DatabaseChange::Commit() {
   Run([&] { journal_->Commit(); });
+  MarkWhenWhole();
+}
+
+void DatabaseChange::MarkWhenWhole() const {
+  // A mark that cannot be written costs only the next start its walk.
+  if (known_whole_) MarkWptFilesClosedCleanly(dir_);
 }
 
 WaypointFilesPresent FindWaypointFiles(const fs::path& dir) {
@@ -502,6 +512,7 @@ void ApplyMerge(DatabaseChange& change, std::vector<std::uint8_t>&& data_file, c
   WithStore(store, [&] { FillCopies(store, tmp, plan, incoming); });
   if (progress) progress(2, 3);
   CheckCopies(tmp);
+  change.KnownWhole();
   change.WriteOut();  // the journal on disk before the first rename
   change.Run([&] { PutCopiesInPlace(tmp); });
   if (progress) progress(3, 3);
@@ -722,6 +733,7 @@ RebuildSummary RebuildDatabase(const fs::path& dir, const ProgressFn& progress) 
   summary.change_undone = UndoCutShortChange(dir);
   TempFiles tmp(dir);
   Store store(dir);
+  bool whole = false;
   WithStore(store, [&] {
     WaypointFiles f;
     // The data file is only read.
@@ -739,6 +751,7 @@ RebuildSummary RebuildDatabase(const fs::path& dir, const ProgressFn& progress) 
     CloseIndex(f.WptIdIndex);
     CloseIndex(f.WptNameIndex);
     const auto findings = CheckWaypointFiles(dir / kWptDataFileName, tmp.id(), tmp.name());
+    whole = findings.empty();
     // The data file's own problems are not the indexes'; only index findings stop us.
     for (const CheckFinding& finding : findings) {
       if (finding.file != kWptDataFileName) {
@@ -747,6 +760,8 @@ RebuildSummary RebuildDatabase(const fs::path& dir, const ProgressFn& progress) 
     }
     InstallCopies(dir, tmp, {{tmp.id(), tmp.id_target(), present.id}, {tmp.name(), tmp.name_target(), present.name}});
   });
+  // Made from every record in use and checked: whole, whatever they were before.
+  if (whole) MarkWptFilesClosedCleanly(dir);
   if (progress) progress(1, 1);
   return summary;
 }
@@ -786,6 +801,7 @@ void DeleteStoredRecord(const fs::path& dir, std::int32_t ref, const StoredWaypo
     change.journal().Commit();
     CloseWptFiles(f);
   });
+  change.MarkWhenWhole();
 }
 
 }  // namespace aero::tools

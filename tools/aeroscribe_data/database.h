@@ -121,13 +121,23 @@ class DatabaseChange {
   void Keep(int id, off_t from = 0);
   // All written so far on disk, the journal first; the commit makes it count.
   void WriteOut();
+  // The commit, then the mark of a clean close when the waypoint files are known
+  // whole (the caller has closed them by then).
   void Commit();
+  // The waypoint files this change leaves were checked whole (new files built and
+  // checked). Otherwise they are known whole only if the mark of a clean close
+  // held when the change began (waypoints/wpt_clean_mark.h).
+  void KnownWhole() { known_whole_ = true; }
+  // Marks the waypoint files closed cleanly when they are known whole; for a
+  // change committed through journal() itself, once the files are closed.
+  void MarkWhenWhole() const;
   // Throws DataError when an ending signal waits, so that the change is rolled back.
   static void StopIfEnding();
 
  private:
   struct SignalsHeld;
   std::filesystem::path dir_;
+  bool known_whole_;  // before the store and the journal: taken as the change begins
   std::unique_ptr<SignalsHeld> held_;  // released after the change is rolled back or done
   std::unique_ptr<Store> store_;
   std::unique_ptr<RollbackJournal> journal_;

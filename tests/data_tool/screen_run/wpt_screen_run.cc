@@ -6,12 +6,14 @@
 //
 // "route" runs route entry's listing of the route K001 NEW, whose NEW is not in
 // the database: the keys type it in, and it is added. The program ends when the
-// keys run out, as the screen then waits for the next.
+// keys run out, as the screen then waits for the next: it closes the files as
+// the quit does (or a signal at a key wait), marking a clean close.
 #include <string>
 
 #include "app/program.h"
 #include "console/scripted_terminal.h"
 #include "route_screens/route_check.h"
+#include "shell/shutdown.h"
 #include "shell/startup.h"
 #include "waypoint_screens/wpt_module.h"
 
@@ -31,6 +33,7 @@ int main(int argc, char** argv) {
       CheckRouteWaypoints({prog, prog.route, prog.plan.LegInputs, prog.routings, prog.wpt}, true);
     }
   } catch (const ScriptExhausted&) {
+    CloseWptFilesCleanly(prog);
     return 0;
   }
   return 1;  // the screen ended before its keys
