@@ -1,4 +1,5 @@
 #include "routes/routings_file.h"
+#include "support/table_file_cases.h"
 
 #include <gtest/gtest.h>
 
@@ -148,6 +149,21 @@ TEST(RoutingsFile, DamageIsNamedByLine) {
   EXPECT_EQ(r.problems, (std::vector<std::string>{"line 1: 22 routings is outside 0 to 20",
                                                   "more than 20 routings: the 2 after routing 20 were not loaded"}));
 }
+
+struct RoutingFormat {
+  using Table = StoredRoutings;
+  static constexpr const char* kNoun = "routing";
+  static TableReadReport Parse(const std::string& text, Table& t) { return ParseRoutingFile(text, t); }
+  static std::string Format(Table& t) { return FormatRoutingFile(t); }
+  static int& Count(Table& t) { return t.StoredRoutingCount; }
+  static void Fill(Table& t, int slot) {
+    t.StoredRoutingLen[slot] = 2;
+    t.StoredRoutingWpt[slot][1] = StoredWptText("KPHX");
+    t.StoredRoutingWpt[slot][2] = StoredWptText("KSEZ");
+    t.StoredRoutingAlt[slot][1] = 6500;
+  }
+};
+INSTANTIATE_TYPED_TEST_SUITE_P(Routings, TableFile, RoutingFormat);
 
 }  // namespace
 }  // namespace aero

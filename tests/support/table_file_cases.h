@@ -1,50 +1,26 @@
 // What the three table files (aircraft, weight and balance, stored routings)
 // share: a first line with the count, an empty table as that line alone, and a
-// table of 20 that a longer file fills without writing beyond it.
+// table of 20 that a longer file fills without writing beyond it. Each file's
+// tests instantiate these cases with a format of theirs:
+//
+//   struct F {
+//     using Table = ...;
+//     static constexpr const char* kNoun;           // "record", "routing"
+//     static TableReadReport Parse(const std::string& text, Table& t);
+//     static std::string Format(Table& t);
+//     static int& Count(Table& t);
+//     static void Fill(Table& t, int slot);         // any valid record in `slot`
+//   };
+#pragma once
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
-#include "aircraft/aircraft_file.h"
-#include "fixtures/records.h"
-#include "routes/routings_file.h"
-#include "weightbalance/wb_file.h"
+#include "util/textfile.h"
 
 namespace aero {
-namespace {
-
-struct AircraftFormat {
-  using Table = AircraftTable;
-  static constexpr const char* kNoun = "record";
-  static TableReadReport Parse(const std::string& text, Table& t) { return ParseAircraftFile(text, t); }
-  static std::string Format(Table& t) { return FormatAircraftFile(t); }
-  static int& Count(Table& t) { return t.AircraftCount; }
-  static void Fill(Table& t, int slot) { t[slot] = fixtures::SkyhawkProfile(); }
-};
-
-struct WbFormat {
-  using Table = WbTable;
-  static constexpr const char* kNoun = "record";
-  static TableReadReport Parse(const std::string& text, Table& t) { return ParseWbFile(text, t); }
-  static std::string Format(Table& t) { return FormatWbFile(t); }
-  static int& Count(Table& t) { return t.WbCount; }
-  static void Fill(Table& t, int slot) { t[slot] = fixtures::SkyhawkSheet(); }
-};
-
-struct RoutingFormat {
-  using Table = StoredRoutings;
-  static constexpr const char* kNoun = "routing";
-  static TableReadReport Parse(const std::string& text, Table& t) { return ParseRoutingFile(text, t); }
-  static std::string Format(Table& t) { return FormatRoutingFile(t); }
-  static int& Count(Table& t) { return t.StoredRoutingCount; }
-  static void Fill(Table& t, int slot) {
-    t.StoredRoutingLen[slot] = 2;
-    t.StoredRoutingWpt[slot][1] = StoredWptText("KPHX");
-    t.StoredRoutingWpt[slot][2] = StoredWptText("KSEZ");
-    t.StoredRoutingAlt[slot][1] = 6500;
-  }
-};
 
 template <typename F>
 struct TableFile : ::testing::Test {
@@ -60,10 +36,9 @@ struct TableFile : ::testing::Test {
   }
 };
 
-using Formats = ::testing::Types<AircraftFormat, WbFormat, RoutingFormat>;
-TYPED_TEST_SUITE(TableFile, Formats);
+TYPED_TEST_SUITE_P(TableFile);
 
-TYPED_TEST(TableFile, EmptyTableIsTheSingleLineZero) {
+TYPED_TEST_P(TableFile, EmptyTableIsTheSingleLineZero) {
   auto table = std::make_unique<typename TypeParam::Table>();
   EXPECT_EQ(TypeParam::Format(*table), "0\r\n");
   TypeParam::Fill(*table, 1);
@@ -73,7 +48,7 @@ TYPED_TEST(TableFile, EmptyTableIsTheSingleLineZero) {
   EXPECT_TRUE(report.problems.empty());
 }
 
-TYPED_TEST(TableFile, TwentyLoadAndMoreStopAtTheCapacity) {
+TYPED_TEST_P(TableFile, TwentyLoadAndMoreStopAtTheCapacity) {
   const struct {
     int in_file;
     int loaded;
@@ -100,5 +75,6 @@ TYPED_TEST(TableFile, TwentyLoadAndMoreStopAtTheCapacity) {
   }
 }
 
-}  // namespace
+REGISTER_TYPED_TEST_SUITE_P(TableFile, EmptyTableIsTheSingleLineZero, TwentyLoadAndMoreStopAtTheCapacity);
+
 }  // namespace aero
