@@ -32,23 +32,23 @@ TEST_F(RouteEntryTest, FieldRulesGiveTheRoute) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    prog.route = Route{};
+    run.route = Route{};
     term.Feed(c.keys);
     EnterRoute(Work(), /*new_routing=*/false);
     EXPECT_EQ(term.keys_left(), 0u);
     EXPECT_EQ(Ids(), c.ids);
-    EXPECT_FALSE(prog.route.KeepRoute);
+    EXPECT_FALSE(run.route.KeepRoute);
   }
 }
 
 TEST_F(RouteEntryTest, FirstFieldLeftWithEscOrEmptyAbandonsThePlan) {
   for (const char* keys : {"{Esc}", "\r", "A\rB\r\ry{Esc}"}) {
     SCOPED_TRACE(keys);
-    prog.route = Route{};
+    run.route = Route{};
     term.Feed(keys);
     EnterRoute(Work(), /*new_routing=*/false);
     EXPECT_EQ(term.keys_left(), 0u);
-    EXPECT_TRUE(prog.route.points.empty());
+    EXPECT_TRUE(run.route.points.empty());
   }
 }
 
@@ -95,16 +95,16 @@ TEST_F(RouteEntryTest, RecallOfAStoredRouting) {
   EnterRoute(Work(), /*new_routing=*/true);
   EXPECT_EQ(term.keys_left(), 0u);
   EXPECT_EQ(Ids(), (std::vector<std::string>{"P32", "KGCN"}));
-  EXPECT_TRUE(prog.route.RouteFromStore);
-  EXPECT_EQ(prog.plan.LegInputs[0].LegAltitude, 8500);
-  EXPECT_EQ(prog.plan.LegInputs[1].LegAltitude, 9000);
+  EXPECT_TRUE(run.route.RouteFromStore);
+  EXPECT_EQ(run.legs[0].LegAltitude, 8500);
+  EXPECT_EQ(run.legs[1].LegAltitude, 9000);
   EXPECT_TRUE(SawText(12, 6, "P32-KGCN"));
 
   // The next new routing forgets the recall; 0 cancels and starts afresh.
   term.Feed("A\r/\r\rX\rY\r\rn");
   EnterRoute(Work(), /*new_routing=*/true);
   EXPECT_EQ(term.keys_left(), 0u);
-  EXPECT_FALSE(prog.route.RouteFromStore);
+  EXPECT_FALSE(run.route.RouteFromStore);
   EXPECT_EQ(Ids(), (std::vector<std::string>{"X", "Y"}));
 }
 
@@ -116,12 +116,12 @@ TEST_F(RouteEntryTest, EmptyStoreOnSlashSaysSo) {
 }
 
 TEST_F(RouteEntryTest, KeepRouteOffersTheIdsOnce) {
-  SetRouteIds(prog.route, {"KPHX", "KSEZ"});
-  prog.route.KeepRoute = true;
+  SetRouteIds(run.route, {"KPHX", "KSEZ"});
+  run.route.KeepRoute = true;
   term.Feed("\r\r\rn");
   EnterRoute(Work(), /*new_routing=*/false);
   EXPECT_EQ(Ids(), (std::vector<std::string>{"KPHX", "KSEZ"}));
-  EXPECT_FALSE(prog.route.KeepRoute);
+  EXPECT_FALSE(run.route.KeepRoute);
 }
 
 TEST_F(RouteEntryTest, StarShowsTheListAndEmptiesFromThatField) {

@@ -16,6 +16,7 @@
 #include "shell/shutdown.h"
 #include "shell/startup.h"
 #include "store/store_fixture.h"
+#include "support/data_dir.h"
 #include "support/session.h"
 #include "waypoints/install_kill.h"
 #include "waypoints/wpt_change.h"
