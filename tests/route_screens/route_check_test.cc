@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "console/colors.h"
+#include "route_screens/route_entry.h"
 #include "route_screens/route_fixture.h"
 #include "support/screen_expect.h"
 
@@ -128,8 +129,11 @@ TEST_F(RouteCheckTest, EscAtTheKeyPromptGoesBackToRoutingAndRunsTheListingAgain)
   EXPECT_EQ(term.keys_left(), 0u);
   ASSERT_EQ(run.route.points.size(), 3u);
   EXPECT_EQ(run.route.points[2].RouteName, "KFLG Airport");
-  EXPECT_FALSE(run.route.KeepRoute);
   EXPECT_EQ(seen.back().TextAt(1, 1, 80).find("Waypoint Listing") != std::string::npos, true);
+  // Nothing of the way back outlives the check: the next Routing screen starts empty.
+  term.Feed("\r");
+  EnterRoute(Work(), /*new_routing=*/false);
+  EXPECT_TRUE(run.route.points.empty());
 }
 
 TEST_F(RouteCheckTest, EscInTheNameFieldThenEscOnRoutingAbandons) {

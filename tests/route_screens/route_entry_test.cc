@@ -37,7 +37,6 @@ TEST_F(RouteEntryTest, FieldRulesGiveTheRoute) {
     EnterRoute(Work(), /*new_routing=*/false);
     EXPECT_EQ(term.keys_left(), 0u);
     EXPECT_EQ(Ids(), c.ids);
-    EXPECT_FALSE(run.route.KeepRoute);
   }
 }
 
@@ -115,13 +114,16 @@ TEST_F(RouteEntryTest, EmptyStoreOnSlashSaysSo) {
   EXPECT_TRUE(SawText(26, 12, "FLIGHT PLAN DATABASE IS EMPTY"));
 }
 
-TEST_F(RouteEntryTest, KeepRouteOffersTheIdsOnce) {
+TEST_F(RouteEntryTest, TheRouteIdsAreOfferedOnlyWhenAsked) {
   SetRouteIds(run.route, {"KPHX", "KSEZ"});
-  run.route.KeepRoute = true;
   term.Feed("\r\r\rn");
-  EnterRoute(Work(), /*new_routing=*/false);
+  EnterRoute(Work(), /*new_routing=*/false, RoutingStart::kWithRouteIds);
   EXPECT_EQ(Ids(), (std::vector<std::string>{"KPHX", "KSEZ"}));
-  EXPECT_FALSE(run.route.KeepRoute);
+  // Started again without asking, the fields are empty: Enter in the first abandons.
+  term.Feed("\r");
+  EnterRoute(Work(), /*new_routing=*/false);
+  EXPECT_EQ(term.keys_left(), 0u);
+  EXPECT_TRUE(run.route.points.empty());
 }
 
 TEST_F(RouteEntryTest, StarShowsTheListAndEmptiesFromThatField) {
