@@ -6,7 +6,7 @@ only headers of its own target or of the targets its line names, and a line may
 name only targets above it. A program, a benchmark or a fuzzer may include what
 the targets it links reach. The tests of a layer, in tests/ and the layer's name,
 may include what that layer reaches, a "test" line's files what its targets
-reach besides; a header of tests/ or fuzz/ that a test includes counts as the headers it
+reach besides (targets below their layer, or what a program links); a header of tests/ or fuzz/ that a test includes counts as the headers it
 includes in turn (tests/support, tests/fixtures). Prints every include that breaks the order and exits
 1, or exits 0 when there is none.
 
@@ -119,6 +119,22 @@ def main():
         for use in uses:
             if use not in seen:
                 problems.append(f"layers.txt:{number}: {name} uses {use}, which is no layer")
+
+    # A "test" line lets its files reach beside or below their folder's layer,
+    # never above it: it names only layers listed above that one, or what a
+    # program links (the tests that run the whole program).
+    order = {name: n for n, (name, _, _, _) in enumerate(libraries)}
+    whole_program = {use for name, _, uses, _ in programs if name.startswith("program ") for use in uses}
+    for name, files, uses, number in programs:
+        if not name.startswith("test "):
+            continue
+        for pattern in files:
+            folder = pattern.split("/")[1] if pattern.count("/") >= 2 else None
+            for use in uses:
+                if use in whole_program or (folder in order and order.get(use, len(order)) < order[folder]):
+                    continue
+                problems.append(f"layers.txt:{number}: {name} lets {pattern} reach {use}, "
+                                f"which is not below {folder}")
 
     def closure(target):
         """The targets a program reaches through the libraries it links."""
