@@ -55,15 +55,16 @@ bool RecallRouting(const RouteWork& work) {
   Console& con = work.session.con;
   const StoredRoutings& table = work.routings;
   ListRoutings(con, table);
-  if (table.StoredRoutingCount == 0) return false;
+  if (table.routings.empty()) return false;
   con.ShowFooter("Which flight plan number?  (Press ENTER to cancel) ");
   int number = 0;
-  ReadIntField(con, 66, 25, 2, number, 0, table.StoredRoutingCount);
+  ReadIntField(con, 66, 25, 2, number, 0, table.StoredRoutingCount());
   if (number == 0) return false;
+  const StoredRouting& routing = table.routings.at(static_cast<std::size_t>(number - 1));
   Route& route = work.route;
-  SetRouteIds(route, RoutingIds(table, number));
+  SetRouteIds(route, RoutingIds(routing));
   for (std::size_t k = 0; k < route.points.size(); ++k) {
-    work.legs[k].LegAltitude = table.StoredRoutingAlt[number][k + 1];
+    work.legs[k].LegAltitude = routing.points[k].StoredRoutingAlt;
   }
   route.RouteFromStore = true;
   return true;

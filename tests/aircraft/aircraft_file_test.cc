@@ -120,8 +120,11 @@ struct AircraftFormat {
   static constexpr const char* kNoun = "record";
   static TableReadReport Parse(const std::string& text, Table& t) { return ParseAircraftFile(text, t); }
   static std::string Format(Table& t) { return FormatAircraftFile(t); }
-  static int& Count(Table& t) { return t.AircraftCount; }
-  static void Fill(Table& t, int slot) { t[slot] = fixtures::SkyhawkProfile(); }
+  static int Count(const Table& t) { return t.AircraftCount; }
+  static void Fill(Table& t, int n) {
+    for (int slot = 1; slot <= n; ++slot) t[slot] = fixtures::SkyhawkProfile();
+    t.AircraftCount = n;
+  }
 };
 INSTANTIATE_TYPED_TEST_SUITE_P(Aircraft, TableFile, AircraftFormat);
 

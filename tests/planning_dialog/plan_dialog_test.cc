@@ -374,8 +374,8 @@ TEST(PlanDialog, TheRoutingsMenuComesBackToTheOptionsEvenAfterAnEsc) {
   d.Run(kFirstPlan + "8" "x" + "3" "{Esc}" + "9" + "6" "x" "x" "9");
   ASSERT_EQ(d.at_options().size(), 3u);
   for (const AtOptions& at : d.at_options()) ExpectTrip(at, {&d.at_options()[0]}, "around the routings menu");
-  ASSERT_EQ(d.prog().routings.StoredRoutingCount, 1);
-  EXPECT_EQ(RoutingIds(d.prog().routings, 1), (std::vector<std::string>{"KPHX", "KSEZ", "KFLG"}));
+  ASSERT_EQ(d.prog().routings.StoredRoutingCount(), 1);
+  EXPECT_EQ(RoutingIds(d.prog().routings.routings.at(0)), (std::vector<std::string>{"KPHX", "KSEZ", "KFLG"}));
 }
 
 TEST(PlanDialog, ARecalledRoutingKeepsItsLaterAltitudesWhileWindsAreCopied) {

@@ -77,11 +77,9 @@ struct RouteScreenTest : ::testing::Test {
   // Routing p of the table from its IDs, every leg at `alt`.
   void StoreTableRouting(const std::vector<std::string>& ids, double alt = 4500) {
     StoredRoutings& t = run.routings;
-    const int p = ++t.StoredRoutingCount;
-    t.StoredRoutingLen[p] = static_cast<int>(ids.size());
+    StoredRouting& routing = t.routings.emplace_back();
     for (std::size_t k = 0; k < ids.size(); ++k) {
-      t.StoredRoutingWpt[p][k + 1] = StoredWptText(ids[k]);
-      t.StoredRoutingAlt[p][k + 1] = alt + 500.0 * static_cast<double>(k);
+      routing.points.push_back({StoredWptText(ids[k]), alt + 500.0 * static_cast<double>(k)});
     }
   }
   const ScreenBuffer& Screen() const { return run.con; }

@@ -12,7 +12,7 @@ TEST(LoadRoutingFile, AFileLargerThanAnyTableIsDamageLeftUntouched) {
   testing::ExpectAFileLargerThanAnyTableIsDamageLeftUntouched("FPDATA.ASB", [](Session& session) {
     StoredRoutings table;
     LoadRoutingFile(session, table);
-    return table.StoredRoutingCount;
+    return table.StoredRoutingCount();
   });
 }
 

@@ -67,14 +67,14 @@ TEST_F(RoutingsMenuTest, DuplicatesAreTheSameIdsInTheSameOrder) {
   SetRoute({"A", "B", "C"});
   RecordScreens();
   Open("k2k9");  // stored as 3; the second store finds it whatever the altitudes
-  EXPECT_EQ(run.routings.StoredRoutingCount, 3);
-  EXPECT_EQ(RoutingIds(run.routings, 3), (std::vector<std::string>{"A", "B", "C"}));
+  EXPECT_EQ(run.routings.StoredRoutingCount(), 3);
+  EXPECT_EQ(RoutingIds(run.routings.routings.at(3 - 1)), (std::vector<std::string>{"A", "B", "C"}));
   EXPECT_TRUE(SawText(25, 12, "Flight plan is already stored."));
 
   run.legs[0].LegAltitude = 12000;
   seen.clear();
   Open("k9");
-  EXPECT_EQ(run.routings.StoredRoutingCount, 3);
+  EXPECT_EQ(run.routings.StoredRoutingCount(), 3);
   EXPECT_TRUE(SawText(25, 12, "Flight plan is already stored."));
 }
 
@@ -102,7 +102,7 @@ TEST_F(RoutingsMenuTest, TwentyFirstRoutingIsRefused) {
   SetRoute({"KPHX", "KSEZ"});
   RecordScreens();
   Open("\r9");
-  EXPECT_EQ(run.routings.StoredRoutingCount, kMaxStoredRoutings);
+  EXPECT_EQ(run.routings.StoredRoutingCount(), kMaxStoredRoutings);
   EXPECT_EQ(File(), before);
   EXPECT_TRUE(SawText(27, 12, "FLIGHT PLAN DATABASE IS FULL"));
   EXPECT_EQ(term.tones().front().hz, 200);  // the two-tone beep
@@ -110,7 +110,7 @@ TEST_F(RoutingsMenuTest, TwentyFirstRoutingIsRefused) {
 
 TEST_F(RoutingsMenuTest, NoRouteIsNotStored) {
   Open("9");
-  EXPECT_EQ(run.routings.StoredRoutingCount, 0);
+  EXPECT_EQ(run.routings.StoredRoutingCount(), 0);
   EXPECT_FALSE(std::filesystem::exists(dir / kRoutingFileName));
 }
 
@@ -121,7 +121,7 @@ TEST_F(RoutingsMenuTest, IdWithABlankIsNotStored) {
     SetRoute({"KPHX", id, "KSEZ"});
     RecordScreens();
     Open("k9");
-    EXPECT_EQ(run.routings.StoredRoutingCount, 0);
+    EXPECT_EQ(run.routings.StoredRoutingCount(), 0);
     EXPECT_FALSE(std::filesystem::exists(dir / kRoutingFileName));
     EXPECT_TRUE(SawText(16, 12, "Waypoint IDs with blanks cannot be stored."));
   }
@@ -149,8 +149,8 @@ TEST_F(RoutingsMenuTest, DeleteTwoOfThreeAndTheSaveQuestion) {
   RecordScreens();
   // Esc at "Which routing?" changes nothing; then routing 2 deleted, leave with 9, no save.
   Open("k3{Esc}32\ryn9x");
-  EXPECT_EQ(run.routings.StoredRoutingCount, 2);
-  EXPECT_EQ(RoutingIds(run.routings, 2), (std::vector<std::string>{"E", "F"}));
+  EXPECT_EQ(run.routings.StoredRoutingCount(), 2);
+  EXPECT_EQ(RoutingIds(run.routings.routings.at(2 - 1)), (std::vector<std::string>{"E", "F"}));
   EXPECT_TRUE(SawText(33, 15, "Record deleted."));
   EXPECT_TRUE(SawText(18, 12, "         Records have been deleted."));
   EXPECT_TRUE(SawText(12, 12, "C-D"));
@@ -160,7 +160,7 @@ TEST_F(RoutingsMenuTest, DeleteTwoOfThreeAndTheSaveQuestion) {
   // Back by item 8 without another module in between: still asked; S saves.
   Open("k9s");
   EXPECT_EQ(File(), FormatRoutingFile(run.routings));
-  EXPECT_EQ(run.routings.StoredRoutingCount, 2);
+  EXPECT_EQ(run.routings.StoredRoutingCount(), 2);
   EXPECT_FALSE(run.DataChanged);
 }
 
@@ -171,7 +171,7 @@ TEST_F(RoutingsMenuTest, RetainedRecordAndAnotherModuleForgetsTheChange) {
   RecordScreens();
   Open("k31\rn9");
   EXPECT_TRUE(SawText(32, 15, "Record retained."));
-  EXPECT_EQ(run.routings.StoredRoutingCount, 2);
+  EXPECT_EQ(run.routings.StoredRoutingCount(), 2);
 
   Open("k31\ryn9x");
   EXPECT_TRUE(run.DataChanged);
@@ -191,7 +191,7 @@ TEST_F(RoutingsMenuTest, SaveThatCannotBeWrittenKeepsFileAndTable) {
   Open("kk9x");  // the failure box, the listing, then leaving without saving
   EXPECT_TRUE(SawText(6, 9, "The stored routings could not be saved..."));
   EXPECT_EQ(File(), before);
-  EXPECT_EQ(run.routings.StoredRoutingCount, 2);
+  EXPECT_EQ(run.routings.StoredRoutingCount(), 2);
   EXPECT_TRUE(run.DataChanged);
   EXPECT_TRUE(SawText(18, 12, "    A stored routing was not written."));
 
@@ -200,7 +200,7 @@ TEST_F(RoutingsMenuTest, SaveThatCannotBeWrittenKeepsFileAndTable) {
   Open("k9s");
   StoredRoutings back;
   EXPECT_TRUE(ParseRoutingFile(File(), back).problems.empty());
-  EXPECT_EQ(back.StoredRoutingCount, 2);
+  EXPECT_EQ(back.StoredRoutingCount(), 2);
   EXPECT_FALSE(run.DataChanged);
 }
 
@@ -228,7 +228,7 @@ TEST_F(RoutingsMenuTest, LoaderReportsMissingAndDamagedFiles) {
   term.Feed("k");
   LoadRoutingFile(run, run.routings);
   EXPECT_FALSE(run.FileMissing);
-  EXPECT_EQ(run.routings.StoredRoutingCount, 1);
+  EXPECT_EQ(run.routings.StoredRoutingCount(), 1);
   EXPECT_TRUE(SawText(6, 9, "FPDATA.ASB is damaged..."));
   EXPECT_EQ(File(), damaged);
 }

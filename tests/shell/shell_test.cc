@@ -348,7 +348,7 @@ TEST_F(ShellTest, AChangeCutShortIsUndoneAtStartWithANotice) {
   EXPECT_EQ(notice[0].TextAt(34, 1, 11), "PLEASE NOTE");
   EXPECT_EQ(MainMenuCount(), 1);
   EXPECT_FALSE(std::filesystem::exists(dir / kWptJournalName));
-  EXPECT_EQ(session->prog->routings.StoredRoutingCount, 0) << "the routings as they were before the change";
+  EXPECT_EQ(session->prog->routings.StoredRoutingCount(), 0) << "the routings as they were before the change";
   Store store(dir);
   WaypointFiles wpt;
   OpenWaypointFiles(store, wpt, dir);

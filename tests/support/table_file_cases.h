@@ -8,8 +8,8 @@
 //     static constexpr const char* kNoun;           // "record", "routing"
 //     static TableReadReport Parse(const std::string& text, Table& t);
 //     static std::string Format(Table& t);
-//     static int& Count(Table& t);
-//     static void Fill(Table& t, int slot);         // any valid record in `slot`
+//     static int Count(const Table& t);             // the records it holds
+//     static void Fill(Table& t, int n);            // n copies of any valid record
 //   };
 #pragma once
 
@@ -28,7 +28,6 @@ struct TableFile : ::testing::Test {
   static std::string FileOf(int n) {
     auto one = std::make_unique<typename F::Table>();
     F::Fill(*one, 1);
-    F::Count(*one) = 1;
     const std::string record = F::Format(*one).substr(3);  // after "1\r\n"
     std::string file = std::to_string(n) + "\r\n";
     for (int i = 0; i < n; ++i) file += record;
@@ -41,8 +40,7 @@ TYPED_TEST_SUITE_P(TableFile);
 TYPED_TEST_P(TableFile, EmptyTableIsTheSingleLineZero) {
   auto table = std::make_unique<typename TypeParam::Table>();
   EXPECT_EQ(TypeParam::Format(*table), "0\r\n");
-  TypeParam::Fill(*table, 1);
-  TypeParam::Count(*table) = 5;
+  TypeParam::Fill(*table, 5);
   const TableReadReport report = TypeParam::Parse("0\r\n", *table);
   EXPECT_EQ(TypeParam::Count(*table), 0) << "the table is emptied before the file is read";
   EXPECT_TRUE(report.problems.empty());

@@ -118,8 +118,11 @@ struct WbFormat {
   static constexpr const char* kNoun = "record";
   static TableReadReport Parse(const std::string& text, Table& t) { return ParseWbFile(text, t); }
   static std::string Format(Table& t) { return FormatWbFile(t); }
-  static int& Count(Table& t) { return t.WbCount; }
-  static void Fill(Table& t, int slot) { t[slot] = fixtures::SkyhawkSheet(); }
+  static int Count(const Table& t) { return t.WbCount; }
+  static void Fill(Table& t, int n) {
+    for (int slot = 1; slot <= n; ++slot) t[slot] = fixtures::SkyhawkSheet();
+    t.WbCount = n;
+  }
 };
 INSTANTIATE_TYPED_TEST_SUITE_P(Wb, TableFile, WbFormat);
 
