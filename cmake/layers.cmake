@@ -3,9 +3,9 @@
 # order of the file is the order of the layers (scripts/check_layers.py holds the
 # includes to the same file). A "bench" or "fuzz" line gives AERO_LINKS_<name>,
 # the libraries that benchmark or fuzzer links, to bench/ and fuzz/. The test
-# folders are those of the layers (tests/<layer>) and of the "test" lines:
+# folders are those of the layers (tests/<layer>) and of the "test" and "run" lines:
 # AERO_TEST_FOLDERS names them and AERO_TEST_LINKS_<folder> is what each folder's
-# program links, its layer's library and the targets of the "test" lines of its files.
+# program links, its layer's library and the targets of those lines of its files.
 
 # Splits a line of layers.txt into its name, its files and the targets it uses.
 macro(aero_split_layer_line line)
@@ -20,8 +20,8 @@ macro(aero_split_layer_line line)
   separate_arguments(uses UNIX_COMMAND "${right}")
 endmacro()
 
-# A "test LABEL FILES | targets" line: the folder of each of its files (tests/<folder>/...)
-# links the targets besides its layer's library.
+# A "test LABEL FILES | targets" or "run LABEL FILES | targets" line: the folder of
+# each of its files (tests/<folder>/...) links the targets besides its layer's library.
 macro(aero_add_test_line)
   list(REMOVE_AT left 0 1)
   foreach(pattern IN LISTS left)
@@ -68,7 +68,7 @@ function(aero_read_layers layers_file)
   foreach(line IN LISTS lines)
     aero_split_layer_line("${line}")
     list(GET left 0 first)
-    if(first MATCHES "^(program|bench|fuzz|test)$")
+    if(first MATCHES "^(program|bench|fuzz|test|run)$")
       continue()
     endif()
     set(name ${first})
@@ -109,11 +109,11 @@ function(aero_read_layers layers_file)
   foreach(line IN LISTS lines)
     aero_split_layer_line("${line}")
     list(GET left 0 first)
-    if(NOT first MATCHES "^(program|bench|fuzz|test)$")
+    if(NOT first MATCHES "^(program|bench|fuzz|test|run)$")
       continue()
     endif()
     list(GET left 1 name)
-    if(first STREQUAL "test")
+    if(first STREQUAL "test" OR first STREQUAL "run")
       aero_add_test_line()
       continue()
     endif()

@@ -31,11 +31,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const auto table = std::make_unique<aero::StoredRoutings>();
   const aero::tools::RouteImportPlan plan =
       aero::tools::PlanRouteImport({file}, stored, *table, aero::tools::WaypointOrigins{}, model, 2026.975);
-  if (plan.table->StoredRoutingCount > aero::kMaxStoredRoutings) std::abort();
-  for (int p = 1; p <= plan.table->StoredRoutingCount; ++p) {
-    const int len = plan.table->StoredRoutingLen[p];
+  if (plan.table->StoredRoutingCount() > aero::kMaxStoredRoutings) std::abort();
+  for (const aero::StoredRouting& routing : plan.table->routings) {
+    const std::size_t len = routing.points.size();
     if (len < aero::kMinRoutingPoints || len > aero::kMaxRoutePoints) std::abort();
-    for (const std::string& id : aero::RoutingIds(*plan.table, p)) {
+    for (const std::string& id : aero::RoutingIds(routing)) {
       if (!aero::tools::IdentProblem(id).empty()) std::abort();
     }
   }

@@ -6,7 +6,7 @@ only headers of its own target or of the targets its line names, and a line may
 name only targets above it. A program, a benchmark or a fuzzer may include what
 the targets it links reach. The tests of a layer, in tests/ and the layer's name,
 may include what that layer reaches, a "test" line's files what its targets
-reach besides; a header of tests/ or fuzz/ that a test includes counts as the headers it
+(below their layer) reach besides, a "run" line's what the program links; a header of tests/ or fuzz/ that a test includes counts as the headers it
 includes in turn (tests/support, tests/fixtures). Prints every include that breaks the order and exits
 1, or exits 0 when there is none.
 
@@ -22,7 +22,10 @@ INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 
 # Lines of executables that are no library: a program (one main file) and the
 # benchmarks and fuzzers (their files, the first one the main file).
-EXECUTABLES = ("program", "bench", "fuzz", "test")
+EXECUTABLES = ("program", "bench", "fuzz", "test", "run")
+# Lines of tests that reach more than their folder's layer: "test" beside or
+# below it, "run" the whole program.
+TEST_LINES = ("test ", "run ")
 
 
 def read_layers(path):
@@ -56,7 +59,7 @@ def owner(rel, libraries, programs):
 
 def test_owner(rel, programs):
     for name, files, _, _ in programs:
-        if name.startswith("test ") and any(fnmatch.fnmatchcase(rel, p) for p in files):
+        if name.startswith(TEST_LINES) and any(fnmatch.fnmatchcase(rel, p) for p in files):
             return name
     return None
 
@@ -121,6 +124,21 @@ def main():
                 problems.append(f"layers.txt:{number}: {name} uses {use}, which is no layer")
 
     own_files = {name: set(files) for name, files, _, _ in programs}
+    # A "test" line lets its files reach beside or below their folder's layer,
+    # never above it: it names only layers listed above that one. A "run" line's
+    # tests run the whole program: it names only what a program links.
+    order = {name: n for n, (name, _, _, _) in enumerate(libraries)}
+    whole_program = {use for name, _, uses, _ in programs if name.startswith("program ") for use in uses}
+    for name, files, uses, number in programs:
+        for pattern in files if name.startswith(TEST_LINES) else ():
+            folder = pattern.split("/")[1] if pattern.count("/") >= 2 else None
+            for use in uses:
+                if name.startswith("run "):
+                    if use not in whole_program:
+                        problems.append(f"layers.txt:{number}: {name} links {use}, which no program links")
+                elif folder not in order or order.get(use, len(order)) >= order[folder]:
+                    problems.append(f"layers.txt:{number}: {name} lets {pattern} reach {use}, "
+                                    f"which is not below {folder}")
 
     def closure(target):
         """The targets a program reaches through the libraries it links."""

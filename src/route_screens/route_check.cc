@@ -192,8 +192,7 @@ bool ListAndCheck(const RouteWork& work) {
 
 void CheckRouteWaypoints(const RouteWork& work, bool new_routing) {
   while (!ListAndCheck(work)) {
-    work.route.KeepRoute = true;
-    EnterRoute(work, new_routing);
+    EnterRoute(work, new_routing, RoutingStart::kWithRouteIds);
     if (work.route.points.empty()) return;  // abandoned there
   }
 }

@@ -9,8 +9,7 @@ namespace aero {
 // Requires the route's points with their IDs (as EnterRoute leaves them).
 // Returns in one of two ways:
 //  - the route checked: every point has all its fields set from the database,
-//    every missing waypoint has been added to it (data file and both indexes),
-//    route.KeepRoute is false.
+//    every missing waypoint has been added to it (data file and both indexes).
 //  - the plan abandoned: the pilot went back to the Routing screen (Esc at the
 //    key prompt or in a new waypoint's name field) and left it there with Esc or
 //    an empty first field; route.points is then empty and the caller goes back

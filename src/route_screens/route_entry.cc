@@ -55,15 +55,16 @@ bool RecallRouting(const RouteWork& work) {
   Console& con = work.session.con;
   const StoredRoutings& table = work.routings;
   ListRoutings(con, table);
-  if (table.StoredRoutingCount == 0) return false;
+  if (table.routings.empty()) return false;
   con.ShowFooter("Which flight plan number?  (Press ENTER to cancel) ");
   int number = 0;
-  ReadIntField(con, 66, 25, 2, number, 0, table.StoredRoutingCount);
+  ReadIntField(con, 66, 25, 2, number, 0, table.StoredRoutingCount());
   if (number == 0) return false;
+  const StoredRouting& routing = table.routings.at(static_cast<std::size_t>(number - 1));
   Route& route = work.route;
-  SetRouteIds(route, RoutingIds(table, number));
+  SetRouteIds(route, RoutingIds(routing));
   for (std::size_t k = 0; k < route.points.size(); ++k) {
-    work.legs[k].LegAltitude = table.StoredRoutingAlt[number][k + 1];
+    work.legs[k].LegAltitude = routing.points[k].StoredRoutingAlt;
   }
   route.RouteFromStore = true;
   return true;
@@ -73,8 +74,8 @@ bool RecallRouting(const RouteWork& work) {
 // until the pilot accepts a route: only then do they become the route's points.
 class RouteEntry {
  public:
-  RouteEntry(const RouteWork& work, bool new_routing)
-      : work_(work), con_(work.session.con), route_(work.route), new_routing_(new_routing) {}
+  RouteEntry(const RouteWork& work, bool new_routing, RoutingStart start)
+      : work_(work), con_(work.session.con), route_(work.route), new_routing_(new_routing), start_(start) {}
 
   void Run() {
     Step step = Step::kStart;
@@ -95,13 +96,12 @@ class RouteEntry {
   // The fields start with the route's IDs when they are to be kept, else empty.
   Step Start() {
     ids_ = {};
-    if (route_.KeepRoute) {
+    if (start_ == RoutingStart::kWithRouteIds) {
       const std::vector<std::string> kept = RouteIds(route_);
       std::copy_n(kept.begin(), std::min(kept.size(), ids_.size()), ids_.begin());
     } else if (new_routing_) {
       route_.RouteFromStore = false;
     }
-    route_.KeepRoute = false;
     f_ = 0;
     return Step::kDraw;
   }
@@ -169,6 +169,7 @@ class RouteEntry {
   Console& con_;
   Route& route_;
   const bool new_routing_;
+  const RoutingStart start_;
   RouteFields ids_{};
   int f_ = 0;      // the field being typed
   int count_ = 0;  // the points of the route typed so far
@@ -176,6 +177,8 @@ class RouteEntry {
 
 }  // namespace
 
-void EnterRoute(const RouteWork& work, bool new_routing) { RouteEntry(work, new_routing).Run(); }
+void EnterRoute(const RouteWork& work, bool new_routing, RoutingStart start) {
+  RouteEntry(work, new_routing, start).Run();
+}
 
 }  // namespace aero

@@ -7,15 +7,18 @@
 
 namespace aero {
 
-// The Routing screen. Clears route.KeepRoute on entry; when it was set, the
-// fields start with the route's IDs, otherwise empty (and, for a new routing,
-// route.RouteFromStore is cleared). Returns in one of two ways:
+// How the Routing screen's fields start: empty, or with the route's IDs when the
+// pilot comes back from the Waypoint Listing to change the route just typed.
+enum class RoutingStart { kEmpty, kWithRouteIds };
+
+// The Routing screen. Its fields start as `start` says (for a new routing
+// started empty, route.RouteFromStore is cleared). Returns in one of two ways:
 //  - a route accepted: route.points are its 2 to 13 points, in order. A recalled
 //    routing also sets route.RouteFromStore and the altitude of work.legs[k] for
 //    each point k.
 //  - the plan abandoned (first field left with Esc or empty): route.points is
 //    empty; the caller goes back to the main menu.
 // Only the IDs are set here; CheckRouteWaypoints fills the rest of each point.
-void EnterRoute(const RouteWork& work, bool new_routing);
+void EnterRoute(const RouteWork& work, bool new_routing, RoutingStart start = RoutingStart::kEmpty);
 
 }  // namespace aero

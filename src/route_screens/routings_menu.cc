@@ -23,16 +23,12 @@ void ListHeading(Console& con, int row) {
 }
 
 void ListRows(Console& con, const StoredRoutings& table) {
-  for (int p = 1; p <= table.StoredRoutingCount; ++p) {
-    con.WriteIntAt(6, p + 4, kYellow, 2, p);
+  for (int number = 1; number <= table.StoredRoutingCount(); ++number) {
+    con.WriteIntAt(6, number + 4, kYellow, 2, number);
     con.SetForeground(kWhite);
-    con.MoveCursor(kListCol, p + 4);
-    con.ConsoleWrite(RoutingText(RoutingIds(table, p), kListWidth));
+    con.MoveCursor(kListCol, number + 4);
+    con.ConsoleWrite(RoutingText(RoutingIds(table.routings[static_cast<std::size_t>(number - 1)]), kListWidth));
   }
-}
-
-bool SameRouting(const StoredRoutings& table, int p, const Route& route) {
-  return RoutingIds(table, p) == RouteIds(route);
 }
 
 // The table written after a change; a failure leaves the change in memory, to be
@@ -77,7 +73,7 @@ std::string RoutingText(const std::vector<std::string>& ids, std::size_t width) 
 
 void ListRoutings(Console& con, const StoredRoutings& table) {
   con.ShowTitle("Flight Plan Listing");
-  if (table.StoredRoutingCount == 0) {
+  if (table.routings.empty()) {
     con.DrawBox(20, 11, 60, 13);
     con.WriteAt(26, 12, kWhite, "FLIGHT PLAN DATABASE IS EMPTY");
     con.PromptForKey("Press any key for menu ");
@@ -124,7 +120,7 @@ void RoutingsMenu(const RouteWork& work) {
         return;
       default:
         ListRoutings(con, work.routings);
-        if (work.routings.StoredRoutingCount > 0) con.PromptForKey("Press any key to continue.... ");
+        if (!work.routings.routings.empty()) con.PromptForKey("Press any key to continue.... ");
         break;
     }
   }
@@ -134,7 +130,7 @@ void StoreRouting(const RouteWork& work) {
   Console& con = work.session.con;
   StoredRoutings& table = work.routings;
   const Route& route = work.route;
-  if (table.StoredRoutingCount >= kMaxStoredRoutings) {
+  if (table.StoredRoutingCount() >= kMaxStoredRoutings) {
     con.TwoToneBeep();
     con.ClearWindow();
     con.SetForeground(kCyan);
@@ -145,8 +141,8 @@ void StoreRouting(const RouteWork& work) {
     con.PromptForKey("Press ENTER for menu ");
     return;
   }
-  for (int p = 1; p <= table.StoredRoutingCount; ++p) {
-    if (!SameRouting(table, p, route)) continue;
+  for (const StoredRouting& stored : table.routings) {
+    if (RoutingIds(stored) != RouteIds(route)) continue;
     con.ClearWindow();
     con.DrawBox(23, 11, 56, 13);
     con.WriteAt(25, 12, kWhite, "Flight plan is already stored.");
@@ -169,13 +165,11 @@ void StoreRouting(const RouteWork& work) {
     con.PressAnyKey();
     return;
   }
-  const int p = table.StoredRoutingCount + 1;
-  table.StoredRoutingLen[p] = count;
+  StoredRouting routing;
   for (int k = 0; k < count; ++k) {
-    table.StoredRoutingWpt[p][k + 1] = StoredWptText(route.points[k].RouteId);
-    table.StoredRoutingAlt[p][k + 1] = work.legs[k].LegAltitude;
+    routing.points.push_back({StoredWptText(route.points[k].RouteId), work.legs[k].LegAltitude});
   }
-  table.StoredRoutingCount = p;
+  table.routings.push_back(std::move(routing));
   table.StoreNotWritten = true;
   WriteTable(work);
   ListRoutings(con, table);
@@ -191,7 +185,7 @@ void DeleteRouting(const RouteWork& work) {
     ListRows(con, table);
     con.ShowFooter("Which routing?");
     int number = 0;
-    ReadIntField(con, 48, 25, 2, number, 0, table.StoredRoutingCount);
+    ReadIntField(con, 48, 25, 2, number, 0, table.StoredRoutingCount());
     if (number == 0) return;
 
     con.ClearWindow();
@@ -201,18 +195,14 @@ void DeleteRouting(const RouteWork& work) {
     con.WriteIntAt(6, 12, kYellow, 2, number);
     con.SetForeground(kWhite);
     con.MoveCursor(kListCol, 12);
-    con.ConsoleWrite(RoutingText(RoutingIds(table, number), kConfirmWidth));
+    const auto chosen = table.routings.begin() + (number - 1);
+    con.ConsoleWrite(RoutingText(RoutingIds(*chosen), kConfirmWidth));
     if (!IsYes(con.PromptForKey("Delete this record (Y/N)?  N"))) {
       con.WriteAt(32, 15, kWhite, "Record retained.");
       con.Pause(1500);
       return;
     }
-    for (int p = number; p < table.StoredRoutingCount; ++p) {
-      table.StoredRoutingLen[p] = table.StoredRoutingLen[p + 1];
-      table.StoredRoutingWpt[p] = table.StoredRoutingWpt[p + 1];
-      table.StoredRoutingAlt[p] = table.StoredRoutingAlt[p + 1];
-    }
-    --table.StoredRoutingCount;
+    table.routings.erase(chosen);
     con.WriteAt(33, 15, kWhite, "Record deleted.");
     work.session.DataChanged = true;
     if (!IsYes(con.PromptForKey("Delete another record (Y/N)?  N"))) return;

@@ -31,7 +31,6 @@ double Longitude(const RoutePoint& point);
 struct Route {
   // 2 to kMaxRoutePoints once a route is entered, none when it was abandoned.
   std::vector<RoutePoint> points;
-  bool KeepRoute = false;       // keep the IDs typed when route entry starts again
   bool RouteFromStore = false;  // recalled from a stored routing with its altitudes
 };
 

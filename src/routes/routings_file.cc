@@ -11,12 +11,6 @@ namespace {
 constexpr int kAltWidth = 6;
 constexpr long kIntLo = -32768, kIntHi = 32767;  // the counts are 16-bit integers
 
-struct RoutingRead {
-  int len = 0;
-  std::array<std::string, kMaxRoutePoints + 1> wpt{};
-  std::array<double, kMaxRoutePoints + 1> alt{};
-};
-
 // Reads one waypoint line; "" when valid, else the problem.
 std::string ReadPointLine(TextReader& in, std::string& wpt, double& alt) {
   std::string text = in.ReadChars(kStoredWptWidth);
@@ -46,11 +40,9 @@ std::string StoredWptText(const std::string& id) {
 
 std::string StoredWptId(const std::string& text) { return text.substr(0, text.find(' ')); }
 
-std::vector<std::string> RoutingIds(const StoredRoutings& table, int p) {
+std::vector<std::string> RoutingIds(const StoredRouting& routing) {
   std::vector<std::string> ids;
-  if (p < 1 || p > kMaxStoredRoutings) return ids;
-  const int len = std::clamp(table.StoredRoutingLen[p], 0, kMaxRoutePoints);
-  for (int k = 1; k <= len; ++k) ids.push_back(StoredWptId(table.StoredRoutingWpt[p][k]));
+  for (const StoredPoint& point : routing.points) ids.push_back(StoredWptId(point.StoredRoutingWpt));
   return ids;
 }
 
@@ -61,6 +53,7 @@ std::vector<std::string> RoutingIds(const StoredRoutings& table, int p) {
 TableReadReport ParseRoutingFile(std::string content, StoredRoutings& table) {
   TextReader in(std::move(content));
   TableReadReport report;
+  table.routings.clear();
   long count = 0;
   const ReadStatus count_status = in.ReadInt(count, kIntLo, kIntHi);
   if (count_status != ReadStatus::kOk) {
@@ -90,8 +83,7 @@ TableReadReport ParseRoutingFile(std::string content, StoredRoutings& table) {
       problem = "line " + std::to_string(len_line) + ": a routing of " + std::to_string(len) +
                 " waypoints (2 to 13 are possible)";
     }
-    RoutingRead routing;
-    routing.len = static_cast<int>(len);
+    StoredRouting routing;
     int lines_read = 0;
     for (long k = 1; k <= len && !in.AtEnd() && !in.OnlyBlankLinesLeft(); ++k) {
       ++lines_read;
@@ -101,14 +93,12 @@ TableReadReport ParseRoutingFile(std::string content, StoredRoutings& table) {
         problem = "line " + std::to_string(line) + ": the file ends inside this line";
       }
       if (problem.empty()) {
-        std::string wpt;
-        double alt = 0;
-        std::string bad = ReadPointLine(in, wpt, alt);
+        StoredPoint point;
+        std::string bad = ReadPointLine(in, point.StoredRoutingWpt, point.StoredRoutingAlt);
         if (!bad.empty()) {
           problem = "line " + std::to_string(line) + ": " + bad;
         } else {
-          routing.wpt[k] = wpt;
-          routing.alt[k] = alt;
+          routing.points.push_back(std::move(point));
         }
       }
       in.SkipLine();
@@ -125,10 +115,8 @@ TableReadReport ParseRoutingFile(std::string content, StoredRoutings& table) {
       ++beyond_capacity;
       continue;
     }
-    const int p = ++report.records;
-    table.StoredRoutingLen[p] = routing.len;
-    table.StoredRoutingWpt[p] = routing.wpt;
-    table.StoredRoutingAlt[p] = routing.alt;
+    ++report.records;
+    table.routings.push_back(std::move(routing));
   }
 
   if (beyond_capacity > 0) {
@@ -140,20 +128,20 @@ TableReadReport ParseRoutingFile(std::string content, StoredRoutings& table) {
     report.problems.push_back("line 1 gives " + std::to_string(count) + " routings, the file holds " +
                               std::to_string(found));
   }
-  table.StoredRoutingCount = report.records;
   return report;
 }
 
 std::string FormatRoutingFile(const StoredRoutings& table) {
   TextWriter out;
-  const int count = std::clamp(table.StoredRoutingCount, 0, kMaxStoredRoutings);
+  const std::size_t count = std::min<std::size_t>(table.routings.size(), kMaxStoredRoutings);
   out.Line(std::to_string(count));
-  for (int p = 1; p <= count; ++p) {
-    const int len = std::clamp(table.StoredRoutingLen[p], 0, kMaxRoutePoints);
+  for (std::size_t p = 0; p < count; ++p) {
+    const std::vector<StoredPoint>& points = table.routings[p].points;
+    const std::size_t len = std::min<std::size_t>(points.size(), kMaxRoutePoints);
     out.Line(std::to_string(len));
-    for (int k = 1; k <= len; ++k) {
-      out.Line(PadRight(table.StoredRoutingWpt[p][k], kStoredWptWidth) +
-               FormatFixed(table.StoredRoutingAlt[p][k], kAltWidth, 0));
+    for (std::size_t k = 0; k < len; ++k) {
+      out.Line(PadRight(points[k].StoredRoutingWpt, kStoredWptWidth) +
+               FormatFixed(points[k].StoredRoutingAlt, kAltWidth, 0));
     }
   }
   return out.Content();

@@ -267,7 +267,6 @@ void Main(Program& prog) {
   prog.store.StoreFatalHandler = [&prog](const StoreFatalError& error) { ShowStoreFatalError(prog, error); };
   prog.plan.SelectedAircraft = 0;
   prog.plan.FuelLoad = 0;
-  prog.route.KeepRoute = false;
   prog.DataChanged = false;
 
   ShowTitleAndLoad(prog);

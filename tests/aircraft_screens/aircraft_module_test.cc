@@ -9,9 +9,9 @@
 #include <unistd.h>
 
 #include "aircraft/aircraft_file.h"
+#include "aircraft_screens/aircraft_run.h"
 #include "console/scripted_terminal.h"
-#include "app/program.h"
-#include "fixtures/records.h"
+#include "fixtures/aircraft_records.h"
 #include "support/null_device.h"
 #include "support/temp_dir.h"
 #include "util/format.h"
@@ -24,9 +24,9 @@ namespace fs = std::filesystem;
 struct AircraftModuleFixture : ::testing::Test {
   void Start(const std::string& keys, int profiles = 0) {
     term = std::make_unique<ScriptedTerminal>(keys);
-    prog = std::make_unique<Program>(*term, dir.path());
-    for (int i = 1; i <= profiles; ++i) prog->aircraft[i] = fixtures::ArrowProfile("TYPE " + std::to_string(i), "  N");
-    prog->aircraft.AircraftCount = profiles;
+    run = std::make_unique<testing::AircraftRun>(*term, dir.path());
+    for (int i = 1; i <= profiles; ++i) run->aircraft[i] = fixtures::ArrowProfile("TYPE " + std::to_string(i), "  N");
+    run->aircraft.AircraftCount = profiles;
     term->on_key_wait = [this](const ScreenBuffer& s) { screens.push_back(s); };
   }
   // The first screen that waited for a key with `text` somewhere on `row` (on any
@@ -40,12 +40,12 @@ struct AircraftModuleFixture : ::testing::Test {
     return nullptr;
   }
   void Run() {
-    EnterAircraftModule(*prog, prog->aircraft);
+    EnterAircraftModule(*run, run->aircraft);
     EXPECT_EQ(term->keys_left(), 0u);
   }
   testing::TempDir dir;
   std::unique_ptr<ScriptedTerminal> term;
-  std::unique_ptr<Program> prog;
+  std::unique_ptr<testing::AircraftRun> run;
   std::vector<ScreenBuffer> screens;
 };
 
@@ -58,13 +58,13 @@ TEST_F(AircraftModuleFixture, AddingOnAnEmptyTableAndSavingOnLeaving) {
         "n"      // Any changes (Y/N)
         "9" "s");
   Run();
-  const AircraftTable& t = prog->aircraft;
+  const AircraftTable& t = run->aircraft;
   ASSERT_EQ(t.AircraftCount, 2);
   EXPECT_EQ(t[1].TurboCharge, "  Y");
   EXPECT_EQ(t[2].TurboCharge, "  N");
   EXPECT_EQ(t[1].ClimbRate, 770);
   EXPECT_DOUBLE_EQ(t[2].FiftyFootDistance, 1625);
-  EXPECT_FALSE(prog->DataChanged);
+  EXPECT_FALSE(run->DataChanged);
 
   const ScreenBuffer* first = Find(25, "Enter sealevel rate of climb");
   ASSERT_NE(first, nullptr);
@@ -82,8 +82,8 @@ TEST_F(AircraftModuleFixture, AddingOnAnEmptyTableAndSavingOnLeaving) {
 TEST_F(AircraftModuleFixture, DuplicateNameIsCautionedButKept) {
   Start(std::string("2") + "TYPE 1\r" "\r\r\r\r\r\r\r\r\r\r" "\r" "n" "9" "x", 1);
   Run();
-  ASSERT_EQ(prog->aircraft.AircraftCount, 2);
-  EXPECT_EQ(TrimRight(prog->aircraft[2].Name), "TYPE 1");
+  ASSERT_EQ(run->aircraft.AircraftCount, 2);
+  EXPECT_EQ(TrimRight(run->aircraft[2].Name), "TYPE 1");
   const ScreenBuffer* caution = Find(24, "CAUTION - Aircraft 2 and 1 have duplicate names.");
   ASSERT_NE(caution, nullptr);
   EXPECT_EQ(caution->AttrAt(14, 24), 14 + 128);
@@ -107,11 +107,11 @@ TEST_F(AircraftModuleFixture, ChangingWithEnterOnEveryFieldKeepsTheProfile) {
             + "y" + "1\r" + "y"    // change profile 1
             + "\r" + "\r\r\r\r\r\r\r\r\r\r" + "n" + "9" + "x",
         1);
-  prog->aircraft[1] = fixtures::ArrowProfile("CITATION", "  J");
-  const AircraftProfile before = prog->aircraft[1];
+  run->aircraft[1] = fixtures::ArrowProfile("CITATION", "  J");
+  const AircraftProfile before = run->aircraft[1];
   Run();
-  fixtures::ExpectSameProfile(prog->aircraft[1], before);
-  EXPECT_TRUE(prog->DataChanged);  // the change counts even though nothing differs
+  fixtures::ExpectSameProfile(run->aircraft[1], before);
+  EXPECT_TRUE(run->DataChanged);  // the change counts even though nothing differs
   EXPECT_FALSE(fs::exists(dir / "ACFTDATA.ASB"));  // "x" at the save question keeps it in memory
   const ScreenBuffer* change = Find(1, "Change Aircraft Data");
   ASSERT_NE(change, nullptr);
@@ -120,10 +120,10 @@ TEST_F(AircraftModuleFixture, ChangingWithEnterOnEveryFieldKeepsTheProfile) {
 
 TEST_F(AircraftModuleFixture, DeletingTheMiddleProfileMovesTheLastDown) {
   Start(std::string("3") + "2\r" + "y" + "n" + "9" + "x", 3);
-  const AircraftProfile third = prog->aircraft[3];
+  const AircraftProfile third = run->aircraft[3];
   Run();
-  ASSERT_EQ(prog->aircraft.AircraftCount, 2);
-  fixtures::ExpectSameProfile(prog->aircraft[2], third);
+  ASSERT_EQ(run->aircraft.AircraftCount, 2);
+  fixtures::ExpectSameProfile(run->aircraft[2], third);
   const ScreenBuffer* done = Find(25, "Delete another record (Y/N)?  N");
   ASSERT_NE(done, nullptr);
   EXPECT_EQ(done->TextAt(26, 12, 26), "Aircraft TYPE 2 is deleted");
@@ -132,12 +132,12 @@ TEST_F(AircraftModuleFixture, DeletingTheMiddleProfileMovesTheLastDown) {
 TEST_F(AircraftModuleFixture, FullTableRefusesAnAddition) {
   Start(std::string("2") + "x" + "n" + "9", 20);
   Run();
-  EXPECT_EQ(prog->aircraft.AircraftCount, 20);
+  EXPECT_EQ(run->aircraft.AircraftCount, 20);
   const ScreenBuffer* full = Find(12, "Sorry.... but the database is full.");
   ASSERT_NE(full, nullptr);
   EXPECT_EQ(full->TextAt(17, 14, 50), "Old data must be deleted before new data is added.");
   EXPECT_NE(Find(25, "Any changes (Y/N)  N"), nullptr);
-  EXPECT_FALSE(prog->DataChanged);
+  EXPECT_FALSE(run->DataChanged);
 }
 
 TEST_F(AircraftModuleFixture, EnterAtTheMenuShowsTheListing) {
@@ -159,8 +159,8 @@ TEST_F(AircraftModuleFixture, FailedSaveOnLeavingKeepsTheChangesAndAsksAgain) {
             + "9" + "x",                       // the question again; leave unsaved
         1);
   Run();
-  EXPECT_EQ(prog->aircraft.AircraftCount, 0);
-  EXPECT_TRUE(prog->DataChanged);
+  EXPECT_EQ(run->aircraft.AircraftCount, 0);
+  EXPECT_TRUE(run->DataChanged);
   EXPECT_NE(Find(0, "The aircraft data could not be saved..."), nullptr);
   int questions = 0;
   for (const ScreenBuffer& s : screens) questions += s.RowText(13).find("Press 'S' to save the changed file,") != std::string::npos;
@@ -188,8 +188,8 @@ TEST_F(AircraftModuleFixture, SavingToAFifoOrADeviceWritesThroughIt) {
   for (int i = 0; i < 50; ++i) keys += std::string("9") + "s" + "x";
   Start(keys, 1);
   term->on_key_wait = [](const ScreenBuffer&) { ::usleep(20000); };
-  EnterAircraftModule(*prog, prog->aircraft);  // ends with the save that found the reader
-  EXPECT_FALSE(prog->DataChanged);
+  EnterAircraftModule(*run, run->aircraft);  // ends with the save that found the reader
+  EXPECT_FALSE(run->DataChanged);
   ::waitpid(reader, nullptr, 0);
   std::string received;
   ASSERT_TRUE(ReadWholeFile(dir / "received", received));
@@ -203,7 +203,7 @@ TEST_F(AircraftModuleFixture, SavingToAFifoOrADeviceWritesThroughIt) {
   screens.clear();
   Start(std::string("3") + "1\r" + "y" + "n" + "9" + "s", 1);
   Run();
-  EXPECT_FALSE(prog->DataChanged);
+  EXPECT_FALSE(run->DataChanged);
   EXPECT_EQ(fs::read_symlink(file), device);
   EXPECT_EQ(fs::status(device).type(), fs::file_type::character);
   EXPECT_FALSE(fs::exists(dir / "ACFTDATA.ASB.BAK"));

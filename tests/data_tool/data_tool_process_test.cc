@@ -254,9 +254,8 @@ TEST(DataToolProcess, GpxIsValidAgainstTheGpx11Schema) {
   auto table = std::make_unique<StoredRoutings>();
   const std::vector<std::vector<std::string>> routings = {{"KPHX", "PXR", "KSEZ", "KFLG"}, {"KLAS", "BOWSU", "KPHX"}};
   for (const auto& ids : routings) {
-    const int p = ++table->StoredRoutingCount;
-    table->StoredRoutingLen[p] = static_cast<int>(ids.size());
-    for (std::size_t k = 0; k < ids.size(); ++k) table->StoredRoutingWpt[p][k + 1] = StoredWptText(ids[k]);
+    StoredRouting& routing = table->routings.emplace_back();
+    for (const std::string& id : ids) routing.points.push_back({StoredWptText(id), 0});
   }
   std::ofstream(dir / "db" / kRoutingFileName, std::ios::binary) << FormatRoutingFile(*table);
 

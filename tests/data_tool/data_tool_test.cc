@@ -818,12 +818,8 @@ TEST(DataToolExport, WaypointsRoundTripRecordByRecord) {
 void StoreRoutings(const fs::path& dir, const std::vector<std::vector<std::string>>& routings) {
   auto table = std::make_unique<StoredRoutings>();
   for (const auto& ids : routings) {
-    const int p = ++table->StoredRoutingCount;
-    table->StoredRoutingLen[p] = static_cast<int>(ids.size());
-    for (std::size_t k = 0; k < ids.size(); ++k) {
-      table->StoredRoutingWpt[p][k + 1] = StoredWptText(ids[k]);
-      table->StoredRoutingAlt[p][k + 1] = 6500;
-    }
+    StoredRouting& routing = table->routings.emplace_back();
+    for (const std::string& id : ids) routing.points.push_back({StoredWptText(id), 6500});
   }
   WriteText(dir / kRoutingFileName, FormatRoutingFile(*table));
 }

@@ -417,10 +417,7 @@ void MakeKillFixture(const fs::path& dir) {
                                           (dir.parent_path() / "first.csv").string(), "--date", "2026.5"});
   ASSERT_EQ(run.code, 0) << run.err;
   StoredRoutings table;
-  table.StoredRoutingCount = 1;
-  table.StoredRoutingLen[1] = 2;
-  table.StoredRoutingWpt[1][1] = StoredWptText("K001");
-  table.StoredRoutingWpt[1][2] = StoredWptText("K002");
+  table.routings.push_back({{{StoredWptText("K001"), 0}, {StoredWptText("K002"), 0}}});
   std::ofstream(dir / kRoutingFileName, std::ios::binary) << FormatRoutingFile(table);
 }
 

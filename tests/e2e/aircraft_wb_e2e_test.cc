@@ -7,6 +7,7 @@
 #include <string>
 
 #include "e2e/tmux_session.h"
+#include "support/data_dir.h"
 #include "support/session.h"
 #include "support/temp_dir.h"
 #include "util/textfile.h"

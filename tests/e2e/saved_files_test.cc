@@ -9,7 +9,8 @@
 #include "aircraft_screens/aircraft_load.h"
 #include "app/program.h"
 #include "console/scripted_terminal.h"
-#include "fixtures/records.h"
+#include "fixtures/aircraft_records.h"
+#include "fixtures/wb_records.h"
 #include "route_screens/routings_load.h"
 #include "support/temp_dir.h"
 #include "util/textfile.h"
@@ -93,14 +94,7 @@ TEST(CutTableFiles, RoutingsFileLessItsLastThreeBytes) {
     ScriptedTerminal term;
     Program prog(term, dir.path());
     StoredRoutings& table = prog.routings;
-    table.StoredRoutingCount = 2;
-    for (int p = 1; p <= 2; ++p) {
-      table.StoredRoutingLen[p] = 2;
-      table.StoredRoutingWpt[p][1] = "KPHX  ";
-      table.StoredRoutingWpt[p][2] = "KSEZ  ";
-      table.StoredRoutingAlt[p][1] = 6500;
-      table.StoredRoutingAlt[p][2] = 4500;
-    }
+    table.routings.assign(2, {{{"KPHX  ", 6500}, {"KSEZ  ", 4500}}});
     ASSERT_TRUE(SaveRoutingFile(prog, table));
   }
   const fs::path file = dir / "FPDATA.ASB";
@@ -111,7 +105,7 @@ TEST(CutTableFiles, RoutingsFileLessItsLastThreeBytes) {
   Program prog(term, dir.path());
   LoadRoutingFile(prog, prog.routings);
   EXPECT_NE(ScreenText(term.screen()).find("FPDATA.ASB is damaged..."), std::string::npos) << ScreenText(term.screen());
-  EXPECT_EQ(prog.routings.StoredRoutingCount, 1);
+  EXPECT_EQ(prog.routings.StoredRoutingCount(), 1);
   EXPECT_EQ(FileText(file), cut);
 }
 

@@ -15,6 +15,7 @@
 #include "store/coding.h"
 #include "store/keyindex.h"
 #include "support/lock_holder_process.h"
+#include "support/data_dir.h"
 #include "support/session.h"
 #include "support/temp_dir.h"
 #include "util/fd.h"

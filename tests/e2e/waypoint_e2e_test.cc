@@ -11,6 +11,7 @@
 #include "e2e/tmux_session.h"
 #include "store/recfile.h"
 #include "store/store.h"
+#include "support/data_dir.h"
 #include "support/session.h"
 #include "support/temp_dir.h"
 #include "waypoints/wpt_check.h"

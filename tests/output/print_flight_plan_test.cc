@@ -14,9 +14,9 @@
 #include "console/colors.h"
 #include "console/scripted_terminal.h"
 #include "console/session.h"
-#include "print/print_files.h"
 #include "output/print_plans.h"
 #include "output/print_support.h"
+#include "support/refusing_printer.h"
 #include "support/screen_expect.h"
 #include "support/temp_dir.h"
 
@@ -240,13 +240,12 @@ TEST(PrintFlightPlan, HemisphericLegsGoSevenToALineWhenTheyFit) {
 
 TEST(PrintFlightPlan, AJobThatCannotBeKeptIsShownInRedAndTheDialogReturns) {
   Printing run("n ");
-  std::ofstream(run.dir / "prints") << "in the way";
-  run.session.printer = std::make_unique<FilePrinter>(run.dir.path());
+  const std::string failed = "PRINTING FAILED: the PLAN job was not kept.";
+  const std::string why = "Cannot make the folder prints: a file of that name is in the way";
+  run.session.printer = std::make_unique<testing::RefusingPrinter>(std::vector<std::string>{failed, why});
   PlanOnPaper t = testing::TwoPointPlan();
   Print(run, t);
   const ScreenBuffer& screen = run.term.screen();
-  const std::string failed = "PRINTING FAILED: the PLAN job was not kept.";
-  const std::string why = "Cannot make the folder prints: a file of that name is in the way";
   testing::ExpectTextAt(screen, static_cast<int>((80 - why.size()) / 2), 16, failed, kLightRed);
   testing::ExpectTextAt(screen, static_cast<int>((80 - why.size()) / 2), 17, why, kLightRed);
   EXPECT_EQ(run.term.keys_left(), 0u) << "the pilot's key ends the screen";

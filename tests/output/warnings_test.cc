@@ -1,4 +1,3 @@
-#include "app/program.h"
 #include "output/warnings.h"
 
 #include <gtest/gtest.h>
@@ -6,7 +5,6 @@
 #include "console/scripted_terminal.h"
 #include "output/print_plans.h"
 #include "support/screen_expect.h"
-#include "support/temp_dir.h"
 
 namespace aero {
 namespace {
@@ -16,7 +14,7 @@ constexpr int kCyan = 11, kYellow = 14, kLightRed = 12, kLightGreen = 10, kBlink
 // The warnings screen over a route of single-letter waypoints whose legs all fly
 // 090 magnetic at 3500 ft (no hemispheric violation) with two hours of reserve.
 struct Warnings {
-  explicit Warnings(int points = 3) : term(""), prog(term, dir.path()) {
+  explicit Warnings(int points = 3) : term(""), con(term) {
     Route& r = t.route;
     r.points.resize(static_cast<std::size_t>(points));
     for (int k = 0; k < points; ++k) r.points[k].RouteId = std::string(1, static_cast<char>('A' + k));
@@ -36,21 +34,20 @@ struct Warnings {
   void Show() {
     testing::Finish(t);
     t.plan.WindsAlert = t.plan.WindsAlert || winds_alert;
-    ShowWarningsAndTotals(prog.con, t.plan, t.trip);
+    ShowWarningsAndTotals(con, t.plan, t.trip);
   }
   std::string Text(int col, int row, std::size_t length) const {
-    return prog.con.TextAt(col, row, static_cast<int>(length));
+    return con.TextAt(col, row, static_cast<int>(length));
   }
   void Expect(int col, int row, const std::string& text, int attr) const {
-    testing::ExpectTextAt(prog.con, col, row, text, attr);
+    testing::ExpectTextAt(con, col, row, text, attr);
   }
   // A box drawn by DrawBox has its top-left corner there.
   bool BoxCornerAt(int col, int row) const {
-    return prog.con.At(col, row).ch == 218 && prog.con.AttrAt(col, row) == kCyan;
+    return con.At(col, row).ch == 218 && con.AttrAt(col, row) == kCyan;
   }
-  testing::TempDir dir;
   ScriptedTerminal term;
-  Program prog;
+  Console con;
   testing::PlanOnPaper t;
   bool winds_alert = false;  // raised whatever the winds set by hand
 };
@@ -62,7 +59,7 @@ TEST(ShowWarningsAndTotals, WithoutAlertsOnlyTheTripTotalsInYellow) {
   w.t.trip.TripFuelUsed = 17.25;
   w.Show();
   w.Expect(24, 1, "Warning Messages and Trip Totals", kYellow);
-  for (int row = 2; row <= 17; ++row) EXPECT_EQ(w.prog.con.RowText(row), std::string(80, ' ')) << row;
+  for (int row = 2; row <= 17; ++row) EXPECT_EQ(w.con.RowText(row), std::string(80, ' ')) << row;
   EXPECT_FALSE(w.t.plan.AltitudeAlert);
   EXPECT_TRUE(w.BoxCornerAt(20, 18));
   EXPECT_FALSE(w.BoxCornerAt(1, 18));
@@ -113,7 +110,7 @@ TEST(ShowWarningsAndTotals, FuelBoxByReserve) {
     w.t.plan.Endurance = c.endurance;
     w.Show();
     EXPECT_TRUE(w.BoxCornerAt(6, 3)) << c.endurance;
-    EXPECT_EQ(w.prog.con.At(74, 6).ch, 217) << c.endurance;
+    EXPECT_EQ(w.con.At(74, 6).ch, 217) << c.endurance;
     w.Expect(33, 3, c.title, c.title_attr);
     w.Expect(c.col3, 4, c.line3, kLightRed);
     w.Expect(c.col4, 5, c.line4, kLightRed);
@@ -121,7 +118,7 @@ TEST(ShowWarningsAndTotals, FuelBoxByReserve) {
   Warnings none;
   none.t.plan.Endurance = 0.75;
   none.Show();
-  EXPECT_EQ(none.prog.con.RowText(3), std::string(80, ' '));
+  EXPECT_EQ(none.con.RowText(3), std::string(80, ' '));
 }
 
 TEST(ShowWarningsAndTotals, OxygenBoxStacksBelowTheFuelBox) {
@@ -132,7 +129,7 @@ TEST(ShowWarningsAndTotals, OxygenBoxStacksBelowTheFuelBox) {
     w.Show();
     const int top = fuel ? 8 : 7;
     EXPECT_TRUE(w.BoxCornerAt(6, top)) << fuel;
-    EXPECT_EQ(w.prog.con.At(74, top + 3).ch, 217) << fuel;
+    EXPECT_EQ(w.con.At(74, top + 3).ch, 217) << fuel;
     w.Expect(32, top, " OXYGEN CAUTION ", kLightGreen);
     w.Expect(28, top + 1, "Check oxygen requirements", kLightGreen);
     w.Expect(13, top + 2, "Some or all of your flight is at 12,500 feet or higher.", kLightGreen);
@@ -148,7 +145,7 @@ TEST(ShowWarningsAndTotals, HemisphericViolationsListedInOrder) {
   w.Show();
   EXPECT_TRUE(w.t.plan.AltitudeAlert);
   EXPECT_TRUE(w.BoxCornerAt(1, 13));
-  EXPECT_EQ(w.prog.con.At(80, 16).ch, 217);
+  EXPECT_EQ(w.con.At(80, 16).ch, 217);
   w.Expect(20, 13, " HEMISPHERIC CRUISING ALTITUDE VIOLATION ", kYellow);
   w.Expect(2, 14, "Possible hemispheric cruising altitude rule violation on the following leg(s):", kYellow);
   w.Expect(2, 15, "A-B, C-D, D-E", kYellow);
@@ -178,9 +175,9 @@ TEST(ShowWarningsAndTotals, LongListWrapsInsideAWiderBox) {
   EXPECT_EQ(row15.find("WPT06-WPT07,"), 65u);
   EXPECT_EQ(row16.substr(0, 11), "WPT07-WPT08");
   EXPECT_NE(row16.find("WPT12-WPT13"), std::string::npos);
-  EXPECT_EQ(w.prog.con.At(1, 16).ch, 179);   // the box's sides go on past the list
-  EXPECT_EQ(w.prog.con.At(80, 16).ch, 179);
-  EXPECT_EQ(w.prog.con.At(80, 17).ch, 217);
+  EXPECT_EQ(w.con.At(1, 16).ch, 179);   // the box's sides go on past the list
+  EXPECT_EQ(w.con.At(80, 16).ch, 179);
+  EXPECT_EQ(w.con.At(80, 17).ch, 217);
 }
 
 TEST(ShowWarningsAndTotals, TextColoursCarryOverFromBoxToBox) {
@@ -245,7 +242,7 @@ TEST(ShowWarningsAndTotals, LegOfNoLengthHasNoCourseToJudge) {
   w.t.plan.legs[0].Status = LegStatus::kZeroLength;
   w.Show();
   EXPECT_FALSE(w.t.plan.AltitudeAlert);
-  EXPECT_EQ(w.prog.con.RowText(13), std::string(80, ' '));
+  EXPECT_EQ(w.con.RowText(13), std::string(80, ' '));
 }
 
 }  // namespace

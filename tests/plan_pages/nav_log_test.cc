@@ -1,9 +1,9 @@
 // The nav log and envelope pages a printed plan adds to its PDF, read back with
 // pdftotext: every row is a wind triangle a pilot's computer gives back, with
-// headings that add up; its rows add up to the plan screen's legs and totals;
-// tops of climb and descent are rows of their own; a figure without its inputs
-// is stars; long alerts wrap within the page; and the page has what a pilot
-// writes in.
+// headings that add up; tops of climb and descent are rows of their own; a
+// figure without its inputs is stars; long alerts wrap within the page; and the
+// page has what a pilot writes in. Its rows against the plan screen's are among
+// the tests of the plan's output.
 #include "plan_pages/nav_log_page.h"
 
 #include <gtest/gtest.h>
@@ -18,12 +18,11 @@
 #include <string>
 #include <vector>
 
-#include "console/scripted_terminal.h"
 #include "fixtures/plans.h"
 #include "support/poppler.h"
-#include "plan_screen/plan_screen.h"
 #include "planning/performance.h"
 #include "planning/plan_text.h"
+#include "plan_pages/nav_log_pdf.h"
 #include "print/pdf.h"
 #include "runways/runway.h"
 #include "support/temp_dir.h"
@@ -33,89 +32,14 @@
 namespace aero {
 namespace {
 
-const DateTime kPrinted{2026, 1, 5, 14, 30, 0};
-
-std::vector<std::string> Words(const std::string& line) {
-  std::istringstream in(line);
-  std::vector<std::string> words;
-  for (std::string w; in >> w;) words.push_back(w);
-  return words;
-}
-
-// The plan's pages alone in a PDF, and their text by layout, page by page.
-struct PagesPdf {
-  explicit PagesPdf(const Plan& plan, const std::optional<RunwaysBrief>& ends = std::nullopt) {
-    std::string bytes, error;
-    EXPECT_TRUE(RenderPdf({}, "PLAN", bytes, error, {PlanPages(plan, kPrinted, ends), {}})) << error;
-    path = dir / "plan.pdf";
-    std::ofstream(path, std::ios::binary) << bytes;
-    text = Poppler("pdftotext -layout '" + path.string() + "' -");
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-  }
-  // The words of every table row whose first word is one of `names`, in order.
-  std::vector<std::vector<std::string>> Rows(const std::vector<std::string>& names) const {
-    std::vector<std::vector<std::string>> rows;
-    for (const std::string& line : lines) {
-      const std::vector<std::string> words = Words(line);
-      if (words.size() < 2) continue;
-      for (const std::string& name : names) {
-        if (words[0] == name) rows.push_back(words);
-      }
-    }
-    return rows;
-  }
-  std::vector<std::string> Row(const std::string& id) const {
-    const auto rows = Rows({id});
-    return rows.empty() ? std::vector<std::string>{} : rows.front();
-  }
-  bool Has(const std::string& s) const { return text.find(s) != std::string::npos; }
-  testing::TempDir dir;
-  std::filesystem::path path;
-  std::string text;
-  std::vector<std::string> lines;
-};
-
-// The columns after the checkpoint (and its frequency), counted from the right:
-// the blank ones a pilot fills in leave no words.
-enum { kAlt, kTc, kWind, kTas, kWca, kTh, kVar, kMh, kDist, kRem, kGs, kEte, kEteAcc, kFuel, kFuelRem, kCount };
-std::vector<std::string> Figures(const std::vector<std::string>& words) {
-  if (words.size() < static_cast<std::size_t>(kCount) + 1) return {};
-  return {words.end() - kCount, words.end()};
-}
-
-std::vector<std::string> RowNames(const Plan& plan) {
-  std::vector<std::string> names = {"TOC", "TOD"};
-  for (const auto& point : plan.points) names.push_back(point.RouteId);
-  return names;
-}
+using namespace testing;  // the nav log read back, of plan_pages/nav_log_pdf.h
 
 constexpr double kRadPerDeg = 3.14159265358979323846 / 180;
 int Compass(int degrees) { return ((degrees % 360) + 359) % 360 + 1; }  // 1 to 360
-int Minutes(const std::string& time) {
-  const std::size_t plus = time.find('+');
-  return std::stoi(time.substr(0, plus)) * 60 + std::stoi(time.substr(plus + 1));
-}
 // "10E" is -10, "10W" 10, "0" 0: west positive, as magnetic = true + west.
 int Variation(const std::string& var) {
   if (var == "0") return 0;
   return std::stoi(var) * (var.back() == 'W' ? 1 : -1);
-}
-
-// Phoenix to Winslow by Prescott, Sedona and Flagstaff in a Skyhawk at 65 %, on a
-// standard day: climbs on the first two legs, a lower last leg, and Sedona to
-// Flagstaff on a true course of 018 in a wind of 262/18.
-Plan SampleRouting(std::optional<std::time_t> departure = std::nullopt) {
-  const auto& tour = fixtures::ArizonaTour();
-  Route route = fixtures::MakeRoute({tour[0], tour[1], tour[6], tour[5], tour[7]});
-  route.points[1].RouteFreq = "118.7";
-  route.points[1].RouteType = "T";
-  FlightPlanState in = fixtures::ReadyPlan(route, fixtures::kSkyhawk, {7500, 0, 0, 40, 65, 500});
-  const double altitudes[] = {7500, 9500, 9500, 8500};
-  const int winds[][2] = {{270, 15}, {300, 22}, {262, 18}, {220, 25}};
-  for (int k = 0; k < 4; ++k) in.LegInputs[k] = {altitudes[k], winds[k][0], winds[k][1]};
-  in.DepartureTime = departure;
-  return ComputePlan(in, route);
 }
 
 // The reference is the textbook wind triangle on the figures as printed, not our
@@ -157,103 +81,6 @@ TEST(NavLog, EveryRowIsAWindTriangleThatAPilotsComputerGivesBack) {
   }
   EXPECT_GE(tops_of_climb, 2);
   EXPECT_EQ(tops_of_descent, 1);
-}
-
-// The leg rows of the plan screen: (column, width) of each figure.
-struct ScreenLeg {
-  std::string crs, wca, alt, dist, gs, wind, ete, fuel;
-};
-ScreenLeg ScreenRow(const ScreenBuffer& s, int i) {
-  const int row = i + 6;
-  auto at = [&](int col, int width) { return Trim(s.TextAt(col, row, width)); };
-  return {at(14, 3), at(20, 4), at(25, 5), at(31, 6), at(39, 4), at(45, 6), at(52, 6), at(75, 5)};
-}
-
-// Each leg's rows (the tops of climb and descent before its checkpoint) add up
-// to the screen's leg; what is flown and left at the end is the screen's totals;
-// a cruise row's MH is within a degree of the screen's course plus WCA.
-TEST(NavLog, TheRowsAddUpToThePlanScreensLegsAndTotals) {
-  const Plan plan = SampleRouting();
-  ScriptedTerminal term;
-  Console con(term);
-  ShowFlightPlan(con, plan);
-  const PagesPdf pdf(plan);
-  const auto rows = pdf.Rows(RowNames(plan));
-  std::size_t n = 1;
-  for (int i = 1; i <= plan.LegCount(); ++i) {
-    const std::string& to = plan.points.at(static_cast<std::size_t>(i)).RouteId;
-    SCOPED_TRACE(to);
-    const ScreenLeg screen = ScreenRow(con, i);
-    double distance = 0, fuel = 0;
-    int minutes = 0, parts = 0;
-    for (; n < rows.size(); ++n) {
-      const std::vector<std::string> f = Figures(rows[n]);
-      distance += std::stod(f[kDist]);
-      fuel += std::stod(f[kFuel]);
-      minutes += Minutes(f[kEte]);
-      ++parts;
-      EXPECT_EQ(f[kAlt], screen.alt);
-      EXPECT_EQ(f[kWind], screen.wind);
-      if (rows[n][0] != to) continue;
-      const int mh = std::stoi(f[kMh]), course = std::stoi(screen.crs) + std::stoi(screen.wca);
-      EXPECT_LE(std::abs((mh - course + 540) % 360 - 180), 1) << "MH " << mh << " against " << course;
-      break;
-    }
-    ASSERT_LT(n++, rows.size()) << "no row for " << to;
-    EXPECT_NEAR(distance, std::stod(screen.dist), 0.05 * parts + 1e-9);
-    EXPECT_NEAR(fuel, std::stod(screen.fuel), 0.05 * parts + 1e-9);
-    EXPECT_LE(std::abs(minutes - Minutes(screen.ete)), parts - 1);
-  }
-  const std::vector<std::string> last = Figures(rows.back());
-  EXPECT_EQ(last[kEteAcc], Trim(con.TextAt(52, plan.LegCount() + 8, 6)));
-  EXPECT_EQ(last[kFuelRem], Trim(con.TextAt(75, plan.LegCount() + 10, 5)));
-  EXPECT_EQ(last[kRem], "0.0");
-  // The departure row: the whole distance and the fuel on board.
-  const std::vector<std::string> departure = pdf.Row("KPHX");
-  ASSERT_GE(departure.size(), 3u);
-  EXPECT_EQ(departure[departure.size() - 2], Trim(con.TextAt(31, plan.LegCount() + 8, 6)));
-  EXPECT_EQ(departure.back(), "40.0");
-  // The frequency of a checkpoint that has one, with its kind under it.
-  for (std::size_t line = 0; line + 1 < pdf.lines.size(); ++line) {
-    const std::vector<std::string> words = Words(pdf.lines[line]);
-    if (words.empty() || words[0] != "KPRC") continue;
-    EXPECT_EQ(words.at(1), "118.7");
-    EXPECT_EQ(Words(pdf.lines[line + 1]), (std::vector<std::string>{"Prescott", "Tower"})) << pdf.lines[line + 1];
-  }
-  EXPECT_TRUE(pdf.Has("density altitude " + Trim(con.TextAt(72, 3, 5)) + " ft")) << pdf.text;
-}
-
-TEST(NavLog, ALegThatCannotBeFlownSaysSoInItsRow) {
-  Route route = fixtures::TourRoute(4);
-  FlightPlanState in = fixtures::ReadyPlan(route);
-  in.LegInputs[1].LegAltitude = 20000;  // above what a Skyhawk's climb reaches
-  const Plan plan = ComputePlan(in, route);
-  ASSERT_EQ(plan.legs[1].Status, LegStatus::kAboveCeiling);
-  ScriptedTerminal term;
-  Console con(term);
-  ShowFlightPlan(con, plan);
-  const PagesPdf pdf(plan);
-  const std::vector<std::string> row = pdf.Row("KIGM");
-  std::string joined;
-  for (const std::string& w : row) joined += w + " ";
-  // Where the screen shows stars, so does the row: no made-up GS, ETE or fuel.
-  EXPECT_EQ(ScreenRow(con, 2).ete, "****");
-  EXPECT_NE(joined.find("*** **** **** ***** *****"), std::string::npos) << joined;
-  // The reason in words, on the row's second line (with the checkpoint's name),
-  // and on no other row.
-  const std::string banner = "CANNOT BE FLOWN: " + LegProblem(plan.legs[1]);
-  int banners = 0;
-  for (const std::string& line : pdf.lines) {
-    if (line.find("CANNOT BE FLOWN") == std::string::npos) continue;
-    ++banners;
-    EXPECT_NE(line.find(banner), std::string::npos) << line;
-    EXPECT_NE(line.find("Kingman"), std::string::npos) << line;
-  }
-  EXPECT_EQ(banners, 1);
-  // The later leg's running totals cannot be known either.
-  const std::vector<std::string> next = pdf.Row("KGCN");
-  ASSERT_GE(next.size(), 2u);
-  EXPECT_EQ(next.back(), Unavailable(5));
 }
 
 // A leg to the pole has no distance: its row shows stars, and so does every

@@ -1,4 +1,3 @@
-#include "app/program.h"
 #include "console/colors.h"
 #include "plan_screen/plan_screen.h"
 
@@ -12,7 +11,6 @@
 #include "planning/plan_text.h"
 #include "planning/totals.h"
 #include "support/screen_expect.h"
-#include "support/temp_dir.h"
 #include "util/format.h"
 
 namespace aero {
@@ -20,26 +18,27 @@ namespace {
 
 constexpr int kCyan = 11, kWhite = 15, kYellow = 14;
 
-// A program around a scripted terminal with a fixture plan of `points` points.
+// The console of a scripted terminal, with a fixture plan of `points` points.
 struct PlanScreen {
   explicit PlanScreen(int points, const char* keys = "", const fixtures::AircraftProfile& a = fixtures::kSkyhawk,
                       const fixtures::FlightInputs& in = {})
-      : term(keys), prog(term, dir.path()) {
-    prog.route = fixtures::TourRoute(points);
-    prog.plan = fixtures::ReadyPlan(prog.route, a, in);
+      : term(keys), con(term) {
+    route = fixtures::TourRoute(points);
+    state = fixtures::ReadyPlan(route, a, in);
   }
   // Computes the plan of the state and shows it.
   void Show() {
-    computed = ComputePlan(prog.plan, prog.route);
-    ShowFlightPlan(prog.con, computed);
+    computed = ComputePlan(state, route);
+    ShowFlightPlan(con, computed);
   }
   const Plan& plan() const { return computed; }
   void Expect(int col, int row, const std::string& text, int attr) const {
-    testing::ExpectTextAt(prog.con, col, row, text, attr);
+    testing::ExpectTextAt(con, col, row, text, attr);
   }
-  testing::TempDir dir;
   ScriptedTerminal term;
-  Program prog;
+  Console con;
+  Route route;
+  FlightPlanState state;
   Plan computed;
 };
 
@@ -83,7 +82,7 @@ TEST(ShowFlightPlan, LegRowTotalsAndRemainingOfTheTwoPointPlan) {
   s.Expect(39, 7, FormatFixed(p.legs[0].LegGroundSpeed, 4, 0), kWhite);
   s.Expect(45, 7, "270/15", kWhite);
   s.Expect(52, 7, FormatPlanTime(p.legs[0].LegEteHours, p.legs[0].LegEteMinutes), kWhite);
-  EXPECT_EQ(s.prog.con.TextAt(58, 7, 9), std::string(9, ' '));  // the ATE column stays empty
+  EXPECT_EQ(s.con.TextAt(58, 7, 9), std::string(9, ' '));  // the ATE column stays empty
   s.Expect(67, 7, FormatFixed((p.legs[0].LegFuel - p.legs[0].LegFixedFuel) / p.legs[0].LegEte, 5, 1), kWhite);
   s.Expect(75, 7, FormatFixed(p.legs[0].LegFuel, 5, 1), kWhite);
 
@@ -108,8 +107,8 @@ TEST(ShowFlightPlan, WindCorrectionTexts) {
   } cases[] = {{165, 15, " 0"}, {75, 20, "+1"}, {270, 15, "-8"}, {360, 0, " 0"}};
   for (const auto& c : cases) {
     PlanScreen s(2);
-    s.prog.plan.LegInputs[0].LegWindDir = c.wind_dir;
-    s.prog.plan.LegInputs[0].LegWindSpeed = c.wind_speed;
+    s.state.LegInputs[0].LegWindDir = c.wind_dir;
+    s.state.LegInputs[0].LegWindSpeed = c.wind_speed;
     s.Show();
     s.Expect(20, 7, c.text, kWhite);
   }
@@ -171,7 +170,7 @@ TEST(ShowFlightPlan, TakeoffBoxOrPageByNumberOfLegs) {
       s.Expect(44, 16, FormatFixed(p.ClimbDistance, 0, 1) + " nm", kWhite);
       s.Expect(20, 18, "Start  500 fpm descent:", kCyan);
       s.Expect(44, 18, FormatFixed(p.DescentDistance, 0, 1) + " nm", kWhite);
-      EXPECT_EQ(s.prog.con.RowText(7), std::string(80, ' '));  // the plan was cleared
+      EXPECT_EQ(s.con.RowText(7), std::string(80, ' '));  // the plan was cleared
     }
   }
 }
@@ -185,8 +184,8 @@ TEST(ShowFlightPlan, TakeoffBoxAndPageNameTheAltimeterSettingTheyWereWorkedFrom)
       SCOPED_TRACE(std::to_string(points) + (report ? " points, report" : " points, none"));
       PlanScreen s(points, points > 10 ? "x" : "");
       if (report) {
-        s.prog.plan.DepartureReport = "METAR KPHX 231353Z";
-        s.prog.plan.DepartureAltimeter = 30.42;  // Phoenix, 1135 ft: pressure altitude 635 ft
+        s.state.DepartureReport = "METAR KPHX 231353Z";
+        s.state.DepartureAltimeter = 30.42;  // Phoenix, 1135 ft: pressure altitude 635 ft
       }
       s.Show();
       if (points <= 10) {
@@ -201,16 +200,16 @@ TEST(ShowFlightPlan, TakeoffBoxAndPageNameTheAltimeterSettingTheyWereWorkedFrom)
         }
         // Between the box's figures on the left and on the right.
         const std::string middle = report ? "Altimeter: 30.42 METAR" : std::string(22, ' ');
-        EXPECT_EQ(s.prog.con.TextAt(34, top, 24), middle + "  ");
-        EXPECT_EQ(s.prog.con.TextAt(34, top + 1, 22), report ? "  Press alt:   635 ft " : std::string(22, ' '));
+        EXPECT_EQ(s.con.TextAt(34, top, 24), middle + "  ");
+        EXPECT_EQ(s.con.TextAt(34, top + 1, 22), report ? "  Press alt:   635 ft " : std::string(22, ' '));
       } else if (report) {
         s.Expect(20, 20, "     Altimeter setting:", kCyan);
         s.Expect(44, 20, "30.42 in, METAR KPHX 231353Z", kWhite);
         s.Expect(20, 22, "     Pressure altitude:", kCyan);
         s.Expect(44, 22, "635 ft, density altitude " + FormatFixed(s.plan().DepartureDensityAlt, 0, 0) + " ft", kWhite);
       } else {
-        EXPECT_EQ(s.prog.con.RowText(20), std::string(80, ' '));
-        EXPECT_EQ(s.prog.con.RowText(22), std::string(80, ' '));
+        EXPECT_EQ(s.con.RowText(20), std::string(80, ' '));
+        EXPECT_EQ(s.con.RowText(22), std::string(80, ' '));
       }
     }
   }
@@ -238,7 +237,7 @@ TEST(ShowFlightPlan, ClimbFiguresNotAvailableInTheBoxAndOnThePage) {
   } cases[] = {{2, 69, 13, 71, 14, "   N/A", "   N/A"}, {11, 44, 12, 44, 16, "Not Avail", "Not Avail"}};
   for (const auto& c : cases) {
     PlanScreen s(c.points, c.points > 10 ? "x" : "");
-    s.prog.plan.LegInputs[0].LegAltitude = 20000;  // above the Skyhawk's ceiling
+    s.state.LegInputs[0].LegAltitude = 20000;  // above the Skyhawk's ceiling
     s.Show();
     ASSERT_FALSE(s.plan().ClimbKnown);
     s.Expect(c.time_col, c.time_row, c.time, kWhite);
@@ -248,10 +247,10 @@ TEST(ShowFlightPlan, ClimbFiguresNotAvailableInTheBoxAndOnThePage) {
 
 TEST(ShowFlightPlan, AircraftWithoutTakeoffFiguresShowsNotAvail) {
   PlanScreen s(2);
-  s.prog.plan.PlanGroundRun = 0;
+  s.state.PlanGroundRun = 0;
   s.Show();
   s.Expect(66, 15, "Not Avail", kWhite);
-  EXPECT_EQ(s.prog.con.TextAt(66, 15, 14), "Not Avail     ") << "no unit after it";
+  EXPECT_EQ(s.con.TextAt(66, 15, 14), "Not Avail     ") << "no unit after it";
 }
 
 // A figure that fills its field keeps a blank from its label and from its unit:
@@ -272,15 +271,15 @@ TEST(ShowFlightPlan, FiguresThatFillTheirFieldKeepABlankEachSide) {
   };
   for (const auto& c : cases) {
     PlanScreen s(2);
-    s.prog.plan.PlanClimbSpeed = c.climb_speed;
-    s.prog.plan.PlanCruiseSpeed = c.cruise_speed;
+    s.state.PlanClimbSpeed = c.climb_speed;
+    s.state.PlanCruiseSpeed = c.cruise_speed;
     s.Show();
     Plan p = s.plan();
     p.DescentDistance = c.descent;
-    s.prog.con.WriteAt(1, 15, 7, std::string(80, ' '));
-    ShowTakeoffBox(s.prog.con, p);
-    EXPECT_EQ(s.prog.con.TextAt(24, 3, static_cast<int>(std::string(c.speeds).size())), c.speeds);
-    EXPECT_EQ(s.prog.con.TextAt(26, 15, 10), c.descent_text);
+    s.con.WriteAt(1, 15, 7, std::string(80, ' '));
+    ShowTakeoffBox(s.con, p);
+    EXPECT_EQ(s.con.TextAt(24, 3, static_cast<int>(std::string(c.speeds).size())), c.speeds);
+    EXPECT_EQ(s.con.TextAt(26, 15, 10), c.descent_text);
     s.Expect(c.nm_col, 15, "nm", kCyan);
   }
 }
@@ -301,7 +300,7 @@ TEST(CheckAlerts, BannersOfRow24) {
   for (const auto& c : cases) {
     PlanScreen s(2);
     s.Show();
-    s.prog.con.WriteAt(1, 24, 7, std::string(80, ' '));
+    s.con.WriteAt(1, 24, 7, std::string(80, ' '));
     Plan q = s.plan();
     q.Endurance = c.endurance;
     for (PlanLeg& leg : q.legs) {
@@ -309,15 +308,15 @@ TEST(CheckAlerts, BannersOfRow24) {
       leg.LegWindSpeed = c.winds ? 30 : 29;
     }
     DecideAlerts(q);
-    CheckAlerts(s.prog.con, q);
+    CheckAlerts(s.con, q);
     if (*c.fuel) {
       s.Expect(32, 24, c.fuel, c.fuel_attr);
     } else {
-      EXPECT_EQ(s.prog.con.TextAt(32, 24, 16), std::string(16, ' ')) << c.endurance;
+      EXPECT_EQ(s.con.TextAt(32, 24, 16), std::string(16, ' ')) << c.endurance;
     }
-    EXPECT_EQ(s.prog.con.TextAt(67, 24, 12), c.oxygen ? "CHECK OXYGEN" : std::string(12, ' '));
+    EXPECT_EQ(s.con.TextAt(67, 24, 12), c.oxygen ? "CHECK OXYGEN" : std::string(12, ' '));
     if (c.oxygen) s.Expect(67, 24, "CHECK OXYGEN", 10);
-    EXPECT_EQ(s.prog.con.TextAt(19, 24, 11), c.winds ? "WINDS ALERT" : std::string(11, ' '));
+    EXPECT_EQ(s.con.TextAt(19, 24, 11), c.winds ? "WINDS ALERT" : std::string(11, ' '));
     if (c.winds) s.Expect(19, 24, "WINDS ALERT", kWhite);
   }
 }
@@ -332,7 +331,7 @@ TEST(CheckAlerts, AltitudeAlertOnTheFirstViolatingLeg) {
     PlanScreen s(2, "", fixtures::kTurboArrow, {c.altitude, 270, 15, 72, 65, 500});
     s.Show();
     EXPECT_EQ(s.plan().AltitudeAlert, c.alert) << c.altitude;
-    EXPECT_EQ(s.prog.con.TextAt(2, 24, 14), c.alert ? "ALTITUDE ALERT" : std::string(14, ' ')) << c.altitude;
+    EXPECT_EQ(s.con.TextAt(2, 24, 14), c.alert ? "ALTITUDE ALERT" : std::string(14, ' ')) << c.altitude;
     if (c.alert) s.Expect(2, 24, "ALTITUDE ALERT", kYellow);
     EXPECT_EQ(s.plan().legs[0].LegAltitude, c.altitude);  // the check changes nothing
   }
@@ -347,7 +346,7 @@ TEST(ShowFlightPlan, OxygenAndWindsRaisedByTheLegs) {
 
 TEST(ShowFlightPlan, LegThatCannotBeFlownShowsStarsAndItsBanner) {
   PlanScreen s(3);
-  s.prog.plan.LegInputs[1].LegAltitude = 20000;  // above the Skyhawk's ceiling
+  s.state.LegInputs[1].LegAltitude = 20000;  // above the Skyhawk's ceiling
   s.Show();
   ASSERT_EQ(s.plan().legs[1].Status, LegStatus::kAboveCeiling);
   s.Expect(2, 8, "KPRC-KIGM", kWhite);
@@ -356,7 +355,7 @@ TEST(ShowFlightPlan, LegThatCannotBeFlownShowsStarsAndItsBanner) {
   s.Expect(67, 8, "*****", kWhite);
   s.Expect(75, 8, "*****", kWhite);
   // The first leg is flown as planned and keeps its figures.
-  EXPECT_NE(s.prog.con.TextAt(39, 7, 4), "****");
+  EXPECT_NE(s.con.TextAt(39, 7, 4), "****");
   // Totals that would leave the leg out are not shown; the distance is.
   s.Expect(31, 10, FormatFixed(s.plan().PlanDistance, 6, 1), kWhite);
   s.Expect(52, 10, "  ****", kWhite);
@@ -365,14 +364,14 @@ TEST(ShowFlightPlan, LegThatCannotBeFlownShowsStarsAndItsBanner) {
   s.Expect(52, 12, "  ****", kWhite);
   s.Expect(75, 12, "*****", kWhite);
   s.Expect(kNotFlyableColumn, 24, kNotFlyableBanner, 12 + 128);
-  EXPECT_EQ(s.prog.con.TextAt(32, 24, 16), std::string(16, ' '));  // no fuel banner on made-up figures
+  EXPECT_EQ(s.con.TextAt(32, 24, 16), std::string(16, ' '));  // no fuel banner on made-up figures
 }
 
 // A point at the pole has no position to steer by: the leg shows stars for its
 // course and angle, never a made-up figure.
 TEST(ShowFlightPlan, LegThatCannotBeComputedShowsStarsForItsCourse) {
   PlanScreen s(3);
-  s.prog.route.points[2].RouteLatDeg = 90;
+  s.route.points[2].RouteLatDeg = 90;
   s.Show();
   ASSERT_EQ(s.plan().legs[1].Status, LegStatus::kNoSolution);
   s.Expect(14, 8, "***", kWhite);
@@ -395,10 +394,10 @@ TEST(ShowFlightPlan, WindStrongerThanAnAirspeedMakesTheLegUnflyable) {
   } cases[] = {{115, LegStatus::kNoClimbWindSolution, "-50"}, {78, LegStatus::kNoWindSolution, "***"}};
   for (const auto& c : cases) {
     PlanScreen s(2);
-    s.prog.plan.PlanCruiseSpeed = c.cruise_speed;
+    s.state.PlanCruiseSpeed = c.cruise_speed;
     // A crosswind of 80 kt from the left.
-    s.prog.plan.LegInputs[0].LegWindDir = 255;
-    s.prog.plan.LegInputs[0].LegWindSpeed = 80;
+    s.state.LegInputs[0].LegWindDir = 255;
+    s.state.LegInputs[0].LegWindSpeed = 80;
     s.Show();
     ASSERT_EQ(s.plan().legs[0].Status, c.status) << c.cruise_speed;
     s.Expect(20, 7, c.wca, kWhite);
@@ -411,8 +410,8 @@ TEST(ShowFlightPlan, WindStrongerThanAnAirspeedMakesTheLegUnflyable) {
 
 TEST(ShowFlightPlan, FiguresWithoutADivisorShowStars) {
   PlanScreen s(2);
-  s.prog.plan.DescentRate = 0;
-  s.prog.plan.PlanClimbGph = 0;
+  s.state.DescentRate = 0;
+  s.state.PlanClimbGph = 0;
   s.Show();
   s.Expect(28, 15, "*****", kWhite);  // descent point, a blank after "at"
   s.Expect(34, 15, "nm", kCyan);
@@ -420,8 +419,8 @@ TEST(ShowFlightPlan, FiguresWithoutADivisorShowStars) {
   s.Expect(52, 11, "  ****", kWhite);  // reserve time
   s.Expect(75, 11, " 40.0", kWhite);   // the fuel is all still there
   s.Expect(2, 15, "Start    0 fpm descent at", kCyan);
-  EXPECT_EQ(s.prog.con.TextAt(32, 24, 16), std::string(16, ' '));
-  EXPECT_EQ(s.prog.con.TextAt(kNotFlyableColumn, 24, 15), std::string(15, ' '));
+  EXPECT_EQ(s.con.TextAt(32, 24, 16), std::string(16, ' '));
+  EXPECT_EQ(s.con.TextAt(kNotFlyableColumn, 24, 15), std::string(15, ' '));
 }
 
 // A last leg of no length has no course and so no ground speed: the descent
@@ -432,10 +431,10 @@ TEST(ShowFlightPlan, ALastLegOfNoLengthLeavesTheDescentAndTheRangeUnknown) {
   twin.id = "ZZFLG";
   for (int wind_dir : {180, 360}) {
     PlanScreen s(2);
-    s.prog.route = fixtures::MakeRoute({fixtures::kPhoenix, fixtures::kFlagstaff, twin});
-    s.prog.plan = fixtures::ReadyPlan(s.prog.route);
-    s.prog.plan.LegInputs[1].LegWindDir = wind_dir;
-    s.prog.plan.LegInputs[1].LegWindSpeed = 40;
+    s.route = fixtures::MakeRoute({fixtures::kPhoenix, fixtures::kFlagstaff, twin});
+    s.state = fixtures::ReadyPlan(s.route);
+    s.state.LegInputs[1].LegWindDir = wind_dir;
+    s.state.LegInputs[1].LegWindSpeed = 40;
     s.Show();
     SCOPED_TRACE(wind_dir);
     ASSERT_EQ(s.plan().legs[1].Status, LegStatus::kZeroLength);
@@ -448,8 +447,8 @@ TEST(ShowFlightPlan, ALastLegOfNoLengthLeavesTheDescentAndTheRangeUnknown) {
 
 TEST(ShowFlightPlan, RepeatedWaypointIsALegOfNoLength) {
   PlanScreen s(2);
-  s.prog.route = fixtures::MakeRoute({fixtures::kPhoenix, fixtures::kPhoenix, fixtures::kFlagstaff});
-  s.prog.plan = fixtures::ReadyPlan(s.prog.route);
+  s.route = fixtures::MakeRoute({fixtures::kPhoenix, fixtures::kPhoenix, fixtures::kFlagstaff});
+  s.state = fixtures::ReadyPlan(s.route);
   s.Show();
   s.Expect(14, 7, "***", kWhite);
   s.Expect(20, 7, "***", kWhite);  // no course, so no correction angle either
@@ -457,8 +456,8 @@ TEST(ShowFlightPlan, RepeatedWaypointIsALegOfNoLength) {
   s.Expect(52, 7, "  0+00", kWhite);
   s.Expect(67, 7, "*****", kWhite);
   s.Expect(75, 7, FormatFixed(s.plan().legs[0].LegFixedFuel, 5, 1), kWhite);
-  EXPECT_NE(s.prog.con.TextAt(39, 8, 4), "****");
-  EXPECT_EQ(s.prog.con.TextAt(kNotFlyableColumn, 24, 15), std::string(15, ' '));
+  EXPECT_NE(s.con.TextAt(39, 8, 4), "****");
+  EXPECT_EQ(s.con.TextAt(kNotFlyableColumn, 24, 15), std::string(15, ' '));
 }
 
 }  // namespace

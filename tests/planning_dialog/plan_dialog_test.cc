@@ -19,9 +19,9 @@
 #include "planning/performance.h"
 #include "plan_screen/plan_screen.h"
 #include "routes/routings_file.h"
-#include "shell/startup.h"
+#include "planning_dialog/plan_keys.h"
+#include "planning_dialog/sample_start.h"
 #include "support/screen_expect.h"
-#include "support/session.h"
 #include "support/temp_dir.h"
 #include "util/format.h"
 
@@ -29,6 +29,8 @@ namespace aero {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::kFirstPlan;
+using testing::RouteKeys;
 
 // Field instructions of the data screen, in the order the dialog asks them.
 constexpr const char* kAltitude = "Enter the cruising altitude (between -200 and 60000 feet MSL)";
@@ -56,29 +58,10 @@ struct AtOptions {
   double fuel_remaining;
 };
 
-// The keys of the Routing screen and the Waypoint Listing for a route of known IDs.
-std::string RouteKeys(std::initializer_list<const char*> ids) {
-  std::string keys;
-  for (const char* id : ids) keys += std::string(id) + "\r";
-  return keys + "\r" + "n" + "x";  // empty field ends, no changes, listing read
-}
-
-// Phoenix - Sedona - Flagstaff in the sample Cessna 172 (slot 1): 7500 and 9500 ft,
-// wind 270/15 copied to leg 2, 80 F, full fuel, 65 %, 500 fpm, $145 an hour and
-// $6.50 a gallon. Ends on the options menu.
-const std::string kFirstPlan = RouteKeys({"KPHX", "KSEZ", "KFLG"}) + "1\r" "n" + "n" +
-                               "7500\r270\r15\r" "9500\r\r\r" + "80\r" "\r" "65\r" "\r" "145\r" "6.50\r" +
-                               "x" "x";
-
 class Dialog {
  public:
   Dialog() : prog_(std::make_unique<Program>(term_, dir_.path())) {
-    for (const char* name : {"ACFTDATA.ASB", "ACWTBAL.ASB", "WPTDATA.ASB", "WPTID.ASB", "WPTNAME.ASB"}) {
-      fs::copy_file(fs::path(AERO_SOURCE_DIR) / "data/sample" / name, dir_ / name);
-    }
-    std::ofstream(dir_ / "FPDATA.ASB", std::ios::binary) << "0\r\n";
-    term_.Feed("x");  // "Press any key to begin"
-    ShowTitleAndLoad(*prog_);
+    testing::StartOnSampleData(*prog_);
     term_.on_key_wait = [this](const ScreenBuffer& screen) { Observe(screen); };
   }
 
@@ -391,8 +374,8 @@ TEST(PlanDialog, TheRoutingsMenuComesBackToTheOptionsEvenAfterAnEsc) {
   d.Run(kFirstPlan + "8" "x" + "3" "{Esc}" + "9" + "6" "x" "x" "9");
   ASSERT_EQ(d.at_options().size(), 3u);
   for (const AtOptions& at : d.at_options()) ExpectTrip(at, {&d.at_options()[0]}, "around the routings menu");
-  ASSERT_EQ(d.prog().routings.StoredRoutingCount, 1);
-  EXPECT_EQ(RoutingIds(d.prog().routings, 1), (std::vector<std::string>{"KPHX", "KSEZ", "KFLG"}));
+  ASSERT_EQ(d.prog().routings.StoredRoutingCount(), 1);
+  EXPECT_EQ(RoutingIds(d.prog().routings.routings.at(0)), (std::vector<std::string>{"KPHX", "KSEZ", "KFLG"}));
 }
 
 TEST(PlanDialog, ARecalledRoutingKeepsItsLaterAltitudesWhileWindsAreCopied) {
@@ -409,57 +392,6 @@ TEST(PlanDialog, ARecalledRoutingKeepsItsLaterAltitudesWhileWindsAreCopied) {
   EXPECT_EQ(p.LegInputs[1].LegAltitude, 9500);
   EXPECT_EQ(p.LegInputs[1].LegWindDir, 300);
   EXPECT_EQ(p.LegInputs[1].LegWindSpeed, 20);
-}
-
-TEST(PlanDialog, NineLeavesForTheMainMenuWhichStartsTheNextPlanAfresh) {
-  testing::ProgramSession run;
-  for (const char* name : {"ACFTDATA.ASB", "ACWTBAL.ASB", "WPTDATA.ASB", "WPTID.ASB", "WPTNAME.ASB"}) {
-    fs::copy_file(fs::path(AERO_SOURCE_DIR) / "data/sample" / name, run.dir / name);
-  }
-  std::ofstream(run.dir / "FPDATA.ASB", std::ios::binary) << "0\r\n";
-  // The plan as each Routing screen began.
-  std::vector<FlightPlanState> at_routing;
-  bool on_routing = false;
-  run.term.on_key_wait = [&](const ScreenBuffer& screen) {
-    const bool routing = screen.TextAt(36, 1, 7) == "Routing";
-    if (routing && !on_routing) at_routing.push_back(run.prog->plan);
-    on_routing = routing;
-  };
-  run.term.Feed(std::string(testing::kToMainMenu) + "1" + kFirstPlan + "9" + "1" + "{Esc}" + "9" "y" "x");
-  EXPECT_EQ(run.Run(), 0);
-  ASSERT_EQ(at_routing.size(), 2u);
-  const FlightPlanState& again = at_routing[1];
-  EXPECT_EQ(again.TripHobbsTime, 0);
-  EXPECT_EQ(again.TripFuelUsed, 0);
-  EXPECT_EQ(again.CruisePower, 75);
-  EXPECT_EQ(again.DescentRate, 500);
-  EXPECT_EQ(again.HourlyRate, 0);
-  EXPECT_EQ(again.FuelPrice, 0);
-  EXPECT_FALSE(again.PlanInTrip);
-}
-
-// The option chosen is the dialog's own: a plan begun from the main menu after
-// "<2>" was left on the Routing screen asks for its aircraft again rather than
-// going on with the last plan's.
-TEST(PlanDialog, AnOptionLeftUnfinishedDoesNotOutliveTheMainMenu) {
-  testing::ProgramSession run;
-  for (const char* name : {"ACFTDATA.ASB", "ACWTBAL.ASB", "WPTDATA.ASB", "WPTID.ASB", "WPTNAME.ASB"}) {
-    fs::copy_file(fs::path(AERO_SOURCE_DIR) / "data/sample" / name, run.dir / name);
-  }
-  std::ofstream(run.dir / "FPDATA.ASB", std::ios::binary) << "0\r\n";
-  std::vector<std::string> titles;  // each screen's heading, once as it appears
-  run.term.on_key_wait = [&](const ScreenBuffer& screen) {
-    const std::string title = Trim(screen.RowText(1));
-    if (titles.empty() || titles.back() != title) titles.push_back(title);
-  };
-  run.term.Feed(std::string(testing::kToMainMenu) + "1" + kFirstPlan + "2" "{Esc}" + "1" +
-                RouteKeys({"KPHX", "KSEZ"}) + "1\r" "n" "n" "\r\r\r" "\r" "\r" "\r" "\r" "\r" "\r" "x" "x" "9" +
-                "9" "y" "x");
-  EXPECT_EQ(run.Run(), 0);
-  ASSERT_EQ(std::count(titles.begin(), titles.end(), "Waypoint Listing"), 2);
-  const auto second = std::find(titles.rbegin(), titles.rend(), "Waypoint Listing");
-  ASSERT_NE(second, titles.rbegin());
-  EXPECT_EQ(*(second - 1), "Aircraft Selection") << "the listing of the new plan's route";
 }
 
 TEST(PlanDialog, BackFromTheAircraftNumberTheSameRouteKeepsItsInputsAndAChangedOneAsksThemAgain) {

@@ -18,7 +18,7 @@
 #include "planning_dialog/departure_box.h"
 #include "planning_dialog/leg_forecast.h"
 #include "planning_dialog/plan_dialog.h"
-#include "shell/startup.h"
+#include "planning_dialog/sample_start.h"
 #include "support/temp_dir.h"
 #include "util/format.h"
 #include "winds/forecast_file.h"
@@ -67,12 +67,7 @@ std::vector<Forecast> ThreeBulletins() {
 class ForecastDialog {
  public:
   ForecastDialog() : prog_(std::make_unique<Program>(term_, dir_.path())) {
-    for (const char* name : {"ACFTDATA.ASB", "ACWTBAL.ASB", "WPTDATA.ASB", "WPTID.ASB", "WPTNAME.ASB"}) {
-      fs::copy_file(fs::path(AERO_SOURCE_DIR) / "data/sample" / name, dir_ / name);
-    }
-    std::ofstream(dir_ / "FPDATA.ASB", std::ios::binary) << "0\r\n";
-    term_.Feed("x");
-    ShowTitleAndLoad(*prog_);
+    testing::StartOnSampleData(*prog_);
     term_.on_key_wait = [this](const ScreenBuffer& screen) {
       footers_.push_back(prog_->con.FooterText);
       if (screen.TextAt(2, 5, 9) == "Waypoints") plan_screen_ = screen;

@@ -18,7 +18,7 @@
 #include "planning/plan_text.h"
 #include "planning_dialog/plan_dialog.h"
 #include "planning_dialog/report_fill.h"
-#include "shell/startup.h"
+#include "planning_dialog/sample_start.h"
 #include "support/temp_dir.h"
 #include "util/format.h"
 #include "weather/weather_file.h"
@@ -109,17 +109,12 @@ class ReportDialog {
  public:
   explicit ReportDialog(const std::vector<const char*>& kept)
       : prog_(std::make_unique<Program>(term_, dir_.path())) {
-    for (const char* name : {"ACFTDATA.ASB", "ACWTBAL.ASB", "WPTDATA.ASB", "WPTID.ASB", "WPTNAME.ASB"}) {
-      fs::copy_file(fs::path(AERO_SOURCE_DIR) / "data/sample" / name, dir_ / name);
-    }
-    std::ofstream(dir_ / "FPDATA.ASB", std::ios::binary) << "0\r\n";
+    testing::StartOnSampleData(*prog_);
     if (!kept.empty()) {
       std::vector<Report> reports;
       for (const char* text : kept) reports.push_back(DecodeAt(text, kRead));
       EXPECT_TRUE(SaveWeather(dir_.path(), reports).ok);
     }
-    term_.Feed("x");
-    ShowTitleAndLoad(*prog_);
     term_.on_key_wait = [this](const ScreenBuffer& screen) {
       footers_.push_back(prog_->con.FooterText);
       if (screen.TextAt(2, 5, 9) == "Waypoints") plan_screens_.push_back(screen);

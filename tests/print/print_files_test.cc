@@ -250,7 +250,7 @@ TEST(FilePrinter, AFolderThatCannotBeMadeIsReported) {
   EXPECT_FALSE(result.ok);
   ASSERT_EQ(result.lines.size(), 2u);
   EXPECT_EQ(result.lines[0], "PRINTING FAILED: the WPT job was not kept.");
-  EXPECT_NE(result.lines[1].find("Cannot make the folder prints"), std::string::npos) << result.lines[1];
+  EXPECT_EQ(result.lines[1], "Cannot make the folder prints: a file of that name is in the way");
   EXPECT_EQ(ReadAll(dir / "prints"), "a file where the folder should be");
 
   TempDir locked;

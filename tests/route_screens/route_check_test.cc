@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "console/colors.h"
+#include "route_screens/route_entry.h"
 #include "route_screens/route_fixture.h"
 #include "support/screen_expect.h"
 
@@ -12,15 +13,15 @@ namespace aero::testing {
 namespace {
 
 struct RouteCheckTest : RouteScreenTest {
-  void SetRoute(const std::vector<std::string>& ids) { SetRouteIds(prog.route, ids); }
+  void SetRoute(const std::vector<std::string>& ids) { SetRouteIds(run.route, ids); }
   void ExpectDatabaseSound() {
-    FlushWptFiles(prog.wpt);
+    FlushWptFiles(run.wpt);
     EXPECT_EQ(FindingTexts(CheckWaypointDatabase(dir.path())), std::vector<std::string>{});
   }
   WaypointRec Find(const std::string& id) {
     WaypointRec rec;
     std::int32_t ref = 0;
-    EXPECT_TRUE(FindWaypoint(prog.wpt, id, rec, ref)) << id;
+    EXPECT_TRUE(FindWaypoint(run.wpt, id, rec, ref)) << id;
     return rec;
   }
 };
@@ -37,7 +38,7 @@ TEST_F(RouteCheckTest, MissingWaypointIsAskedOnceAndAddedForGood) {
   EXPECT_EQ(term.keys_left(), 0u);
   EXPECT_TRUE(SawText(25, 21, "Waypoint is not in the database"));
 
-  const std::vector<RoutePoint>& points = prog.route.points;
+  const std::vector<RoutePoint>& points = run.route.points;
   ASSERT_EQ(points.size(), 4u);
   for (int k : {1, 3}) {
     SCOPED_TRACE(k);
@@ -76,8 +77,8 @@ TEST_F(RouteCheckTest, NewWaypointKeepsTheFiguresItsFieldsShow) {
   SetRoute({"KPHX", "X"});
   term.Feed("Xray\r34\r2.56\r111\r30\r9.6\r4800\r800\ru\r122.8\rk");
   CheckRouteWaypoints(Work(), /*new_routing=*/false);
-  EXPECT_DOUBLE_EQ(prog.route.points.at(1).RouteMagVar, 10);
-  EXPECT_DOUBLE_EQ(prog.route.points.at(1).RouteLatMin, 2.6);
+  EXPECT_DOUBLE_EQ(run.route.points.at(1).RouteMagVar, 10);
+  EXPECT_DOUBLE_EQ(run.route.points.at(1).RouteLatMin, 2.6);
   const WaypointRec x = Find("X");
   EXPECT_DOUBLE_EQ(x.MagVar, 10);
   EXPECT_NEAR(x.LatMin, 2.6, 1e-9);  // the stored 6-byte real
@@ -103,8 +104,8 @@ TEST_F(RouteCheckTest, NewWaypointRangesAreNorthAndWestDegrees) {
   term.Feed("Yankee\r-33\r90\r33\r30\r-112\r112\r0\r0\r1000\r\r\r\rk");
   CheckRouteWaypoints(Work(), /*new_routing=*/false);
   EXPECT_EQ(term.keys_left(), 0u);
-  EXPECT_EQ(prog.route.points.at(1).RouteLatDeg, 33);
-  EXPECT_EQ(prog.route.points.at(1).RouteLonDeg, 112);
+  EXPECT_EQ(run.route.points.at(1).RouteLatDeg, 33);
+  EXPECT_EQ(run.route.points.at(1).RouteLonDeg, 112);
   EXPECT_EQ(Find("Y").LatDeg, 33);
 }
 
@@ -126,10 +127,13 @@ TEST_F(RouteCheckTest, EscAtTheKeyPromptGoesBackToRoutingAndRunsTheListingAgain)
   term.Feed("{Esc}\r\rKFLG\r\rnk");
   CheckRouteWaypoints(Work(), /*new_routing=*/false);
   EXPECT_EQ(term.keys_left(), 0u);
-  ASSERT_EQ(prog.route.points.size(), 3u);
-  EXPECT_EQ(prog.route.points[2].RouteName, "KFLG Airport");
-  EXPECT_FALSE(prog.route.KeepRoute);
+  ASSERT_EQ(run.route.points.size(), 3u);
+  EXPECT_EQ(run.route.points[2].RouteName, "KFLG Airport");
   EXPECT_EQ(seen.back().TextAt(1, 1, 80).find("Waypoint Listing") != std::string::npos, true);
+  // Nothing of the way back outlives the check: the next Routing screen starts empty.
+  term.Feed("\r");
+  EnterRoute(Work(), /*new_routing=*/false);
+  EXPECT_TRUE(run.route.points.empty());
 }
 
 TEST_F(RouteCheckTest, EscInTheNameFieldThenEscOnRoutingAbandons) {
@@ -137,17 +141,17 @@ TEST_F(RouteCheckTest, EscInTheNameFieldThenEscOnRoutingAbandons) {
   term.Feed("{Esc}{Esc}");
   CheckRouteWaypoints(Work(), /*new_routing=*/false);
   EXPECT_EQ(term.keys_left(), 0u);
-  EXPECT_TRUE(prog.route.points.empty());
+  EXPECT_TRUE(run.route.points.empty());
   WaypointRec rec;
   std::int32_t ref = 0;
-  EXPECT_FALSE(FindWaypoint(prog.wpt, "Q", rec, ref));
+  EXPECT_FALSE(FindWaypoint(run.wpt, "Q", rec, ref));
 }
 
 TEST_F(RouteCheckTest, StaleIdentifierEntryDoesNotLoseTheNewWaypoint) {
   // A crash left the identifier entry of a freed record.
   std::int32_t ref = 0;
-  ASSERT_TRUE(AddWaypointRecord(prog.wpt, RouteWpt("X", "Old X"), ref));
-  DeleteRec(prog.wpt.WptFile, ref);
+  ASSERT_TRUE(AddWaypointRecord(run.wpt, RouteWpt("X", "Old X"), ref));
+  DeleteRec(run.wpt.WptFile, ref);
   SetRoute({"KPHX", "X"});
   term.Feed(std::string(kNewX) + "k");
   CheckRouteWaypoints(Work(), /*new_routing=*/false);

@@ -32,23 +32,22 @@ TEST_F(RouteEntryTest, FieldRulesGiveTheRoute) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    prog.route = Route{};
+    run.route = Route{};
     term.Feed(c.keys);
     EnterRoute(Work(), /*new_routing=*/false);
     EXPECT_EQ(term.keys_left(), 0u);
     EXPECT_EQ(Ids(), c.ids);
-    EXPECT_FALSE(prog.route.KeepRoute);
   }
 }
 
 TEST_F(RouteEntryTest, FirstFieldLeftWithEscOrEmptyAbandonsThePlan) {
   for (const char* keys : {"{Esc}", "\r", "A\rB\r\ry{Esc}"}) {
     SCOPED_TRACE(keys);
-    prog.route = Route{};
+    run.route = Route{};
     term.Feed(keys);
     EnterRoute(Work(), /*new_routing=*/false);
     EXPECT_EQ(term.keys_left(), 0u);
-    EXPECT_TRUE(prog.route.points.empty());
+    EXPECT_TRUE(run.route.points.empty());
   }
 }
 
@@ -95,16 +94,16 @@ TEST_F(RouteEntryTest, RecallOfAStoredRouting) {
   EnterRoute(Work(), /*new_routing=*/true);
   EXPECT_EQ(term.keys_left(), 0u);
   EXPECT_EQ(Ids(), (std::vector<std::string>{"P32", "KGCN"}));
-  EXPECT_TRUE(prog.route.RouteFromStore);
-  EXPECT_EQ(prog.plan.LegInputs[0].LegAltitude, 8500);
-  EXPECT_EQ(prog.plan.LegInputs[1].LegAltitude, 9000);
+  EXPECT_TRUE(run.route.RouteFromStore);
+  EXPECT_EQ(run.legs[0].LegAltitude, 8500);
+  EXPECT_EQ(run.legs[1].LegAltitude, 9000);
   EXPECT_TRUE(SawText(12, 6, "P32-KGCN"));
 
   // The next new routing forgets the recall; 0 cancels and starts afresh.
   term.Feed("A\r/\r\rX\rY\r\rn");
   EnterRoute(Work(), /*new_routing=*/true);
   EXPECT_EQ(term.keys_left(), 0u);
-  EXPECT_FALSE(prog.route.RouteFromStore);
+  EXPECT_FALSE(run.route.RouteFromStore);
   EXPECT_EQ(Ids(), (std::vector<std::string>{"X", "Y"}));
 }
 
@@ -115,13 +114,16 @@ TEST_F(RouteEntryTest, EmptyStoreOnSlashSaysSo) {
   EXPECT_TRUE(SawText(26, 12, "FLIGHT PLAN DATABASE IS EMPTY"));
 }
 
-TEST_F(RouteEntryTest, KeepRouteOffersTheIdsOnce) {
-  SetRouteIds(prog.route, {"KPHX", "KSEZ"});
-  prog.route.KeepRoute = true;
+TEST_F(RouteEntryTest, TheRouteIdsAreOfferedOnlyWhenAsked) {
+  SetRouteIds(run.route, {"KPHX", "KSEZ"});
   term.Feed("\r\r\rn");
-  EnterRoute(Work(), /*new_routing=*/false);
+  EnterRoute(Work(), /*new_routing=*/false, RoutingStart::kWithRouteIds);
   EXPECT_EQ(Ids(), (std::vector<std::string>{"KPHX", "KSEZ"}));
-  EXPECT_FALSE(prog.route.KeepRoute);
+  // Started again without asking, the fields are empty: Enter in the first abandons.
+  term.Feed("\r");
+  EnterRoute(Work(), /*new_routing=*/false);
+  EXPECT_EQ(term.keys_left(), 0u);
+  EXPECT_TRUE(run.route.points.empty());
 }
 
 TEST_F(RouteEntryTest, StarShowsTheListAndEmptiesFromThatField) {

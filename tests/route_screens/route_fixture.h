@@ -1,16 +1,20 @@
-// A program record on a scripted terminal in a fresh directory, with an open
-// waypoint database holding a few waypoints, for the route and routings screens.
+// What the route and routings screens are given, on a scripted terminal in a
+// fresh directory, with an open waypoint database holding a few waypoints.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "app/program.h"
 #include "console/scripted_terminal.h"
+#include "console/session.h"
 #include "route_screens/route_work.h"
+#include "routes/route.h"
 #include "routes/routings_file.h"
+#include "store/store.h"
 #include "support/temp_dir.h"
 #include "waypoints/wpt_db_fixture.h"
 #include "waypoints/wpt_entry.h"
@@ -45,30 +49,40 @@ struct RecordingTerminal : ScriptedTerminal {
   std::vector<ScreenBuffer> presented;
 };
 
+// The session and the values the route screens work on (RouteWork), the legs'
+// inputs counted by route point as the plan keeps them.
+struct RouteRun : Session {
+  RouteRun(Terminal& terminal, std::filesystem::path dir) : Session(terminal, std::move(dir)), store(data_dir) {}
+
+  Route route;
+  std::array<LegInput, kMaxRoutePoints> legs{};
+  StoredRoutings routings;
+  Store store;
+  WaypointFiles wpt;
+};
+
 struct RouteScreenTest : ::testing::Test {
-  RouteScreenTest() : prog(term, dir.path()) {
-    OpenWaypointFiles(prog.store, prog.wpt, dir.path());
+  RouteScreenTest() : run(term, dir.path()) {
+    OpenWaypointFiles(run.store, run.wpt, dir.path());
     for (const char* id : {"KPHX", "KSEZ", "KFLG", "KGCN", "P32"}) {
-      AddWaypointRecord(prog.wpt, RouteWpt(id, std::string(id) + " Airport"));
+      AddWaypointRecord(run.wpt, RouteWpt(id, std::string(id) + " Airport"));
     }
   }
-  ~RouteScreenTest() override { CloseWptFiles(prog.wpt); }
+  ~RouteScreenTest() override { CloseWptFiles(run.wpt); }
 
-  // What the route screens work on, taken from the program record.
-  RouteWork Work() { return {prog, prog.route, prog.plan.LegInputs, prog.routings, prog.wpt}; }
+  // What the route screens work on.
+  RouteWork Work() { return {run, run.route, run.legs, run.routings, run.wpt}; }
   // The IDs of the route's points.
-  std::vector<std::string> Ids() const { return RouteIds(prog.route); }
+  std::vector<std::string> Ids() const { return RouteIds(run.route); }
   // Routing p of the table from its IDs, every leg at `alt`.
   void StoreTableRouting(const std::vector<std::string>& ids, double alt = 4500) {
-    StoredRoutings& t = prog.routings;
-    const int p = ++t.StoredRoutingCount;
-    t.StoredRoutingLen[p] = static_cast<int>(ids.size());
+    StoredRoutings& t = run.routings;
+    StoredRouting& routing = t.routings.emplace_back();
     for (std::size_t k = 0; k < ids.size(); ++k) {
-      t.StoredRoutingWpt[p][k + 1] = StoredWptText(ids[k]);
-      t.StoredRoutingAlt[p][k + 1] = alt + 500.0 * static_cast<double>(k);
+      routing.points.push_back({StoredWptText(ids[k]), alt + 500.0 * static_cast<double>(k)});
     }
   }
-  const ScreenBuffer& Screen() const { return prog.con; }
+  const ScreenBuffer& Screen() const { return run.con; }
   // Keeps the screen as it stood at every key wait and pause from now on.
   void RecordScreens() { term.recording = true; }
   bool SawText(int col, int row, const std::string& text) const { return ScreenWith(col, row, text) != nullptr; }
@@ -82,7 +96,7 @@ struct RouteScreenTest : ::testing::Test {
 
   TempDir dir;
   RecordingTerminal term;
-  Program prog;
+  RouteRun run;
   std::vector<ScreenBuffer>& seen = term.presented;
 };
 

@@ -19,8 +19,8 @@ namespace {
 
 struct RoutingsMenuTest : RouteScreenTest {
   void SetRoute(const std::vector<std::string>& ids, double alt = 6500) {
-    SetRouteIds(prog.route, ids);
-    for (std::size_t k = 0; k < ids.size(); ++k) prog.plan.LegInputs[k].LegAltitude = alt;
+    SetRouteIds(run.route, ids);
+    for (std::size_t k = 0; k < ids.size(); ++k) run.legs[k].LegAltitude = alt;
   }
   std::string File() {
     std::string content;
@@ -40,13 +40,13 @@ struct RoutingsMenuTest : RouteScreenTest {
 
 TEST_F(RoutingsMenuTest, StoringIntoAnEmptyTableCreatesTheFileAndListsIt) {
   SetRoute({"KPHX", "KSEZ", "KFLG"});
-  prog.plan.LegInputs[1].LegAltitude = 8500;
-  prog.plan.LegInputs[2].LegAltitude = 0;
+  run.legs[1].LegAltitude = 8500;
+  run.legs[2].LegAltitude = 0;
   RecordScreens();
   Open("k9");
   EXPECT_EQ(File(), "1\r\n3\r\nKPHX    6500\r\nKSEZ    8500\r\nKFLG       0\r\n");
-  EXPECT_FALSE(prog.DataChanged);
-  EXPECT_EQ(prog.CurrentModule, Module::Routings);
+  EXPECT_FALSE(run.DataChanged);
+  EXPECT_EQ(run.CurrentModule, Module::Routings);
   ASSERT_TRUE(ScreenWith(30, 1, "Flight Plan Listing"));
   const ScreenBuffer& listing = *ScreenWith(30, 1, "Flight Plan Listing");
   ExpectTextAt(listing, 6, 5, " 1", kYellow);
@@ -67,14 +67,14 @@ TEST_F(RoutingsMenuTest, DuplicatesAreTheSameIdsInTheSameOrder) {
   SetRoute({"A", "B", "C"});
   RecordScreens();
   Open("k2k9");  // stored as 3; the second store finds it whatever the altitudes
-  EXPECT_EQ(prog.routings.StoredRoutingCount, 3);
-  EXPECT_EQ(RoutingIds(prog.routings, 3), (std::vector<std::string>{"A", "B", "C"}));
+  EXPECT_EQ(run.routings.StoredRoutingCount(), 3);
+  EXPECT_EQ(RoutingIds(run.routings.routings.at(3 - 1)), (std::vector<std::string>{"A", "B", "C"}));
   EXPECT_TRUE(SawText(25, 12, "Flight plan is already stored."));
 
-  prog.plan.LegInputs[0].LegAltitude = 12000;
+  run.legs[0].LegAltitude = 12000;
   seen.clear();
   Open("k9");
-  EXPECT_EQ(prog.routings.StoredRoutingCount, 3);
+  EXPECT_EQ(run.routings.StoredRoutingCount(), 3);
   EXPECT_TRUE(SawText(25, 12, "Flight plan is already stored."));
 }
 
@@ -84,25 +84,25 @@ TEST_F(RoutingsMenuTest, ThirteenPointRoutingKeepsEveryAltitudeRecalledAndStored
   std::vector<std::string> ids;
   for (int k = 1; k <= kMaxRoutePoints; ++k) ids.push_back("W" + std::to_string(k));
   StoreTableRouting(ids);  // 4500 ft at W1 up to 10500 ft at W13
-  const std::string file = FormatRoutingFile(prog.routings);
+  const std::string file = FormatRoutingFile(run.routings);
   term.Feed("/\r1\r");
   EnterRoute(Work(), /*new_routing=*/true);
   ASSERT_EQ(Ids(), ids);
-  EXPECT_EQ(prog.plan.LegInputs[kMaxRoutePoints - 1].LegAltitude, 10500);
+  EXPECT_EQ(run.legs[kMaxRoutePoints - 1].LegAltitude, 10500);
 
-  prog.routings = StoredRoutings{};
+  run.routings = StoredRoutings{};
   Open("k9");
   EXPECT_EQ(File(), file);
 }
 
 TEST_F(RoutingsMenuTest, TwentyFirstRoutingIsRefused) {
   for (int p = 1; p <= kMaxStoredRoutings; ++p) StoreTableRouting({"R" + std::to_string(p), "KPHX"});
-  const std::string before = FormatRoutingFile(prog.routings);
+  const std::string before = FormatRoutingFile(run.routings);
   WriteFile(before);
   SetRoute({"KPHX", "KSEZ"});
   RecordScreens();
   Open("\r9");
-  EXPECT_EQ(prog.routings.StoredRoutingCount, kMaxStoredRoutings);
+  EXPECT_EQ(run.routings.StoredRoutingCount(), kMaxStoredRoutings);
   EXPECT_EQ(File(), before);
   EXPECT_TRUE(SawText(27, 12, "FLIGHT PLAN DATABASE IS FULL"));
   EXPECT_EQ(term.tones().front().hz, 200);  // the two-tone beep
@@ -110,7 +110,7 @@ TEST_F(RoutingsMenuTest, TwentyFirstRoutingIsRefused) {
 
 TEST_F(RoutingsMenuTest, NoRouteIsNotStored) {
   Open("9");
-  EXPECT_EQ(prog.routings.StoredRoutingCount, 0);
+  EXPECT_EQ(run.routings.StoredRoutingCount(), 0);
   EXPECT_FALSE(std::filesystem::exists(dir / kRoutingFileName));
 }
 
@@ -121,7 +121,7 @@ TEST_F(RoutingsMenuTest, IdWithABlankIsNotStored) {
     SetRoute({"KPHX", id, "KSEZ"});
     RecordScreens();
     Open("k9");
-    EXPECT_EQ(prog.routings.StoredRoutingCount, 0);
+    EXPECT_EQ(run.routings.StoredRoutingCount(), 0);
     EXPECT_FALSE(std::filesystem::exists(dir / kRoutingFileName));
     EXPECT_TRUE(SawText(16, 12, "Waypoint IDs with blanks cannot be stored."));
   }
@@ -143,25 +143,25 @@ TEST_F(RoutingsMenuTest, DeleteTwoOfThreeAndTheSaveQuestion) {
   StoreTableRouting({"A", "B"});
   StoreTableRouting({"C", "D"});
   StoreTableRouting({"E", "F"});
-  WriteFile(FormatRoutingFile(prog.routings));
+  WriteFile(FormatRoutingFile(run.routings));
   const std::string before = File();
   SetRoute({"A", "B"});
   RecordScreens();
   // Esc at "Which routing?" changes nothing; then routing 2 deleted, leave with 9, no save.
   Open("k3{Esc}32\ryn9x");
-  EXPECT_EQ(prog.routings.StoredRoutingCount, 2);
-  EXPECT_EQ(RoutingIds(prog.routings, 2), (std::vector<std::string>{"E", "F"}));
+  EXPECT_EQ(run.routings.StoredRoutingCount(), 2);
+  EXPECT_EQ(RoutingIds(run.routings.routings.at(2 - 1)), (std::vector<std::string>{"E", "F"}));
   EXPECT_TRUE(SawText(33, 15, "Record deleted."));
   EXPECT_TRUE(SawText(18, 12, "         Records have been deleted."));
   EXPECT_TRUE(SawText(12, 12, "C-D"));
   EXPECT_EQ(File(), before);
-  EXPECT_TRUE(prog.DataChanged);
+  EXPECT_TRUE(run.DataChanged);
 
   // Back by item 8 without another module in between: still asked; S saves.
   Open("k9s");
-  EXPECT_EQ(File(), FormatRoutingFile(prog.routings));
-  EXPECT_EQ(prog.routings.StoredRoutingCount, 2);
-  EXPECT_FALSE(prog.DataChanged);
+  EXPECT_EQ(File(), FormatRoutingFile(run.routings));
+  EXPECT_EQ(run.routings.StoredRoutingCount(), 2);
+  EXPECT_FALSE(run.DataChanged);
 }
 
 TEST_F(RoutingsMenuTest, RetainedRecordAndAnotherModuleForgetsTheChange) {
@@ -171,11 +171,11 @@ TEST_F(RoutingsMenuTest, RetainedRecordAndAnotherModuleForgetsTheChange) {
   RecordScreens();
   Open("k31\rn9");
   EXPECT_TRUE(SawText(32, 15, "Record retained."));
-  EXPECT_EQ(prog.routings.StoredRoutingCount, 2);
+  EXPECT_EQ(run.routings.StoredRoutingCount(), 2);
 
   Open("k31\ryn9x");
-  EXPECT_TRUE(prog.DataChanged);
-  prog.CurrentModule = Module::Wb;
+  EXPECT_TRUE(run.DataChanged);
+  run.CurrentModule = Module::Wb;
   seen.clear();
   Open("k9");  // no save question this time
   EXPECT_FALSE(SawText(18, 13, "    Press 'S' to save the changed file,"));
@@ -183,7 +183,7 @@ TEST_F(RoutingsMenuTest, RetainedRecordAndAnotherModuleForgetsTheChange) {
 
 TEST_F(RoutingsMenuTest, SaveThatCannotBeWrittenKeepsFileAndTable) {
   StoreTableRouting({"A", "B"});
-  WriteFile(FormatRoutingFile(prog.routings));
+  WriteFile(FormatRoutingFile(run.routings));
   const std::string before = File();
   std::filesystem::create_directories(dir / "FPDATA.ASB.BAK" / "blocked");  // the backup cannot take its place
   SetRoute({"KPHX", "KSEZ"});
@@ -191,8 +191,8 @@ TEST_F(RoutingsMenuTest, SaveThatCannotBeWrittenKeepsFileAndTable) {
   Open("kk9x");  // the failure box, the listing, then leaving without saving
   EXPECT_TRUE(SawText(6, 9, "The stored routings could not be saved..."));
   EXPECT_EQ(File(), before);
-  EXPECT_EQ(prog.routings.StoredRoutingCount, 2);
-  EXPECT_TRUE(prog.DataChanged);
+  EXPECT_EQ(run.routings.StoredRoutingCount(), 2);
+  EXPECT_TRUE(run.DataChanged);
   EXPECT_TRUE(SawText(18, 12, "    A stored routing was not written."));
 
   // Once the cause is gone, saving on leaving writes both.
@@ -200,8 +200,8 @@ TEST_F(RoutingsMenuTest, SaveThatCannotBeWrittenKeepsFileAndTable) {
   Open("k9s");
   StoredRoutings back;
   EXPECT_TRUE(ParseRoutingFile(File(), back).problems.empty());
-  EXPECT_EQ(back.StoredRoutingCount, 2);
-  EXPECT_FALSE(prog.DataChanged);
+  EXPECT_EQ(back.StoredRoutingCount(), 2);
+  EXPECT_FALSE(run.DataChanged);
 }
 
 TEST(RoutingText, LongRoutingsKeepTheirEnds) {
@@ -216,8 +216,8 @@ TEST(RoutingText, LongRoutingsKeepTheirEnds) {
 
 TEST_F(RoutingsMenuTest, LoaderReportsMissingAndDamagedFiles) {
   RecordScreens();
-  LoadRoutingFile(prog, prog.routings);
-  EXPECT_TRUE(prog.FileMissing);
+  LoadRoutingFile(run, run.routings);
+  EXPECT_TRUE(run.FileMissing);
   ExpectTextAt(Screen(), 26, 10, "   Cannot find FPDATA.ASB...", kLightMagenta);
   const char* advice[] = {"If the file is not on the disk,", "a new file  may  be  created by",
                           "storing a  flightplan  when  in", "   flight plan options menu."};
@@ -226,9 +226,9 @@ TEST_F(RoutingsMenuTest, LoaderReportsMissingAndDamagedFiles) {
   const std::string damaged = "2\r\n2\r\nA       1000\r\nB       1000\r\n3\r\nC       1000\r\n";
   WriteFile(damaged);
   term.Feed("k");
-  LoadRoutingFile(prog, prog.routings);
-  EXPECT_FALSE(prog.FileMissing);
-  EXPECT_EQ(prog.routings.StoredRoutingCount, 1);
+  LoadRoutingFile(run, run.routings);
+  EXPECT_FALSE(run.FileMissing);
+  EXPECT_EQ(run.routings.StoredRoutingCount(), 1);
   EXPECT_TRUE(SawText(6, 9, "FPDATA.ASB is damaged..."));
   EXPECT_EQ(File(), damaged);
 }

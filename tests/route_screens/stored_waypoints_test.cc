@@ -28,7 +28,7 @@ TEST_F(StoredWaypointsTest, PagesWrapInNameOrderAndStepBack) {
   // Five waypoints (fixture): names KFLG, KGCN, KPHX, KSEZ, P32 Airport.
   RecordScreens();
   term.Feed("\r k{PgUp}{Esc}");
-  ShowStoredWaypoints(prog.con, prog.wpt);
+  ShowStoredWaypoints(run.con, run.wpt);
   EXPECT_EQ(term.keys_left(), 0u);
   const std::vector<ScreenBuffer> pages = Pages();
   ASSERT_EQ(pages.size(), 4u);
@@ -41,28 +41,28 @@ TEST_F(StoredWaypointsTest, PagesWrapInNameOrderAndStepBack) {
   for (int n = 0; n < 60; ++n) EXPECT_EQ(Slot(pages[3], n), Slot(pages[1], n)) << n;
   EXPECT_EQ(Screen().AbsCursorRow(), 25);
   // The window is the full screen again: a write at (1,1) lands at (1,1).
-  prog.con.MoveCursor(1, 1);
-  EXPECT_EQ(prog.con.AbsCursorColumn(), 1);
-  EXPECT_EQ(prog.con.AbsCursorRow(), 1);
+  run.con.MoveCursor(1, 1);
+  EXPECT_EQ(run.con.AbsCursorColumn(), 1);
+  EXPECT_EQ(run.con.AbsCursorRow(), 1);
 }
 
 TEST_F(StoredWaypointsTest, SearchStartsAtTheFirstNameNotLess) {
   RecordScreens();
   term.Feed("KP\r{Esc}");
-  ShowStoredWaypoints(prog.con, prog.wpt);
+  ShowStoredWaypoints(run.con, run.wpt);
   ASSERT_EQ(Pages().size(), 1u);
   EXPECT_EQ(Slot(Pages()[0], 0), "KPHX Airport   KPHX ");
   EXPECT_EQ(Slot(Pages()[0], 3), "KFLG Airport   KFLG ");
 
   seen.clear();
   term.Feed("ZZ\r{Esc}");  // after every name: from the first
-  ShowStoredWaypoints(prog.con, prog.wpt);
+  ShowStoredWaypoints(run.con, run.wpt);
   EXPECT_EQ(Slot(Pages()[0], 0), "KFLG Airport   KFLG ");
 }
 
 TEST_F(StoredWaypointsTest, EscAtTheStartGoesBack) {
   term.Feed("{Esc}");
-  ShowStoredWaypoints(prog.con, prog.wpt);
+  ShowStoredWaypoints(run.con, run.wpt);
   EXPECT_EQ(term.keys_left(), 0u);
   EXPECT_EQ(Screen().AbsCursorRow(), 25);
 }
@@ -72,12 +72,12 @@ TEST_F(StoredWaypointsTest, EmptyDatabaseSaysSoAndGoesBack) {
   for (const char* id : {"KPHX", "KSEZ", "KFLG", "KGCN", "P32"}) {
     WaypointRec rec;
     std::int32_t ref = 0;
-    ASSERT_TRUE(FindWaypoint(prog.wpt, id, rec, ref));
-    DeleteRec(prog.wpt.WptFile, ref);
+    ASSERT_TRUE(FindWaypoint(run.wpt, id, rec, ref));
+    DeleteRec(run.wpt.WptFile, ref);
   }
   RecordScreens();
   term.Feed("\rk");
-  ShowStoredWaypoints(prog.con, prog.wpt);
+  ShowStoredWaypoints(run.con, run.wpt);
   EXPECT_EQ(term.keys_left(), 0u);
   EXPECT_TRUE(SawText(25, 12, "THE WAYPOINT DATABASE IS EMPTY"));
 }

@@ -1,4 +1,5 @@
 #include "routes/routings_file.h"
+#include "support/table_file_cases.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +11,8 @@ namespace {
 
 // Adds a routing of `ids` with `alts` to the table.
 void AddRouting(StoredRoutings& t, const std::vector<std::string>& ids, const std::vector<double>& alts) {
-  const int p = ++t.StoredRoutingCount;
-  t.StoredRoutingLen[p] = static_cast<int>(ids.size());
-  for (std::size_t k = 0; k < ids.size(); ++k) {
-    t.StoredRoutingWpt[p][k + 1] = StoredWptText(ids[k]);
-    t.StoredRoutingAlt[p][k + 1] = alts[k];
-  }
+  StoredRouting& routing = t.routings.emplace_back();
+  for (std::size_t k = 0; k < ids.size(); ++k) routing.points.push_back({StoredWptText(ids[k]), alts[k]});
 }
 
 TEST(RoutingsFile, WritesIdsPaddedToSixAndAltitudesInSixColumns) {
@@ -46,11 +43,11 @@ TEST(RoutingsFile, ReadsAFileWrittenByHand) {
   StoredRoutings t;
   TableReadReport r = ParseRoutingFile("1\r\n3\r\nKSEZ  4500.0\r\nP32    8500\r\nKFLG      0\r\n\r\n\x1a", t);
   EXPECT_TRUE(r.problems.empty()) << r.problems[0];
-  ASSERT_EQ(t.StoredRoutingCount, 1);
-  EXPECT_EQ(RoutingIds(t, 1), (std::vector<std::string>{"KSEZ", "P32", "KFLG"}));
-  EXPECT_EQ(t.StoredRoutingAlt[1][1], 4500);
-  EXPECT_EQ(t.StoredRoutingAlt[1][2], 8500);
-  EXPECT_EQ(t.StoredRoutingAlt[1][3], 0);
+  ASSERT_EQ(t.StoredRoutingCount(), 1);
+  EXPECT_EQ(RoutingIds(t.routings[0]), (std::vector<std::string>{"KSEZ", "P32", "KFLG"}));
+  EXPECT_EQ(t.routings[0].points[0].StoredRoutingAlt, 4500);
+  EXPECT_EQ(t.routings[0].points[1].StoredRoutingAlt, 8500);
+  EXPECT_EQ(t.routings[0].points[2].StoredRoutingAlt, 0);
 }
 
 TEST(RoutingsFile, FullTableRoundTrips) {
@@ -67,12 +64,12 @@ TEST(RoutingsFile, FullTableRoundTrips) {
   StoredRoutings back;
   TableReadReport r = ParseRoutingFile(FormatRoutingFile(full), back);
   EXPECT_TRUE(r.problems.empty());
-  ASSERT_EQ(back.StoredRoutingCount, kMaxStoredRoutings);
-  for (int p = 1; p <= kMaxStoredRoutings; ++p) {
-    ASSERT_EQ(back.StoredRoutingLen[p], kMaxRoutePoints);
-    for (int k = 1; k <= kMaxRoutePoints; ++k) {
-      EXPECT_EQ(back.StoredRoutingWpt[p][k], full.StoredRoutingWpt[p][k]);
-      EXPECT_EQ(back.StoredRoutingAlt[p][k], full.StoredRoutingAlt[p][k]);
+  ASSERT_EQ(back.StoredRoutingCount(), kMaxStoredRoutings);
+  for (std::size_t p = 0; p < kMaxStoredRoutings; ++p) {
+    ASSERT_EQ(back.routings[p].points.size(), static_cast<std::size_t>(kMaxRoutePoints));
+    for (std::size_t k = 0; k < kMaxRoutePoints; ++k) {
+      EXPECT_EQ(back.routings[p].points[k].StoredRoutingWpt, full.routings[p].points[k].StoredRoutingWpt);
+      EXPECT_EQ(back.routings[p].points[k].StoredRoutingAlt, full.routings[p].points[k].StoredRoutingAlt);
     }
   }
   EXPECT_EQ(FormatRoutingFile(back), FormatRoutingFile(full));
@@ -129,12 +126,12 @@ TEST(RoutingsFile, DamagedFilesLoadTheValidRoutingsOnly) {
     StoredRoutings t;
     TableReadReport r = ParseRoutingFile(c.content, t);
     EXPECT_FALSE(r.problems.empty());
-    ASSERT_EQ(t.StoredRoutingCount, static_cast<int>(c.first_ids.size()));
-    EXPECT_EQ(r.records, t.StoredRoutingCount);
-    for (int p = 1; p <= t.StoredRoutingCount; ++p) {
-      EXPECT_EQ(RoutingIds(t, p)[0], c.first_ids[p - 1]);
-      EXPECT_GE(t.StoredRoutingLen[p], kMinRoutingPoints);
-      EXPECT_LE(t.StoredRoutingLen[p], kMaxRoutePoints);
+    ASSERT_EQ(t.StoredRoutingCount(), static_cast<int>(c.first_ids.size()));
+    EXPECT_EQ(r.records, t.StoredRoutingCount());
+    for (std::size_t p = 0; p < t.routings.size(); ++p) {
+      EXPECT_EQ(RoutingIds(t.routings[p])[0], c.first_ids[p]);
+      EXPECT_GE(t.routings[p].points.size(), static_cast<std::size_t>(kMinRoutingPoints));
+      EXPECT_LE(t.routings[p].points.size(), static_cast<std::size_t>(kMaxRoutePoints));
     }
   }
 }
@@ -148,6 +145,18 @@ TEST(RoutingsFile, DamageIsNamedByLine) {
   EXPECT_EQ(r.problems, (std::vector<std::string>{"line 1: 22 routings is outside 0 to 20",
                                                   "more than 20 routings: the 2 after routing 20 were not loaded"}));
 }
+
+struct RoutingFormat {
+  using Table = StoredRoutings;
+  static constexpr const char* kNoun = "routing";
+  static TableReadReport Parse(const std::string& text, Table& t) { return ParseRoutingFile(text, t); }
+  static std::string Format(Table& t) { return FormatRoutingFile(t); }
+  static int Count(const Table& t) { return t.StoredRoutingCount(); }
+  static void Fill(Table& t, int n) {
+    t.routings.assign(static_cast<std::size_t>(n), {{{StoredWptText("KPHX"), 6500}, {StoredWptText("KSEZ"), 0}}});
+  }
+};
+INSTANTIATE_TYPED_TEST_SUITE_P(Routings, TableFile, RoutingFormat);
 
 }  // namespace
 }  // namespace aero

@@ -1,217 +1,30 @@
-// The runway page, opened from the plan screen of a whole planning dialog on the
-// sample data and drawn on its own: what it shows at each end, and the plan
-// screen given back cell for cell.
+// The runway page drawn on its own: what it says where it has nothing to work
+// from, how it cautions a long takeoff, and an airport of more runways than rows.
+// The page opened from the plan screen is among the planning dialog's tests.
 #include "runway_page/runway_page.h"
 
 #include <gtest/gtest.h>
 
-#include "fixtures/weather_runways.h"
-
-#include <cstdlib>
-#include <ctime>
-#include <filesystem>
-#include <fstream>
-#include <memory>
+#include <cstdint>
 #include <string>
 #include <vector>
 
-#include "app/program.h"
 #include "console/colors.h"
 #include "console/scripted_terminal.h"
-#include "plan_screen/plan_screen.h"
-#include "planning/performance.h"
-#include "planning/plan_text.h"
-#include "planning_dialog/plan_dialog.h"
-#include "print/pdf.h"
-#include "runways/runways_file.h"
-#include "shell/startup.h"
-#include "support/poppler.h"
+#include "runway_brief/runway_brief.h"
+#include "runway_page/sample_ends.h"
 #include "support/screen_expect.h"
-#include "support/temp_dir.h"
 #include "util/format.h"
-#include "weather/weather_file.h"
 
 namespace aero {
 namespace {
 
-namespace fs = std::filesystem;
+using testing::Decode;
 using testing::ExpectTextAt;
-
+using testing::kSedonaMetar;
+using testing::RowOfEnd;
+using testing::SampleRunways;
 using testing::Utc;
-
-Report Decode(const std::string& text) { return testing::DecodeAt(text, Utc(25, 20)); }
-
-Runway Read(const std::array<std::string_view, kRunwayColumnCount>& fields) { return testing::RunwayOf(fields); }
-
-// KSEZ and KFLG as the sample region's runways.csv gives them.
-std::vector<Runway> SampleRunways() {
-  return {Read({"241376", "", "KSEZ", "5132", "100", "", "1", "0", "03", "34.84370041", "-111.7949982", "4736", "45.8",
-                "", "21", "34.85350037", "-111.7819977", "4827", "225.8", ""}),
-          Read({"242767", "", "KFLG", "8800", "150", "", "1", "0", "03", "35.13119888", "-111.6790009", "7011", "41.0",
-                "", "21", "35.14569855", "-111.6640015", "6995", "221.1", ""})};
-}
-
-const char* const kSedonaMetar = "METAR KSEZ 251853Z 21015G25KT 10SM CLR 12/M04 A3002";
-const char* const kFlagstaffTaf =
-    "TAF KFLG 251720Z 2518/2618 30010KT P6SM SKC FM252200 24015G25KT 5SM -SHRA BKN030 TEMPO 2600/2604 2SM TSRA";
-
-// The row of the departure or destination box on which end `ident` stands.
-int RowOfEnd(const ScreenBuffer& s, bool departure, const std::string& ident) {
-  bool in_box = false;
-  for (int row = 2; row <= 24; ++row) {
-    const std::string text = s.RowText(row);
-    if (text.find(" DEPARTURE ") != std::string::npos) in_box = departure;
-    if (text.find(" DESTINATION ") != std::string::npos) in_box = !departure;
-    if (in_box && s.TextAt(5, row, static_cast<int>(ident.size()) + 1) == ident + " ") return row;
-  }
-  ADD_FAILURE() << "no end " << ident;
-  return 1;
-}
-
-// The planning dialog on the sample data with the kept runways and reports,
-// its clock at 2026-12-25 20:10 UTC.
-class RunwayPageFlow : public ::testing::Test {
- protected:
-  void SetUp() override {
-    setenv("TZ", "UTC", 1);  // the terminal's local time is UTC
-    tzset();
-    for (const char* name : {"ACFTDATA.ASB", "ACWTBAL.ASB", "WPTDATA.ASB", "WPTID.ASB", "WPTNAME.ASB"}) {
-      fs::copy_file(fs::path(AERO_SOURCE_DIR) / "data/sample" / name, dir_ / name);
-    }
-    std::ofstream(dir_ / "FPDATA.ASB", std::ios::binary) << "0\r\n";
-    ASSERT_TRUE(SaveRunways(dir_.path(), SampleRunways()).ok);
-    ASSERT_TRUE(SaveWeather(dir_.path(), {Decode(kSedonaMetar), Decode(kFlagstaffTaf)}).ok);
-    prog_ = std::make_unique<Program>(term_, dir_.path());
-    term_.now = {2026, 12, 25, 20, 10, 0};
-    term_.Feed("x");
-    ShowTitleAndLoad(*prog_);
-    term_.on_key_wait = [this](const ScreenBuffer& s) { screens_.push_back(s); };
-  }
-
-  // KSEZ to KFLG at 7500 ft in an aircraft typed with a ground run of 2,000 ft
-  // and 3,400 ft to 50 ft at sea level, the temperature standard: at KSEZ's
-  // density altitude the 50-ft distance is longer than the runway. `on_plan`
-  // is typed on the plan screen; the dialog is then left from its options.
-  // `at_options` is chosen at the options menu before it is left.
-  void Run(const std::string& on_plan, const std::string& at_options = "") {
-    term_.Feed(std::string("KSEZ\rKFLG\r\r") + "n" "x" + "0\r" "LONGROLL\r" "700\r" "70\r" "10\r" "120\r" "8\r" +
-               "14000\r" "n\r" "40\r" "2000\r" "3400\r" + "n" "n" "7500\r\r\r" + "\r\r\r\r\r\r" + on_plan +
-               "x" "x" + at_options + "9");
-    PlanFlight(*prog_);
-    EXPECT_EQ(term_.keys_left(), 0u);
-  }
-
-  // The index of the first screen titled `title`.
-  std::size_t ScreenTitled(const std::string& title) const {
-    for (std::size_t i = 0; i < screens_.size(); ++i) {
-      if (screens_[i].RowText(1).find(title) != std::string::npos) return i;
-    }
-    ADD_FAILURE() << "no screen " << title;
-    return 0;
-  }
-
-  testing::TempDir dir_;
-  ScriptedTerminal term_;
-  std::unique_ptr<Program> prog_;
-  std::vector<ScreenBuffer> screens_;
-};
-
-TEST_F(RunwayPageFlow, TheKeyOfTheFooterOpensThePageAndAnyKeyGivesThePlanBackCellForCell) {
-  Run("r" "{F3}");
-  const std::size_t page = ScreenTitled("Departure and Destination Runways");
-  ASSERT_GT(page, 0u);
-  // The function key's scan code is read on the page too.
-  const std::size_t back = page + 2;
-  ASSERT_LT(back + 1, screens_.size());
-  ASSERT_EQ(screens_[page + 1].RowText(1), screens_[page].RowText(1));
-  const ScreenBuffer &before = screens_[page - 1], &after = screens_[back];
-  ASSERT_EQ(before.TextAt(2, 5, 9), "Waypoints");
-
-  ExpectTextAt(before, 26, 25, "Press any key to continue....  'r' runways", kYellow);
-  for (int row = 1; row <= 25; ++row) {
-    for (int col = 1; col <= 80; ++col) {
-      ASSERT_EQ(after.At(col, row).ch, before.At(col, row).ch) << col << "," << row;
-      ASSERT_EQ(after.AttrAt(col, row), before.AttrAt(col, row)) << col << "," << row;
-    }
-  }
-  EXPECT_EQ(after.Border(), before.Border());
-  EXPECT_EQ(after.AbsCursorColumn(), before.AbsCursorColumn());
-  // The function key on the page was read whole: the plan's next key went on to the totals.
-  EXPECT_NE(screens_[back + 1].RowText(1).find("Warning Messages and Trip Totals"), std::string::npos);
-}
-
-// The printed plan's nav log briefs the ends from the same files: KSEZ's
-// METAR, 21 most into the wind, and the typed aircraft's takeoff flagged.
-TEST_F(RunwayPageFlow, ThePrintedNavLogFlagsATakeoffLongerThanTheRunway) {
-  Run("", "7" "n" "x");
-  const Plan plan = ComputePlan(prog_->plan, prog_->route);
-  ASSERT_GT(plan.TakeoffFiftyFoot, 5132);
-  const auto& printer = dynamic_cast<const MemoryPrinter&>(*prog_->printer);
-  ASSERT_EQ(printer.jobs().size(), 1u);
-  std::string bytes, error;
-  ASSERT_TRUE(RenderPdf({}, "PLAN", bytes, error, {printer.jobs()[0].drawn, {}})) << error;
-  std::ofstream(dir_ / "plan.pdf", std::ios::binary) << bytes;
-  const std::string text = Poppler("pdftotext -layout -f 1 -l 1 '" + (dir_ / "plan.pdf").string() + "' -");
-  for (const std::string& line :
-       {std::string("Departure KSEZ: METAR 251853Z 210/15G25 10SM NO CIG 12/-4C A30.02 VFR;"),
-        std::string("Rwy 21 most into the wind: head 14 G24 / L 4 G7, 5,132 ft"),
-        std::string(kTakeoffExceedsText) + " 03/21 (" + FormatThousands(plan.TakeoffFiftyFoot) + " ft to clear 50 ft)",
-        std::string("Destination KFLG: TAF 251720Z")}) {
-    EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
-  }
-}
-
-// KSEZ 03/21 (true 45.8 and 225.8) under the METAR's 210/15G25:
-//   03: 164.2 deg off the nose; along 15 x cos 164.2 = -14.43, gusts -24.06: "tail 14 G24";
-//       across 15 x sin 164.2 = 4.08, gusts 6.81, from the right: "R  4 G7"
-//   21: -15.8 deg; along 14.43, gusts 24.06: "head 14 G24"; across -4.08, gusts -6.81: "L  4 G7"
-TEST_F(RunwayPageFlow, SedonaEndsTheirWindsAndATakeoffLongerThanTheRunway) {
-  Run("r" "x");
-  const ScreenBuffer& s = screens_[ScreenTitled("Departure and Destination Runways")];
-  const Plan plan = ComputePlan(prog_->plan, prog_->route);
-  ASSERT_TRUE(plan.TakeoffKnown);
-  ASSERT_GT(plan.TakeoffFiftyFoot, 5132);
-
-  const int r03 = RowOfEnd(s, true, "03"), r21 = RowOfEnd(s, true, "21");
-  ExpectTextAt(s, 10, r03, " 5,132 ft", kWhite);
-  ExpectTextAt(s, 30, r03, "lit", kWhite);
-  ExpectTextAt(s, 37, r03, "tail 14 G24", kYellow);
-  ExpectTextAt(s, 50, r03, "R  4 G7", kWhite);
-  ExpectTextAt(s, 37, r21, "head 14 G24", kWhite);
-  ExpectTextAt(s, 50, r21, "L  4 G7", kWhite);
-  ExpectTextAt(s, 3, r21, "\x10", kYellow);  // the end most into the wind
-  EXPECT_EQ(s.TextAt(3, r03, 1), " ");
-  // Each end's takeoff against the runway, in red.
-  const std::string takeoff = s.TextAt(60, r03, 18);
-  EXPECT_EQ(takeoff.substr(0, 11), FormatFitted(plan.TakeoffRoll, 5, 0) + "/" + FormatFitted(plan.TakeoffFiftyFoot, 5, 0));
-  EXPECT_EQ(Trim(takeoff.substr(11)), FormatFixed(plan.TakeoffFiftyFoot / 5132 * 100, 0, 0) + "%");
-  EXPECT_EQ(s.AttrAt(60, r21), kLightRed);
-  const std::string verdict = "TAKEOFF DISTANCE EXCEEDS RUNWAY 03/21";
-  bool flagged = false;
-  for (int row = r21 + 1; row <= 24 && !flagged; ++row) {
-    if (s.TextAt(3, row, static_cast<int>(verdict.size())) == verdict) {
-      ExpectTextAt(s, 3, row, verdict, kLightRed + kBlink);
-      flagged = true;
-    }
-  }
-  EXPECT_TRUE(flagged);
-  // The report the winds came from, with its time and age.
-  EXPECT_NE(s.RowText(3).find("METAR 251853Z (1 h 17 min ago)  210/15G25 10SM NO CIG 12/-4C A30.02 VFR"), std::string::npos);
-
-  // KFLG's winds are the TAF's period in force now (before FM252200): 300/10.
-  // 03 (41.0): 259 deg off the nose, along 10 x cos 259 = -1.91, across 10 x sin 259 = -9.82;
-  // 21 (221.1): 78.9 deg, along 1.92, across 9.81 from the right.
-  const int f03 = RowOfEnd(s, false, "03"), f21 = RowOfEnd(s, false, "21");
-  EXPECT_EQ(s.TextAt(37, f03, 7), "tail  2");
-  EXPECT_EQ(s.TextAt(50, f03, 4), "L 10");
-  EXPECT_EQ(s.TextAt(37, f21, 7), "head  2");
-  EXPECT_EQ(s.TextAt(50, f21, 4), "R 10");
-  EXPECT_EQ(s.TextAt(3, f21, 1), "\x10");
-  EXPECT_EQ(s.TextAt(60, f21, 5), "     ");  // no takeoff judged at the destination
-  EXPECT_NE(s.RowText(f03 - 2).find("TAF 251720Z 2518/2522  300/10 P6SM NO CIG VFR"), std::string::npos);
-  EXPECT_NE(s.RowText(f03 - 3).find("forecast for 2026-12-25 20:10Z"), std::string::npos);
-  ExpectTextAt(s, 19, 25, "Press any key to return to the flight plan", kYellow);
-}
 
 // The page drawn alone, for what it says where it has nothing to work from.
 class RunwayPageAlone : public ::testing::Test {

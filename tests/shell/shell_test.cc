@@ -16,6 +16,7 @@
 #include "shell/shutdown.h"
 #include "shell/startup.h"
 #include "store/store_fixture.h"
+#include "support/data_dir.h"
 #include "support/session.h"
 #include "waypoints/install_kill.h"
 #include "waypoints/wpt_change.h"
@@ -349,7 +350,7 @@ TEST_F(ShellTest, AChangeCutShortIsUndoneAtStartWithANotice) {
   EXPECT_EQ(notice[0].TextAt(34, 1, 11), "PLEASE NOTE");
   EXPECT_EQ(MainMenuCount(), 1);
   EXPECT_FALSE(std::filesystem::exists(dir / kWptJournalName));
-  EXPECT_EQ(session->prog->routings.StoredRoutingCount, 0) << "the routings as they were before the change";
+  EXPECT_EQ(session->prog->routings.StoredRoutingCount(), 0) << "the routings as they were before the change";
   Store store(dir);
   WaypointFiles wpt;
   OpenWaypointFiles(store, wpt, dir);

@@ -8,11 +8,12 @@
 #include <optional>
 #include <vector>
 
-#include "app/program.h"
 #include "console/colors.h"
 #include "console/scripted_terminal.h"
-#include "fixtures/records.h"
+#include "fixtures/wb_records.h"
 #include "support/temp_dir.h"
+#include "util/format.h"
+#include "wb_screens/wb_run.h"
 #include "wb_screens/wb_loading.h"
 
 namespace aero {
@@ -162,12 +163,12 @@ TEST(CgChart, TheEnvelopeInHalfBlocks) {
 TEST(CgChart, OpensFromTheSummaryAndGivesItBackAsItWas) {
   testing::TempDir dir;
   ScriptedTerminal term("1\r" "170\r" "150\r" "\r" "\r" "20\r" "40\r" "8\r" "c" "x" "\r");
-  Program prog(term, dir.path());
-  prog.wb[1] = fixtures::FourSeatSheet();
-  prog.wb.WbCount = 1;
+  testing::WbRun run(term, dir.path());
+  run.wb[1] = fixtures::FourSeatSheet();
+  run.wb.WbCount = 1;
   std::vector<ScreenBuffer> waits;
   term.on_key_wait = [&](const ScreenBuffer& s) { waits.push_back(s); };
-  CalculateLoading(WbWork{prog, prog.wb, prog.loading, prog.plan});
+  CalculateLoading(WbWork{run, run.wb, run.loading, run.plan});
   ASSERT_GE(waits.size(), 3u);
   const ScreenBuffer& summary = waits[waits.size() - 3];
   const ScreenBuffer& chart = waits[waits.size() - 2];

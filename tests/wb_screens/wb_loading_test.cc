@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "console/scripted_terminal.h"
-#include "app/program.h"
-#include "fixtures/records.h"
+#include "fixtures/wb_records.h"
 #include "support/temp_dir.h"
+#include "wb_screens/wb_run.h"
 #include "util/format.h"
 
 namespace aero {
@@ -19,9 +19,9 @@ std::string TextLike(const ScreenBuffer& s, int col, int row, const std::string&
 struct LoadingFixture : ::testing::Test {
   void Start(const std::string& keys) {
     term = std::make_unique<ScriptedTerminal>(keys);
-    prog = std::make_unique<Program>(*term, dir.path());
-    prog->wb[1] = fixtures::FourSeatSheet();
-    prog->wb.WbCount = 1;
+    run = std::make_unique<testing::WbRun>(*term, dir.path());
+    run->wb[1] = fixtures::FourSeatSheet();
+    run->wb.WbCount = 1;
     term->on_key_wait = [this](const ScreenBuffer& s) {
       screens.push_back(s);
       if (s.RowText(25).find("Press ENTER for menu") != std::string::npos) summaries.push_back(s);
@@ -36,7 +36,7 @@ struct LoadingFixture : ::testing::Test {
   }
   testing::TempDir dir;
   std::unique_ptr<ScriptedTerminal> term;
-  std::unique_ptr<Program> prog;
+  std::unique_ptr<testing::WbRun> run;
   std::vector<ScreenBuffer> screens, summaries;
 };
 
@@ -46,7 +46,7 @@ constexpr const char* kSelectAndLoad = "1\r" "170\r" "150\r" "\r" "\r" "20\r" "4
 
 TEST_F(LoadingFixture, AbsentStationsAreCompactedInTheBoxAndTheSummary) {
   Start(std::string(kSelectAndLoad) + "\r");
-  CalculateLoading(WbWork{*prog, prog->wb, prog->loading, prog->plan});
+  CalculateLoading(WbWork{*run, run->wb, run->loading, run->plan});
   const ScreenBuffer* entry = AtFooter("Please enter weight data....");
   ASSERT_NE(entry, nullptr);
   const char* labels[] = {"Pilot", "2nd Seat", "3rd Seat", "4th Seat", "Baggage 1"};
@@ -68,14 +68,14 @@ TEST_F(LoadingFixture, AbsentStationsAreCompactedInTheBoxAndTheSummary) {
   EXPECT_EQ(sum.TextAt(18, 15, 6), "Totals");
   EXPECT_EQ(sum.TextAt(38, 15, 6), "2040.0");
   EXPECT_EQ(sum.TextAt(18, 20, 39), "Aircraft is within limits by 260.0 lbs.");
-  EXPECT_DOUBLE_EQ(prog->plan.LoadedGrossWeight, 2040);
-  EXPECT_EQ(prog->plan.LoadedRegistration, "N12A  ");
+  EXPECT_DOUBLE_EQ(run->plan.LoadedGrossWeight, 2040);
+  EXPECT_EQ(run->plan.LoadedRegistration, "N12A  ");
 }
 
 TEST_F(LoadingFixture, ExactlyMaxGrossIsWithinLimits) {
   // 1445 + 240 + 15 + 170 + 150 + 280 = 2300.
   Start("1\r" "170\r" "150\r" "\r" "\r" "280\r" "40\r" "8\r" "\r");
-  CalculateLoading(WbWork{*prog, prog->wb, prog->loading, prog->plan});
+  CalculateLoading(WbWork{*run, run->wb, run->loading, run->plan});
   ASSERT_EQ(summaries.size(), 1u);
   EXPECT_EQ(TextLike(summaries[0], 18, 20, "Aircraft is within limits by 0.0 lbs."),
             "Aircraft is within limits by 0.0 lbs.");
@@ -96,8 +96,8 @@ TEST_F(LoadingFixture, AdjustingFuelBringsTheLoadToMaxGross) {
   for (const Case& c : cases) {
     summaries.clear();
     Start(std::string("1\r" "170\r" "150\r" "\r" "\r") + c.baggage + "40\r" "8\r" "a" "\r");
-    CalculateLoading(WbWork{*prog, prog->wb, prog->loading, prog->plan});
-    EXPECT_DOUBLE_EQ(prog->plan.FuelLoad, c.fuel_after) << c.why;
+    CalculateLoading(WbWork{*run, run->wb, run->loading, run->plan});
+    EXPECT_DOUBLE_EQ(run->plan.FuelLoad, c.fuel_after) << c.why;
     ASSERT_EQ(summaries.size(), 2u) << c.why;
     const ScreenBuffer& adjusted = summaries[1];
     EXPECT_EQ(TextLike(adjusted, 18, 20, c.verdict), c.verdict) << c.why;
@@ -110,7 +110,7 @@ TEST_F(LoadingFixture, AdjustingFuelBringsTheLoadToMaxGross) {
 
 TEST_F(LoadingFixture, OverweightAndOutOfLimitsBlinkRed) {
   Start("1\r" "170\r" "150\r" "\r" "\r" "600\r" "40\r" "8\r" "\r");
-  CalculateLoading(WbWork{*prog, prog->wb, prog->loading, prog->plan});
+  CalculateLoading(WbWork{*run, run->wb, run->loading, run->plan});
   ASSERT_EQ(summaries.size(), 1u);
   EXPECT_EQ(summaries[0].AttrAt(18, 20), 12 + 128);
   EXPECT_EQ(TextLike(summaries[0], 18, 20, "Aircraft is overweight by 320.0 lbs."),
@@ -119,8 +119,8 @@ TEST_F(LoadingFixture, OverweightAndOutOfLimitsBlinkRed) {
 
 TEST_F(LoadingFixture, UpperCaseARecalculatesInsteadOfAdjusting) {
   Start(std::string(kSelectAndLoad) + "A" + "{Esc}");
-  CalculateLoading(WbWork{*prog, prog->wb, prog->loading, prog->plan});
-  EXPECT_DOUBLE_EQ(prog->plan.FuelLoad, 0);  // Esc on the pilot weight of the new entry reset it
+  CalculateLoading(WbWork{*run, run->wb, run->loading, run->plan});
+  EXPECT_DOUBLE_EQ(run->plan.FuelLoad, 0);  // Esc on the pilot weight of the new entry reset it
   ASSERT_EQ(summaries.size(), 1u);
   // The new entry offered the values of the first one.
   const ScreenBuffer& last = screens.back();
@@ -130,39 +130,39 @@ TEST_F(LoadingFixture, UpperCaseARecalculatesInsteadOfAdjusting) {
 
 TEST_F(LoadingFixture, EscOnThePilotWeightResetsTheLoading) {
   Start(std::string(kSelectAndLoad) + "x" + "{Esc}");
-  prog->loading.OilQuarts = 3;
-  CalculateLoading(WbWork{*prog, prog->wb, prog->loading, prog->plan});
-  EXPECT_EQ(prog->plan.LoadedGrossWeight, 0);
-  EXPECT_EQ(prog->plan.FuelLoad, 0);
-  EXPECT_EQ(prog->loading.PilotWeight, 0);
-  EXPECT_EQ(prog->loading.Seat2Weight, 0);
-  EXPECT_EQ(prog->loading.Baggage1Weight, 0);
-  EXPECT_EQ(prog->loading.OilQuarts, 0);
+  run->loading.OilQuarts = 3;
+  CalculateLoading(WbWork{*run, run->wb, run->loading, run->plan});
+  EXPECT_EQ(run->plan.LoadedGrossWeight, 0);
+  EXPECT_EQ(run->plan.FuelLoad, 0);
+  EXPECT_EQ(run->loading.PilotWeight, 0);
+  EXPECT_EQ(run->loading.Seat2Weight, 0);
+  EXPECT_EQ(run->loading.Baggage1Weight, 0);
+  EXPECT_EQ(run->loading.OilQuarts, 0);
   EXPECT_EQ(term->keys_left(), 0u);
 }
 
 TEST_F(LoadingFixture, EscOnALaterFieldKeepsWhatWasTyped) {
   Start("1\r" "170\r" "150\r" "{Esc}" "\r" "\r" "\r" "\r" "\r" "\r" "\r" "\r");
-  CalculateLoading(WbWork{*prog, prog->wb, prog->loading, prog->plan});
-  EXPECT_EQ(prog->loading.PilotWeight, 170);
-  EXPECT_EQ(prog->loading.Seat2Weight, 150);
+  CalculateLoading(WbWork{*run, run->wb, run->loading, run->plan});
+  EXPECT_EQ(run->loading.PilotWeight, 170);
+  EXPECT_EQ(run->loading.Seat2Weight, 150);
   ASSERT_EQ(summaries.size(), 1u);
 }
 
 TEST_F(LoadingFixture, NothingLoadedShowsClearTextNotACrash) {
   Start("1\r" "\r" "\r" "\r" "\r" "\r" "\r" "\r" "\r");
-  prog->wb[1].EmptyWeight = 0;
-  CalculateLoading(WbWork{*prog, prog->wb, prog->loading, prog->plan});
+  run->wb[1].EmptyWeight = 0;
+  CalculateLoading(WbWork{*run, run->wb, run->loading, run->plan});
   ASSERT_EQ(summaries.size(), 1u);
   EXPECT_EQ(summaries[0].TextAt(18, 21, 44), "No center of gravity: the total weight is 0.");
-  EXPECT_EQ(prog->plan.LoadedGrossWeight, 0);
+  EXPECT_EQ(run->plan.LoadedGrossWeight, 0);
 }
 
 TEST_F(LoadingFixture, SelectionZeroReturnsAtOnce) {
   Start("\r");
-  prog->plan.FuelLoad = 20;
-  CalculateLoading(WbWork{*prog, prog->wb, prog->loading, prog->plan});
-  EXPECT_EQ(prog->plan.FuelLoad, 0);
+  run->plan.FuelLoad = 20;
+  CalculateLoading(WbWork{*run, run->wb, run->loading, run->plan});
+  EXPECT_EQ(run->plan.FuelLoad, 0);
   const ScreenBuffer* select = AtFooter("Please select aircraft");
   ASSERT_NE(select, nullptr);
   EXPECT_EQ(select->TextAt(7, 4, 6), "N12A  ");

@@ -113,8 +113,8 @@ std::string ExportRouting::Name() const {
 std::vector<ExportRouting> ResolveRoutings(const StoredRoutings& table, const StoredWaypoints& stored,
                                            std::vector<std::string>& problems) {
   std::vector<ExportRouting> routings;
-  for (int p = 1; p <= table.StoredRoutingCount; ++p) {
-    const std::vector<std::string> ids = RoutingIds(table, p);
+  for (int p = 1; p <= table.StoredRoutingCount(); ++p) {
+    const std::vector<std::string> ids = RoutingIds(table.routings[static_cast<std::size_t>(p - 1)]);
     std::string joined;
     for (const std::string& id : ids) joined += (joined.empty() ? "" : "-") + id;
     ExportRouting routing;

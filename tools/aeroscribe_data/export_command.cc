@@ -158,7 +158,7 @@ int RunExport(const ExportOptions& o, std::ostream& out, std::ostream& err) {
   const std::size_t written = WriteRoutings(o, dir, std::move(routings), problems, out);
   for (const std::string& p : problems) err << kToolName << " export: " << EscapedText(p) << "\n";
   if (!problems.empty()) code = kExitDataError;
-  summary << kToolName << " export: " << written << " of " << table->StoredRoutingCount << " routings written to "
+  summary << kToolName << " export: " << written << " of " << table->StoredRoutingCount() << " routings written to "
           << (o.routes == kStdout ? "the standard output" : o.routes)
           << (o.routes != kStdout && (format == "fpl" || fs::is_directory(o.routes, ec)) ? " (one " + format + " file each)" : "")
           << "\n";

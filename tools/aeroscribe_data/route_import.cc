@@ -85,7 +85,7 @@ class Planner {
       plan_.skipped.push_back(label + " (" + joined + "): the same routing is stored already");
       return;
     }
-    if (plan_.table->StoredRoutingCount >= kMaxStoredRoutings) {
+    if (plan_.table->StoredRoutingCount() >= kMaxStoredRoutings) {
       return refuse("the table holds " + std::to_string(kMaxStoredRoutings) + " routings already, the most it can");
     }
     Store(ids);
@@ -152,19 +152,16 @@ class Planner {
   }
 
   bool AlreadyStored(const std::vector<std::string>& ids) const {
-    for (int p = 1; p <= plan_.table->StoredRoutingCount; ++p) {
-      if (RoutingIds(*plan_.table, p) == ids) return true;
+    for (const StoredRouting& routing : plan_.table->routings) {
+      if (RoutingIds(routing) == ids) return true;
     }
     return false;
   }
 
   void Store(const std::vector<std::string>& ids) {
-    const int p = ++plan_.table->StoredRoutingCount;
-    plan_.table->StoredRoutingLen[p] = static_cast<int>(ids.size());
-    for (std::size_t k = 0; k < ids.size(); ++k) {
-      plan_.table->StoredRoutingWpt[p][k + 1] = StoredWptText(ids[k]);
-      plan_.table->StoredRoutingAlt[p][k + 1] = 0;
-    }
+    StoredRouting routing;
+    for (const std::string& id : ids) routing.points.push_back({StoredWptText(id), 0});
+    plan_.table->routings.push_back(std::move(routing));
   }
 
   static std::string Shown(const std::string& name) {

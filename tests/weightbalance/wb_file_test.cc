@@ -1,16 +1,15 @@
+// The weight and balance file: its columns, what it reads back, what a damaged
+// file gives, and the shipped sample sheets.
 #include "weightbalance/wb_file.h"
-#include "wb_screens/wb_load.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include <filesystem>
+#include <string>
 
-#include "console/scripted_terminal.h"
-#include "app/program.h"
-#include "fixtures/records.h"
-#include "support/temp_dir.h"
-#include "aircraft/aircraft_file.h"
-#include "aircraft_screens/aircraft_load.h"
+#include "fixtures/wb_records.h"
+#include "util/textfile.h"
+#include "support/table_file_cases.h"
 
 namespace aero {
 namespace {
@@ -90,49 +89,6 @@ TEST(WbFile, DamagedFilesLoadWhatIsValid) {
   }
 }
 
-TEST(LoadWbFile, ClearsTheTableAndReportsAMissingFile) {
-  testing::TempDir dir;
-  ScriptedTerminal term;  // no keys: a key wait would throw
-  Program prog(term, dir.path());
-  prog.wb[7].Registration = "OLD";
-  LoadWbFile(prog, prog.wb);
-  EXPECT_TRUE(prog.FileMissing);
-  EXPECT_EQ(prog.wb.WbCount, 0);
-  EXPECT_EQ(prog.wb[7].Registration, "");
-  EXPECT_EQ(prog.con.TextAt(26, 10, 29), "   Cannot find ACWTBAL.ASB...");
-  EXPECT_EQ(prog.con.AttrAt(29, 10), 13);
-}
-
-TEST(LoadWbFile, BothFilesMissingLeavesTheWeightAndBalanceBox) {
-  testing::TempDir dir;
-  ScriptedTerminal term;
-  Program prog(term, dir.path());
-  LoadAircraftFile(prog, prog.aircraft);
-  LoadWbFile(prog, prog.wb);
-  EXPECT_EQ(prog.con.TextAt(26, 10, 29), "   Cannot find ACWTBAL.ASB...");
-  EXPECT_EQ(prog.con.TextAt(26, 15, 32), "balance option in the main menu.");
-}
-
-TEST(LoadWbFile, ReadsAGoodFileWithoutAnyMessage) {
-  testing::TempDir dir;
-  WbTable good;
-  good[1] = fixtures::SkyhawkSheet();
-  good.WbCount = 1;
-  std::ofstream(dir / "ACWTBAL.ASB", std::ios::binary) << FormatWbFile(good);
-  ScriptedTerminal term;  // a message would wait for a key and throw
-  Program prog(term, dir.path());
-  prog.FileMissing = true;
-  LoadWbFile(prog, prog.wb);
-  EXPECT_FALSE(prog.FileMissing);
-  EXPECT_EQ(prog.wb.WbCount, 1);
-}
-
-}  // namespace
-}  // namespace aero
-
-namespace aero {
-namespace {
-
 // The shipped sample sheets load without a message and satisfy the bounds of the
 // record form, so that changing one with Enter on every field is never refused.
 TEST(SampleData, WeightAndBalanceSheetsLoadCleanlyWithinTheFormBounds) {
@@ -156,6 +112,19 @@ TEST(SampleData, WeightAndBalanceSheetsLoadCleanlyWithinTheFormBounds) {
     EXPECT_LE(r.EmptyWeightArm, r.CgRearLimit);
   }
 }
+
+struct WbFormat {
+  using Table = WbTable;
+  static constexpr const char* kNoun = "record";
+  static TableReadReport Parse(const std::string& text, Table& t) { return ParseWbFile(text, t); }
+  static std::string Format(Table& t) { return FormatWbFile(t); }
+  static int Count(const Table& t) { return t.WbCount; }
+  static void Fill(Table& t, int n) {
+    for (int slot = 1; slot <= n; ++slot) t[slot] = fixtures::SkyhawkSheet();
+    t.WbCount = n;
+  }
+};
+INSTANTIATE_TYPED_TEST_SUITE_P(Wb, TableFile, WbFormat);
 
 }  // namespace
 }  // namespace aero
