@@ -155,8 +155,10 @@ std::size_t CLoopRead(const char* path, const GeoBox& box, std::vector<float>& k
     codes_get_size(h, "values", &n);
     double* values = static_cast<double*>(malloc(n * sizeof(double)));
     if (values && codes_get_double_array(h, "values", values, &n) == CODES_SUCCESS) {
-      const long r0 = static_cast<long>(floor((lat1 - box.north) / dj)), r1 = static_cast<long>(ceil((lat1 - box.south) / dj));
-      const long c0 = static_cast<long>(floor((box.west - lon1) / di)), c1 = static_cast<long>(ceil((box.east - lon1) / di));
+      const long r0 = static_cast<long>(floor((lat1 - box.north) / dj));
+      const long r1 = static_cast<long>(ceil((lat1 - box.south) / dj));
+      const long c0 = static_cast<long>(floor((box.west - lon1) / di));
+      const long c1 = static_cast<long>(ceil((box.east - lon1) / di));
       for (long r = r0 < 0 ? 0 : r0; r <= r1 && r < nj; ++r) {
         for (long c = c0; c <= c1; ++c) kept.push_back(static_cast<float>(values[r * ni + ((c % ni) + ni) % ni]));
       }

@@ -227,7 +227,8 @@ struct PdfWriter::Cairo {
   explicit Cairo(std::string& bytes)
       : surface(cairo_pdf_surface_create_for_stream(AppendToString, &bytes, kPageWidthPt, kPageHeightPt)),
         cr(cairo_create(surface)) {
-    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, (std::string("Aeroscribe ") + kVersion).c_str());
+    const std::string creator = std::string("Aeroscribe ") + kVersion;
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, creator.c_str());
     PlaceTextBlock(cr);
     cairo_matrix_t ctm;
     cairo_get_matrix(cr, &ctm);

@@ -4,12 +4,12 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <condition_variable>
-#include <deque>
-#include <exception>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <exception>
 #include <fstream>
 #include <limits>
 #include <map>
@@ -94,10 +94,17 @@ class Message {
       for (std::size_t k = 0; k < index.size(); ++k) {
         Check(codes_get_double_element(h_, "codedValues", index[k], &values[k]), "codedValues");
       }
-    } else {
-      Check(codes_get_double_elements(h_, "values", index.data(), static_cast<long>(index.size()), values.data()),
-            "values");
+      return values;
     }
+    // The whole grid into an array of ours, not ecCodes' (whose allocation
+    // failing ends the process): here it is an exception. ecCodes fills it all.
+    const std::unique_ptr<double[]> whole(new double[n]);
+    Check(codes_get_double_array(h_, "values", whole.get(), &n), "values");
+    if (n != points) {
+      throw WindsError(where_ + ": " + std::to_string(n) + " values decoded for a grid of " + std::to_string(points) +
+                       " points");
+    }
+    for (std::size_t k = 0; k < index.size(); ++k) values[k] = whole[static_cast<std::size_t>(index[k])];
     return values;
   }
   const std::string& where() const { return where_; }
@@ -106,9 +113,9 @@ class Message {
  private:
   // ecCodes decodes a single point of simple packing straight from the packed
   // bits, at the cost of looking up the packing's keys (about 0.3 us); any
-  // other packing, and any grid with a bitmap, it decodes whole (about 1.3 ns
-  // a point), as it does for several points at once. Point by point pays, in
-  // time and in memory, while the kept points are a small part of the grid.
+  // other packing, and any grid with a bitmap, it decodes whole for a point
+  // (about 1.3 ns a point of the grid). Point by point pays, in time and in
+  // memory, while the kept points are a small part of the grid.
   bool PointByPoint(std::size_t points, std::size_t packed, std::size_t kept) const {
     return kept * kWholeGridPerKeptPoint < points && packed == points && !HasBitmap() &&
            String("packingType") == "grid_simple";
@@ -295,7 +302,8 @@ Field* Register(const Message& m, const GeoBox& box, const std::string& file, Co
 
 // The values of the kept part of the grid, each one that some atmosphere has.
 void Decode(const Message& m, const Geometry& g, const Cut& cut, bool temperature, Field& f) {
-  const std::vector<double> values = m.ValuesAt(static_cast<std::size_t>(g.ni) * static_cast<std::size_t>(g.nj), cut.index);
+  const std::size_t points = static_cast<std::size_t>(g.ni) * static_cast<std::size_t>(g.nj);
+  const std::vector<double> values = m.ValuesAt(points, cut.index);
   const bool bitmap = m.HasBitmap();
   const double missing = bitmap ? m.Double("missingValue") : 0;
   f.values.reserve(values.size());
@@ -330,10 +338,15 @@ class Decoders {
   Decoders(const Decoders&) = delete;
   Decoders& operator=(const Decoders&) = delete;
 
-  // Waits while kInHand messages are; `field` is filled by a thread.
+  // Waits while kInHand messages are; `field` is filled by a thread. A message
+  // that failed stops the reading here, the earliest failure thrown.
   void Add(Handle h, Message m, Field* field, bool temperature, int number) {
     std::unique_lock lock(mutex_);
     done_.wait(lock, [this] { return in_hand_ < kInHand; });
+    if (!failures_.empty()) {
+      lock.unlock();
+      Finish();
+    }
     ++in_hand_;
     jobs_.push_back({std::move(h), std::move(m), field, temperature, number});
     wake_.notify_one();

@@ -181,8 +181,9 @@ TEST(GribForecast, BadFilesAreRefusedWithTheirMessageAndNothingRead) {
   WriteGrib(deep, layout, PlaneFields({2000}));
   // Messages are decoded side by side: of several faults, the first in the file is told.
   const auto faults = dir / "faults.grib2";
-  WriteGrib(faults, layout, {PlaneFields({850})[0], PlaneFields({850})[1], {"t", 850, [](double, double) { return 500; }},
-                             {"u", 700, [](double, double) { return 400; }}, PlaneFields({2000})[0]});
+  WriteGrib(faults, layout,
+            {PlaneFields({850})[0], PlaneFields({850})[1], {"t", 850, [](double, double) { return 500; }},
+             {"u", 700, [](double, double) { return 400; }}, PlaneFields({2000})[0]});
   GribLayout other = layout;
   other.forecast_hours = 12;
   const auto two_times = dir / "times.grib2";  // the second time has u and v only
