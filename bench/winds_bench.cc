@@ -1,17 +1,20 @@
 // Winds aloft: reading a 0.25 degree global GRIB2 forecast of u, v and t on the
 // pressure levels a flight plan needs (1000 to 50 hPa, as GFS writes them) and
 // filling the 12 legs of a plan from it, the fill by itself, and the memory the
-// reading takes for a few messages and for many.
+// reading takes for a few messages and for many; the reading alone, time and
+// memory, beside a plain C loop over ecCodes that does the same.
 #include <benchmark/benchmark.h>
-
+#include <eccodes.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "winds/forecast_file.h"
 #include "winds/grib_maker.h"
@@ -127,12 +130,74 @@ void BM_KeptForecastReadAndTwelveLegsFilled(benchmark::State& state) {
 }
 BENCHMARK(BM_KeptForecastReadAndTwelveLegsFilled)->Unit(benchmark::kMillisecond);
 
+// The reference: a plain single-threaded C loop over ecCodes' C API, one message
+// at a time, each decoded whole and the points over the area copied out (the
+// grid's rows from the north, columns east from its first longitude, as GFS and
+// this benchmark write them). What it does not do, and the reader does: tell u,
+// v and t on pressure levels from other fields, check the grids agree and the
+// values are an atmosphere's, and group the levels by valid time.
+std::size_t CLoopRead(const char* path, const GeoBox& box, std::vector<float>& kept) {
+  FILE* f = fopen(path, "rb");
+  if (!f) return 0;
+  std::size_t messages = 0;
+  int err = 0;
+  codes_handle* h = NULL;
+  while ((h = codes_handle_new_from_file(NULL, f, PRODUCT_GRIB, &err)) != NULL) {
+    long ni = 0, nj = 0;
+    double lat1 = 0, lon1 = 0, di = 0, dj = 0;
+    codes_get_long(h, "Ni", &ni);
+    codes_get_long(h, "Nj", &nj);
+    codes_get_double(h, "latitudeOfFirstGridPointInDegrees", &lat1);
+    codes_get_double(h, "longitudeOfFirstGridPointInDegrees", &lon1);
+    codes_get_double(h, "iDirectionIncrementInDegrees", &di);
+    codes_get_double(h, "jDirectionIncrementInDegrees", &dj);
+    size_t n = 0;
+    codes_get_size(h, "values", &n);
+    double* values = static_cast<double*>(malloc(n * sizeof(double)));
+    if (values && codes_get_double_array(h, "values", values, &n) == CODES_SUCCESS) {
+      const long r0 = static_cast<long>(floor((lat1 - box.north) / dj));
+      const long r1 = static_cast<long>(ceil((lat1 - box.south) / dj));
+      const long c0 = static_cast<long>(floor((box.west - lon1) / di));
+      const long c1 = static_cast<long>(ceil((box.east - lon1) / di));
+      for (long r = r0 < 0 ? 0 : r0; r <= r1 && r < nj; ++r) {
+        for (long c = c0; c <= c1; ++c) kept.push_back(static_cast<float>(values[r * ni + ((c % ni) + ni) % ni]));
+      }
+      ++messages;
+    }
+    free(values);
+    codes_handle_delete(h);
+  }
+  fclose(f);
+  return messages;
+}
+
+// The reading alone, ours and the reference in the same run (run them with
+// --benchmark_enable_random_interleaving so that they take turns).
+void BM_GlobalGribRead(benchmark::State& state) {
+  const fs::path& file = GlobalGrib(state.range(0) != 0);
+  for (auto _ : state) benchmark::DoNotOptimize(ReadGribFiles({file}, kArea).forecasts.front().grid.u.size());
+}
+BENCHMARK(BM_GlobalGribRead)->ArgName("complex_packing")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_CLoopRead(benchmark::State& state) {
+  const fs::path& file = GlobalGrib(state.range(0) != 0);
+  std::vector<float> kept;
+  for (auto _ : state) {
+    kept.clear();
+    if (CLoopRead(file.c_str(), kArea, kept) != 3 * kLevels.size()) state.SkipWithError("the C loop failed");
+    benchmark::DoNotOptimize(kept.data());
+  }
+}
+BENCHMARK(BM_CLoopRead)->ArgName("complex_packing")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 // The peak of the resident memory while the global file is read, above what the
-// process held before: the same for 3 messages as for 69, since each message is
-// decoded and cut before the next is read. Measured in a fresh process (this
-// program run again with --reading-peak FILE), so that no memory freed earlier
-// in the benchmark run serves the reading, from the kernel's high-water mark.
+// process held before: the same for 3 messages as for 69, since only a few
+// messages are in hand at once. Measured in a fresh process (this program run
+// again with --reading-peak FILE, or --c-loop-peak FILE for the reference), so
+// that no memory freed earlier in the benchmark run serves the reading, from
+// the kernel's high-water mark.
 constexpr const char* kReadingPeakFlag = "--reading-peak";
+constexpr const char* kCLoopPeakFlag = "--c-loop-peak";
 
 double StatusKb(const char* key) {
   std::ifstream status("/proc/self/status");
@@ -144,16 +209,22 @@ double StatusKb(const char* key) {
 }
 
 // The child's part: reads `file` and prints the peak above the start, MB.
-int PrintReadingPeak(const char* file) {
+int PrintReadingPeak(const std::string& flag, const char* file) {
   const double before = StatusKb("VmRSS:");
-  benchmark::DoNotOptimize(ReadGribFiles({file}, kArea).forecasts.front().grid.u.size());
+  if (flag == kCLoopPeakFlag) {
+    std::vector<float> kept;
+    if (CLoopRead(file, kArea, kept) == 0) return 1;
+    benchmark::DoNotOptimize(kept.data());
+  } else {
+    benchmark::DoNotOptimize(ReadGribFiles({file}, kArea).forecasts.front().grid.u.size());
+  }
   std::printf("%.3f\n", (StatusKb("VmHWM:") - before) / 1024);
   return 0;
 }
 
-double ReadingPeakMb(const fs::path& file) {
-  const std::string command = "'" + fs::read_symlink("/proc/self/exe").string() + "' " + kReadingPeakFlag + " '" +
-                              file.string() + "'";
+double ReadingPeakMb(const char* flag, const fs::path& file) {
+  const std::string command =
+      "'" + fs::read_symlink("/proc/self/exe").string() + "' " + flag + " '" + file.string() + "'";
   std::FILE* child = ::popen(command.c_str(), "r");
   if (!child) return -1;
   double peak_mb = -1;
@@ -161,15 +232,30 @@ double ReadingPeakMb(const fs::path& file) {
   return ::pclose(child) == 0 ? peak_mb : -1;
 }
 
-void BM_GlobalGribReadingPeak(benchmark::State& state) {
-  const fs::path& file = GlobalGrib(true, static_cast<std::size_t>(state.range(0)));
+void ReportPeak(benchmark::State& state, const char* flag, bool complex_packing, std::size_t levels) {
+  const fs::path& file = GlobalGrib(complex_packing, levels);
   double peak = 0;
-  for (auto _ : state) peak = ReadingPeakMb(file);
+  for (auto _ : state) peak = ReadingPeakMb(flag, file);
   if (peak < 0) state.SkipWithError("the child did not report");
-  state.counters["messages"] = static_cast<double>(3 * state.range(0));
+  state.counters["messages"] = static_cast<double>(3 * levels);
   state.counters["peak_MB"] = peak;
 }
+
+// The complex packing at 1, 2, 8 and 23 levels: the peak does not grow with them.
+void BM_GlobalGribReadingPeak(benchmark::State& state) {
+  ReportPeak(state, kReadingPeakFlag, true, static_cast<std::size_t>(state.range(0)));
+}
 BENCHMARK(BM_GlobalGribReadingPeak)->ArgName("levels")->Arg(1)->Arg(2)->Arg(8)->Arg(23)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The whole file of either packing, ours and the reference.
+void BM_WholeFileReadingPeak(benchmark::State& state) {
+  ReportPeak(state, state.range(1) != 0 ? kCLoopPeakFlag : kReadingPeakFlag, state.range(0) != 0, kLevels.size());
+}
+BENCHMARK(BM_WholeFileReadingPeak)
+    ->ArgNames({"complex_packing", "c_loop"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // The fill alone, from the forecast in memory.
 void BM_TwelveLegsFilled(benchmark::State& state) {
@@ -183,7 +269,9 @@ BENCHMARK(BM_TwelveLegsFilled)->Unit(benchmark::kMicrosecond);
 }  // namespace aero
 
 int main(int argc, char** argv) {
-  if (argc == 3 && std::string(argv[1]) == aero::kReadingPeakFlag) return aero::PrintReadingPeak(argv[2]);
+  if (argc == 3 && (std::string(argv[1]) == aero::kReadingPeakFlag || std::string(argv[1]) == aero::kCLoopPeakFlag)) {
+    return aero::PrintReadingPeak(argv[1], argv[2]);
+  }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -50,9 +50,17 @@ void PaperHead::Feed(std::string_view job) {
   }
 }
 
+std::vector<PrintedPage> PaperHead::TakePagesDone() {
+  std::vector<PrintedPage> done = std::move(pages_);
+  pages_.clear();
+  taken_ += static_cast<int>(done.size());
+  return done;
+}
+
 std::vector<PrintedPage> PaperHead::Finish() {
-  // A page that nothing reached after the last break is not paper that came out.
-  if (used_ || pages_.empty()) pages_.push_back(std::move(page_));
+  // A page that nothing reached after the last break is not paper that came
+  // out; a job with no page at all is still one sheet.
+  if (used_ || PagesDone() == 0) pages_.push_back(std::move(page_));
   page_ = PrintedPage{};
   return std::move(pages_);
 }

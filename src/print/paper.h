@@ -59,8 +59,10 @@ class PaperHead {
   // Each form up to its form feed on one page of up to kMaxFormLines lines.
   void KeepFormsWhole() { forms_whole_ = true; }
   void Feed(std::string_view job);
-  // Pages finished so far (a page in progress is not counted).
-  int PagesDone() const { return static_cast<int>(pages_.size()); }
+  // Pages finished so far (a page in progress is not counted), taken or not.
+  int PagesDone() const { return taken_ + static_cast<int>(pages_.size()); }
+  // The pages finished since the last call, which Finish then leaves out.
+  std::vector<PrintedPage> TakePagesDone();
   std::vector<PrintedPage> Finish();
 
  private:
@@ -73,6 +75,7 @@ class PaperHead {
   void Print(unsigned char byte);
 
   std::vector<PrintedPage> pages_;
+  int taken_ = 0;
   PrintedPage page_;
   int line_ = 0;
   bool used_ = false;

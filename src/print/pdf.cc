@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cmath>
+#include <optional>
 #include <unordered_map>
 
 #include "print/font_caches.h"
@@ -222,47 +223,80 @@ void PlaceTextBlock(cairo_t* cr) {
 
 }  // namespace
 
-bool RenderPdf(const std::vector<PrintedPage>& pages, const std::string& title, std::string& pdf,
-               std::string& error, const PdfExtras& extras) {
-  pdf.clear();
-  cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(AppendToString, &pdf, kPageWidthPt, kPageHeightPt);
-  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
-  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, (std::string("Aeroscribe ") + kVersion).c_str());
-  cairo_t* cr = cairo_create(surface);
-  PlaceTextBlock(cr);
-  cairo_matrix_t ctm;
-  cairo_get_matrix(cr, &ctm);
-  {
-    JobFonts fonts(ctm);
+struct PdfWriter::Cairo {
+  explicit Cairo(std::string& bytes)
+      : surface(cairo_pdf_surface_create_for_stream(AppendToString, &bytes, kPageWidthPt, kPageHeightPt)),
+        cr(cairo_create(surface)) {
+    const std::string creator = std::string("Aeroscribe ") + kVersion;
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, creator.c_str());
+    PlaceTextBlock(cr);
+    cairo_matrix_t ctm;
+    cairo_get_matrix(cr, &ctm);
+    fonts.emplace(ctm);
     cairo_set_source_rgb(cr, 0, 0, 0);
-    const int total = static_cast<int>(pages.size() + extras.pages.size());
-    int done = 0;
-    for (const PrintedPage& page : pages) {
-      if (page.lines.size() > static_cast<std::size_t>(kLinesPerPage)) {
-        ShowLongPage(cr, page);
-      } else {
-        ShowPage(cr, fonts, page);
-      }
-      cairo_show_page(cr);
-      if (extras.progress) extras.progress(++done, total);
-    }
-    for (const DrawnPage& drawn : extras.pages) {
-      DrawExtraPage(surface, cr, drawn);
-      if (extras.progress) extras.progress(++done, total);
-    }
   }
-  const cairo_status_t drawn = cairo_status(cr);
-  cairo_destroy(cr);
+  ~Cairo() {
+    fonts.reset();
+    if (cr) cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+  }
+  Cairo(const Cairo&) = delete;
+  Cairo& operator=(const Cairo&) = delete;
+
+  cairo_surface_t* surface;
+  cairo_t* cr;
+  std::optional<JobFonts> fonts;
+};
+
+PdfWriter::PdfWriter() : cairo_(std::make_unique<Cairo>(bytes_)) {}
+
+PdfWriter::~PdfWriter() = default;
+
+void PdfWriter::AddPage(const PrintedPage& page) {
+  if (page.lines.size() > static_cast<std::size_t>(kLinesPerPage)) {
+    ShowLongPage(cairo_->cr, page);
+  } else {
+    ShowPage(cairo_->cr, *cairo_->fonts, page);
+  }
+  cairo_show_page(cairo_->cr);
+  ++pages_;
+}
+
+bool PdfWriter::Finish(const std::string& title, const PdfExtras& extras, std::string& pdf, std::string& error) {
+  pdf.clear();
+  cairo_surface_t* surface = cairo_->surface;
+  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
+  const int total = pages_ + static_cast<int>(extras.pages.size());
+  int done = pages_;
+  for (const DrawnPage& drawn : extras.pages) {
+    DrawExtraPage(surface, cairo_->cr, drawn);
+    if (extras.progress) extras.progress(++done, total);
+  }
+  cairo_->fonts.reset();
+  const cairo_status_t drawn = cairo_status(cairo_->cr);
+  cairo_destroy(cairo_->cr);
+  cairo_->cr = nullptr;
   cairo_surface_finish(surface);
   const cairo_status_t written = cairo_surface_status(surface);
-  cairo_surface_destroy(surface);
   const cairo_status_t status = drawn != CAIRO_STATUS_SUCCESS ? drawn : written;
   if (status != CAIRO_STATUS_SUCCESS) {
     error = cairo_status_to_string(status);
-    pdf.clear();
+    bytes_.clear();
     return false;
   }
+  pdf.swap(bytes_);
   return true;
+}
+
+bool RenderPdf(const std::vector<PrintedPage>& pages, const std::string& title, std::string& pdf,
+               std::string& error, const PdfExtras& extras) {
+  PdfWriter writer;
+  const int total = static_cast<int>(pages.size() + extras.pages.size());
+  for (const PrintedPage& page : pages) {
+    writer.AddPage(page);
+    if (extras.progress) extras.progress(writer.pages(), total);
+  }
+  return writer.Finish(title, extras, pdf, error);
 }
 
 }  // namespace aero

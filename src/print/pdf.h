@@ -8,6 +8,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,9 +29,31 @@ struct PdfExtras {
   std::function<void(int done, int total)> progress;
 };
 
-// The pages as a PDF (DejaVu Sans Mono, bold for emphasized print) titled
-// `title`, then the drawn pages. False, with the reason in `error`, when cairo
-// cannot make it.
+// A PDF made a page at a time as the pages come (DejaVu Sans Mono, bold for
+// emphasized print); not safe for two threads at once.
+class PdfWriter {
+ public:
+  PdfWriter();
+  ~PdfWriter();
+  PdfWriter(const PdfWriter&) = delete;
+  PdfWriter& operator=(const PdfWriter&) = delete;
+
+  void AddPage(const PrintedPage& page);
+  int pages() const { return pages_; }
+  // Once, after the last page: the drawn pages after the printed ones and the
+  // whole PDF, titled `title`, in `pdf`; `extras.progress` counts the printed
+  // pages among those done. False, with the reason in `error`, when cairo
+  // cannot make it.
+  bool Finish(const std::string& title, const PdfExtras& extras, std::string& pdf, std::string& error);
+
+ private:
+  struct Cairo;
+  std::string bytes_;  // before cairo_, which writes into it until it is gone
+  std::unique_ptr<Cairo> cairo_;
+  int pages_ = 0;
+};
+
+// The pages as a PDF titled `title`, then the drawn pages, made at once.
 bool RenderPdf(const std::vector<PrintedPage>& pages, const std::string& title, std::string& pdf,
                std::string& error, const PdfExtras& extras = {});
 

@@ -7,6 +7,7 @@
 #include <exception>
 #include <optional>
 
+#include "print/background_pdf.h"
 #include "print/job_files.h"
 #include "print/pdf.h"
 #include "util/fd.h"
@@ -28,13 +29,13 @@ PrintResult Failed(const std::string& kind, const std::string& why) {
 // with the reason in `pdf_error`, when it cannot be made or written; the hidden
 // files of a job that was not kept are gone when this returns.
 PublishedJob KeepFiles(const std::filesystem::path& folder, const std::string& stem, const std::string& bytes,
-                       const std::vector<PrintedPage>& paper, const PdfExtras& extras, std::string& pdf_error) {
+                       const FilePrinter::PdfMaker& make_pdf, std::string& pdf_error) {
   std::string error;
   std::optional<HiddenFile> prn = HiddenFile::Write(folder, bytes, error);
   if (!prn) return {stem, error, false, ""};
   std::string pdf_bytes;
   std::optional<HiddenFile> pdf;
-  if (RenderPdf(paper, stem, pdf_bytes, pdf_error, extras)) pdf = HiddenFile::Write(folder, pdf_bytes, pdf_error);
+  if (make_pdf(stem, pdf_bytes, pdf_error)) pdf = HiddenFile::Write(folder, pdf_bytes, pdf_error);
   PublishedJob kept = PublishJob(folder, stem, *prn, pdf ? &*pdf : nullptr);
   if (!kept.pdf_error.empty()) pdf_error = kept.pdf_error;
   return kept;
@@ -46,19 +47,23 @@ class FileJob : public PrintJob {
  public:
   FileJob(FilePrinter& printer, std::string_view kind) : printer_(printer), kind_(kind) {}
   void KeepFormsOnOneSheet() override { head_.KeepFormsWhole(); }
-  // The paper is laid out as the bytes come, so that the pages so far are known.
+  // The paper is laid out as the bytes come, so that the pages so far are known,
+  // and each page finished goes to the PDF's thread at once.
   void PrinterWrite(std::string_view bytes) override {
     bytes_ += bytes;
     head_.Feed(bytes);
     if (head_.PagesDone() != pages_reported_) {
       pages_reported_ = head_.PagesDone();
+      pdf_.Add(head_.TakePagesDone());
       ReportProgress({pages_reported_, 0});
     }
   }
   PrintResult Finish() override {
     try {
-      return printer_.Keep(kind_, bytes_, head_.Finish(), drawn_pages(),
-                           [this](int done, int total) { ReportProgress({done, total}); });
+      return printer_.Keep(kind_, bytes_, [this](const std::string& title, std::string& pdf, std::string& error) {
+        const PdfExtras extras{drawn_pages(), [this](int done, int total) { ReportProgress({done, total}); }};
+        return pdf_.Finish(head_.Finish(), title, extras, pdf, error);
+      });
     } catch (const std::exception& error) {
       // Out of memory or a path the library refuses: the run goes on all the same.
       return Failed(kind_, error.what());
@@ -71,6 +76,7 @@ class FileJob : public PrintJob {
   std::string bytes_;
   PaperHead head_;
   int pages_reported_ = 0;
+  BackgroundPdf pdf_;
 };
 
 FilePrinter::FilePrinter(std::filesystem::path data_dir, PrinterSetting setting, Clock now)
@@ -92,12 +98,11 @@ std::string FilePrinter::MakeFolder() const {
   return "";
 }
 
-PrintResult FilePrinter::Keep(const std::string& kind, const std::string& bytes, const std::vector<PrintedPage>& paper,
-                              const std::vector<DrawnPage>& drawn, const std::function<void(int, int)>& progress) {
+PrintResult FilePrinter::Keep(const std::string& kind, const std::string& bytes, const PdfMaker& make_pdf) {
   if (const std::string why = MakeFolder(); !why.empty()) return Failed(kind, why);
   ClearLeftoverJobs(folder_);
   std::string pdf_error;
-  const PublishedJob kept = KeepFiles(folder_, kind + "-" + JobStamp(now_()), bytes, paper, {drawn, progress}, pdf_error);
+  const PublishedJob kept = KeepFiles(folder_, kind + "-" + JobStamp(now_()), bytes, make_pdf, pdf_error);
   if (!kept.prn_error.empty()) return Failed(kind, "Cannot write " + Shown(kept.base + ".PRN") + ": " + kept.prn_error);
   SyncDirectory(folder_);
 

@@ -30,6 +30,8 @@ namespace aero {
 class FilePrinter : public Printer {
  public:
   using Clock = std::function<DateTime()>;
+  // Makes a job's PDF, titled as its files are named: RenderPdf's answer.
+  using PdfMaker = std::function<bool(const std::string& title, std::string& pdf, std::string& error)>;
   explicit FilePrinter(std::filesystem::path data_dir, PrinterSetting setting = {}, Clock now = LocalNow);
 
   // The job is kept in memory until Finish(), which writes the files (and hands
@@ -42,8 +44,7 @@ class FilePrinter : public Printer {
 
  private:
   friend class FileJob;
-  PrintResult Keep(const std::string& kind, const std::string& bytes, const std::vector<PrintedPage>& paper,
-                   const std::vector<DrawnPage>& drawn, const std::function<void(int, int)>& progress);
+  PrintResult Keep(const std::string& kind, const std::string& bytes, const PdfMaker& make_pdf);
   std::string MakeFolder() const;
   void HandOver(const std::string& base, bool pdf_kept, PrintResult& result) const;
 

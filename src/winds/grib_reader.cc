@@ -5,14 +5,20 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <exception>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <optional>
 #include <span>
+#include <thread>
 
 #include "util/format.h"
 #include "winds/forecast_input.h"
@@ -22,6 +28,11 @@ namespace aero {
 namespace {
 
 constexpr std::size_t kMaxNotes = 20;  // of repeated fields; the rest are counted
+// Below one kept point in this many, the kept points of simple packing are
+// decoded one by one rather than the grid whole (see Message::PointByPoint).
+constexpr std::size_t kWholeGridPerKeptPoint = 256;
+// ecCodes takes the positions of points as int.
+static_assert(kMaxMessagePoints <= static_cast<std::size_t>(std::numeric_limits<int>::max()));
 const std::string kGribTooLarge =
     ", which no forecast needs: keep only its u, v and t on pressure levels "
     "(grib_copy -w shortName=u/v/t,typeOfLevel=isobaricInhPa FILE SMALLER-FILE)";
@@ -65,10 +76,10 @@ class Message {
     return text;
   }
   bool Defined(const char* key) const { return codes_is_defined(h_, key) != 0; }
-  // The values of a grid of `points` points; the counts the message gives are
-  // held to it first, since ecCodes allocates by them (and ends the process
-  // when it cannot).
-  std::vector<double> Values(std::size_t points) const {
+  // The values at `index`, positions in a grid of `points` points. The counts
+  // the message gives are held to the grid first, since ecCodes allocates by
+  // them (and ends the process when it cannot).
+  std::vector<double> ValuesAt(std::size_t points, const std::vector<int>& index) const {
     std::size_t n = 0;
     Check(codes_get_size(h_, "values", &n), "values");
     const long packed = Long("numberOfValues");
@@ -78,14 +89,37 @@ class Message {
       throw WindsError(where_ + ": its counts of values (" + std::to_string(n) + ", " + std::to_string(packed) +
                        " packed) do not fit a grid of " + std::to_string(points) + " points");
     }
-    std::vector<double> values(n);
-    Check(codes_get_double_array(h_, "values", values.data(), &n), "values");
-    values.resize(n);
+    std::vector<double> values(index.size());
+    if (PointByPoint(points, static_cast<std::size_t>(packed), index.size())) {
+      for (std::size_t k = 0; k < index.size(); ++k) {
+        Check(codes_get_double_element(h_, "codedValues", index[k], &values[k]), "codedValues");
+      }
+      return values;
+    }
+    // The whole grid into an array of ours, not ecCodes' (whose allocation
+    // failing ends the process): here it is an exception. ecCodes fills it all.
+    const std::unique_ptr<double[]> whole(new double[n]);
+    Check(codes_get_double_array(h_, "values", whole.get(), &n), "values");
+    if (n != points) {
+      throw WindsError(where_ + ": " + std::to_string(n) + " values decoded for a grid of " + std::to_string(points) +
+                       " points");
+    }
+    for (std::size_t k = 0; k < index.size(); ++k) values[k] = whole[static_cast<std::size_t>(index[k])];
     return values;
   }
   const std::string& where() const { return where_; }
+  bool HasBitmap() const { return Long("bitmapPresent") != 0; }
 
  private:
+  // ecCodes decodes a single point of simple packing straight from the packed
+  // bits, at the cost of looking up the packing's keys (about 0.3 us); any
+  // other packing, and any grid with a bitmap, it decodes whole for a point
+  // (about 1.3 ns a point of the grid). Point by point pays, in time and in
+  // memory, while the kept points are a small part of the grid.
+  bool PointByPoint(std::size_t points, std::size_t packed, std::size_t kept) const {
+    return kept * kWholeGridPerKeptPoint < points && packed == points && !HasBitmap() &&
+           String("packingType") == "grid_simple";
+  }
   void Check(int err, const char* key) const {
     if (err != CODES_SUCCESS) {
       throw WindsError(where_ + ": cannot read its " + key + ": " + codes_get_error_message(err));
@@ -124,6 +158,7 @@ Geometry GeometryOf(const Message& m, const std::string& what) {
 // from the westmost, each mapped to the file's own row and column.
 struct Cut {
   std::vector<long> rows, cols;  // file row (j) and column (i) of each kept row and column
+  std::vector<int> index;        // the position in the file's values of each kept point, row by row
   double lat0 = 0, lon0 = 0;
 };
 
@@ -181,6 +216,9 @@ Cut CutFor(const Geometry& g, const GeoBox& box, const std::string& file) {
   std::string why = GridSizeProblem(rows, cols, 1);
   if (why.empty()) why = GridPlaceProblem(cut.lat0, cut.lon0, g.dj, g.di, rows, cols);
   if (!why.empty()) throw WindsError(file + ": over the area kept (" + AreaText(box) + "), " + why);
+  for (long j : cut.rows) {
+    for (long i : cut.cols) cut.index.push_back(static_cast<int>(g.j_consecutive ? i * g.nj + j : j * g.ni + i));
+  }
   return cut;
 }
 
@@ -265,37 +303,132 @@ Field* Register(const Message& m, const GeoBox& box, const std::string& file, Co
 // The values of the kept part of the grid, each one that some atmosphere has.
 void Decode(const Message& m, const Geometry& g, const Cut& cut, bool temperature, Field& f) {
   const std::size_t points = static_cast<std::size_t>(g.ni) * static_cast<std::size_t>(g.nj);
-  const std::vector<double> values = m.Values(points);
-  const bool bitmap = m.Long("bitmapPresent") != 0;
+  const std::vector<double> values = m.ValuesAt(points, cut.index);
+  const bool bitmap = m.HasBitmap();
   const double missing = bitmap ? m.Double("missingValue") : 0;
-  f.values.reserve(cut.rows.size() * cut.cols.size());
-  for (long j : cut.rows) {
-    for (long i : cut.cols) {
-      const double v = g.j_consecutive ? values[i * g.nj + j] : values[j * g.ni + i];
-      const float kept = bitmap && v == missing ? NAN : static_cast<float>(v);
-      if (!(temperature ? PlausibleTemperature(kept) : PlausibleWind(kept))) {
-        throw WindsError(m.where() + ": a value of " + FormatFixed(v, 0, 2) + (temperature ? " K" : " m/s") +
-                         ", which no atmosphere has");
-      }
-      f.values.push_back(kept);
+  f.values.reserve(values.size());
+  for (const double v : values) {
+    const float kept = bitmap && v == missing ? NAN : static_cast<float>(v);
+    if (!(temperature ? PlausibleTemperature(kept) : PlausibleWind(kept))) {
+      throw WindsError(m.where() + ": a value of " + FormatFixed(v, 0, 2) + (temperature ? " K" : " m/s") +
+                       ", which no atmosphere has");
     }
+    f.values.push_back(kept);
   }
 }
 
-// One message at a time: a message's values are decoded and cut before the next
-// is read, so that what is held at once does not grow with the messages.
-void ReadMessages(std::FILE* f, const std::string& file, const GeoBox& box, Collected& c, int& number) {
+// Decoding is most of the work of a message: a few messages are decoded side by
+// side on threads of their own while the next is read and checked, and no more
+// than kInHand are held at once, so that what a file takes does not grow with
+// its messages. (ecCodes is safe for one handle a thread.) The first failure in
+// the order of the file is the one reported.
+class Decoders {
+ public:
+  explicit Decoders(const Collected& c) : c_(c) {
+    for (std::size_t k = 0; k < kThreads; ++k) threads_.emplace_back([this] { Work(); });
+  }
+  ~Decoders() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& t : threads_) t.join();
+  }
+  Decoders(const Decoders&) = delete;
+  Decoders& operator=(const Decoders&) = delete;
+
+  // Waits while kInHand messages are; `field` is filled by a thread. A message
+  // that failed stops the reading here, the earliest failure thrown.
+  void Add(Handle h, Message m, Field* field, bool temperature, int number) {
+    std::unique_lock lock(mutex_);
+    done_.wait(lock, [this] { return in_hand_ < kInHand; });
+    if (!failures_.empty()) {
+      lock.unlock();
+      Finish();
+    }
+    ++in_hand_;
+    jobs_.push_back({std::move(h), std::move(m), field, temperature, number});
+    wake_.notify_one();
+  }
+  // Waits for the messages given; the failure of the earliest that failed is thrown.
+  void Finish() {
+    std::unique_lock lock(mutex_);
+    done_.wait(lock, [this] { return in_hand_ == 0; });
+    if (!failures_.empty()) {
+      const std::exception_ptr first = failures_.begin()->second;
+      failures_.clear();
+      std::rethrow_exception(first);
+    }
+  }
+
+ private:
+  static constexpr std::size_t kThreads = 2, kInHand = 3;
+  struct Job {
+    Handle handle;
+    Message message;
+    Field* field;
+    bool temperature;
+    int number;
+  };
+
+  void Work() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
+      if (stop_) return;
+      Job job = std::move(jobs_.front());
+      jobs_.pop_front();
+      lock.unlock();
+      std::exception_ptr failure;
+      try {
+        Decode(job.message, *c_.geometry, c_.cut, job.temperature, *job.field);
+      } catch (...) {
+        failure = std::current_exception();
+      }
+      job.handle.reset();  // the message's bytes are given back before the next is let in
+      lock.lock();
+      if (failure) failures_.emplace(job.number, failure);
+      --in_hand_;
+      done_.notify_all();
+    }
+  }
+
+  const Collected& c_;
+  std::mutex mutex_;
+  std::condition_variable wake_, done_;
+  std::deque<Job> jobs_;
+  std::size_t in_hand_ = 0;
+  std::map<int, std::exception_ptr> failures_;  // by message number
+  bool stop_ = false;
+  std::vector<std::thread> threads_;
+};
+
+// A message is checked as it is read (Register) and decoded by `decoders`; a
+// fault found in reading comes after those of the messages before it.
+void ReadMessages(std::FILE* f, const std::string& file, const GeoBox& box, Collected& c, int& number,
+                  Decoders& decoders) {
   for (;;) {
     int err = CODES_SUCCESS;
     Handle h(codes_handle_new_from_file(nullptr, f, PRODUCT_GRIB, &err));
     if (!h) {
+      decoders.Finish();
       if (err == CODES_SUCCESS) return;  // the end of the file
       throw WindsError(file + " message " + std::to_string(number + 1) + ": " + codes_get_error_message(err));
     }
     ++number;
-    const Message m(h.get(), file + " message " + std::to_string(number));
-    Field* field = Register(m, box, file, c);
-    if (field) Decode(m, *c.geometry, c.cut, m.String("shortName") == "t", *field);
+    Message m(h.get(), file + " message " + std::to_string(number));
+    Field* field = nullptr;
+    try {
+      field = Register(m, box, file, c);
+    } catch (const WindsError&) {
+      decoders.Finish();
+      throw;
+    }
+    if (field) {
+      const bool temperature = m.String("shortName") == "t";
+      decoders.Add(std::move(h), std::move(m), field, temperature, number);
+    }
   }
 }
 
@@ -317,7 +450,8 @@ void ReadFile(const std::filesystem::path& path, const GeoBox& box, Collected& c
   fd.Release();  // the stream closes it
   int number = 0;
   try {
-    ReadMessages(f.get(), file, box, c, number);
+    Decoders decoders(c);
+    ReadMessages(f.get(), file, box, c, number, decoders);
   } catch (const std::bad_alloc&) {
     throw WindsError("not enough memory to read " + path.string() + " (at message " + std::to_string(number) + ")");
   }

@@ -29,7 +29,7 @@ struct GribRead {
   std::vector<std::string> notes;       // levels left out, repeated fields
 };
 
-// Reads every message of `files`, one at a time; u, v and t on pressure levels
+// Reads every message of `files`, a few at a time; u, v and t on pressure levels
 // of 50 hPa and more are kept, the other fields passed over, and the messages of
 // each valid time make one forecast. The grid points kept are those over `box`
 // and the ring just outside it. Throws WindsError naming the file and message

@@ -1,6 +1,7 @@
 // The file printer: what an ESC/P job puts on paper, the two files it keeps, and
 // what becomes of a job when the disk, the folder or the printer fails.
 #include "print/paper.h"
+#include "print/pdf.h"
 #include "print/print_files.h"
 
 #include <gtest/gtest.h>
@@ -222,11 +223,59 @@ TEST(FilePrinter, KeepsTheRawJobAndItsPdfUnderUniqueNames) {
   EXPECT_NE(results[1].lines[0].find("PLAN-20261223-143005-2.PRN"), std::string::npos);
 }
 
+// The PDF is drawn on a thread of its own as the pages are laid out: it is the
+// one RenderPdf makes of the whole job at once (but for the time it was made),
+// every page in order, a form kept whole and the drawn pages after the paper.
+TEST(FilePrinter, ThePdfDrawnAsTheJobIsWrittenIsTheWholeJobs) {
+  std::string forms;
+  for (int n = 0; n < 3; ++n) forms += Lines(70 + n, "F" + std::to_string(n) + "-") + "\x0c";
+  const struct {
+    const char* name;
+    std::string job;
+    bool forms_whole;
+    int drawn;
+  } cases[] = {
+      {"continuous paper", Lines(66 * 30 + 5) + "\x1b" "Ebold\x1b" "M elite\r\n", false, 0},
+      {"forms kept whole", forms, true, 0},
+      {"printed and drawn pages", Lines(200), false, 2},
+  };
+  // The moment cairo made the PDF is the one thing that may differ.
+  auto timeless = [](std::string pdf) {
+    for (const char* key : {"/CreationDate (", "/ModDate ("}) {
+      const std::size_t at = pdf.find(key);
+      if (at != std::string::npos) pdf.erase(at, pdf.find(')', at) - at);
+    }
+    return pdf;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    FilePrinter printer(dir.path(), {}, FixedTime);
+    auto printing = printer.StartJob("WPT");
+    if (c.forms_whole) printing->KeepFormsOnOneSheet();
+    std::vector<DrawnPage> drawn;
+    for (int n = 0; n < c.drawn; ++n) {
+      drawn.push_back({n == 1, [n](Canvas& canvas) { canvas.Line(10, 10, 100 + 50 * n, 100); }});
+      printing->AddDrawnPage(drawn.back());
+    }
+    for (std::size_t at = 0; at < c.job.size(); at += 1000) printing->PrinterWrite(c.job.substr(at, 1000));
+    ASSERT_TRUE(printing->Finish().ok);
+    std::string whole, error;
+    ASSERT_TRUE(RenderPdf(LayOutJob(c.job, c.forms_whole), "WPT-20261223-143005", whole, error, {drawn, {}})) << error;
+    const std::string kept = ReadAll(dir / "prints" / "WPT-20261223-143005.PDF");
+    EXPECT_EQ(timeless(kept), timeless(whole));
+    EXPECT_GT(kept.size(), 1000u);
+  }
+}
+
+// A job given up before its Finish, with pages still to draw or none.
 TEST(FilePrinter, AJobNeverFinishedLeavesNothing) {
-  TempDir dir;
-  FilePrinter printer(dir.path(), {}, FixedTime);
-  printer.StartJob("WPT")->PrinterWrite("heading\r\n");
-  EXPECT_TRUE(FilesIn(dir / "prints").empty());
+  for (const std::string& job : {"heading\r\n"s, Lines(66 * 40)}) {
+    TempDir dir;
+    FilePrinter printer(dir.path(), {}, FixedTime);
+    printer.StartJob("WPT")->PrinterWrite(job);
+    EXPECT_TRUE(FilesIn(dir / "prints").empty());
+  }
 }
 
 TEST(FilePrinter, TheHiddenFilesOfAJobKilledWhileKeptGoAtTheNextJob) {

@@ -164,11 +164,16 @@ TEST(PrintedPdf, PrintingShowsThePagesAndKeepsTheKeysTypedMeanwhile) {
   term.on_key_wait = [&](const ScreenBuffer& screen) { at_key = {screen.RowText(16), screen.RowText(17)}; };
   PrintWaypoints(session, db.wpt);
 
-  // At once, before any page is done, and when the PDF begins.
-  EXPECT_NE(std::find(term.shown.begin(), term.shown.end(), std::string(31, ' ') + "Pages so far: 0"),
-            term.shown.end());
-  EXPECT_NE(std::find(term.shown.begin(), term.shown.end(), std::string(24, ' ') + "Writing the PDF: page 1 of 182"),
-            term.shown.end());
+  // At once, before any page is done, and when the job's bytes are all written:
+  // the pages of the PDF drawn so far (drawn beside the writing, so some are
+  // done by then) of all 182.
+  const auto first = std::find(term.shown.begin(), term.shown.end(), std::string(31, ' ') + "Pages so far: 0");
+  ASSERT_NE(first, term.shown.end());
+  const auto pdf = std::find_if(first, term.shown.end(), [](const std::string& row) {
+    return row.find("Writing the PDF: page ") != std::string::npos;
+  });
+  ASSERT_NE(pdf, term.shown.end());
+  EXPECT_TRUE(pdf->ends_with(" of 182")) << *pdf;
   ASSERT_EQ(at_key.size(), 2u);
   EXPECT_NE(at_key[0].find("2 keys typed while printing: kept for the next screen."), std::string::npos) << at_key[0];
   EXPECT_NE(at_key[1].find("Saved as prints/WPT-"), std::string::npos) << at_key[1];

@@ -4,6 +4,8 @@
 
 #include <eccodes.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -55,7 +57,8 @@ inline void SetLayout(codes_handle* h, const GribLayout& g, const std::string& n
 
 // Appends one message per field to `path`; `sample` is the ecCodes sample to
 // start from, `bits_per_value` the precision of the packing, `packing` its kind
-// (ecCodes' packingType; the sample's simple packing when null).
+// (ecCodes' packingType; the sample's simple packing when null). A field whose
+// value is NaN at some points has them missing, in a bitmap.
 inline void WriteGrib(const std::filesystem::path& path, const GribLayout& g, const std::vector<GribField>& fields,
                       const char* sample = "regular_ll_pl_grib2", long bits_per_value = 24,
                       const char* packing = nullptr) {
@@ -76,6 +79,12 @@ inline void WriteGrib(const std::filesystem::path& path, const GribLayout& g, co
         if (lon >= 180) lon -= 360;
         values.push_back(f.value(lat, lon));
       }
+    }
+    if (std::any_of(values.begin(), values.end(), [](double v) { return std::isnan(v); })) {
+      constexpr double kMissing = 9999;
+      Check(codes_set_long(h, "bitmapPresent", 1), "bitmapPresent");
+      Check(codes_set_double(h, "missingValue", kMissing), "missingValue");
+      for (double& v : values) v = std::isnan(v) ? kMissing : v;
     }
     Check(codes_set_double_array(h, "values", values.data(), values.size()), "values");
     Check(codes_write_message(h, path.c_str(), "a"), "write");

@@ -100,6 +100,56 @@ TEST(GribForecast, OnlyTheAreaAskedForIsKeptAcrossTheGreenwichMeridian) {
   EXPECT_THROW(WindAt(f, 51, 5, 5000), WindsError);
 }
 
+// A small area of a large grid is decoded point by point, a large one (or any
+// grid with a bitmap, or other packings) whole: the values kept are the same,
+// to the bit, and a point missing from the bitmap is kept as missing.
+TEST(GribForecast, TheAreaKeptHoldsTheFilesValuesHoweverItIsDecoded) {
+  testing::TempDir dir;
+  GribLayout layout;
+  layout.lat_first = 90, layout.lon_first = 0, layout.ni = 360, layout.nj = 181;
+  auto u = [](double lat, double lon) { return 10 * std::cos(lon * M_PI / 180) + lat / 7; };
+  auto v = [](double lat, double lon) { return lat > 51 && lon < 0 ? NAN : lat / 3 - lon / 11; };
+  auto t = [](double lat, double) { return 250 + lat / 9; };
+  const struct {
+    const char* name;
+    std::vector<GribField> fields;
+    const char* packing;
+  } files[] = {
+      {"simple.grib2", {{"u", 850, u}, {"v", 850, u}, {"t", 850, t}}, nullptr},
+      {"bitmap.grib2", {{"u", 850, u}, {"v", 850, v}, {"t", 850, t}}, nullptr},
+      {"complex.grib2", {{"u", 850, u}, {"v", 850, u}, {"t", 850, t}}, "grid_complex_spatial_differencing"},
+  };
+  const GeoBox small{50, -2.5, 52.5, 1.5};  // 4 x 6 points, across the Greenwich meridian
+  for (const auto& file : files) {
+    SCOPED_TRACE(file.name);
+    WriteGrib(dir / file.name, layout, file.fields, "regular_ll_pl_grib2", 16, file.packing);
+    const Forecast part = GribForecastOf(dir / file.name, small), whole = GribForecastOf(dir / file.name);
+    ASSERT_EQ(part.grid.nlat * part.grid.nlon, 24);
+    std::size_t missing = 0;
+    for (int r = 0; r < part.grid.nlat; ++r) {
+      for (int c = 0; c < part.grid.nlon; ++c) {
+        const double lat = part.grid.lat0 + r, lon = part.grid.lon0 + c;
+        const std::size_t at = static_cast<std::size_t>(r * part.grid.nlon + c);
+        const double col = std::fmod(lon - whole.grid.lon0 + 360, 360);
+        const std::size_t in_whole = static_cast<std::size_t>((lat - whole.grid.lat0) * whole.grid.nlon + col);
+        for (auto [a, b] : {std::pair{&part.grid.u, &whole.grid.u}, {&part.grid.v, &whole.grid.v},
+                            {&part.grid.t, &whole.grid.t}}) {
+          const float mine = (*a)[at], theirs = (*b)[in_whole];
+          if (std::isnan(theirs)) {
+            EXPECT_TRUE(std::isnan(mine)) << lat << " " << lon;
+            ++missing;
+          } else {
+            EXPECT_EQ(mine, theirs) << lat << " " << lon;
+          }
+        }
+        EXPECT_NEAR(part.grid.u[at], u(lat, lon), 0.01);
+        EXPECT_NEAR(part.grid.t[at], t(lat, lon), 0.01);
+      }
+    }
+    EXPECT_EQ(missing, std::string(file.name) == "bitmap.grib2" ? 6u : 0u);  // 52 and 53 N, 3 to 1 W
+  }
+}
+
 TEST(GribForecast, BadFilesAreRefusedWithTheirMessageAndNothingRead) {
   testing::TempDir dir;
   GribLayout layout;
@@ -129,6 +179,11 @@ TEST(GribForecast, BadFilesAreRefusedWithTheirMessageAndNothingRead) {
                            PlaneFields({850})[2]});
   const auto deep = dir / "deep.grib2";
   WriteGrib(deep, layout, PlaneFields({2000}));
+  // Messages are decoded side by side: of several faults, the first in the file is told.
+  const auto faults = dir / "faults.grib2";
+  WriteGrib(faults, layout,
+            {PlaneFields({850})[0], PlaneFields({850})[1], {"t", 850, [](double, double) { return 500; }},
+             {"u", 700, [](double, double) { return 400; }}, PlaneFields({2000})[0]});
   GribLayout other = layout;
   other.forecast_hours = 12;
   const auto two_times = dir / "times.grib2";  // the second time has u and v only
@@ -147,6 +202,7 @@ TEST(GribForecast, BadFilesAreRefusedWithTheirMessageAndNothingRead) {
       {hot, "hot.grib2 message 3: a value of 500.00 K, which no atmosphere has"},
       {gale, "gale.grib2 message 1: a value of 400.00 m/s, which no atmosphere has"},
       {deep, "deep.grib2 message 1 (u at 2000 hPa): a level that no atmosphere has (50 to 1100 hPa)"},
+      {faults, "faults.grib2 message 3: a value of 500.00 K, which no atmosphere has"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file.string());
