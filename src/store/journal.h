@@ -55,6 +55,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,23 @@ class RollbackJournal {
   // Empty when the files are as before; else why the journal is left.
   std::string RollBack();
 
+  // What the change has written so far to the attached file files[id], for a
+  // check of it that reads only what changed: the records it overwrote and
+  // those past the size at the start (all written by the change, as a file only
+  // grows by its records), in ascending order. The written records are the
+  // ones on disk after a WriteOut.
+  std::vector<std::int32_t> WrittenRecords(int id) const;
+  // The size of the attached file files[id] at the start of the change.
+  std::int64_t StartSize(int id) const;
+  // The bytes record `ref` of the attached file files[id] held at the start,
+  // read back from the journal on disk into `out` (the record's length); false
+  // when the change has not written it to disk, or appended it.
+  bool OldRecord(int id, std::int32_t ref, std::span<std::uint8_t> out) const;
+  // The same for records `refs` at once, in `out` one after the other (each of
+  // the record's length; zero bytes for one not in the journal): the journal is
+  // read in a few large reads rather than one a record.
+  void OldRecords(int id, const std::vector<std::int32_t>& refs, std::vector<std::uint8_t>& out) const;
+
   // For RecFile: `bytes` more wait in memory; a change that holds too many
   // writes them out early.
   void Waiting(std::size_t bytes);
@@ -138,6 +156,7 @@ class RollbackJournal {
  private:
   struct Part;
   Part* Find(const RecFile& f);
+  const Part& PartOf(int id) const;
   void Note(int id);
   void Create();
   void JournalWaitingWrites(Part& part);
