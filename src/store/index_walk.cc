@@ -113,7 +113,9 @@ constexpr std::uint8_t kUnchecked = 0;
 // once: the descents pass through the upper pages again and again.
 bool Checked(std::vector<std::uint8_t>& checked, std::int32_t p, const std::uint8_t* at, const IndexTree& tree) {
   std::uint8_t& state = checked[static_cast<std::size_t>(p)];
-  if (state == kUnchecked) state = PageLooksSound(PageView(at, tree.key_length), p, tree.pages, tree.duplicates) ? 1 : 2;
+  if (state == kUnchecked) {
+    state = PageLooksSound(PageView(at, tree.key_length), p, tree.pages, tree.duplicates) ? 1 : 2;
+  }
   return state == 1;
 }
 
@@ -146,7 +148,9 @@ std::optional<WrittenPart> WrittenPagesOf(const IndexTree& tree, const std::vect
   WrittenPart part;
   if (tree.root != 0 && tree.read(tree.root) == nullptr) return std::nullopt;
   // The header holds up the root.
-  if (tree.root != 0 && !std::binary_search(written.begin(), written.end(), tree.root)) part.holds_up.push_back(tree.root);
+  if (tree.root != 0 && !std::binary_search(written.begin(), written.end(), tree.root)) {
+    part.holds_up.push_back(tree.root);
+  }
   std::array<std::uint8_t, kMaxPageLength> bytes;
   for (const std::int32_t p : written) {
     if (p < 1 || p >= tree.pages) continue;
@@ -188,7 +192,8 @@ IndexTree IndexFileOnDisk::TreeBefore(const RollbackJournal& journal, int id,
   auto old = std::make_shared<std::vector<std::uint8_t>>();
   journal.OldRecords(id, written, *old);
   if (!written.empty() && written.front() == 0) before.root = GetI32(old->data() + file_header::kIndexRoot);
-  auto checked = std::make_shared<std::vector<std::uint8_t>>(static_cast<std::size_t>(std::max(before.pages, 0)), kUnchecked);
+  auto checked =
+      std::make_shared<std::vector<std::uint8_t>>(static_cast<std::size_t>(std::max(before.pages, 0)), kUnchecked);
   before.read = [this, written, old, checked, page_length, before](std::int32_t p) -> const std::uint8_t* {
     if (p < 1 || p >= before.pages) return nullptr;
     const auto it = std::lower_bound(written.begin(), written.end(), p);

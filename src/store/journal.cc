@@ -541,18 +541,8 @@ std::vector<std::int32_t> RollbackJournal::WrittenRecords(int id) const {
 
 std::int64_t RollbackJournal::StartSize(int id) const { return PartOf(id).start_size; }
 
-bool RollbackJournal::OldRecord(int id, std::int32_t ref, std::span<std::uint8_t> out) const {
-  const Part& part = PartOf(id);
-  const auto it = part.old_at.find(ref);
-  if (it == part.old_at.end() || !fd_) return false;
-  const std::int64_t offset = static_cast<std::int64_t>(ref) * part.file->rec_len_;
-  const std::size_t length = static_cast<std::size_t>(std::min<std::int64_t>(part.file->rec_len_, part.start_size - offset));
-  std::fill(out.begin(), out.end(), std::uint8_t{0});
-  return ReadFully(fd_.Get(), out.first(std::min(length, out.size())), it->second) ==
-         static_cast<long>(std::min(length, out.size()));
-}
-
-void RollbackJournal::OldRecords(int id, const std::vector<std::int32_t>& refs, std::vector<std::uint8_t>& out) const {
+void RollbackJournal::OldRecords(int id, const std::vector<std::int32_t>& refs,
+                                 std::vector<std::uint8_t>& out) const {
   const Part& part = PartOf(id);
   const auto length = static_cast<std::size_t>(part.file->rec_len_);
   out.assign(refs.size() * length, 0);
@@ -568,20 +558,23 @@ void RollbackJournal::OldRecords(int id, const std::vector<std::int32_t>& refs, 
     const auto it = part.old_at.find(refs[i]);
     if (it == part.old_at.end()) continue;
     const std::int64_t offset = static_cast<std::int64_t>(refs[i]) * part.file->rec_len_;
-    wanted.push_back({it->second, static_cast<std::size_t>(std::min<std::int64_t>(part.file->rec_len_, part.start_size - offset)),
-                      i * length});
+    const std::int64_t held = std::min<std::int64_t>(part.file->rec_len_, part.start_size - offset);
+    wanted.push_back({it->second, static_cast<std::size_t>(held), i * length});
   }
   std::sort(wanted.begin(), wanted.end(), [](const Wanted& a, const Wanted& b) { return a.at < b.at; });
   constexpr std::int64_t kPiece = std::int64_t{4} << 20;
   std::vector<std::uint8_t> piece;
   std::int64_t piece_at = 0;
   for (const Wanted& w : wanted) {
-    if (piece.empty() || w.at < piece_at || w.at + static_cast<std::int64_t>(w.length) > piece_at + static_cast<std::int64_t>(piece.size())) {
+    const auto end = w.at + static_cast<std::int64_t>(w.length);
+    if (piece.empty() || w.at < piece_at || end > piece_at + static_cast<std::int64_t>(piece.size())) {
       piece_at = w.at;
-      piece.resize(static_cast<std::size_t>(std::max<std::int64_t>(std::min(kPiece, journal_size_ - piece_at),
-                                                                   static_cast<std::int64_t>(w.length))));
+      piece.resize(static_cast<std::size_t>(std::max(std::min(kPiece, journal_size_ - piece_at), end - piece_at)));
       const long got = ReadFully(fd_.Get(), piece, piece_at);
-      if (got < static_cast<long>(w.length)) StoreFatalForErrno(store_, errno, store_error::kDiskRead, names_.journal);
+      if (got < 0) StoreFatalForErrno(store_, errno, store_error::kDiskRead, names_.journal);
+      if (got < static_cast<long>(w.length)) {
+        StoreFatal(store_, store_error::kDiskRead, names_.journal, 0, "shorter than it was written");
+      }
       piece.resize(static_cast<std::size_t>(got));
     }
     std::copy_n(piece.begin() + (w.at - piece_at), w.length, out.begin() + static_cast<std::ptrdiff_t>(w.to));

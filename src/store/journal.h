@@ -55,7 +55,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -135,13 +134,10 @@ class RollbackJournal {
   std::vector<std::int32_t> WrittenRecords(int id) const;
   // The size of the attached file files[id] at the start of the change.
   std::int64_t StartSize(int id) const;
-  // The bytes record `ref` of the attached file files[id] held at the start,
-  // read back from the journal on disk into `out` (the record's length); false
-  // when the change has not written it to disk, or appended it.
-  bool OldRecord(int id, std::int32_t ref, std::span<std::uint8_t> out) const;
-  // The same for records `refs` at once, in `out` one after the other (each of
-  // the record's length; zero bytes for one not in the journal): the journal is
-  // read in a few large reads rather than one a record.
+  // The bytes records `refs` of the attached file files[id] held at the start,
+  // read back from the journal on disk into `out`, one after the other, each of
+  // the record's length: zero bytes for one the change has not written to disk,
+  // or appended. The journal is read in a few large reads, not one a record.
   void OldRecords(int id, const std::vector<std::int32_t>& refs, std::vector<std::uint8_t>& out) const;
 
   // For RecFile: `bytes` more wait in memory; a change that holds too many

@@ -90,8 +90,12 @@ TEST_F(TreeOnDiskTest, ADamagedPageReachesNothing) {
 // each made on disk after the change's write-out.
 TEST_F(TreeOnDiskTest, AChangeIsToldFromThePagesItWrote) {
   using Fault = std::function<bool(Bytes&, const std::vector<std::int32_t>&)>;  // false: no page to damage
-  const auto page_of = [](Bytes& file, std::int32_t p) { return PageView(file.data() + static_cast<std::size_t>(p) * kPage5, 5); };
-  const auto written_has = [](const std::vector<std::int32_t>& w, std::int32_t p) { return std::binary_search(w.begin(), w.end(), p); };
+  const auto page_of = [](Bytes& file, std::int32_t p) {
+    return PageView(file.data() + static_cast<std::size_t>(p) * kPage5, 5);
+  };
+  const auto written_has = [](const std::vector<std::int32_t>& w, std::int32_t p) {
+    return std::binary_search(w.begin(), w.end(), p);
+  };
   const struct {
     const char* name;
     Fault fault;
@@ -112,7 +116,9 @@ TEST_F(TreeOnDiskTest, AChangeIsToldFromThePagesItWrote) {
        [&](Bytes& file, const std::vector<std::int32_t>& written) {
          for (const std::int32_t p : written) {
            const PageView page = page_of(file, p);
-           if (p == 0 || page.IsLeaf() || written_has(written, page.Child(0)) || written_has(written, page.Child(1))) continue;
+           if (p == 0 || page.IsLeaf() || written_has(written, page.Child(0)) || written_has(written, page.Child(1))) {
+             continue;
+           }
            const std::int32_t other = page.Child(1);
            std::memcpy(file.data() + static_cast<std::size_t>(p) * kPage5 + 1, &other, 4);
            return true;

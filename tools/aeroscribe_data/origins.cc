@@ -118,7 +118,8 @@ namespace {
 // only that the whole reader has to decide.
 bool PlainLineIsSound(std::string_view line) {
   if (line.find_first_of("\"\r") != std::string_view::npos) return false;
-  const std::size_t first = line.find(','), second = first == std::string_view::npos ? first : line.find(',', first + 1);
+  const std::size_t first = line.find(',');
+  const std::size_t second = first == std::string_view::npos ? first : line.find(',', first + 1);
   if (second == std::string_view::npos || line.find(',', second + 1) != std::string_view::npos) return false;
   const std::string_view ident = line.substr(0, first), type = line.substr(first + 1, second - first - 1),
                          country = line.substr(second + 1);
