@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <stdexcept>
 
+#include "store/journal.h"
 #include "util/fd.h"
 
 namespace aero {
@@ -103,6 +105,109 @@ bool TreeReaches(const IndexTree& tree, std::string_view key, std::int32_t ref) 
   return false;
 }
 
+namespace {
+
+constexpr std::uint8_t kUnchecked = 0;
+
+// Whether page `p` at `at` of a tree of `tree.pages` pages looks sound, checked
+// once: the descents pass through the upper pages again and again.
+bool Checked(std::vector<std::uint8_t>& checked, std::int32_t p, const std::uint8_t* at, const IndexTree& tree) {
+  std::uint8_t& state = checked[static_cast<std::size_t>(p)];
+  if (state == kUnchecked) {
+    state = PageLooksSound(PageView(at, tree.key_length), p, tree.pages, tree.duplicates) ? 1 : 2;
+  }
+  return state == 1;
+}
+
+// The page on which the descent for the item (`key`, `ref`) finds it; 0 when
+// it finds none, -1 when it meets a page it cannot read.
+std::int32_t PageOfItem(const IndexTree& tree, std::string_view key, std::int32_t ref) {
+  const Probe probe{key, ref, tree.duplicates, true};
+  std::int32_t p = tree.root;
+  for (int depth = 1; depth <= kMaxTreeDepth && p >= 1 && p < tree.pages; ++depth) {
+    const std::uint8_t* bytes = tree.read(p);
+    if (bytes == nullptr) return -1;
+    const PageView page(bytes, tree.key_length);
+    const Hit hit = SearchPage(page, probe);
+    if (hit.found) return page.Ref(hit.index) == ref ? p : 0;
+    p = page.Child(hit.index);
+  }
+  return 0;
+}
+
+// The written pages a tree holds: their items, and the unwritten pages they
+// hold up, sorted.
+struct WrittenPart {
+  std::int64_t items = 0;
+  std::vector<std::int32_t> holds_up;
+};
+
+// Nullopt when the tree's root, or a page on the way to a written one, cannot
+// be read. A written page that cannot be read itself may be a free one.
+std::optional<WrittenPart> WrittenPagesOf(const IndexTree& tree, const std::vector<std::int32_t>& written) {
+  WrittenPart part;
+  if (tree.root != 0 && tree.read(tree.root) == nullptr) return std::nullopt;
+  // The header holds up the root.
+  if (tree.root != 0 && !std::binary_search(written.begin(), written.end(), tree.root)) {
+    part.holds_up.push_back(tree.root);
+  }
+  std::array<std::uint8_t, kMaxPageLength> bytes;
+  for (const std::int32_t p : written) {
+    if (p < 1 || p >= tree.pages) continue;
+    const std::uint8_t* read = tree.read(p);
+    if (read == nullptr) continue;
+    // A copy: the descent below reads other pages through the same reader.
+    std::copy(read, read + PageLength(tree.key_length), bytes.begin());
+    const PageView page(bytes.data(), tree.key_length);
+    if (page.Count() < 1) continue;
+    const std::int32_t found = PageOfItem(tree, page.Key(1), page.Ref(1));
+    if (found < 0) return std::nullopt;
+    if (found != p) continue;
+    part.items += page.Count();
+    if (page.IsLeaf()) continue;
+    for (int i = 0; i <= page.Count(); ++i) {
+      if (!std::binary_search(written.begin(), written.end(), page.Child(i))) part.holds_up.push_back(page.Child(i));
+    }
+  }
+  std::sort(part.holds_up.begin(), part.holds_up.end());
+  return part;
+}
+
+}  // namespace
+
+std::optional<std::int64_t> ItemsGainedByChange(const IndexTree& now, const IndexTree& before,
+                                                const std::vector<std::int32_t>& written) {
+  const std::optional<WrittenPart> after = WrittenPagesOf(now, written), was = WrittenPagesOf(before, written);
+  if (!after || !was || after->holds_up != was->holds_up) return std::nullopt;
+  return after->items - was->items;
+}
+
+IndexTree IndexFileOnDisk::TreeBefore(const RollbackJournal& journal, int id,
+                                      const std::vector<std::int32_t>& written) const {
+  const auto page_length = static_cast<std::size_t>(PageLength(tree_.key_length));
+  IndexTree before = tree_;
+  before.pages = static_cast<std::int32_t>(
+      std::min<std::int64_t>(journal.StartSize(id) / static_cast<std::int64_t>(page_length), kMaxRecordCount));
+  // The old pages read once: the descents pass through the upper ones again and again.
+  auto old = std::make_shared<std::vector<std::uint8_t>>();
+  journal.OldRecords(id, written, *old);
+  if (!written.empty() && written.front() == 0) before.root = GetI32(old->data() + file_header::kIndexRoot);
+  auto checked =
+      std::make_shared<std::vector<std::uint8_t>>(static_cast<std::size_t>(std::max(before.pages, 0)), kUnchecked);
+  before.read = [this, written, old, checked, page_length, before](std::int32_t p) -> const std::uint8_t* {
+    if (p < 1 || p >= before.pages) return nullptr;
+    const auto it = std::lower_bound(written.begin(), written.end(), p);
+    const std::uint8_t* at = nullptr;
+    if (it != written.end() && *it == p) {
+      at = old->data() + static_cast<std::size_t>(it - written.begin()) * page_length;
+    } else if (p < tree_.pages) {
+      at = bytes_ + static_cast<std::size_t>(p) * page_length;
+    }
+    return at != nullptr && Checked(*checked, p, at, before) ? at : nullptr;
+  };
+  return before;
+}
+
 IndexFileOnDisk::IndexFileOnDisk(const std::filesystem::path& path, int key_length, bool duplicates) {
   tree_.key_length = key_length;
   tree_.duplicates = duplicates;
@@ -110,7 +215,7 @@ IndexFileOnDisk::IndexFileOnDisk(const std::filesystem::path& path, int key_leng
   tree_.read = [this, page_length](std::int32_t p) -> const std::uint8_t* {
     if (p < 1 || p >= tree_.pages) return nullptr;
     const std::uint8_t* at = bytes_ + static_cast<std::size_t>(p) * static_cast<std::size_t>(page_length);
-    return PageLooksSound(PageView(at, tree_.key_length), p, tree_.pages, tree_.duplicates) ? at : nullptr;
+    return Checked(checked_, p, at, tree_) ? at : nullptr;
   };
   UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   struct stat st {};
@@ -122,6 +227,7 @@ IndexFileOnDisk::IndexFileOnDisk(const std::filesystem::path& path, int key_leng
   tree_.pages = static_cast<std::int32_t>(std::min<std::size_t>(size_ / static_cast<std::size_t>(page_length),
                                                                  static_cast<std::size_t>(kMaxRecordCount)));
   tree_.root = GetI32(bytes_ + file_header::kIndexRoot);
+  checked_.assign(static_cast<std::size_t>(tree_.pages), kUnchecked);
 }
 
 IndexFileOnDisk::~IndexFileOnDisk() {

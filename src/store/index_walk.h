@@ -22,6 +22,8 @@
 
 namespace aero {
 
+class RollbackJournal;
+
 // The bytes of one page of an index file, valid until the next call; nullptr
 // when the page cannot be read (or, from a reader that checks pages, is damaged).
 using PageReader = std::function<const std::uint8_t*(std::int32_t page)>;
@@ -80,6 +82,20 @@ std::optional<std::int64_t> CountTreeItems(const IndexTree& tree);
 // read or goes deeper than kMaxTreeDepth.
 bool TreeReaches(const IndexTree& tree, std::string_view key, std::int32_t ref);
 
+// The items a change gained in a tree, told from the pages it wrote alone:
+// `now` and `before` are the tree after and before the change, `written` the
+// pages it wrote (ascending; the header's 0 among them or not). Pages it did not
+// write are as they were, so the two trees differ only where they hold written
+// pages: the written pages each tree holds (each found where the descent to its
+// own first item ends) must hold up the same unwritten pages (the header holds
+// up an unwritten root), and the gain is the items they hold now less those
+// they held. Nullopt when the unwritten pages they hold up differ (a subtree
+// lost, or reached twice), as after a written page that no descent reaches, or
+// when the root or a page on the way to a written one cannot be read. Its cost
+// is that of the written pages.
+std::optional<std::int64_t> ItemsGainedByChange(const IndexTree& now, const IndexTree& before,
+                                                const std::vector<std::int32_t>& written);
+
 // An index file on disk, mapped read-only: the tree as the file holds it, each
 // page checked as the store checks every page it reads (PageLooksSound) before
 // it is given. A file that cannot be mapped, or is shorter than a page, holds an
@@ -92,11 +108,17 @@ class IndexFileOnDisk {
   IndexFileOnDisk& operator=(const IndexFileOnDisk&) = delete;
 
   const IndexTree& Tree() const { return tree_; }
+  // The tree as it stood before the change `journal` is making to this file
+  // (its file `id`), which has written `written` (RollbackJournal::WrittenRecords):
+  // the written pages and the header as the journal holds them, every other page
+  // as the file does, each checked alike. Valid while this and the journal live.
+  IndexTree TreeBefore(const RollbackJournal& journal, int id, const std::vector<std::int32_t>& written) const;
 
  private:
   const std::uint8_t* bytes_ = nullptr;
   std::size_t size_ = 0;
   IndexTree tree_;
+  std::vector<std::uint8_t> checked_;  // by page: 0 not checked yet, 1 sound, 2 not
 };
 
 }  // namespace aero

@@ -333,6 +333,9 @@ struct RollbackJournal::Part {
   std::int64_t start_size = 0;
   bool size_queued = false;
   std::vector<bool> journaled;  // by record: its old bytes are in the journal
+  // Where each record's old bytes lie: in queued_ until the journal is
+  // written, then in the journal file.
+  std::map<std::int32_t, std::int64_t> queued_old, old_at;
   bool written = false;         // some record written to the file
   bool unsynced = false;        // ... and not yet committed to disk
 };
@@ -465,6 +468,7 @@ void RollbackJournal::JournalWaitingWrites(Part& part) {
     if (ReadFully(f.fd_.Get(), old, offset) != static_cast<long>(old.size())) {
       StoreFatalForErrno(store_, errno, store_error::kDiskRead, f.name_, ref);
     }
+    part.queued_old[ref] = static_cast<std::int64_t>(queued_.size() + kEntryHead);
     AppendEntry(queued_, salt_, kKindBytes, part.id, offset, old);
     part.journaled[static_cast<std::size_t>(ref)] = true;
   }
@@ -504,6 +508,11 @@ void RollbackJournal::Spill() {
     if (!WriteFully(fd_.Get(), queued_, journal_size_) || CommitToDisk(fd_.Get()) != 0) {
       StoreFatalForErrno(store_, errno, store_error::kDiskWrite, path.string());
     }
+    const std::int64_t base = journal_size_ + (created ? static_cast<std::int64_t>(kJournalHeaderBytes) : 0);
+    for (Part* part : parts_) {
+      for (const auto& [ref, at] : part->queued_old) part->old_at[ref] = base + at;
+      part->queued_old.clear();
+    }
     journal_size_ += static_cast<std::int64_t>(queued_.size());
     queued_.clear();
     // The journal's own name must survive a crash before any file changes.
@@ -511,6 +520,65 @@ void RollbackJournal::Spill() {
   }
   for (Part* part : parts_) WriteWaiting(*part);
   waiting_bytes_ = 0;
+}
+
+const RollbackJournal::Part& RollbackJournal::PartOf(int id) const {
+  for (const Part* part : parts_) {
+    if (part->id == id) return *part;
+  }
+  throw std::logic_error("no attached file of the change has this id");
+}
+
+std::vector<std::int32_t> RollbackJournal::WrittenRecords(int id) const {
+  const Part& part = PartOf(id);
+  std::vector<std::int32_t> refs;
+  for (const auto& [ref, at] : part.old_at) refs.push_back(ref);
+  const RecFile& f = *part.file;
+  const std::int64_t start_records = (part.start_size + f.rec_len_ - 1) / f.rec_len_;
+  for (std::int64_t ref = start_records; ref < f.rec_count_; ++ref) refs.push_back(static_cast<std::int32_t>(ref));
+  return refs;
+}
+
+std::int64_t RollbackJournal::StartSize(int id) const { return PartOf(id).start_size; }
+
+void RollbackJournal::OldRecords(int id, const std::vector<std::int32_t>& refs,
+                                 std::vector<std::uint8_t>& out) const {
+  const Part& part = PartOf(id);
+  const auto length = static_cast<std::size_t>(part.file->rec_len_);
+  out.assign(refs.size() * length, 0);
+  if (!fd_) return;
+  // The journal read in pieces of a few megabytes, each record taken from the
+  // piece that holds it.
+  struct Wanted {
+    std::int64_t at;
+    std::size_t length, to;
+  };
+  std::vector<Wanted> wanted;
+  for (std::size_t i = 0; i < refs.size(); ++i) {
+    const auto it = part.old_at.find(refs[i]);
+    if (it == part.old_at.end()) continue;
+    const std::int64_t offset = static_cast<std::int64_t>(refs[i]) * part.file->rec_len_;
+    const std::int64_t held = std::min<std::int64_t>(part.file->rec_len_, part.start_size - offset);
+    wanted.push_back({it->second, static_cast<std::size_t>(held), i * length});
+  }
+  std::sort(wanted.begin(), wanted.end(), [](const Wanted& a, const Wanted& b) { return a.at < b.at; });
+  constexpr std::int64_t kPiece = std::int64_t{4} << 20;
+  std::vector<std::uint8_t> piece;
+  std::int64_t piece_at = 0;
+  for (const Wanted& w : wanted) {
+    const auto end = w.at + static_cast<std::int64_t>(w.length);
+    if (piece.empty() || w.at < piece_at || end > piece_at + static_cast<std::int64_t>(piece.size())) {
+      piece_at = w.at;
+      piece.resize(static_cast<std::size_t>(std::max(std::min(kPiece, journal_size_ - piece_at), end - piece_at)));
+      const long got = ReadFully(fd_.Get(), piece, piece_at);
+      if (got < 0) StoreFatalForErrno(store_, errno, store_error::kDiskRead, names_.journal);
+      if (got < static_cast<long>(w.length)) {
+        StoreFatal(store_, store_error::kDiskRead, names_.journal, 0, "shorter than it was written");
+      }
+      piece.resize(static_cast<std::size_t>(got));
+    }
+    std::copy_n(piece.begin() + (w.at - piece_at), w.length, out.begin() + static_cast<std::ptrdiff_t>(w.to));
+  }
 }
 
 void RollbackJournal::WriteOut() {

@@ -126,6 +126,20 @@ class RollbackJournal {
   // Empty when the files are as before; else why the journal is left.
   std::string RollBack();
 
+  // What the change has written so far to the attached file files[id], for a
+  // check of it that reads only what changed: the records it overwrote and
+  // those past the size at the start (all written by the change, as a file only
+  // grows by its records), in ascending order. The written records are the
+  // ones on disk after a WriteOut.
+  std::vector<std::int32_t> WrittenRecords(int id) const;
+  // The size of the attached file files[id] at the start of the change.
+  std::int64_t StartSize(int id) const;
+  // The bytes records `refs` of the attached file files[id] held at the start,
+  // read back from the journal on disk into `out`, one after the other, each of
+  // the record's length: zero bytes for one the change has not written to disk,
+  // or appended. The journal is read in a few large reads, not one a record.
+  void OldRecords(int id, const std::vector<std::int32_t>& refs, std::vector<std::uint8_t>& out) const;
+
   // For RecFile: `bytes` more wait in memory; a change that holds too many
   // writes them out early.
   void Waiting(std::size_t bytes);
@@ -138,6 +152,7 @@ class RollbackJournal {
  private:
   struct Part;
   Part* Find(const RecFile& f);
+  const Part& PartOf(int id) const;
   void Note(int id);
   void Create();
   void JournalWaitingWrites(Part& part);

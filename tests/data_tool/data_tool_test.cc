@@ -956,6 +956,51 @@ TEST(DataToolCheck, ADamagedListOfImportedWaypointsIsNamedAndRefused) {
   EXPECT_FALSE(fs::exists(plans)) << "nothing exported";
 }
 
+// An import in place reads the list at its two ends only, the heading and the
+// last whole line that its append continues; whatever it cannot judge there
+// goes to the reader of the whole list, whose first problem it names.
+TEST(DataToolCheck, AnImportInPlaceChecksTheListWhereItAppends) {
+  const std::string heading = "ident,fpl_type,country_code\n", sound = "KPHX,AIRPORT,\nPXR,VOR,K2\n";
+  const struct {
+    const char* name;
+    std::string list;  // "" for none
+    std::string said;  // the start of the refusal, "" when the import goes on
+  } cases[] = {
+      {"no list", "", ""},
+      {"the heading alone", heading, ""},
+      {"sound lines", heading + sound, ""},
+      {"a quoted last line", heading + sound + "\"AB,1\",NDB,\n", ""},
+      {"a last line cut short", heading + sound + "ZZC", ""},
+      {"a last line over 4 kB", heading + sound + "\"" + std::string(5000, 'A') + "\",VOR,\n",
+       "IMPORTED.CSV in DIR is damaged (line 4: the identifier \"AAAAAAAAAAAAAAAAAAAA...\" is longer"},
+      {"a damaged last line", heading + sound + "ZZBAD,BOGUS,K2\n",
+       "IMPORTED.CSV in DIR is damaged (line 4: the type \"BOGUS\" is none of"},
+      {"a last line of four fields", heading + sound + "ZZ,VOR,K2,X\n", "IMPORTED.CSV in DIR is damaged (line 4: "},
+      {"a damaged heading", "ident,type\n" + sound, "IMPORTED.CSV in DIR is damaged ("},
+      // Left to check and to the FPL export, which read every line.
+      {"a damaged line before the last", heading + "ZZBAD,BOGUS,K2\n" + sound, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    if (!c.list.empty()) WriteText(dir / kOriginsFileName, c.list);
+    std::string said;
+    try {
+      RequireSoundOriginsEnd(dir.path(), "Nothing was imported.");
+    } catch (const DataError& e) {
+      said = e.what();
+    }
+    std::string expected = c.said;
+    if (const auto at = expected.find("DIR"); at != std::string::npos) expected.replace(at, 3, dir.path().string());
+    if (expected.empty()) {
+      EXPECT_EQ(said, "");
+    } else {
+      EXPECT_EQ(said.rfind(expected, 0), 0u) << said;
+      EXPECT_NE(said.find("Nothing was imported."), std::string::npos) << said;
+    }
+  }
+}
+
 TEST(DataToolCheck, ADamagedForecastIsNamedWithItsLine) {
   TempDir dir;
   MakeOwnWaypoints(dir.path());

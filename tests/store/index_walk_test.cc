@@ -1,12 +1,15 @@
 // The readers of an index tree as its pages lie on disk (the walk, the count and
 // the descent of index_walk.h) and the walk along a free chain (free_chain.h).
 #include <algorithm>
+#include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "store/free_chain.h"
 #include "store/index_walk.h"
+#include "store/journal.h"
 #include "store_fixture.h"
 
 namespace aero::testing {
@@ -78,6 +81,82 @@ TEST_F(TreeOnDiskTest, ADamagedPageReachesNothing) {
     const IndexFileOnDisk disk(Path("INDEX.ASB"), 5, false);
     EXPECT_EQ(CountTreeItems(disk.Tree()), std::nullopt) << d.why;
     EXPECT_FALSE(TreeReaches(disk.Tree(), Key(50), 150)) << d.why;
+  }
+}
+
+// What a change did to a tree of three levels, told from the pages it wrote
+// alone (ItemsGainedByChange against the tree before it, TreeBefore): the keys it
+// added, and the faults that a wrong write of a split or an insert could leave,
+// each made on disk after the change's write-out.
+TEST_F(TreeOnDiskTest, AChangeIsToldFromThePagesItWrote) {
+  using Fault = std::function<bool(Bytes&, const std::vector<std::int32_t>&)>;  // false: no page to damage
+  const auto page_of = [](Bytes& file, std::int32_t p) {
+    return PageView(file.data() + static_cast<std::size_t>(p) * kPage5, 5);
+  };
+  const auto written_has = [](const std::vector<std::int32_t>& w, std::int32_t p) {
+    return std::binary_search(w.begin(), w.end(), p);
+  };
+  const struct {
+    const char* name;
+    Fault fault;
+    std::optional<std::int64_t> gained;
+  } cases[] = {
+      {"sound", {}, 300},
+      {"an item gone from a written leaf",
+       [&](Bytes& file, const std::vector<std::int32_t>& written) {
+         for (const std::int32_t p : written) {
+           if (p == 0 || !page_of(file, p).IsLeaf() || page_of(file, p).Count() < 2) continue;
+           --file[static_cast<std::size_t>(p) * kPage5];
+           return true;
+         }
+         return false;
+       },
+       299},
+      {"a written inner page holding up another page in place of its first child",
+       [&](Bytes& file, const std::vector<std::int32_t>& written) {
+         for (const std::int32_t p : written) {
+           const PageView page = page_of(file, p);
+           if (p == 0 || page.IsLeaf() || written_has(written, page.Child(0)) || written_has(written, page.Child(1))) {
+             continue;
+           }
+           const std::int32_t other = page.Child(1);
+           std::memcpy(file.data() + static_cast<std::size_t>(p) * kPage5 + 1, &other, 4);
+           return true;
+         }
+         return false;
+       },
+       std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(Path("INDEX.ASB"));
+    Make(false);
+    KeyIndex index;
+    OpenIndex(store, index, Path("INDEX.ASB"), 5, false);
+    RollbackJournal journal(store, JournalNames{dir.path(), "INDEX.JOURNAL", {"INDEX.ASB"}});
+    journal.Attach(index, 0);
+    for (int n = 0; n < 300; ++n) {
+      const int i = 2000 + (n * 37) % 300;
+      std::string key = Key(i);
+      std::int32_t ref = 100 + i;
+      ASSERT_TRUE(AddKey(index, ref, key));
+    }
+    journal.WriteOut();
+    const std::vector<std::int32_t> written = journal.WrittenRecords(0);
+    ASSERT_TRUE(std::is_sorted(written.begin(), written.end()));
+    if (c.fault) {
+      Bytes file = ReadBytes(Path("INDEX.ASB"));
+      ASSERT_TRUE(c.fault(file, written));
+      WriteBytes(Path("INDEX.ASB"), file);
+    }
+    const IndexFileOnDisk disk(Path("INDEX.ASB"), 5, false);
+    const IndexTree before = disk.TreeBefore(journal, 0, written);
+    EXPECT_EQ(CountTreeItems(before), 2000) << "the tree before the change, from the journal";
+    if (!c.fault) {
+      EXPECT_EQ(CountTreeItems(disk.Tree()), 2300);
+    }
+    EXPECT_EQ(ItemsGainedByChange(disk.Tree(), before, written), c.gained);
+    EXPECT_LT(written.size(), 200u) << "only the pages the change touched, not the whole file";
   }
 }
 

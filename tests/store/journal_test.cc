@@ -198,6 +198,32 @@ TEST_F(JournalTest, ACommittedChangeStaysAndNoJournalIsLeft) {
   EXPECT_EQ(Bytes(a.begin() + 7 * kL, a.end()), Rec(0xA7));
 }
 
+// Records read before the change writes them, and read again after a write-out
+// has put their new bytes on disk: the roll-back puts back what the file held.
+TEST_F(JournalTest, RecordsReadOnTheWayAreJournaledAsTheyWere) {
+  MakeBefore();
+  Store store(dir.path());
+  RecFile a, b;
+  {
+    RollbackJournal j(store, names);
+    OpenFile(store, a, dir / "A.DAT", kL);
+    OpenFile(store, b, dir / "B.IDX", kL);
+    j.Attach(a, 0);
+    j.Attach(b, 1);
+    std::uint8_t got[kL];
+    for (const std::int32_t ref : {1, 2, 3}) GetRec(a, ref, got);
+    PutRec(a, 3, Rec(0xEE));
+    PutRec(a, 2, Rec(0xDD));
+    j.WriteOut();
+    GetRec(a, 3, got);  // the new bytes, from disk
+    PutRec(a, 3, Rec(0xCC));
+    PutRec(a, 1, Rec(0xBB));
+    j.WriteOut();
+  }
+  EXPECT_EQ(Read(), before);
+  EXPECT_FALSE(fs::exists(dir / kJournal));
+}
+
 // Uncommitted, the change is undone at once: before its write-out nothing is on
 // disk and a handle that wrote nothing stays usable; after it the journal is
 // played back and the handles that wrote are closed.

@@ -587,7 +587,7 @@ std::string RecordText(const std::uint8_t* rec, int offset, std::size_t capacity
 // and change a waypoint: add = AddRec, then both AddKey; change = PutRec, the
 // name key moved when it changed.
 void MergeOne(WaypointFiles& f, const std::vector<WaypointBytes>& incoming, std::size_t at, bool replace,
-              MergePlan& plan, std::vector<ChangedRecord>& added) {
+              MergePlan& plan, std::vector<ChangedRecord>& added, KeysGained& gained) {
   const WaypointBytes& rec = incoming[at];
   const std::string ident = RecordText(rec.data(), wpt_offset::kIdent, kIdentLen);
   const std::string name = RecordText(rec.data(), wpt_offset::kName, kWptNameLen);
@@ -606,10 +606,11 @@ void MergeOne(WaypointFiles& f, const std::vector<WaypointBytes>& incoming, std:
       std::string old_key = RecordText(old.data(), wpt_offset::kName, kWptNameLen).substr(0, kWptKeyLen);
       if (old_key != name.substr(0, kWptKeyLen)) {
         std::int32_t r = ref;
-        DeleteKey(f.WptNameIndex, r, old_key);
+        if (DeleteKey(f.WptNameIndex, r, old_key)) --gained.names;
         key = name;
         r = ref;
         if (!AddKey(f.WptNameIndex, r, key)) throw DataError("the name index refused the name of " + ident + "; the database is unchanged");
+        ++gained.names;
       }
       PutRec(f.WptFile, ref, rec);
       plan.replace.emplace_back(ref, at);
@@ -617,7 +618,7 @@ void MergeOne(WaypointFiles& f, const std::vector<WaypointBytes>& incoming, std:
       return;
     }
     key = ident;  // a stale entry counts as absent, and goes
-    DeleteKey(f.WptIdIndex, ref, key);
+    if (DeleteKey(f.WptIdIndex, ref, key)) --gained.ids;
   }
   std::int32_t placed = 0;
   AddRec(f.WptFile, placed, rec);
@@ -629,6 +630,8 @@ void MergeOne(WaypointFiles& f, const std::vector<WaypointBytes>& incoming, std:
   if (!id_taken || !AddKey(f.WptNameIndex, r, key)) {
     throw DataError("the indexes refused the new waypoint " + ident + "; the database is unchanged");
   }
+  ++gained.ids;
+  ++gained.names;
   plan.add.push_back(at);
   added.emplace_back(placed, at);
 }
@@ -665,18 +668,37 @@ std::string ImportHeaderProblem(const fs::path& dir) {
   return HeadersProblem(dir / kWptDataFileName, dir / kWptIdFileName, dir / kWptNameFileName);
 }
 
-std::string ChangedFilesProblem(const fs::path& dir, const std::vector<ChangedRecord>& changed,
-                                const std::vector<WaypointBytes>& incoming) {
+namespace {
+
+// Whether the pages of index `id` that the change wrote form its tree with the
+// others as before and gained `expected` entries; "" when they do.
+std::string WrittenPagesProblem(const IndexFileOnDisk& index, const RollbackJournal& journal, int id,
+                                const char* name, std::int64_t expected) {
+  const std::vector<std::int32_t> written = journal.WrittenRecords(id);
+  const std::optional<std::int64_t> gained =
+      ItemsGainedByChange(index.Tree(), index.TreeBefore(journal, id, written), written);
+  if (!gained) return std::string(name) + ": the pages the import wrote do not form a tree with the others";
+  if (*gained != expected) {
+    return std::string(name) + ": gained " + std::to_string(*gained) + " entries where " + std::to_string(expected) +
+           " were added";
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string ChangedFilesProblem(const fs::path& dir, const RollbackJournal& journal,
+                                const std::vector<ChangedRecord>& changed, const std::vector<WaypointBytes>& incoming,
+                                const KeysGained& gained) {
   const fs::path data_path = dir / kWptDataFileName, id_path = dir / kWptIdFileName, name_path = dir / kWptNameFileName;
   if (std::string why = HeadersProblem(data_path, id_path, name_path); !why.empty()) return why;
-  std::int64_t records = 0, in_use = 0;
-  HeaderProblem(data_path, kWaypointRecSize, false, records, in_use);
   const IndexFileOnDisk ids(id_path, kWptKeyLen, kUniqueKeys), names(name_path, kWptKeyLen, kDuplicateKeys);
-  const std::optional<std::int64_t> entries = CountTreeItems(names.Tree());
-  if (!entries) return std::string(kWptNameFileName) + ": its pages do not form a tree";
-  if (*entries < in_use) {
-    return std::string(kWptNameFileName) + ": holds " + std::to_string(*entries) + " entries for " +
-           std::to_string(in_use) + " waypoints";
+  if (std::string why = WrittenPagesProblem(ids, journal, kJournalWptId, kWptIdFileName, gained.ids); !why.empty()) {
+    return why;
+  }
+  if (std::string why = WrittenPagesProblem(names, journal, kJournalWptName, kWptNameFileName, gained.names);
+      !why.empty()) {
+    return why;
   }
   UniqueFd data(::open(data_path.c_str(), O_RDONLY | O_CLOEXEC));
   for (const auto& [ref, at] : changed) {
@@ -700,11 +722,12 @@ MergePlan MergeInPlace(DatabaseChange& change, const std::vector<WaypointBytes>&
                        const ProgressFn& progress) {
   MergePlan plan;
   std::vector<ChangedRecord> changed;
+  KeysGained gained;
   change.Run([&] {
     WaypointFiles f;
     OpenForChange(change, f);
     for (std::size_t at = 0; at < incoming.size(); ++at) {
-      MergeOne(f, incoming, at, replace, plan, changed);
+      MergeOne(f, incoming, at, replace, plan, changed, gained);
       if ((at & 1023) == 1023) {
         DatabaseChange::StopIfEnding();
         if (progress) progress(at, incoming.size() + incoming.size() / 4);
@@ -713,7 +736,8 @@ MergePlan MergeInPlace(DatabaseChange& change, const std::vector<WaypointBytes>&
     if (!plan.Changes()) return;  // nothing written: the files close as they are
     change.journal().WriteOut();
     changed.insert(changed.end(), plan.replace.begin(), plan.replace.end());
-    if (const std::string why = ChangedFilesProblem(change.dir(), changed, incoming); !why.empty()) {
+    if (const std::string why = ChangedFilesProblem(change.dir(), change.journal(), changed, incoming, gained);
+        !why.empty()) {
       throw DataError("the changed waypoint files fail their check (" + why + "); the database is unchanged");
     }
     CloseWptFiles(f);

@@ -176,13 +176,23 @@ std::string ImportHeaderProblem(const std::filesystem::path& dir);
 // A record that an import changed: its number and its position in the incoming.
 using ChangedRecord = std::pair<std::int32_t, std::size_t>;
 
+// The entries an import in place gained in each index, as the store's key
+// operations said they went: the check on disk holds the pages to them.
+struct KeysGained {
+  std::int64_t ids = 0, names = 0;
+};
+
 // The check of what an import in place wrote, made on the files as they lie on
-// disk in `dir`: the headers (ImportHeaderProblem), the name index's tree holding
-// an entry for every record in use, and each changed record as it was meant to
-// be and reached by its identifier and by its name. Empty when sound, else the
-// first problem.
-std::string ChangedFilesProblem(const std::filesystem::path& dir, const std::vector<ChangedRecord>& changed,
-                                const std::vector<WaypointBytes>& incoming);
+// disk in `dir` while `journal` (written out, not yet committed) holds what they
+// held before, at the cost of what was written: the headers
+// (ImportHeaderProblem); the index pages written, which together with the pages
+// not written form each tree as before, and hold `gained` more entries than
+// before (RollbackJournal's old pages against the new: ItemsGainedByChange);
+// each changed record as it was meant to be and reached by its identifier and
+// by its name. Empty when sound, else the first problem.
+std::string ChangedFilesProblem(const std::filesystem::path& dir, const RollbackJournal& journal,
+                                const std::vector<ChangedRecord>& changed, const std::vector<WaypointBytes>& incoming,
+                                const KeysGained& gained);
 
 // Imports `incoming` into the waypoint files of `change.dir()` in place, as part
 // of the change: each identifier looked up in the identifier index, the new
@@ -191,8 +201,9 @@ std::string ChangedFilesProblem(const std::filesystem::path& dir, const std::vec
 // insert; with `replace` a waypoint of the database with an incoming identifier
 // is put over and its name key moved. When anything changed, it is written out
 // (WriteOut) and checked on disk where the import changed it (every new and
-// replaced record reached by its identifier and its name) and as a whole by
-// the headers and by the name index holding an entry for every record in use.
+// replaced record reached by its identifier and its name, the written index
+// pages forming the trees with the others and holding the entries the store
+// said it added) and by the headers.
 // Gives the plan it carried out. Throws DataError on any failure.
 MergePlan MergeInPlace(DatabaseChange& change, const std::vector<WaypointBytes>& incoming, bool replace,
                        const ProgressFn& progress = {});

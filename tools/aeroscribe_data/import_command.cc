@@ -216,7 +216,12 @@ int RunImport(const ImportOptions& o, std::ostream& out, std::ostream& err, bool
   } else {
     RequireSoundDatabase(dir);
   }
-  RequireSoundOrigins(dir, "Nothing was imported.");
+  // An import in place appends to the list: its ends are what the append continues.
+  if (in_place) {
+    RequireSoundOriginsEnd(dir, "Nothing was imported.");
+  } else {
+    RequireSoundOrigins(dir, "Nothing was imported.");
+  }
 
   const ImportBatch batch = ReadSources(sources, model);
   MergePlan plan;

@@ -111,6 +111,64 @@ void RequireSoundOrigins(const std::filesystem::path& dir, const std::string& no
                   "not listed is exported as a user waypoint). " + nothing_done);
 }
 
+namespace {
+
+// Whether `line` (without its line end) is a sound line of the list in its
+// plain form: three fields without quotes or carriage returns. False says
+// only that the whole reader has to decide.
+bool PlainLineIsSound(std::string_view line) {
+  if (line.find_first_of("\"\r") != std::string_view::npos) return false;
+  const std::size_t first = line.find(',');
+  const std::size_t second = first == std::string_view::npos ? first : line.find(',', first + 1);
+  if (second == std::string_view::npos || line.find(',', second + 1) != std::string_view::npos) return false;
+  const std::string_view ident = line.substr(0, first), type = line.substr(first + 1, second - first - 1),
+                         country = line.substr(second + 1);
+  return !ident.empty() && ident.size() <= kIdentLen && std::all_of(ident.begin(), ident.end(), IsIdentChar) &&
+         IsListedFplType(type) && IsCountryCode(country);
+}
+
+// Whether the list's heading and its last whole line are sound as they stand,
+// read from its two ends; false when the whole reader has to decide (an
+// unusual heading, a quoted field, a file it cannot read here).
+bool ListEndsLookSound(const std::filesystem::path& path) {
+  constexpr std::string_view kHeading = "ident,fpl_type,country_code\n";
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  struct stat st {};
+  if (!fd || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode) ||
+      static_cast<std::uint64_t>(st.st_size) > kMaxOriginsFileBytes) {
+    return false;
+  }
+  std::uint8_t heading[kHeading.size()];
+  if (ReadFully(fd.Get(), heading, 0) != static_cast<long>(sizeof heading) ||
+      std::string_view(reinterpret_cast<const char*>(heading), sizeof heading) != kHeading) {
+    return false;
+  }
+  // The last line end and the one before it, within the last few kilobytes:
+  // a line of the list is some 20 bytes.
+  const off_t size = st.st_size, start = std::max<off_t>(0, size - 4096);
+  std::string tail(static_cast<std::size_t>(size - start), '\0');
+  if (ReadFully(fd.Get(), std::span(reinterpret_cast<std::uint8_t*>(tail.data()), tail.size()), start) !=
+      static_cast<long>(tail.size())) {
+    return false;
+  }
+  const std::size_t end = tail.rfind('\n');
+  if (end == std::string::npos) return false;
+  const std::size_t before = end == 0 ? std::string::npos : tail.rfind('\n', end - 1);
+  const off_t line_start = before == std::string::npos ? start : start + static_cast<off_t>(before) + 1;
+  if (line_start < static_cast<off_t>(kHeading.size())) return line_start == 0 && end + 1 == kHeading.size();
+  if (before == std::string::npos) return false;
+  return PlainLineIsSound(std::string_view(tail).substr(before + 1, end - before - 1));
+}
+
+}  // namespace
+
+void RequireSoundOriginsEnd(const std::filesystem::path& dir, const std::string& nothing_done) {
+  std::error_code ec;
+  if (!std::filesystem::exists(dir / kOriginsFileName, ec) && !ec) return;
+  if (ListEndsLookSound(dir / kOriginsFileName)) return;
+  RequireSoundOrigins(dir, nothing_done);
+}
+
 void SaveOrigins(const std::filesystem::path& dir, const WaypointOrigins& origins) {
   std::string text = "ident,fpl_type,country_code\n";
   for (const auto& [ident, origin] : origins.by_ident) {

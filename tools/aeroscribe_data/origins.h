@@ -58,6 +58,12 @@ std::vector<std::string> OriginsProblems(const std::filesystem::path& dir);
 // it: the message names the file, its first problem and how to mend it, and
 // ends with `nothing_done` ("Nothing was imported.").
 void RequireSoundOrigins(const std::filesystem::path& dir, const std::string& nothing_done);
+// The same for a command that only appends to the list: the heading and the
+// last whole line, which the append continues, are read, not every line before
+// them (which `check` and the FPL export read whole), so that its cost does not
+// grow with the list. A line it cannot judge by itself, and any problem, go to
+// RequireSoundOrigins, which names the first problem of the whole list.
+void RequireSoundOriginsEnd(const std::filesystem::path& dir, const std::string& nothing_done);
 
 // What the list may hold: a Garmin waypoint type of a navaid, airport or
 // intersection (AIRPORT, VOR, NDB, INT, INT-VRP), and a country code of two
