@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <charconv>
+#include <cstdint>
+#include <iterator>
 
 namespace aero {
 
 namespace {
+
+constexpr std::size_t kMaxFixedDigits = 64;
 
 // How far below a half a value may lie and still count as the half, in units of
 // the last digit shown. A decimal half is often stored a hair below the half (0.15
@@ -35,27 +39,62 @@ double RoundHalfAway(double value, int decimals) {
   return rounded / scale;
 }
 
-std::string FormatFixed(double value, int width, int decimals) {
-  if (decimals < 0) decimals = 0;
-  if (!std::isfinite(value)) return std::string(width > 4 ? width : 4, '*');
-  double scale = std::pow(10.0, decimals);
-  double scaled = std::fabs(value) * scale;
-  double digits = std::floor(scaled + 0.5 + HalfTolerance(scaled));
-  bool negative = value < 0 && digits > 0;
-  // Build the digits from the rounded integer so no printf rounding takes part.
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.0f", digits);
-  std::string whole = buf;
-  std::string text;
-  if (decimals > 0) {
-    if (whole.size() <= static_cast<std::size_t>(decimals)) {
-      whole.insert(0, static_cast<std::size_t>(decimals) + 1 - whole.size(), '0');
-    }
-    text = whole.substr(0, whole.size() - decimals) + "." + whole.substr(whole.size() - decimals);
-  } else {
-    text = whole;
+namespace {
+
+// 10^d for the decimals a figure is given with: exact up to 10^22, as pow gives it.
+double PowerOfTen(int decimals) {
+  static constexpr double kExact[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  return decimals < static_cast<int>(std::size(kExact)) ? kExact[decimals] : std::pow(10.0, decimals);
+}
+
+// The decimal digits of a whole number held in a double, as "%.0f" wrote them
+// into the 64-byte buffer of earlier versions (which cut them at 63).
+std::size_t WholeDigits(double digits, char (&buf)[kMaxFixedDigits]) {
+  if (digits < 18446744073709551616.0) {
+    return static_cast<std::size_t>(std::to_chars(buf, buf + sizeof buf, static_cast<std::uint64_t>(digits)).ptr - buf);
   }
-  if (negative) text.insert(0, "-");
+  char wide[400];  // the largest double has 309 digits
+  const auto end = std::to_chars(wide, wide + sizeof wide, digits, std::chars_format::fixed, 0).ptr;
+  const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(end - wide), sizeof buf - 1);
+  std::copy(wide, wide + n, buf);
+  return n;
+}
+
+}  // namespace
+
+void AppendFixed(std::string& out, double value, int decimals) {
+  if (decimals < 0) decimals = 0;
+  if (!std::isfinite(value)) {
+    out.append(4, '*');
+    return;
+  }
+  const double scaled = std::fabs(value) * PowerOfTen(decimals);
+  const double digits = std::floor(scaled + 0.5 + HalfTolerance(scaled));
+  // The digits of the rounded integer: no printf rounding takes part.
+  char buf[kMaxFixedDigits];
+  std::size_t n = WholeDigits(digits, buf);
+  if (value < 0 && digits > 0) out += '-';
+  const auto places = static_cast<std::size_t>(decimals);
+  if (places == 0) {
+    out.append(buf, n);
+    return;
+  }
+  if (n <= places) {
+    out += "0.";
+    out.append(places - n, '0');
+    out.append(buf, n);
+    return;
+  }
+  out.append(buf, n - places);
+  out += '.';
+  out.append(buf + n - places, places);
+}
+
+std::string FormatFixed(double value, int width, int decimals) {
+  if (!std::isfinite(value)) return std::string(width > 4 ? width : 4, '*');
+  std::string text;
+  AppendFixed(text, value, decimals);
   return PadLeft(text, width > 0 ? static_cast<std::size_t>(width) : 0);
 }
 

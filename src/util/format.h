@@ -22,6 +22,10 @@ double RoundHalfAway(double value, int decimals);
 // Non-finite values are written as asterisks filling the width (at least 4).
 std::string FormatFixed(double value, int width, int decimals);
 
+// The same without a width, appended to `out`: for writers of many numbers (an
+// export of a million waypoints), which would otherwise make a string of each.
+void AppendFixed(std::string& out, double value, int decimals);
+
 // Decimal integer right-aligned in `width` columns (more room when needed).
 std::string FormatInt(long value, int width = 0);
 

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -40,6 +41,7 @@ struct WaypointOrigins {
   // What is wrong with the file, each problem with its line ("line 7: the
   // identifier ... is longer than 5 characters"); such a line is left out.
   std::vector<std::string> problems;
+  bool unreadable = false;  // the file cannot be read, or is too large: its one problem says why
 };
 
 // The list of `dir`; an absent file gives an empty list with `present` false.
@@ -50,6 +52,13 @@ struct WaypointOrigins {
 // the next append cuts off) is left out and is no problem.
 WaypointOrigins ReadOrigins(const std::filesystem::path& dir);
 
+// The list of `dir` as ReadOrigins reads it, read a piece at a time and kept by
+// the caller: `each` is given every sound line in the order of the file (so that
+// a later line of an identifier comes after an earlier one); the result holds
+// whether the list is present and its problems, and no entries.
+using OriginEach = std::function<void(std::string_view ident, std::string_view fpl_type, std::string_view country)>;
+WaypointOrigins ScanOrigins(const std::filesystem::path& dir, const OriginEach& each);
+
 // The problems of the list of `dir`, as ReadOrigins finds them, without keeping
 // its entries.
 std::vector<std::string> OriginsProblems(const std::filesystem::path& dir);
@@ -58,6 +67,9 @@ std::vector<std::string> OriginsProblems(const std::filesystem::path& dir);
 // it: the message names the file, its first problem and how to mend it, and
 // ends with `nothing_done` ("Nothing was imported.").
 void RequireSoundOrigins(const std::filesystem::path& dir, const std::string& nothing_done);
+// The same for the problems of a list read already (ScanOrigins).
+void RefuseDamagedOrigins(const std::filesystem::path& dir, const std::vector<std::string>& problems,
+                          const std::string& nothing_done);
 
 // What the list may hold: a Garmin waypoint type of a navaid, airport or
 // intersection (AIRPORT, VOR, NDB, INT, INT-VRP), and a country code of two
