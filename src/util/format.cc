@@ -28,11 +28,24 @@ double HalfTolerance(double scaled) {
   return std::min(std::max(1e-9, 8 * ulp), 0.125);
 }
 
+// 10^d for the decimals a figure is given with: exact up to 10^22, as pow gives it.
+double PowerOfTen(int decimals) {
+  static constexpr double kExact[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  return decimals >= 0 && decimals < static_cast<int>(std::size(kExact)) ? kExact[decimals] : std::pow(10.0, decimals);
+}
+
+// The digits of |value| shown with `decimals` decimals, as one whole number.
+double ShownDigits(double value, int decimals) {
+  const double scaled = std::fabs(value) * PowerOfTen(decimals);
+  return std::floor(scaled + 0.5 + HalfTolerance(scaled));
+}
+
 }  // namespace
 
 double RoundHalfAway(double value, int decimals) {
   if (!std::isfinite(value)) return value;
-  double scale = std::pow(10.0, decimals);
+  double scale = PowerOfTen(decimals);
   double scaled = value * scale;
   double nudge = HalfTolerance(scaled);
   double rounded = scaled >= 0 ? std::floor(scaled + 0.5 + nudge) : std::ceil(scaled - 0.5 - nudge);
@@ -40,13 +53,6 @@ double RoundHalfAway(double value, int decimals) {
 }
 
 namespace {
-
-// 10^d for the decimals a figure is given with: exact up to 10^22, as pow gives it.
-double PowerOfTen(int decimals) {
-  static constexpr double kExact[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  return decimals < static_cast<int>(std::size(kExact)) ? kExact[decimals] : std::pow(10.0, decimals);
-}
 
 // The decimal digits of a whole number held in a double, as "%.0f" wrote them
 // into the 64-byte buffer of earlier versions (which cut them at 63).
@@ -69,8 +75,7 @@ void AppendFixed(std::string& out, double value, int decimals) {
     out.append(4, '*');
     return;
   }
-  const double scaled = std::fabs(value) * PowerOfTen(decimals);
-  const double digits = std::floor(scaled + 0.5 + HalfTolerance(scaled));
+  const double digits = ShownDigits(value, decimals);
   // The digits of the rounded integer: no printf rounding takes part.
   char buf[kMaxFixedDigits];
   std::size_t n = WholeDigits(digits, buf);
@@ -89,6 +94,22 @@ void AppendFixed(std::string& out, double value, int decimals) {
   out.append(buf, n - places);
   out += '.';
   out.append(buf + n - places, places);
+}
+
+double WrittenValue(double value, int decimals) {
+  if (decimals < 0) decimals = 0;
+  const double digits = ShownDigits(value, decimals);
+  // Below 2^53 the digits and (up to 22 decimals) the power of ten are exact,
+  // so their quotient is the correctly rounded value of the text.
+  if (std::isfinite(value) && digits < 9007199254740992.0 && decimals <= 22) {
+    const double magnitude = digits / PowerOfTen(decimals);
+    return value < 0 && digits > 0 ? -magnitude : magnitude;
+  }
+  std::string text;
+  AppendFixed(text, value, decimals);
+  double read = 0;
+  std::from_chars(text.data(), text.data() + text.size(), read);
+  return read;
 }
 
 std::string FormatFixed(double value, int width, int decimals) {

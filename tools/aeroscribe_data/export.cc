@@ -6,6 +6,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -35,36 +36,37 @@ namespace {
 
 double Degrees(int whole, double minutes) { return whole + minutes / 60; }
 
+// Whether `a` and `b` are stored as one 6-byte real. Where both are zero or
+// normal and far inside its range, that is their sign, exponent and first 39
+// bits of fraction, as EncodeReal48 keeps them.
+bool SameReal48(double a, double b) {
+  const auto key = [](double x) -> std::optional<std::uint64_t> {
+    if (x == 0) return 0;
+    if (!std::isnormal(x) || std::abs(std::ilogb(x)) > 120) return std::nullopt;
+    return std::bit_cast<std::uint64_t>(x) >> 13;
+  };
+  const std::optional<std::uint64_t> ka = key(a), kb = key(b);
+  if (ka && kb) return *ka == *kb;
+  return EncodeReal48(a) == EncodeReal48(b);
+}
+
 // The degrees of a position with the fewest decimals from which the importer
-// gets the same whole degrees and the same stored minutes back, appended to
-// `out`; `scratch` holds each try.
-void AppendDegrees(std::string& out, std::string& scratch, int whole, double minutes, bool negative) {
+// gets the same whole degrees and the same stored minutes back, appended to `out`.
+void AppendDegrees(std::string& out, int whole, double minutes, bool negative) {
   const double value = (negative ? -1 : 1) * Degrees(whole, minutes);
-  const Real48 want = EncodeReal48(minutes);
   for (int decimals = 4; decimals <= 12; ++decimals) {
-    scratch.clear();
-    AppendFixed(scratch, value, decimals);
     int w = 0;
     double m = 0;
-    ToDegreesMinutes(*ParseNumber(scratch), w, m, 6);
-    if (w == whole && EncodeReal48(m) == want) {
-      out += scratch;
-      return;
-    }
+    ToDegreesMinutes(WrittenValue(value, decimals), w, m, 6);
+    if (w == whole && SameReal48(m, minutes)) return AppendFixed(out, value, decimals);
   }
   AppendFixed(out, value, 12);
 }
 
 // The variation east positive with the fewest decimals that give back the stored one.
-void AppendVariation(std::string& out, std::string& scratch, double west) {
-  const Real48 want = EncodeReal48(west);
+void AppendVariation(std::string& out, double west) {
   for (int decimals = 1; decimals <= 12; ++decimals) {
-    scratch.clear();
-    AppendFixed(scratch, -west, decimals);
-    if (EncodeReal48(-*ParseNumber(scratch)) == want) {
-      out += scratch;
-      return;
-    }
+    if (SameReal48(-WrittenValue(-west, decimals), west)) return AppendFixed(out, -west, decimals);
   }
   AppendFixed(out, -west, 12);
 }
@@ -269,7 +271,7 @@ void ForEachRecordInUse(const std::filesystem::path& path, std::size_t records_p
 
 long WriteWaypointsCsv(const std::filesystem::path& dir, const ExportKinds& kinds,
                        const std::function<bool(std::string_view)>& put, std::size_t records_per_piece) {
-  std::string out, scratch;
+  std::string out;
   out.reserve(kCsvPieceBytes + 1024);
   for (std::size_t i = 0; i < kWaypointCsvColumns.size(); ++i) out.append(i ? "," : "").append(kWaypointCsvColumns[i]);
   out += '\n';
@@ -281,12 +283,12 @@ long WriteWaypointsCsv(const std::filesystem::path& dir, const ExportKinds& kind
     out.append(",").append(kinds.TypeName(w)).append(",");
     AppendCsvText(out, w.Name);
     out += ',';
-    AppendDegrees(out, scratch, w.LatDeg, w.LatMin, false);
+    AppendDegrees(out, w.LatDeg, w.LatMin, false);
     out += ',';
-    AppendDegrees(out, scratch, w.LonDeg, w.LonMin, true);
+    AppendDegrees(out, w.LonDeg, w.LonMin, true);
     char elevation[16];
     out.append(",").append(elevation, std::to_chars(elevation, elevation + sizeof elevation, w.Elevation).ptr).append(",");
-    AppendVariation(out, scratch, w.MagVar);
+    AppendVariation(out, w.MagVar);
     for (const std::string* text : {&w.PatternAlt, &w.ComNavType, &w.Frequency}) {
       out += ',';
       AppendCsvText(out, *text);
