@@ -116,6 +116,7 @@ WaypointOrigins ScanOrigins(const std::filesystem::path& dir, const OriginEach& 
     origins.unreadable = true;
     return origins;
   };
+  if (!file.status().ok()) return unreadable(file.status());
   while (!file.AtEnd()) {
     if (!file.ReadOn(pending, kOriginsPiece)) return unreadable(file.status());
     std::size_t cut = pending.rfind('\n');
