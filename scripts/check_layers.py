@@ -145,6 +145,8 @@ def main():
     test_rels = test_files(root, layer_names, programs)
     rels |= test_rels
 
+    own_files = {name: set(files) for name, files, _, _ in programs}
+
     def test_target(rel):
         """The target whose reach a file of tests/ may include: its "test" line's, else its layer's."""
         return test_owner(rel, programs) or rel.split(os.sep)[1]
@@ -183,7 +185,8 @@ def main():
                                 f"which layers.txt does not let it use")
                 continue
             used = owner(found, libraries, programs)
-            if used == target:
+            # A header that two benchmarks share is on the line of each.
+            if used == target or found in own_files.get(target, ()):
                 continue
             if used is None or used.split()[0] in EXECUTABLES:
                 problems.append(f"{rel}:{line}: includes \"{header}\", which belongs to no library")
