@@ -1,6 +1,7 @@
 #include "util/format.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <charconv>
 #include <cstdint>
@@ -24,7 +25,11 @@ constexpr std::size_t kMaxFixedDigits = 64;
 // large number really holds is kept.
 double HalfTolerance(double scaled) {
   const double magnitude = std::fabs(scaled);
-  const double ulp = std::nextafter(magnitude, INFINITY) - magnitude;
+  // The next double up, as nextafter(magnitude, INFINITY) gives it (the last finite
+  // one goes to infinity), without the call: a formatter of millions of figures
+  // spends a tenth of its time there.
+  const double up = std::isnan(magnitude) ? magnitude : std::bit_cast<double>(std::bit_cast<std::uint64_t>(magnitude) + 1);
+  const double ulp = up - magnitude;
   return std::min(std::max(1e-9, 8 * ulp), 0.125);
 }
 

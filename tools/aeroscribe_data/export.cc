@@ -42,25 +42,57 @@ double Degrees(int whole, double minutes) { return whole + minutes / 60; }
 bool SameReal48(double a, double b) {
   const auto key = [](double x) -> std::optional<std::uint64_t> {
     if (x == 0) return 0;
-    if (!std::isnormal(x) || std::abs(std::ilogb(x)) > 120) return std::nullopt;
-    return std::bit_cast<std::uint64_t>(x) >> 13;
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(x);
+    const int exponent = static_cast<int>((bits >> 52) & 0x7FF);  // biased by 1023; 0 and 2047 are no normal number
+    if (exponent < 1023 - 120 || exponent > 1023 + 120) return std::nullopt;
+    return bits >> 13;
   };
   const std::optional<std::uint64_t> ka = key(a), kb = key(b);
   if (ka && kb) return *ka == *kb;
   return EncodeReal48(a) == EncodeReal48(b);
 }
 
-// The degrees of a position with the fewest decimals from which the importer
-// gets the same whole degrees and the same stored minutes back, appended to `out`.
-void AppendDegrees(std::string& out, int whole, double minutes, bool negative) {
+// The fewest decimals of a position's degrees from which the importer gets the
+// same whole degrees and the same stored minutes back (12 when none does).
+int DegreesDecimals(int whole, double minutes, bool negative) {
   const double value = (negative ? -1 : 1) * Degrees(whole, minutes);
-  for (int decimals = 4; decimals <= 12; ++decimals) {
+  for (int decimals = 4; decimals < 12; ++decimals) {
     int w = 0;
     double m = 0;
     ToDegreesMinutes(WrittenValue(value, decimals), w, m, 6);
-    if (w == whole && SameReal48(m, minutes)) return AppendFixed(out, value, decimals);
+    if (w == whole && SameReal48(m, minutes)) return decimals;
   }
-  AppendFixed(out, value, 12);
+  return 12;
+}
+
+// The decimals of the positions met so far, by their whole degrees and
+// minutes: public data gives minutes to a tenth, so a few thousand of them
+// serve a million waypoints, each found once instead of trying up to nine
+// texts again. A slot holds the last position that fell into it.
+class DegreesDecimalsMemo {
+ public:
+  int Find(int whole, double minutes, bool negative) {
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(minutes);
+    const std::int32_t key = whole * 2 + negative;
+    Slot& slot = slots_[((bits ^ static_cast<std::uint32_t>(key) * 0x9E3779B97F4A7C15ULL) * 0xBF58476D1CE4E5B9ULL) >> (64 - kBits)];
+    if (slot.decimals == 0 || slot.minutes != bits || slot.key != key) {
+      slot = {bits, key, DegreesDecimals(whole, minutes, negative)};
+    }
+    return slot.decimals;
+  }
+
+ private:
+  static constexpr int kBits = 16;  // 64K slots of 16 bytes
+  struct Slot {
+    std::uint64_t minutes = 0;
+    std::int32_t key = 0;
+    std::int32_t decimals = 0;  // 0: empty
+  };
+  std::vector<Slot> slots_ = std::vector<Slot>(std::size_t{1} << kBits);
+};
+
+void AppendDegrees(std::string& out, DegreesDecimalsMemo& memo, int whole, double minutes, bool negative) {
+  AppendFixed(out, (negative ? -1 : 1) * Degrees(whole, minutes), memo.Find(whole, minutes, negative));
 }
 
 // The variation east positive with the fewest decimals that give back the stored one.
@@ -273,6 +305,7 @@ long WriteWaypointsCsv(const std::filesystem::path& dir, const ExportKinds& kind
                        const std::function<bool(std::string_view)>& put, std::size_t records_per_piece) {
   std::string out;
   out.reserve(kCsvPieceBytes + 1024);
+  DegreesDecimalsMemo memo;
   for (std::size_t i = 0; i < kWaypointCsvColumns.size(); ++i) out.append(i ? "," : "").append(kWaypointCsvColumns[i]);
   out += '\n';
   long count = 0;
@@ -283,9 +316,9 @@ long WriteWaypointsCsv(const std::filesystem::path& dir, const ExportKinds& kind
     out.append(",").append(kinds.TypeName(w)).append(",");
     AppendCsvText(out, w.Name);
     out += ',';
-    AppendDegrees(out, w.LatDeg, w.LatMin, false);
+    AppendDegrees(out, memo, w.LatDeg, w.LatMin, false);
     out += ',';
-    AppendDegrees(out, w.LonDeg, w.LonMin, true);
+    AppendDegrees(out, memo, w.LonDeg, w.LonMin, true);
     char elevation[16];
     out.append(",").append(elevation, std::to_chars(elevation, elevation + sizeof elevation, w.Elevation).ptr).append(",");
     AppendVariation(out, w.MagVar);
