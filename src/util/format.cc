@@ -104,8 +104,9 @@ void AppendFixed(std::string& out, double value, int decimals) {
 double WrittenValue(double value, int decimals) {
   if (decimals < 0) decimals = 0;
   const double digits = ShownDigits(value, decimals);
-  // Below 2^53 the digits and (up to 22 decimals) the power of ten are exact,
-  // so their quotient is the correctly rounded value of the text.
+  // The text's digits are those of `digits` (a whole number far below where the
+  // text would be cut) and up to 22 decimals the power of ten is exact, so the
+  // quotient is the text's value correctly rounded, as a correct reader gets it.
   if (std::isfinite(value) && digits < 9007199254740992.0 && decimals <= 22) {
     const double magnitude = digits / PowerOfTen(decimals);
     return value < 0 && digits > 0 ? -magnitude : magnitude;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <random>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -19,8 +20,12 @@
 #include "data_tool/tool_run.h"
 #include "store/store_fixture.h"
 #include "tools/aeroscribe_data/database.h"
+#include "store/real48.h"
+#include "tools/aeroscribe_data/csv.h"
 #include "tools/aeroscribe_data/export.h"
+#include "tools/aeroscribe_data/import.h"
 #include "tools/aeroscribe_data/origins.h"
+#include "util/format.h"
 #include "util/textfile.h"
 #include "waypoints/wpt_entry.h"
 #include "waypoints/wpt_files.h"
@@ -114,6 +119,82 @@ TEST(ExportStreamed, FreeAndDamagedRecordsBetweenThoseInUseAtEveryPieceSize) {
   EXPECT_NE(first_csv.find("\nW10,airport,Field W10"), std::string::npos) << first_csv;
   EXPECT_EQ(first_csv.find("W07"), std::string::npos) << "a free record is no waypoint";
   EXPECT_EQ(first_csv.find("W09"), std::string::npos) << "nor is one of status -1";
+}
+
+// The text of a position or a variation as the export first wrote it: each
+// number of decimals tried by writing it, reading it back and encoding it.
+std::string DegreesByTrying(int whole, double minutes, bool negative) {
+  const double value = (negative ? -1 : 1) * (whole + minutes / 60);
+  for (int decimals = 4; decimals <= 12; ++decimals) {
+    const std::string text = FormatFixed(value, 0, decimals);
+    int w = 0;
+    double m = 0;
+    ToDegreesMinutes(*ParseNumber(text), w, m, 6);
+    if (w == whole && EncodeReal48(m) == EncodeReal48(minutes)) return text;
+  }
+  return FormatFixed(value, 0, 12);
+}
+
+std::string VariationByTrying(double west) {
+  for (int decimals = 1; decimals <= 12; ++decimals) {
+    const std::string text = FormatFixed(-west, 0, decimals);
+    if (EncodeReal48(-*ParseNumber(text)) == EncodeReal48(west)) return text;
+  }
+  return FormatFixed(-west, 0, 12);
+}
+
+// Positions and variations of every kind: minutes in tenths (as public data
+// gives them, many shared, so that the export's memory of each position's
+// decimals is used), any minutes, minutes at 60 and beyond, damaged ones over
+// the whole range of a 6-byte real, zero, and the same whole degrees and minutes
+// north and west: each written as trying every number of decimals writes it.
+TEST(ExportStreamed, NumbersAreWrittenAsTryingEachNumberOfDecimalsWritesThem) {
+  TempDir dir;
+  std::mt19937_64 random(31);
+  Bytes file = aero::testing::HeaderRecord(kWaypointRecSize, -1, 0, 0);
+  std::vector<WaypointRec> written;
+  for (int n = 1; n <= 6000; ++n) {
+    WaypointRec w = Waypoint(Ident('P', n));
+    const int kind = n % 6;
+    w.LatDeg = static_cast<int>(random() % 90);
+    w.LonDeg = kind == 5 ? w.LatDeg : static_cast<int>(random() % 180);
+    const auto minutes = [&]() -> double {
+      switch (kind) {
+        case 0: return static_cast<double>(random() % 600) / 10;
+        case 1: return std::ldexp(static_cast<double>(random() % (1u << 30)), -24);
+        case 2: return 60 + static_cast<double>(random() % 100) / 7;
+        case 3: return std::ldexp(1.0 + static_cast<double>(random() % 1000) / 1000, static_cast<int>(random() % 255) - 128);
+        case 4: return 0.0;
+        default: return static_cast<double>(random() % 600) / 10;
+      }
+    };
+    w.LatMin = minutes();
+    w.LonMin = kind == 5 ? w.LatMin : minutes();
+    w.MagVar = kind == 3 ? -std::ldexp(1.5, static_cast<int>(random() % 200) - 100)
+                         : static_cast<double>(static_cast<int>(random() % 601) - 300) / 10;
+    // What the export reads back is the record as stored.
+    const WaypointBytes rec = EncodeWaypoint(w);
+    file.insert(file.end(), rec.begin(), rec.end());
+    written.push_back(DecodeWaypoint(std::span<const std::uint8_t, kWaypointRecSize>(rec.data(), kWaypointRecSize)));
+  }
+  aero::testing::WriteBytes(dir / kWptDataFileName, file);
+  std::string csv;
+  WriteWaypointsCsv(dir.path(), ExportKinds(dir.path(), "Nothing was exported."),
+                    [&csv](std::string_view p) { return csv.append(p), true; });
+  std::istringstream lines(csv);
+  std::string line;
+  std::getline(lines, line);
+  for (const WaypointRec& w : written) {
+    ASSERT_TRUE(std::getline(lines, line));
+    std::vector<std::string> fields;
+    std::istringstream cells(line);
+    for (std::string cell; std::getline(cells, cell, ',');) fields.push_back(cell);
+    ASSERT_GE(fields.size(), 7u) << line;
+    SCOPED_TRACE(line);
+    EXPECT_EQ(fields[3], DegreesByTrying(w.LatDeg, w.LatMin, false));
+    EXPECT_EQ(fields[4], DegreesByTrying(w.LonDeg, w.LonMin, true));
+    EXPECT_EQ(fields[6], VariationByTrying(w.MagVar));
+  }
 }
 
 // Every waypoint of a database of `count` (A0000 ...) imported by the tool.
