@@ -243,7 +243,7 @@ void ExportKinds::Sort(const std::filesystem::path& dir) {
 }
 
 void ExportKinds::MakeDirectory() {
-  int bits = 0;  // about two entries a run
+  int bits = 0;  // runs of some 4 to 8 entries: a cache line or two to look through
   while (bits < 30 && (std::size_t{2} << bits) <= entries_.size() / 2) ++bits;
   directory_shift_ = kMixBits - bits;
   directory_.assign((std::size_t{1} << bits) + 1, 0);

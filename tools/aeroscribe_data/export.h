@@ -26,7 +26,7 @@ inline const std::vector<std::string> kWaypointCsvColumns = {
 
 // The waypoint CSV is made and written a piece at a time, so that an export of
 // any size holds no more than a piece of the data file and of the text (and
-// the kinds of the imported identifiers, 9 bytes each).
+// the kinds of the imported identifiers, 8.5 bytes each).
 inline constexpr std::size_t kExportPieceRecords = 4096;
 
 // Calls `each` with the number and bytes of every record in use of the data
@@ -37,8 +37,8 @@ void ForEachRecordInUse(const std::filesystem::path& path, std::size_t records_p
 
 // The kinds that ExportTypeName gives the waypoints, by identifier, from the
 // list of imported waypoints of `dir` read a piece at a time: 8 bytes an
-// identifier in a table sorted by a mix of its bits, 2 more for a directory
-// into it. A damaged list is refused (RefuseDamagedOrigins).
+// identifier in a table sorted by a mix of its bits, and half a byte for a
+// directory into it. A damaged list is refused (RefuseDamagedOrigins).
 class ExportKinds {
  public:
   ExportKinds(const std::filesystem::path& dir, const std::string& nothing_done);
