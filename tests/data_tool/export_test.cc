@@ -328,20 +328,38 @@ TEST(ExportStreamed, TheListReadInPiecesNamesProblemsByTheirLines) {
 
 // ---- the export as a process: writes that fail, and kills ----
 
+// The data tool under strace, quiet; its standard output goes to /dev/null.
+std::string Traced(const std::vector<std::string>& args, const std::string& strace_options) {
+  // LeakSanitizer cannot work under ptrace.
+  std::string command = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" " + std::string(AERO_STRACE) +
+                        " -f -qq " + strace_options + " '" + AERO_DATA_BINARY + "'";
+  for (const std::string& a : args) command += " '" + a + "'";
+  return command + " 2>&1 >/dev/null";
+}
+
 // Runs the data tool under strace with `inject` ("write:error=ENOSPC:when=2");
 // gives the wait status and, in `err`, what it said on its standard error.
 int RunInjected(const std::vector<std::string>& args, const std::string& inject, std::string& err) {
-  // LeakSanitizer cannot work under ptrace.
-  std::string command = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" " + std::string(AERO_STRACE) +
-                        " -f -qq -o /dev/null -e trace=write -e inject=" + inject + " '" + AERO_DATA_BINARY + "'";
-  for (const std::string& a : args) command += " '" + a + "'";
-  command += " 2>&1 >/dev/null";
-  FILE* pipe = ::popen(command.c_str(), "r");
+  FILE* pipe = ::popen(Traced(args, "-o /dev/null -e trace=write -e inject=" + inject).c_str(), "r");
   if (pipe == nullptr) return -1;
   char buf[512];
   err.clear();
   while (std::fgets(buf, sizeof buf, pipe) != nullptr) err += buf;
   return ::pclose(pipe);
+}
+
+// Which of the tool's writes (counted from 1) is its `nth` to a file whose name
+// holds `file`: the sanitizers' runtime writes a little of its own first.
+int NthWriteTo(const std::vector<std::string>& args, const std::string& file, int nth, const fs::path& log) {
+  if (::system(Traced(args, "-y -o '" + log.string() + "' -e trace=write").c_str()) != 0) return -1;
+  std::ifstream in(log);
+  int count = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.find(" write(") == std::string::npos && line.rfind("write(", 0) != 0) continue;
+    ++count;
+    if (line.substr(0, line.find('>')).find(file) != std::string::npos && --nth == 0) return count;
+  }
+  return -1;
 }
 
 std::set<std::string> Names(const fs::path& dir) {
@@ -363,9 +381,16 @@ TEST(ExportProcess, AFullDiskFailsTheExportAndLeavesNoHalfFile) {
     const fs::path csv = dir / "out" / "waypoints.csv";
     fs::remove(csv);
     if (had_old) WriteText(csv, "ident\nOLD\n");
+    const std::vector<std::string> args = {"export", "--data-dir", (dir / "db").string(), "--waypoints", csv.string()};
+    const int second = NthWriteTo(args, "waypoints.csv.tmp-", 2, dir / "writes.log");
+    ASSERT_GT(second, 0);
+    fs::remove(csv);
+    if (had_old) WriteText(csv, "ident\nOLD\n");
+    for (const auto& entry : fs::directory_iterator(dir / "out")) {
+      if (entry.path().filename() != "waypoints.csv") fs::remove(entry.path());
+    }
     std::string err;
-    const int status = RunInjected({"export", "--data-dir", (dir / "db").string(), "--waypoints", csv.string()},
-                                   "write:error=ENOSPC:when=2", err);
+    const int status = RunInjected(args, "write:error=ENOSPC:when=" + std::to_string(second), err);
     ASSERT_TRUE(WIFEXITED(status)) << err;
     EXPECT_EQ(WEXITSTATUS(status), 1) << err;
     EXPECT_NE(err.find("cannot write " + csv.string() + ": cannot write waypoints.csv: No space left on device"),
@@ -377,9 +402,11 @@ TEST(ExportProcess, AFullDiskFailsTheExportAndLeavesNoHalfFile) {
     }
   }
   // On the standard output the first piece is out already; the exit says the rest is not.
+  const std::vector<std::string> args = {"export", "--data-dir", (dir / "db").string(), "--waypoints", "-"};
+  const int second = NthWriteTo(args, "1</dev/null", 2, dir / "writes.log");
+  ASSERT_GT(second, 0);
   std::string err;
-  const int status =
-      RunInjected({"export", "--data-dir", (dir / "db").string(), "--waypoints", "-"}, "write:error=ENOSPC:when=2", err);
+  const int status = RunInjected(args, "write:error=ENOSPC:when=" + std::to_string(second), err);
   ASSERT_TRUE(WIFEXITED(status)) << err;
   EXPECT_EQ(WEXITSTATUS(status), 1) << err;
   EXPECT_NE(err.find("cannot write to the standard output"), std::string::npos) << err;

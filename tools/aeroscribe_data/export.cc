@@ -289,11 +289,12 @@ void ForEachRecordInUse(const std::filesystem::path& path, std::size_t records_p
   }).free;
   records_per_piece = std::max<std::size_t>(records_per_piece, 1);
   std::vector<std::uint8_t> piece(records_per_piece * kWaypointRecSize);
-  for (std::int32_t start = 0; start < records; start += static_cast<std::int32_t>(records_per_piece)) {
+  // 64 bits: the last piece may reach beyond the largest record number.
+  for (std::int64_t start = 0; start < records; start += static_cast<std::int64_t>(records_per_piece)) {
     const long got = ReadFully(fd.Get(), piece, static_cast<off_t>(start) * kWaypointRecSize);
     if (got < 0) fail(errno);
-    const std::int32_t end = std::min<std::int32_t>(records, start + static_cast<std::int32_t>(got / kWaypointRecSize));
-    for (std::int32_t n = std::max(start, 1); n < end; ++n) {
+    const auto end = static_cast<std::int32_t>(std::min<std::int64_t>(records, start + got / kWaypointRecSize));
+    for (auto n = static_cast<std::int32_t>(std::max<std::int64_t>(start, 1)); n < end; ++n) {
       const std::uint8_t* rec = piece.data() + static_cast<std::size_t>(n - start) * kWaypointRecSize;
       if (!free[n] && GetI32(rec) == 0 && !each(n, rec)) return;
     }
