@@ -326,6 +326,59 @@ TEST(ExportStreamed, TheListReadInPiecesNamesProblemsByTheirLines) {
   }
 }
 
+// Lists of every oddity the reader takes (a byte-order mark, blank lines, CR
+// LF and CR alone, NUL bytes, quoted fields with commas, quotes and line ends,
+// a line longer than a record may be, damaged lines, a header ended by a CR
+// alone, a last line cut short) read in pieces of a few bytes give what the
+// file read as one piece gives: the same entries in the same order and the
+// same problems by the same lines.
+TEST(ExportStreamed, TheListReadInPiecesOfAnySizeIsTheListReadWhole) {
+  std::mt19937 random(37);
+  const auto pick = [&random](std::initializer_list<const char*> choices) {
+    return std::string(*(choices.begin() + random() % choices.size()));
+  };
+  for (int round = 0; round < 150; ++round) {
+    SCOPED_TRACE("list " + std::to_string(round));
+    const bool quotes = round % 2 == 1;
+    std::string list = (round % 5 == 0 ? "\xEF\xBB\xBF" : "") + std::string(round % 7 == 0 ? "\n\n" : "") +
+                       "ident,fpl_type,country_code" + pick({"\n", "\r\n", "\r", "\r"});
+    for (int line = 0; line < 150; ++line) {
+      const int kind = static_cast<int>(random() % 20);
+      std::string ident = Ident('K', static_cast<int>(random() % 40));  // repeated: a later line counts
+      if (kind == 0) ident = "";
+      if (kind == 1) ident = "TOOLONG";
+      if (kind == 2) ident = std::string("NU") + '\0' + "L";
+      if (quotes && kind == 3) ident = "\"Q,\"\"1\"";
+      if (quotes && kind == 4) ident = "\"Q\n2\"";
+      if (quotes && kind == 5) ident = "\"OPEN";
+      const std::string type = kind == 6 ? "HELIPORT" : pick({"AIRPORT", "VOR", "NDB", "INT", "INT-VRP"});
+      const std::string country = kind == 7 ? "USA" : pick({"", "K2", "C1"});
+      const bool blank = kind == 8 || kind == 10 || kind == 11;
+      list += blank ? "" : ident + "," + type + "," + country;
+      if (kind == 9) list += ",extra";
+      if (round % 10 == 9 && line == 70) list += std::string(70000, 'x');
+      list += pick({"\n", "\n", "\r\n", "\r"});
+    }
+    list += "CUT,AIR";
+    TempDir dir;
+    WriteText(dir / kOriginsFileName, list);
+    const auto read = [&dir](std::uint64_t piece) {
+      std::vector<std::string> entries;
+      WaypointOrigins origins = ScanOrigins(dir.path(), [&](std::string_view i, std::string_view t, std::string_view c) {
+        entries.push_back(std::string(i) + "|" + std::string(t) + "|" + std::string(c));
+      }, piece);
+      return std::make_pair(entries, origins.problems);
+    };
+    const auto whole = read(list.size() + 1);
+    EXPECT_FALSE(whole.first.empty());
+    for (const std::uint64_t piece : {1, 2, 3, 5, 16, 100, 4096}) {
+      const auto pieces = read(piece);
+      EXPECT_EQ(pieces.first, whole.first) << piece << " bytes a piece";
+      EXPECT_EQ(pieces.second, whole.second) << piece << " bytes a piece";
+    }
+  }
+}
+
 // ---- the export as a process: writes that fail, and kills ----
 
 // The data tool under strace, quiet; its standard output goes to /dev/null.

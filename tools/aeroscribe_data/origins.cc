@@ -51,9 +51,6 @@ std::string LineProblem(const CsvTable& table, const CsvRow& row) {
   return {};
 }
 
-// The list is read a megabyte at a time: at a million waypoints it is some 15 MB.
-constexpr std::uint64_t kOriginsPiece = std::uint64_t{1} << 20;
-
 // The line ends of `text` as the CSV reader counts them: CR LF, LF or a CR alone.
 long LineEnds(std::string_view text) {
   long n = 0;
@@ -103,7 +100,7 @@ bool ParseSlice(std::string_view header, std::string_view slice, long lines_befo
 // front: as the whole file is read, as long as a slice holds no quote (which
 // may hold a line end; the list's own lines never do). From a slice with one
 // on, the rest of the file is read in one piece.
-WaypointOrigins ScanOrigins(const std::filesystem::path& dir, const OriginEach& each) {
+WaypointOrigins ScanOrigins(const std::filesystem::path& dir, const OriginEach& each, std::uint64_t piece_bytes) {
   WaypointOrigins origins;
   LimitedFile file(dir / kOriginsFileName, kMaxOriginsFileBytes);
   if (file.status().failure == ReadFailure::kMissing) return origins;
@@ -118,7 +115,7 @@ WaypointOrigins ScanOrigins(const std::filesystem::path& dir, const OriginEach& 
   };
   if (!file.status().ok()) return unreadable(file.status());
   while (!file.AtEnd()) {
-    if (!file.ReadOn(pending, kOriginsPiece)) return unreadable(file.status());
+    if (!file.ReadOn(pending, piece_bytes)) return unreadable(file.status());
     std::size_t cut = pending.rfind('\n');
     if (cut != std::string::npos && pending.find('"') < cut && !file.ReadOn(pending)) return unreadable(file.status());
     if (file.AtEnd()) {

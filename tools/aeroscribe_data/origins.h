@@ -56,8 +56,12 @@ WaypointOrigins ReadOrigins(const std::filesystem::path& dir);
 // the caller: `each` is given every sound line in the order of the file (so that
 // a later line of an identifier comes after an earlier one); the result holds
 // whether the list is present and its problems, and no entries.
+// The file is read `piece_bytes` at a time (a megabyte: at a million
+// waypoints the list is some 15 MB).
 using OriginEach = std::function<void(std::string_view ident, std::string_view fpl_type, std::string_view country)>;
-WaypointOrigins ScanOrigins(const std::filesystem::path& dir, const OriginEach& each);
+inline constexpr std::uint64_t kOriginsPieceBytes = std::uint64_t{1} << 20;
+WaypointOrigins ScanOrigins(const std::filesystem::path& dir, const OriginEach& each,
+                            std::uint64_t piece_bytes = kOriginsPieceBytes);
 
 // The problems of the list of `dir`, as ReadOrigins finds them, without keeping
 // its entries.
