@@ -269,7 +269,7 @@ void ForEachRecordInUse(const std::filesystem::path& path, std::size_t records_p
   UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   struct stat st {};
   if (!fd || ::fstat(fd.Get(), &st) != 0) fail(errno);
-  if (!S_ISREG(st.st_mode)) fail(EINVAL);
+  if (!S_ISREG(st.st_mode)) throw DataError(path.string() + " is not a regular file");
   // Record numbers are 32 bits: a data file larger than they reach is damage.
   if (static_cast<std::uint64_t>(st.st_size) > kMaxWptDataFileBytes) {
     throw DataError(path.string() + " is larger than its 32-bit record numbers reach: it is damaged");
