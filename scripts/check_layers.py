@@ -165,6 +165,8 @@ def main():
     test_rels = test_files(root, layer_names, programs)
     rels |= test_rels
 
+    own_files = {name: set(files) for name, files, _, _ in programs}
+
     def test_target(rel):
         """The target whose reach a file of tests/ may include: its "test" line's, else its layer's."""
         return test_owner(rel, programs) or rel.split(os.sep)[1]

@@ -83,8 +83,14 @@ FileIdentity IdentityOf(const fs::path& target) {
   return id;
 }
 
-SaveResult WriteTemporary(const fs::path& target, const FileIdentity& id, std::string_view content,
-                          fs::path& tmp) {
+// Gives the writer's pieces to `fd`.
+bool WritePieces(int fd, const PieceWriter& write) {
+  bool written = true;
+  const bool done = write([fd, &written](std::string_view piece) { return written = WriteFully(fd, piece); });
+  return done && written;
+}
+
+SaveResult WriteTemporary(const fs::path& target, const FileIdentity& id, const PieceWriter& write, fs::path& tmp) {
   UniqueFd fd = MakeTemporary(target, tmp);
   if (!fd) return {false, Failure("cannot create a temporary file for", target, errno)};
   if (::fchmod(fd.Get(), id.mode) != 0) return {false, Failure("cannot write", target, errno)};
@@ -94,7 +100,7 @@ SaveResult WriteTemporary(const fs::path& target, const FileIdentity& id, std::s
     const int kept_owner = ::fchown(fd.Get(), id.uid, id.gid);
     (void)kept_owner;
   }
-  if (!WriteFully(fd.Get(), content) || CommitToDisk(fd.Get()) != 0) return {false, Failure("cannot write", target, errno)};
+  if (!WritePieces(fd.Get(), write) || CommitToDisk(fd.Get()) != 0) return {false, Failure("cannot write", target, errno)};
   if (int err = fd.Close(); err != 0) return {false, Failure("cannot write", target, err)};
   return {};
 }
@@ -171,7 +177,7 @@ bool IsSpecialFile(const fs::path& path) {
 // be the fault. It is opened by the name given, so that the kernel resolves the
 // links (those of /proc/self/fd name no file of their own). The open does not
 // wait for a FIFO's reader: none is a failure, not a hang.
-SaveResult WriteThrough(const fs::path& path, std::string_view content) {
+SaveResult WriteThrough(const fs::path& path, const PieceWriter& write) {
   UniqueFd fd(::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (!fd) {
     return {false, Failure("cannot write", path, errno) + (errno == ENXIO ? " (nothing reads the pipe)" : "")};
@@ -180,7 +186,7 @@ SaveResult WriteThrough(const fs::path& path, std::string_view content) {
   if (flags < 0 || ::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
     return {false, Failure("cannot write", path, errno)};
   }
-  if (!WriteFully(fd.Get(), content)) return {false, Failure("cannot write", path, errno)};
+  if (!WritePieces(fd.Get(), write)) return {false, Failure("cannot write", path, errno)};
   if (int err = fd.Close(); err != 0) return {false, Failure("cannot write", path, err)};
   return {};
 }
@@ -216,10 +222,14 @@ bool IsSaveTemporaryOf(std::string_view file_name, std::string_view name) {
 fs::path BackupPathFor(const fs::path& path) { return fs::path(path.string() + std::string(kBackupSuffix)); }
 
 SaveResult SaveFileAtomically(const fs::path& path, std::string_view content, const SaveStepObserver& after_step) {
+  return SaveFileAtomicallyInPieces(path, [content](const PieceSink& put) { return put(content); }, after_step);
+}
+
+SaveResult SaveFileAtomicallyInPieces(const fs::path& path, const PieceWriter& write, const SaveStepObserver& after_step) {
   auto step = [&after_step](SaveStep s) {
     if (after_step) after_step(s);
   };
-  if (IsSpecialFile(path)) return WriteThrough(path, content);
+  if (IsSpecialFile(path)) return WriteThrough(path, write);
   fs::path target;
   if (!FollowLinks(path, target)) return {false, Failure("cannot follow the link", path, errno)};
   std::error_code ec;
@@ -228,7 +238,7 @@ SaveResult SaveFileAtomically(const fs::path& path, std::string_view content, co
 
   const FileIdentity id = IdentityOf(target);
   Temporaries temps;
-  if (SaveResult r = WriteTemporary(target, id, content, temps.file); !r.ok) return r;
+  if (SaveResult r = WriteTemporary(target, id, write, temps.file); !r.ok) return r;
   step(SaveStep::kTemporaryWritten);
 
   const fs::path bak = BackupPathFor(target);

@@ -49,6 +49,16 @@ using SaveStepObserver = std::function<void(SaveStep)>;
 SaveResult SaveFileAtomically(const std::filesystem::path& path, std::string_view content,
                               const SaveStepObserver& after_step = {});
 
+// A content made and written a piece at a time, so that a large one is never
+// held whole: the writer gives each piece to `put`, which is false (errno set)
+// when the piece could not be written, and then stops and gives false itself.
+// A writer that throws leaves NAME as it was, its temporary file removed, and
+// the exception goes on to the caller.
+using PieceSink = std::function<bool(std::string_view piece)>;
+using PieceWriter = std::function<bool(const PieceSink& put)>;
+SaveResult SaveFileAtomicallyInPieces(const std::filesystem::path& path, const PieceWriter& write,
+                                      const SaveStepObserver& after_step = {});
+
 // The file that `path` names once every symbolic link is followed (it need not
 // exist yet), so that a program that replaces a file replaces that one and keeps
 // the links. False, errno set, for a loop of links or a link that cannot be read.

@@ -22,6 +22,15 @@ double RoundHalfAway(double value, int decimals);
 // Non-finite values are written as asterisks filling the width (at least 4).
 std::string FormatFixed(double value, int width, int decimals);
 
+// The same without a width, appended to `out`: for writers of many numbers (an
+// export of a million waypoints), which would otherwise make a string of each.
+void AppendFixed(std::string& out, double value, int decimals);
+
+// The number that the text of AppendFixed(value, decimals) stands for, as a
+// reader that rounds correctly (std::from_chars) gets it back, without making
+// the text: for a writer that looks for the fewest decimals that give a value back.
+double WrittenValue(double value, int decimals);
+
 // Decimal integer right-aligned in `width` columns (more room when needed).
 std::string FormatInt(long value, int width = 0);
 

@@ -551,7 +551,7 @@ TEST_F(KillAtEachCallTest, AReadErrorOfTheDatabaseIsNeverTakenForAnEmptyOne) {
   for (const std::vector<std::string>& args : commands) {
     const Files before = TouchedFiles(fixture);
     std::string command = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" " +
-                          std::string(AERO_STRACE) + " -f -qq -o /dev/null -e trace=read -e inject=read:error=EIO:when=1 -P '" +
+                          std::string(AERO_STRACE) + " -f -qq -o /dev/null -e trace=read,pread64 -e inject=read,pread64:error=EIO:when=1 -P '" +
                           (fixture / kWptDataFileName).string() + "' '" + AERO_DATA_BINARY + "'";
     for (const std::string& a : args) command += " '" + a + "'";
     command += " --data-dir '" + fixture.string() + "' 2>&1 >/dev/null";
@@ -562,7 +562,8 @@ TEST_F(KillAtEachCallTest, AReadErrorOfTheDatabaseIsNeverTakenForAnEmptyOne) {
     while (std::fgets(buf, sizeof buf, pipe) != nullptr) err += buf;
     const int status = ::pclose(pipe);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << args[0] << ": " << err;
-    EXPECT_NE(err.find("cannot read WPTDATA.ASB: Input/output error"), std::string::npos) << args[0] << ": " << err;
+    EXPECT_NE(err.find("cannot read "), std::string::npos) << args[0] << ": " << err;
+    EXPECT_NE(err.find("WPTDATA.ASB: Input/output error"), std::string::npos) << args[0] << ": " << err;
     EXPECT_EQ(TouchedFiles(fixture), before) << args[0];
     EXPECT_FALSE(fs::exists(fixture / "RUNWAYS.ASB")) << args[0];
   }

@@ -9,6 +9,7 @@
 
 #include <fstream>
 #include <set>
+#include <stdexcept>
 
 #include "support/null_device.h"
 #include "support/temp_dir.h"
@@ -104,6 +105,44 @@ TEST(AtomicSave, WriteCutShortByAFileSizeLimitFailsAndKeepsTheOldFile) {
   EXPECT_EQ(WEXITSTATUS(status), 0) << "the failure is reported with its reason";
   EXPECT_EQ(Contents(file), "0\r\n");
   EXPECT_EQ(Names(dir.path()), std::set<std::string>{"ACFTDATA.ASB"});
+}
+
+// A content written in pieces is the file only once it is whole: a writer that
+// fails half-way (a piece refused by the file-size limit, or a throw while
+// it makes the next piece) leaves the old file and no temporary, and the pieces
+// of one that finishes are the file in their order.
+TEST(AtomicSave, PiecesBecomeTheFileOnlyWhenAllAreWritten) {
+  testing::TempDir dir;
+  const fs::path file = dir / "out.csv";
+  ASSERT_TRUE(SaveFileAtomically(file, "old\n").ok);
+  const auto pieces = [](int count, bool throw_after) {
+    return [count, throw_after](const PieceSink& put) {
+      for (int i = 0; i < count; ++i) {
+        if (!put(std::string(100, static_cast<char>('a' + i)))) return false;
+      }
+      if (throw_after) throw std::runtime_error("the source cannot be read");
+      return true;
+    };
+  };
+  EXPECT_THROW(SaveFileAtomicallyInPieces(file, pieces(3, true)), std::runtime_error);
+  EXPECT_EQ(Contents(file), "old\n");
+  EXPECT_EQ(Names(dir.path()), std::set<std::string>{"out.csv"});
+
+  const int status = InChild([&] {
+    ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit {250, 250};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    const SaveResult result = SaveFileAtomicallyInPieces(file, pieces(5, false));
+    ::_exit(!result.ok && result.reason == "cannot write out.csv: File too large" ? 0 : 1);
+  });
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the failure is reported with its reason";
+  EXPECT_EQ(Contents(file), "old\n");
+  EXPECT_EQ(Names(dir.path()), std::set<std::string>{"out.csv"});
+
+  ASSERT_TRUE(SaveFileAtomicallyInPieces(file, pieces(3, false)).ok);
+  EXPECT_EQ(Contents(file), std::string(100, 'a') + std::string(100, 'b') + std::string(100, 'c'));
+  EXPECT_EQ(Contents(BackupPathFor(file)), "old\n");
 }
 
 TEST(AtomicSave, PlantedLinksAtTheTemporaryNamesAreNeverFollowed) {

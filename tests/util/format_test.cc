@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <random>
+#include <string>
 
 namespace aero {
 namespace {
@@ -101,6 +105,54 @@ TEST(FormatFixed, WrittenFiguresReadBackUnchanged) {
     }
   }
   EXPECT_EQ(FormatFixed(1e16, 0, 0), "10000000000000000");
+}
+
+// The text of earlier versions, whose bytes every file keeps: the digits of the
+// rounded whole number as printf's "%.0f" wrote them into a 64-byte buffer.
+std::string PrintfFixed(double value, int decimals) {
+  const double scaled = std::fabs(value) * std::pow(10.0, decimals);
+  const double ulp = std::nextafter(scaled, INFINITY) - scaled;
+  const double digits = std::floor(scaled + 0.5 + std::min(std::max(1e-9, 8 * ulp), 0.125));
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.0f", digits);
+  std::string whole = buf;
+  if (decimals > 0 && whole.size() <= static_cast<std::size_t>(decimals)) {
+    whole.insert(0, static_cast<std::size_t>(decimals) + 1 - whole.size(), '0');
+  }
+  std::string text = decimals > 0 ? whole.substr(0, whole.size() - decimals) + "." + whole.substr(whole.size() - decimals) : whole;
+  return (value < 0 && digits > 0 ? "-" : "") + text;
+}
+
+// Numbers of every size from a millionth to beyond what 64 bits hold (where
+// the digits come from the floating-point conversion, and beyond 63 digits,
+// which the old buffer cut), with 0 to 14 decimals: the same text as before,
+// and WrittenValue what a correct reader gets back from it.
+TEST(FormatFixed, TheTextIsPrintfsOfTheRoundedWholeAndWrittenValueReadsItBack) {
+  std::mt19937_64 random(29);
+  std::uniform_real_distribution<double> exponent(-6, 70), mantissa(1, 10);
+  for (int i = 0; i < 20000; ++i) {
+    const double value = (i % 2 ? -1 : 1) * mantissa(random) * std::pow(10.0, std::floor(exponent(random)));
+    const int decimals = static_cast<int>(random() % 15);
+    const std::string text = FormatFixed(value, 0, decimals);
+    ASSERT_EQ(text, PrintfFixed(value, decimals)) << value << " with " << decimals;
+    std::string appended = "x";
+    AppendFixed(appended, value, decimals);
+    ASSERT_EQ(appended, "x" + text);
+    double read = 0;
+    std::from_chars(text.data(), text.data() + text.size(), read);
+    if (text.size() < 63) {
+      ASSERT_EQ(WrittenValue(value, decimals), read) << text;
+    }
+  }
+  for (const double v : {0.0, -0.0, -0.00004, 0.00005, 2.5, -2.5, 0.15, 1e19, 18446744073709551615.0, 1e22}) {
+    for (int decimals = 0; decimals <= 4; ++decimals) {
+      EXPECT_EQ(FormatFixed(v, 0, decimals), PrintfFixed(v, decimals)) << v << " with " << decimals;
+      const std::string text = FormatFixed(v, 0, decimals);
+      double read = 0;
+      std::from_chars(text.data(), text.data() + text.size(), read);
+      EXPECT_EQ(WrittenValue(v, decimals), read) << text;
+    }
+  }
 }
 
 TEST(FormatInt, RightAlignsAndNeverCuts) {

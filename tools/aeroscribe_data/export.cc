@@ -1,18 +1,34 @@
 #include "tools/aeroscribe_data/export.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <bit>
+#include <cerrno>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
+#include <unordered_map>
 
+#include "store/coding.h"
+#include "store/free_chain.h"
 #include "store/real48.h"
+#include "store/recfile.h"
 #include "tools/aeroscribe_data/csv.h"
 #include "tools/aeroscribe_data/import.h"
 #include "util/cp437.h"
+#include "util/bounded_read.h"
+#include "util/fd.h"
 #include "util/format.h"
+#include "waypoints/wpt_check.h"
+#include "waypoints/wpt_files.h"
 
 namespace aero::tools {
 
@@ -20,29 +36,83 @@ namespace {
 
 double Degrees(int whole, double minutes) { return whole + minutes / 60; }
 
-// The degrees of a position with the fewest decimals from which the importer
-// gets the same whole degrees and the same stored minutes back.
-std::string DegreesText(int whole, double minutes, bool negative) {
+// Whether `a` and `b` are stored as one 6-byte real. Where both are zero or
+// normal and far inside its range, that is their sign, exponent and first 39
+// bits of fraction, as EncodeReal48 keeps them.
+bool SameReal48(double a, double b) {
+  const auto key = [](double x) -> std::optional<std::uint64_t> {
+    if (x == 0) return 0;
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(x);
+    const int exponent = static_cast<int>((bits >> 52) & 0x7FF);  // biased by 1023; 0 and 2047 are no normal number
+    if (exponent < 1023 - 120 || exponent > 1023 + 120) return std::nullopt;
+    return bits >> 13;
+  };
+  const std::optional<std::uint64_t> ka = key(a), kb = key(b);
+  if (ka && kb) return *ka == *kb;
+  return EncodeReal48(a) == EncodeReal48(b);
+}
+
+// The fewest decimals of a position's degrees from which the importer gets the
+// same whole degrees and the same stored minutes back (12 when none does).
+int DegreesDecimals(int whole, double minutes, bool negative) {
   const double value = (negative ? -1 : 1) * Degrees(whole, minutes);
-  const Real48 want = EncodeReal48(minutes);
-  for (int decimals = 4; decimals <= 12; ++decimals) {
-    const std::string text = FormatFixed(value, 0, decimals);
+  for (int decimals = 4; decimals < 12; ++decimals) {
     int w = 0;
     double m = 0;
-    ToDegreesMinutes(*ParseNumber(text), w, m, 6);
-    if (w == whole && EncodeReal48(m) == want) return text;
+    ToDegreesMinutes(WrittenValue(value, decimals), w, m, 6);
+    if (w == whole && SameReal48(m, minutes)) return decimals;
   }
-  return FormatFixed(value, 0, 12);
+  return 12;
+}
+
+// The decimals of the positions met so far, by their whole degrees and
+// minutes: public data gives minutes to a tenth, so a few thousand of them
+// serve a million waypoints, each found once instead of trying up to nine
+// texts again. A slot holds the last position that fell into it.
+class DegreesDecimalsMemo {
+ public:
+  int Find(int whole, double minutes, bool negative) {
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(minutes);
+    const std::int32_t key = whole * 2 + negative;
+    Slot& slot = slots_[((bits ^ static_cast<std::uint32_t>(key) * 0x9E3779B97F4A7C15ULL) * 0xBF58476D1CE4E5B9ULL) >> (64 - kBits)];
+    if (slot.decimals == 0 || slot.minutes != bits || slot.key != key) {
+      slot = {bits, key, DegreesDecimals(whole, minutes, negative)};
+    }
+    return slot.decimals;
+  }
+
+ private:
+  static constexpr int kBits = 16;  // 64K slots of 16 bytes
+  struct Slot {
+    std::uint64_t minutes = 0;
+    std::int32_t key = 0;
+    std::int32_t decimals = 0;  // 0: empty
+  };
+  std::vector<Slot> slots_ = std::vector<Slot>(std::size_t{1} << kBits);
+};
+
+void AppendDegrees(std::string& out, DegreesDecimalsMemo& memo, int whole, double minutes, bool negative) {
+  AppendFixed(out, (negative ? -1 : 1) * Degrees(whole, minutes), memo.Find(whole, minutes, negative));
 }
 
 // The variation east positive with the fewest decimals that give back the stored one.
-std::string VariationText(double west) {
-  const Real48 want = EncodeReal48(west);
+void AppendVariation(std::string& out, double west) {
   for (int decimals = 1; decimals <= 12; ++decimals) {
-    const std::string text = FormatFixed(-west, 0, decimals);
-    if (EncodeReal48(-*ParseNumber(text)) == want) return text;
+    if (SameReal48(-WrittenValue(-west, decimals), west)) return AppendFixed(out, -west, decimals);
   }
-  return FormatFixed(-west, 0, 12);
+  AppendFixed(out, -west, 12);
+}
+
+// A record's text as a CSV field in UTF-8, quoted only when it must be.
+void AppendCsvText(std::string& out, std::string_view cp437) {
+  const bool plain = std::all_of(cp437.begin(), cp437.end(), [](char c) {
+    return static_cast<unsigned char>(c) < 0x80 && c != ',' && c != '"' && c != '\r' && c != '\n';
+  });
+  if (plain && (cp437.empty() || (cp437.front() != ' ' && cp437.back() != ' '))) {
+    out += cp437;
+    return;
+  }
+  out += CsvField(Cp437ToUtf8(cp437));
 }
 
 // Record text as XML character data: UTF-8, with control bytes (which XML 1.0
@@ -91,17 +161,204 @@ std::string FileSafe(const std::string& id) {
 
 }  // namespace
 
-std::string WaypointsCsv(const StoredWaypoints& stored, const WaypointOrigins& origins) {
-  std::string out;
-  for (std::size_t i = 0; i < kWaypointCsvColumns.size(); ++i) out += (i ? "," : "") + kWaypointCsvColumns[i];
-  out += "\n";
-  for (const auto& [ref, w] : stored.records) {
-    out += CsvField(Cp437ToUtf8(w.Ident)) + "," + ExportTypeName(w, origins) + "," + CsvField(Cp437ToUtf8(w.Name)) +
-           "," + DegreesText(w.LatDeg, w.LatMin, false) + "," + DegreesText(w.LonDeg, w.LonMin, true) + "," +
-           std::to_string(w.Elevation) + "," + VariationText(w.MagVar) + "," + CsvField(Cp437ToUtf8(w.PatternAlt)) +
-           "," + CsvField(Cp437ToUtf8(w.ComNavType)) + "," + CsvField(Cp437ToUtf8(w.Frequency)) + "\n";
+namespace {
+
+// An identifier of at most five bytes as one integer: its bytes, and its length above them.
+std::uint64_t PackedIdent(std::string_view ident) {
+  std::uint64_t packed = std::uint64_t{std::min<std::size_t>(ident.size(), kIdentLen)} << 40;
+  for (std::size_t i = 0; i < ident.size() && i < kIdentLen; ++i) {
+    packed |= std::uint64_t{static_cast<unsigned char>(ident[i])} << (8 * i);
   }
-  return out;
+  return packed;
+}
+
+constexpr int kMixBits = 43;  // a packed identifier's
+constexpr std::uint64_t kMixMask = (std::uint64_t{1} << kMixBits) - 1;
+
+// A one-to-one mix of the bits of a packed identifier, so that the mixes of a
+// table spread evenly over its directory whatever the identifiers have in common.
+std::uint64_t Mix(std::uint64_t x) {
+  x = (x * 0x9E3779B97F4A7C15ULL) & kMixMask;
+  x ^= x >> 19;
+  x = (x * 0xBF58476D1CE4E5B9ULL) & kMixMask;
+  x ^= x >> 23;
+  return x;
+}
+
+// The kinds of the CSV's type column, as ExportTypeName names them.
+enum Kind : std::uint8_t { kUserWaypoint, kAirport, kVor, kNdb, kFix };
+constexpr std::string_view kKindNames[] = {"user waypoint", "airport", "VOR", "NDB", "fix"};
+
+Kind KindOfFplType(std::string_view type) {
+  if (type == "USER WAYPOINT") return kUserWaypoint;
+  if (type == "VOR") return kVor;
+  if (type == "NDB") return kNdb;
+  if (type.rfind("INT", 0) == 0) return kFix;  // INT and INT-VRP
+  return kAirport;
+}
+
+constexpr std::uint64_t Entry(std::uint64_t mix, Kind kind) { return mix << 3 | kind; }
+constexpr std::uint64_t MixOf(std::uint64_t entry) { return entry >> 3; }
+
+// The CSV goes out in pieces of about this size.
+constexpr std::size_t kCsvPieceBytes = 64 * 1024;
+
+}  // namespace
+
+ExportKinds::ExportKinds(const std::filesystem::path& dir, const std::string& nothing_done) {
+  const std::filesystem::path list = dir / kOriginsFileName;
+  NameFileWhenOutOfMemory(list, "read", [&] {
+    // Room for a line of every 7 bytes (the shortest a sound line can be): the
+    // pages that no entry reaches are never taken.
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(list, ec);
+    if (!ec) entries_.reserve(static_cast<std::size_t>(std::min<std::uintmax_t>(size, kMaxOriginsFileBytes) / 7 + 1));
+    const WaypointOrigins scan = ScanOrigins(dir, [this](std::string_view ident, std::string_view type, std::string_view) {
+      entries_.push_back(Entry(Mix(PackedIdent(ident)), KindOfFplType(type)));
+    });
+    RefuseDamagedOrigins(dir, scan.problems, nothing_done);
+    present_ = scan.present;
+    Sort(dir);
+    MakeDirectory();
+  });
+}
+
+// Each identifier once: of lines of one identifier with two kinds (an import's
+// and a route import's) the last in the file counts, found by a second reading.
+void ExportKinds::Sort(const std::filesystem::path& dir) {
+  std::sort(entries_.begin(), entries_.end());
+  entries_.erase(std::unique(entries_.begin(), entries_.end()), entries_.end());
+  std::unordered_map<std::uint64_t, Kind> last;  // the mixes with more than one kind
+  for (std::size_t i = 1; i < entries_.size(); ++i) {
+    if (MixOf(entries_[i]) == MixOf(entries_[i - 1])) last.emplace(MixOf(entries_[i]), kUserWaypoint);
+  }
+  if (last.empty()) return;
+  ScanOrigins(dir, [&last](std::string_view ident, std::string_view type, std::string_view) {
+    if (const auto it = last.find(Mix(PackedIdent(ident))); it != last.end()) it->second = KindOfFplType(type);
+  });
+  std::erase_if(entries_, [&last](std::uint64_t e) {
+    const auto it = last.find(MixOf(e));
+    return it != last.end() && Entry(it->first, it->second) != e;
+  });
+}
+
+void ExportKinds::MakeDirectory() {
+  int bits = 0;  // runs of some 4 to 8 entries: a cache line or two to look through
+  while (bits < 30 && (std::size_t{2} << bits) <= entries_.size() / 2) ++bits;
+  directory_shift_ = kMixBits - bits;
+  directory_.assign((std::size_t{1} << bits) + 1, 0);
+  std::size_t at = 0;
+  for (std::size_t run = 0; run < directory_.size(); ++run) {
+    while (at < entries_.size() && (MixOf(entries_[at]) >> directory_shift_) < run) ++at;
+    directory_[run] = static_cast<std::uint32_t>(at);
+  }
+}
+
+std::string_view ExportKinds::TypeName(const WaypointRec& w) const {
+  if (!present_) return kKindNames[KindOfFplType(PublicFplType(w))];
+  const std::uint64_t mix = Mix(PackedIdent(w.Ident));
+  const std::size_t run = static_cast<std::size_t>(mix >> directory_shift_);
+  for (std::size_t i = directory_[run]; i < directory_[run + 1]; ++i) {
+    if (MixOf(entries_[i]) == mix) return kKindNames[entries_[i] & 7];
+  }
+  return kKindNames[kUserWaypoint];
+}
+
+void ForEachRecordInUse(const std::filesystem::path& path, std::size_t records_per_piece, const RecordEach& each) {
+  const auto fail = [&path](int err) { throw DataError("cannot read " + path.string() + ": " + std::strerror(err)); };
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  struct stat st {};
+  if (!fd || ::fstat(fd.Get(), &st) != 0) fail(errno);
+  if (!S_ISREG(st.st_mode)) throw DataError(path.string() + " is not a regular file");
+  // Record numbers are 32 bits: a data file larger than they reach is damage.
+  if (static_cast<std::uint64_t>(st.st_size) > kMaxWptDataFileBytes) {
+    throw DataError(path.string() + " is larger than its 32-bit record numbers reach: it is damaged");
+  }
+  const auto records = static_cast<std::int32_t>(
+      std::min<std::uint64_t>(static_cast<std::uint64_t>(st.st_size) / kWaypointRecSize, kMaxRecordCount));
+  if (records < 1) return;
+  std::uint8_t link[4];
+  const auto read_link = [&](off_t at) -> std::optional<std::int32_t> {
+    if (ReadFully(fd.Get(), link, at) != sizeof link) return std::nullopt;
+    return GetI32(link);
+  };
+  const std::optional<std::int32_t> first = read_link(file_header::kFirstFree);
+  if (!first) fail(errno);
+  const std::vector<bool> free = WalkFreeChain(*first, records, [&](std::int32_t p) {
+    return read_link(static_cast<off_t>(p) * kWaypointRecSize + kFreeLinkOffset);
+  }).free;
+  records_per_piece = std::max<std::size_t>(records_per_piece, 1);
+  std::vector<std::uint8_t> piece(records_per_piece * kWaypointRecSize);
+  // 64 bits: the last piece may reach beyond the largest record number.
+  for (std::int64_t start = 0; start < records; start += static_cast<std::int64_t>(records_per_piece)) {
+    const long got = ReadFully(fd.Get(), piece, static_cast<off_t>(start) * kWaypointRecSize);
+    if (got < 0) fail(errno);
+    const auto end = static_cast<std::int32_t>(std::min<std::int64_t>(records, start + got / kWaypointRecSize));
+    for (auto n = static_cast<std::int32_t>(std::max<std::int64_t>(start, 1)); n < end; ++n) {
+      const std::uint8_t* rec = piece.data() + static_cast<std::size_t>(n - start) * kWaypointRecSize;
+      if (!free[n] && GetI32(rec) == 0 && !each(n, rec)) return;
+    }
+    if (got < static_cast<long>(piece.size())) return;  // the file ends here
+  }
+}
+
+long WriteWaypointsCsv(const std::filesystem::path& dir, const ExportKinds& kinds,
+                       const std::function<bool(std::string_view)>& put, std::size_t records_per_piece) {
+  std::string out;
+  out.reserve(kCsvPieceBytes + 1024);
+  DegreesDecimalsMemo memo;
+  for (std::size_t i = 0; i < kWaypointCsvColumns.size(); ++i) out.append(i ? "," : "").append(kWaypointCsvColumns[i]);
+  out += '\n';
+  long count = 0;
+  bool written = true;
+  ForEachRecordInUse(dir / kWptDataFileName, records_per_piece, [&](std::int32_t, const std::uint8_t* rec) {
+    const WaypointRec w = DecodeWaypoint(std::span<const std::uint8_t, kWaypointRecSize>(rec, kWaypointRecSize));
+    AppendCsvText(out, w.Ident);
+    out.append(",").append(kinds.TypeName(w)).append(",");
+    AppendCsvText(out, w.Name);
+    out += ',';
+    AppendDegrees(out, memo, w.LatDeg, w.LatMin, false);
+    out += ',';
+    AppendDegrees(out, memo, w.LonDeg, w.LonMin, true);
+    char elevation[16];
+    out.append(",").append(elevation, std::to_chars(elevation, elevation + sizeof elevation, w.Elevation).ptr).append(",");
+    AppendVariation(out, w.MagVar);
+    for (const std::string* text : {&w.PatternAlt, &w.ComNavType, &w.Frequency}) {
+      out += ',';
+      AppendCsvText(out, *text);
+    }
+    out += '\n';
+    ++count;
+    if (out.size() < kCsvPieceBytes) return true;
+    written = put(out);
+    out.clear();
+    return written;
+  });
+  if (written && !out.empty()) written = put(out);
+  return written ? count : -1;
+}
+
+StoredWaypoints StoredWaypointsNamed(const std::filesystem::path& dir, const std::unordered_set<std::string>& idents) {
+  StoredWaypoints stored;
+  ForEachRecordInUse(dir / kWptDataFileName, kExportPieceRecords, [&](std::int32_t ref, const std::uint8_t* rec) {
+    WaypointRec w = DecodeWaypoint(std::span<const std::uint8_t, kWaypointRecSize>(rec, kWaypointRecSize));
+    if (!idents.contains(w.Ident)) return true;
+    // The lower record of two with one identifier is the one reached by it.
+    stored.by_ident.emplace(w.Ident, stored.records.size());
+    stored.records.emplace_back(ref, std::move(w));
+    return true;
+  });
+  return stored;
+}
+
+WaypointOrigins OriginsNamed(const std::filesystem::path& dir, const std::unordered_set<std::string>& idents) {
+  std::map<std::string, WaypointOrigin> by_ident;
+  WaypointOrigins origins = ScanOrigins(dir, [&](std::string_view ident, std::string_view type, std::string_view country) {
+    std::string id(ident);
+    if (idents.contains(id)) by_ident[std::move(id)] = {std::string(type), std::string(country)};
+  });
+  if (!origins.unreadable) origins.by_ident = std::move(by_ident);
+  return origins;
 }
 
 std::string ExportRouting::Name() const {

@@ -3,8 +3,12 @@
 // v1 flight plans with the positions of the waypoint database.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "routes/routings_file.h"
@@ -20,10 +24,48 @@ inline const std::vector<std::string> kWaypointCsvColumns = {
     "ident", "type", "name", "latitude_deg", "longitude_deg", "elevation_ft",
     "magnetic_variation_deg", "pattern_altitude", "comnav_type", "frequency"};
 
-// The CSV text of the stored waypoints, in record order (so that an import into
-// an empty database gives them the same record numbers); the type of each is
-// its ExportTypeName.
-std::string WaypointsCsv(const StoredWaypoints& stored, const WaypointOrigins& origins);
+// The waypoint CSV is made and written a piece at a time, so that an export of
+// any size holds no more than a piece of the data file and of the text (and
+// the kinds of the imported identifiers, 8.5 bytes each).
+inline constexpr std::size_t kExportPieceRecords = 4096;
+
+// Calls `each` with the number and bytes of every record in use of the data
+// file `path` (off the free chain, Status 0), in record order, reading it
+// `records_per_piece` records at a time. Throws DataError when it cannot be read.
+using RecordEach = std::function<bool(std::int32_t ref, const std::uint8_t* record)>;  // false: no more
+void ForEachRecordInUse(const std::filesystem::path& path, std::size_t records_per_piece, const RecordEach& each);
+
+// The kinds that ExportTypeName gives the waypoints, by identifier, from the
+// list of imported waypoints of `dir` read a piece at a time: 8 bytes an
+// identifier in a table sorted by a mix of its bits, and half a byte for a
+// directory into it. A damaged list is refused (RefuseDamagedOrigins).
+class ExportKinds {
+ public:
+  ExportKinds(const std::filesystem::path& dir, const std::string& nothing_done);
+  // "airport", "VOR", "NDB", "fix" or "user waypoint".
+  std::string_view TypeName(const WaypointRec& w) const;
+
+ private:
+  void Sort(const std::filesystem::path& dir);
+  void MakeDirectory();
+  bool present_ = false;
+  std::vector<std::uint64_t> entries_;  // the identifier's mix above 3 bits of kind, ascending
+  std::vector<std::uint32_t> directory_;  // the first entry of each run of mixes with the same top bits
+  int directory_shift_ = 0;
+};
+
+// Writes the CSV of the stored waypoints of `dir` to `put` a piece at a time, in
+// record order (so that an import into an empty database gives them the same
+// record numbers); the type of each is its ExportTypeName. Gives the number of
+// waypoints, or -1 when `put` failed (and nothing more was written).
+long WriteWaypointsCsv(const std::filesystem::path& dir, const ExportKinds& kinds, const std::function<bool(std::string_view)>& put,
+                       std::size_t records_per_piece = kExportPieceRecords);
+
+// The records in use of `dir` whose identifiers are among `idents` (the lower of
+// two with one identifier is the one reached by it), read a piece at a time.
+StoredWaypoints StoredWaypointsNamed(const std::filesystem::path& dir, const std::unordered_set<std::string>& idents);
+// The entries of the list of imported waypoints for `idents`.
+WaypointOrigins OriginsNamed(const std::filesystem::path& dir, const std::unordered_set<std::string>& idents);
 
 // A routing whose every waypoint the database holds.
 struct ExportRouting {

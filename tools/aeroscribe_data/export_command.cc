@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <system_error>
+#include <unordered_set>
 
 #include "routes/routings_file.h"
 #include "tools/aeroscribe_data/commands.h"
@@ -26,15 +27,29 @@ namespace {
 
 constexpr const char* kStdout = "-";
 
-// "-" is the standard output; anything else a file saved atomically.
-void WriteFile(const std::string& path, const std::string& content, std::ostream& out) {
+// "-" is the standard output; anything else a file saved atomically, made and
+// written a piece at a time by `write`.
+void WriteFileInPieces(const std::string& path, const PieceWriter& write, std::ostream& out) {
   if (path == kStdout) {
-    out << content << std::flush;
-    if (!out) throw DataError("cannot write to the standard output");
+    const bool written = write([&out](std::string_view piece) { return static_cast<bool>(out << piece); });
+    if (!written || !(out << std::flush)) throw DataError("cannot write to the standard output");
     return;
   }
-  const SaveResult saved = SaveFileAtomically(path, content);
+  const SaveResult saved = SaveFileAtomicallyInPieces(path, write);
   if (!saved.ok) throw DataError("cannot write " + path + ": " + saved.reason);
+}
+
+void WriteFile(const std::string& path, const std::string& content, std::ostream& out) {
+  WriteFileInPieces(path, [&content](const PieceSink& put) { return put(content); }, out);
+}
+
+// The identifiers of every stored routing.
+std::unordered_set<std::string> RoutingIdents(const StoredRoutings& table) {
+  std::unordered_set<std::string> idents;
+  for (const StoredRouting& routing : table.routings) {
+    for (std::string& id : RoutingIds(routing)) idents.insert(std::move(id));
+  }
+  return idents;
 }
 
 // The stored routings for an export: an absent file holds none.
@@ -52,7 +67,7 @@ std::unique_ptr<StoredRoutings> ReadRoutingsForExport(const fs::path& dir, std::
 }
 
 // Writes the routings; gives the number written.
-std::size_t WriteRoutings(const ExportOptions& o, const fs::path& dir, std::vector<ExportRouting> routings,
+std::size_t WriteRoutings(const ExportOptions& o, const WaypointOrigins& origins, std::vector<ExportRouting> routings,
                           std::vector<std::string>& problems, std::ostream& out) {
   const std::string format = o.format.empty() ? "gpx" : o.format;
   if (format == "fpl") {
@@ -74,7 +89,6 @@ std::size_t WriteRoutings(const ExportOptions& o, const fs::path& dir, std::vect
       throw DataError("a flight plan holds one routing: --routes - --format fpl writes one, and " +
                       std::to_string(routings.size()) + " are to be written; give a directory instead");
     }
-    const WaypointOrigins origins = ReadOrigins(dir);
     WriteFile(o.routes,
               format == "fpl" ? RoutingFpl(routings[0], UtcStamp(), FplRouteNames(routings)[0], origins)
                               : RoutingsGpx(routings, origins),
@@ -83,13 +97,12 @@ std::size_t WriteRoutings(const ExportOptions& o, const fs::path& dir, std::vect
   }
   const bool per_routing = fs::is_directory(o.routes, ec) || o.routes.back() == '/' || format == "fpl";
   if (!per_routing) {
-    WriteFile(o.routes, RoutingsGpx(routings, ReadOrigins(dir)), out);
+    WriteFile(o.routes, RoutingsGpx(routings, origins), out);
     return routings.size();
   }
   fs::create_directories(o.routes, ec);
   if (ec) throw DataError("cannot make the directory " + o.routes + ": " + ec.message());
   const std::string created = UtcStamp();
-  const WaypointOrigins origins = ReadOrigins(dir);
   const std::vector<std::string> names = FplRouteNames(routings);
   for (std::size_t i = 0; i < routings.size(); ++i) {
     const fs::path path = fs::path(o.routes) / RoutingFileName(routings[i], format);
@@ -136,15 +149,19 @@ int RunExport(const ExportOptions& o, std::ostream& out, std::ostream& err) {
   }
   // Every format takes the kinds of its waypoints from the list of imported
   // ones: a damaged list is refused before anything is written.
-  RequireSoundOrigins(dir, "Nothing was exported.");
+  constexpr const char* kNothingDone = "Nothing was exported.";
   // With the data on the standard output the summary goes with the diagnostics.
   std::ostream& summary = (o.waypoints == kStdout || o.routes == kStdout) ? err : out;
-  const StoredWaypoints stored = ReadStoredWaypoints(dir);
   int code = kExitOk;
   if (!o.waypoints.empty()) {
-    WriteFile(o.waypoints, WaypointsCsv(stored, ReadOrigins(dir)), out);
-    summary << kToolName << " export: " << stored.records.size() << " waypoints written to "
+    const ExportKinds kinds(dir, kNothingDone);
+    long count = 0;
+    WriteFileInPieces(o.waypoints, [&](const PieceSink& put) { return (count = WriteWaypointsCsv(dir, kinds, put)) >= 0; },
+                      out);
+    summary << kToolName << " export: " << count << " waypoints written to "
             << (o.waypoints == kStdout ? "the standard output" : o.waypoints) << "\n";
+  } else {
+    RequireSoundOrigins(dir, kNothingDone);
   }
   if (o.routes.empty()) return code;
 
@@ -154,8 +171,11 @@ int RunExport(const ExportOptions& o, std::ostream& out, std::ostream& err) {
   }
   std::vector<std::string> problems;
   const auto table = ReadRoutingsForExport(dir, problems);
+  // Only the waypoints of the routings are held, and their entries of the list.
+  const std::unordered_set<std::string> idents = RoutingIdents(*table);
+  const StoredWaypoints stored = StoredWaypointsNamed(dir, idents);
   std::vector<ExportRouting> routings = ResolveRoutings(*table, stored, problems);
-  const std::size_t written = WriteRoutings(o, dir, std::move(routings), problems, out);
+  const std::size_t written = WriteRoutings(o, OriginsNamed(dir, idents), std::move(routings), problems, out);
   for (const std::string& p : problems) err << kToolName << " export: " << EscapedText(p) << "\n";
   if (!problems.empty()) code = kExitDataError;
   summary << kToolName << " export: " << written << " of " << table->StoredRoutingCount() << " routings written to "

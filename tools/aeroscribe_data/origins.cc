@@ -51,35 +51,105 @@ std::string LineProblem(const CsvTable& table, const CsvRow& row) {
   return {};
 }
 
-// Reads the list of `dir`, its entries into `origins->by_ident` unless only its
-// problems are wanted (`keep` false).
-WaypointOrigins ParseOrigins(const std::filesystem::path& dir, bool keep) {
-  WaypointOrigins origins;
-  std::string text;
-  const ReadStatusOfFile read = ReadFileWithin(dir / kOriginsFileName, kMaxOriginsFileBytes, text);
-  if (read.failure == ReadFailure::kMissing) return origins;
-  origins.present = true;
-  if (!read.ok()) {
-    origins.problems.push_back(read.failure == ReadFailure::kError ? "cannot be read: " + read.reason : read.reason);
-    return origins;
+// The line ends of `text` as the CSV reader counts them: CR LF, LF or a CR alone.
+long LineEnds(std::string_view text) {
+  long n = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    n += text[i] == '\r' || (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'));
   }
-  text.resize(text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1);
+  return n;
+}
+
+// Where the header line of `text` ends, after its line end; npos when it has none.
+std::size_t HeaderEnd(std::string_view text) {
+  std::size_t at = text.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
+  while (at < text.size() && (text[at] == '\r' || text[at] == '\n')) ++at;
+  const std::size_t end = text.find_first_of("\r\n", at);
+  if (end == std::string_view::npos) return end;
+  return end + (text.substr(end, 2) == "\r\n" ? 2 : 1);
+}
+
+// Reads the lines of `header` + `slice` (the header the file's own, the slice
+// lines of the file after `lines_before` line ends) into `origins`; false when
+// the header is not the list's.
+bool ParseSlice(std::string_view header, std::string_view slice, long lines_before, WaypointOrigins& origins,
+                const OriginEach& each) {
+  std::string text;
+  text.reserve(header.size() + slice.size());
+  text.append(header).append(slice);
+  const long shift = lines_before - LineEnds(header);
   CsvTable table(text, kOriginsFileName);
   if (std::string missing = table.Require({"ident", "fpl_type", "country_code"}); !missing.empty()) {
     origins.problems.push_back(missing.substr(std::string_view(kOriginsFileName).size() + 1));
-    return origins;
+    return false;
   }
   CsvRow row;
   while (table.Next(row)) {
     if (const std::string why = LineProblem(table, row); !why.empty()) {
-      origins.problems.push_back("line " + std::to_string(row.line) + ": " + why);
+      origins.problems.push_back("line " + std::to_string(static_cast<long>(row.line) + shift) + ": " + why);
       continue;
     }
-    if (keep) {
-      origins.by_ident[std::string(table.Field(row, "ident"))] = {std::string(table.Field(row, "fpl_type")),
-                                                                  std::string(table.Field(row, "country_code"))};
-    }
+    if (each) each(table.Field(row, "ident"), table.Field(row, "fpl_type"), table.Field(row, "country_code"));
   }
+  return true;
+}
+
+}  // namespace
+
+// The file is cut into slices after a line end, each read with the header in
+// front: as the whole file is read, as long as a slice holds no quote (which
+// may hold a line end; the list's own lines never do). From a slice with one
+// on, the rest of the file is read in one piece.
+WaypointOrigins ScanOrigins(const std::filesystem::path& dir, const OriginEach& each, std::uint64_t piece_bytes) {
+  WaypointOrigins origins;
+  LimitedFile file(dir / kOriginsFileName, kMaxOriginsFileBytes);
+  if (file.status().failure == ReadFailure::kMissing) return origins;
+  origins.present = true;
+  std::string pending, header;
+  bool started = false;
+  long lines_before = 0;
+  const auto unreadable = [&origins](const ReadStatusOfFile& read) {
+    origins.problems = {read.failure == ReadFailure::kError ? "cannot be read: " + read.reason : read.reason};
+    origins.unreadable = true;
+    return origins;
+  };
+  if (!file.status().ok()) return unreadable(file.status());
+  while (!file.AtEnd()) {
+    if (!file.ReadOn(pending, piece_bytes)) return unreadable(file.status());
+    std::size_t cut = pending.rfind('\n');
+    if (cut != std::string::npos && pending.find('"') < cut && !file.ReadOn(pending)) return unreadable(file.status());
+    if (file.AtEnd()) {
+      // A last line without its line end is an append cut short: left out.
+      cut = pending.rfind('\n');
+      pending.resize(cut == std::string::npos ? 0 : cut + 1);
+    } else if (cut == std::string::npos || (!started && HeaderEnd(std::string_view(pending).substr(0, cut + 1)) == std::string::npos)) {
+      continue;
+    }
+    const std::string_view slice(pending.data(), file.AtEnd() ? pending.size() : cut + 1);
+    if (!ParseSlice(header, slice, lines_before, origins, each)) return origins;
+    if (!started) {
+      header = slice.substr(0, std::min(HeaderEnd(slice), slice.size()));
+      // Read before a slice that may begin with a LF, a CR alone would take it for its own.
+      if (!header.empty() && header.back() == '\r') header.back() = '\n';
+    }
+    started = true;
+    lines_before += LineEnds(slice);
+    pending.erase(0, slice.size());
+  }
+  return origins;
+}
+
+namespace {
+
+// Reads the list of `dir`, its entries into `origins->by_ident` unless only its
+// problems are wanted (`keep` false).
+WaypointOrigins ParseOrigins(const std::filesystem::path& dir, bool keep) {
+  std::map<std::string, WaypointOrigin> by_ident;
+  WaypointOrigins origins = ScanOrigins(dir, [&](std::string_view ident, std::string_view type, std::string_view country) {
+    if (keep) by_ident[std::string(ident)] = {std::string(type), std::string(country)};
+  });
+  // A list that cannot be read holds nothing.
+  if (!origins.unreadable) origins.by_ident = std::move(by_ident);
   return origins;
 }
 
@@ -102,8 +172,12 @@ WaypointOrigins ReadOrigins(const std::filesystem::path& dir) { return ParseOrig
 std::vector<std::string> OriginsProblems(const std::filesystem::path& dir) { return ParseOrigins(dir, false).problems; }
 
 void RequireSoundOrigins(const std::filesystem::path& dir, const std::string& nothing_done) {
-  const std::vector<std::string> problems =
-      NameFileWhenOutOfMemory(dir / kOriginsFileName, "read", [&dir] { return OriginsProblems(dir); });
+  RefuseDamagedOrigins(dir, NameFileWhenOutOfMemory(dir / kOriginsFileName, "read", [&dir] { return OriginsProblems(dir); }),
+                       nothing_done);
+}
+
+void RefuseDamagedOrigins(const std::filesystem::path& dir, const std::vector<std::string>& problems,
+                          const std::string& nothing_done) {
   if (problems.empty()) return;
   throw DataError(std::string(kOriginsFileName) + " in " + dir.string() + " is damaged (" + problems.front() +
                   (problems.size() > 1 ? "; " + std::to_string(problems.size() - 1) + " more" : "") +

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -40,6 +41,7 @@ struct WaypointOrigins {
   // What is wrong with the file, each problem with its line ("line 7: the
   // identifier ... is longer than 5 characters"); such a line is left out.
   std::vector<std::string> problems;
+  bool unreadable = false;  // the file cannot be read, or is too large: its one problem says why
 };
 
 // The list of `dir`; an absent file gives an empty list with `present` false.
@@ -49,6 +51,17 @@ struct WaypointOrigins {
 // entries), and a last line without its line end (an append cut short, which
 // the next append cuts off) is left out and is no problem.
 WaypointOrigins ReadOrigins(const std::filesystem::path& dir);
+
+// The list of `dir` as ReadOrigins reads it, read a piece at a time and kept by
+// the caller: `each` is given every sound line in the order of the file (so that
+// a later line of an identifier comes after an earlier one); the result holds
+// whether the list is present and its problems, and no entries.
+// The file is read `piece_bytes` at a time (a megabyte: at a million
+// waypoints the list is some 15 MB).
+using OriginEach = std::function<void(std::string_view ident, std::string_view fpl_type, std::string_view country)>;
+inline constexpr std::uint64_t kOriginsPieceBytes = std::uint64_t{1} << 20;
+WaypointOrigins ScanOrigins(const std::filesystem::path& dir, const OriginEach& each,
+                            std::uint64_t piece_bytes = kOriginsPieceBytes);
 
 // The problems of the list of `dir`, as ReadOrigins finds them, without keeping
 // its entries.
@@ -64,6 +77,9 @@ void RequireSoundOrigins(const std::filesystem::path& dir, const std::string& no
 // grow with the list. A line it cannot judge by itself, and any problem, go to
 // RequireSoundOrigins, which names the first problem of the whole list.
 void RequireSoundOriginsEnd(const std::filesystem::path& dir, const std::string& nothing_done);
+// The same for the problems of a list read already (ScanOrigins).
+void RefuseDamagedOrigins(const std::filesystem::path& dir, const std::vector<std::string>& problems,
+                          const std::string& nothing_done);
 
 // What the list may hold: a Garmin waypoint type of a navaid, airport or
 // intersection (AIRPORT, VOR, NDB, INT, INT-VRP), and a country code of two
