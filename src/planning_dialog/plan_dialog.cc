@@ -297,6 +297,7 @@ class PlanDialog {
       case LegAnswer::kRestart: return Step::kLegInputs;
       case LegAnswer::kDone: break;
     }
+    DropStaleDepartureReport(p_);
     return Option(PlanOption::kOtherAltitudes) ? Step::kCompute : Step::kTemperature;
   }
 

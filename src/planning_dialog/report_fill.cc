@@ -27,6 +27,8 @@ std::string DayTimeGroup(std::time_t t) {
   return TwoDigits(tm.tm_mday) + TwoDigits(tm.tm_hour) + TwoDigits(tm.tm_min) + "Z";
 }
 
+bool TooOldFor(std::time_t issued, std::time_t departure) { return departure - issued > kLongestReportAge; }
+
 ReportFill Refused(std::string message) { return {true, std::move(message)}; }
 
 // "20 C = 68 F, A30.42"; a Q setting with its inHg: "-3 C = 27 F, Q1013 = 29.91 in";
@@ -59,7 +61,7 @@ ReportFill FillFromObservation(const Report& metar, FlightPlanState& plan, std::
     return Refused(before + name + " is dated " + AgeText(metar.issued - now) + " ahead: type it");
   }
   const std::time_t age = plan.DepartureTime.value_or(now) - metar.issued;
-  if (age > kLongestReportAge) {
+  if (TooOldFor(metar.issued, plan.DepartureTime.value_or(now))) {
     return Refused(before + name + (plan.DepartureTime ? ", " + AgeText(age) + " before departure: type it"
                                                        : " is " + AgeText(age) + " old: type it"));
   }
@@ -70,12 +72,18 @@ ReportFill FillFromObservation(const Report& metar, FlightPlanState& plan, std::
   }
   plan.DepartureTemp = static_cast<double>(fahrenheit);
   plan.DepartureReport = name;
+  plan.DepartureReportIssued = metar.issued;
   plan.DepartureAltimeter.reset();
   if (metar.altimeter) plan.DepartureAltimeter = metar.altimeter->InHg();
   return {false, before + name + ": " + FiguresText(*metar.temperature_c, fahrenheit, metar.altimeter)};
 }
 
 }  // namespace
+
+void DropStaleDepartureReport(FlightPlanState& plan) {
+  if (plan.DepartureReport.empty() || !plan.DepartureTime) return;
+  if (TooOldFor(plan.DepartureReportIssued, *plan.DepartureTime)) DropDepartureReport(plan);
+}
 
 std::string ReportName(const Report& report) {
   return std::string(ReportKindName(report.kind)) + " " + report.station + " " + DayTimeGroup(report.issued);

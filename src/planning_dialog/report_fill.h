@@ -44,6 +44,12 @@ ReportFill FillTemperatureFromReports(const std::vector<Report>& reports, Flight
 ReportFill FillTemperatureFromReport(const std::filesystem::path& data_dir, FlightPlanState& plan, const Route& route,
                                      std::time_t now);
 
+// Drops the report and its altimeter setting from the plan when its departure
+// time, set anew after the fill (option 5), is more than three hours after the
+// report: the temperature stays, as one typed, and the takeoff box no longer
+// names a setting that no longer holds.
+void DropStaleDepartureReport(FlightPlanState& plan);
+
 // "METAR KSEZ 251853Z", "TAF KSEZ 251720Z".
 std::string ReportName(const Report& report);
 

@@ -15,6 +15,7 @@
 #include "fixtures/weather_runways.h"
 #include "planning/atmosphere.h"
 #include "planning/performance.h"
+#include "planning/plan_text.h"
 #include "planning_dialog/departure_box.h"
 #include "planning_dialog/leg_forecast.h"
 #include "planning_dialog/plan_dialog.h"
@@ -251,6 +252,36 @@ TEST(PlanForecast, ALegFilledAfterTheReportKeepsTheReportsTemperature) {
   ASSERT_TRUE(d.plan().DepartureAltimeter);
   EXPECT_DOUBLE_EQ(*d.plan().DepartureAltimeter, 30.10);
   EXPECT_EQ(d.plan_screen().TextAt(34, 14, 22), "Altimeter: 30.10 METAR");
+}
+
+// Option 5 asks the departure time again: Phoenix's METAR of 1351Z, filled for
+// a flight now, still holds for one at 1530Z, but not for one tomorrow at
+// 0300Z. Its setting is then dropped, and the takeoff box stops naming it; the
+// temperature stays, as option 5 keeps any temperature.
+TEST(PlanForecast, ADepartureTimeSetAfterTheReportKeepsItsSettingOnlyWhileItHolds) {
+  const struct {
+    const char* box;  // the departure box of option 5: date, time
+    bool kept;
+  } cases[] = {
+      {"2026-12-23\r" "1530\r", true},
+      {"2026-12-24\r" "0300\r", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.box);
+    ForecastDialog d;
+    d.Keep(ThreeBulletins());
+    d.KeepReport("METAR KPHX 231351Z 00000KT 10SM CLR 18/M02 A3010");
+    d.Run(kRoute + "7500\r" "270\r" "15\r" + "9500\r" "300\r" "32\r" + "{F2}" "\r" + kAfterLegs + "5" + "\r" "{F2}" +
+          c.box + "\r" "\r" + "\r" "\r" "\r" + "x" "x" + kLeave);
+    EXPECT_TRUE(d.Showed("METAR KPHX 231351Z: 18 C = 64 F, A30.10"));
+    EXPECT_EQ(d.plan().DepartureTemp, 64);
+    EXPECT_EQ(d.plan().DepartureAltimeter.has_value(), c.kept);
+    EXPECT_EQ(d.plan().DepartureReport.empty(), !c.kept);
+    EXPECT_EQ(d.plan_screen().TextAt(34, 14, 22), c.kept ? "Altimeter: 30.10 METAR" : std::string(22, ' '));
+    // The plan shown is the one worked from the state, setting and all.
+    EXPECT_EQ(d.plan_screen().TextAt(72, 3, 5),
+              FormatFitted(ComputePlan(d.plan(), d.route()).DepartureDensityAlt, 5, 0));
+  }
 }
 
 // What the key says when it cannot fill, and that it then fills nothing.
