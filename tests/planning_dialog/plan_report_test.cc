@@ -12,6 +12,7 @@
 
 #include "app/program.h"
 #include "console/scripted_terminal.h"
+#include "fixtures/plans.h"
 #include "fixtures/weather_runways.h"
 #include "planning/atmosphere.h"
 #include "planning/performance.h"
@@ -125,6 +126,49 @@ TEST(ReportFill, TheMetarOrWhyATafForTheDepartureGivesNoTemperature) {
     if (c.altimeter) {
       EXPECT_NEAR(*plan.DepartureAltimeter, *c.altimeter, 1e-9);
     }
+  }
+}
+
+// From the METAR's text to the takeoff, for the settings a report may give,
+// at Sedona (4830 ft), a field below sea level (-210 ft) and one at 9927 ft.
+// Worked apart from the program: F = C x 9/5 + 32 rounded half away from zero
+// (no whole C gives a half); inHg = hPa / 33.8639; PA = elevation + (29.92 -
+// inHg) x 1000; DA = PA + (F - (59 - PA x 0.0035)) x 63.3; the Skyhawk's book
+// 865 and 1525 ft x e^(DA x 0.000110597).
+TEST(ReportFill, TheTakeoffOfEachSettingAsWorkedApart) {
+  const struct {
+    double elevation;
+    const char* setting;
+    const char* temp;  // the report's group, M for minus
+    double temp_f, pressure_alt, density_alt, roll, fifty_foot;
+  } cases[] = {
+      {4830, "A2992", "20", 68, 4830.00, 6469.79, 1769.2, 3119.1},
+      {4830, "A3042", "M03", 27, 4330.00, 3263.71, 1241.0, 2187.9},
+      {4830, "A2942", "35", 95, 5330.00, 8789.66, 2286.6, 4031.4},
+      {4830, "Q1013", "M03", 27, 4836.14, 3881.99, 1328.8, 2342.8},
+      {4830, "Q0980", "12", 54, 5810.63, 6781.47, 1831.2, 3228.5},
+      {4830, "A2800", "M12", 10, 6750.00, 5143.76, 1527.8, 2693.6},
+      {4830, "A3100", "05", 41, 3750.00, 3441.41, 1265.6, 2231.3},
+      {4830, "Q0950", "M51", -60, 6696.53, 647.44, 929.2, 1638.2},
+      {-210, "A3042", "45", 113, -710.00, 2550.90, 1146.9, 2022.1},
+      {-210, "Q0980", "M01", 30, 770.63, -894.34, 783.5, 1381.4},
+      {9927, "A2800", "30", 86, 11847.00, 16180.80, 5178.5, 9129.8},
+      {9927, "Q1013", "M17", 1, 9933.14, 8462.43, 2205.4, 3888.1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.setting) + " " + c.temp + " at " + FormatFixed(c.elevation, 0, 0));
+    Route route = fixtures::MakeRoute({fixtures::kSedona, fixtures::kFlagstaff});
+    route.points[0].RouteElev = static_cast<int>(c.elevation);
+    FlightPlanState plan = fixtures::ReadyPlan(route);
+    const std::string text =
+        std::string("METAR KSEZ 231353Z 00000KT 10SM CLR ") + c.temp + "/" + c.temp + " " + c.setting;
+    ASSERT_FALSE(FillTemperatureFromReports({DecodeAt(text, kRead)}, plan, route, kRead).refused);
+    EXPECT_EQ(plan.DepartureTemp, c.temp_f);
+    const Plan r = ComputePlan(plan, route);
+    EXPECT_NEAR(r.DeparturePressureAlt, c.pressure_alt, 0.005);
+    EXPECT_NEAR(r.DepartureDensityAlt, c.density_alt, 0.005);
+    EXPECT_NEAR(r.TakeoffRoll, c.roll, 0.05);
+    EXPECT_NEAR(r.TakeoffFiftyFoot, c.fifty_foot, 0.05);
   }
 }
 
