@@ -247,7 +247,7 @@ TEST(PlanForecast, ALegFilledAfterTheReportKeepsTheReportsTemperature) {
   d.Run(kRoute + "7500\r" "270\r" "15\r" + "9500\r" "300\r" "32\r" + "{F2}" "{Esc}" + "\r" "{F2}" + kOffered +
         "\r" "\r" + "\r" "\r" "\r" + "\r" + kAfterLegs + kLeave);
   EXPECT_TRUE(d.Showed("METAR KPHX 231351Z: 18 C = 64 F, A30.10"));
-  EXPECT_TRUE(d.Showed("FB 231800Z: 270/15 kt at PHX; temp kept from METAR KPHX 231351Z")) << d.footers().back();
+  EXPECT_TRUE(d.Showed("FB 231800Z: 270/15 kt at PHX; METAR temp kept")) << d.footers().back();
   EXPECT_EQ(d.plan().DepartureTemp, 64);
   ASSERT_TRUE(d.plan().DepartureAltimeter);
   EXPECT_DOUBLE_EQ(*d.plan().DepartureAltimeter, 30.10);
@@ -403,6 +403,35 @@ TEST(PlanForecast, AGridFillsTheLegAndAPointOffItIsRefused) {
   EXPECT_FALSE(off.filled_temp);
   EXPECT_EQ(plan.DepartureTemp, 80);
   EXPECT_EQ(off.message, "GRIB2 231430Z: 270/19 kt at 33.75N 112.00W; no temperature for KPHX");
+}
+
+// A temperature filled from the departure's METAR is kept by a leg's key, and
+// the footer says so after the longest wind text, of two grids across midnight,
+// within its 80 columns.
+TEST(PlanForecast, TheReportsTemperatureKeptFitsTheFooterAfterTwoGrids) {
+  const auto point = [](int lat_deg, double lat_min, int lon_deg, double lon_min) {
+    RoutePoint p;
+    p.RouteLatDeg = lat_deg, p.RouteLatMin = lat_min, p.RouteLonDeg = lon_deg, p.RouteLonMin = lon_min;
+    return p;
+  };
+  Route route;
+  route.points = {point(33, 26.1, 112, 0.4), point(34, 50.9, 111, 47.3)};
+  route.points[0].RouteId = "KPHX";
+  route.points[0].RouteElev = 1135;
+  const std::time_t midnight = UtcSeconds(2026, 12, 24, 0, 0);
+  FlightPlanState plan;
+  plan.DepartureTime = midnight;
+  plan.LegInputs[0].LegAltitude = 7500;
+  plan.DepartureTemp = 64;
+  plan.DepartureReport = "METAR KPHX 232351Z";
+  plan.DepartureAltimeter = 30.10;
+  const ForecastFill fill = FillLegFromForecasts(
+      {ArizonaGrid(midnight - 1800, 33, -113), ArizonaGrid(midnight + 9000, 33, -113)}, plan, route, 0, true);
+  EXPECT_FALSE(fill.refused);
+  EXPECT_EQ(fill.message, "GRIB2 232330-240230Z: 270/19 kt at 34.25N 112.00W; METAR temp kept");
+  EXPECT_LE(fill.message.size(), 80u);
+  EXPECT_EQ(plan.DepartureTemp, 64);
+  EXPECT_TRUE(plan.DepartureAltimeter);
 }
 
 }  // namespace
