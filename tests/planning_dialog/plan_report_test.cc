@@ -89,6 +89,11 @@ TEST(ReportFill, TheMetarOrWhyATafForTheDepartureGivesNoTemperature) {
       // The earlier report's setting goes with its temperature.
       {"no altimeter", {kMetarNoAltimeter}, std::nullopt, "METAR KSEZ 231353Z: 20 C = 68 F, no altimeter: 29.92", 68,
        std::nullopt},
+      // A setting no barometer gives is no setting: left raw, and none used.
+      {"A0000", {"METAR KSEZ 231353Z 21015KT 10SM CLR 20/M04 A0000"}, std::nullopt,
+       "METAR KSEZ 231353Z: 20 C = 68 F, no altimeter: 29.92", 68, std::nullopt},
+      {"Q9999", {"METAR KSEZ 231353Z 21015KT 9999 CLR 20/M04 Q9999"}, std::nullopt,
+       "METAR KSEZ 231353Z: 20 C = 68 F, no altimeter: 29.92", 68, std::nullopt},
       {"no temperature", {kMetarNoTemp}, std::nullopt, "METAR KSEZ 231353Z gives no temperature: type it", 50, 29.80},
       {"beyond the field", {kMetarHot}, std::nullopt, "METAR KSEZ 231353Z: 122 F is beyond -60 to 120", 50, 29.80},
       {"M99", {kMetarM99, kTaf}, Utc(23, 16, 30),
