@@ -60,8 +60,9 @@ ReportFill FillFromObservation(const Report& metar, FlightPlanState& plan, std::
     // is a mistyped or a foreign report, not an observation.
     return Refused(before + name + " is dated " + AgeText(metar.issued - now) + " ahead: type it");
   }
-  const std::time_t age = plan.DepartureTime.value_or(now) - metar.issued;
-  if (TooOldFor(metar.issued, plan.DepartureTime.value_or(now))) {
+  const std::time_t reference = plan.DepartureTime.value_or(now);
+  if (TooOldFor(metar.issued, reference)) {
+    const std::time_t age = reference - metar.issued;
     return Refused(before + name + (plan.DepartureTime ? ", " + AgeText(age) + " before departure: type it"
                                                        : " is " + AgeText(age) + " old: type it"));
   }
