@@ -9,6 +9,7 @@ void ResetPlan(FlightPlanState& p) {
 void DropDepartureReport(PlanStart& p) {
   p.DepartureReport.clear();
   p.DepartureAltimeter.reset();
+  p.DepartureReportIssued = 0;
 }
 
 bool IsJet(const std::string& engine_kind) { return engine_kind == "  J" || engine_kind == "  j"; }

@@ -42,6 +42,9 @@ struct PlanStart : TripTotals {
   // report, or one without an altimeter): the field's elevation is its pressure
   // altitude, as on a standard day.
   std::optional<double> DepartureAltimeter;
+  // That report's issue time (UTC seconds), to tell whether it still holds for
+  // a departure time set after it was filled.
+  std::time_t DepartureReportIssued = 0;
   double FuelOnBoard = 0;    // gal
   double CruisePower = 75;   // percent, 45..75
   double DescentRate = 500;  // ft/min

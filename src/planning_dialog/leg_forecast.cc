@@ -120,8 +120,11 @@ ForecastFill FillLegFromForecasts(const std::vector<Forecast>& kept, FlightPlanS
   out.filled_wind = true;
   std::optional<TempPart> temp;
   if (fill_temperature && !plan.DepartureReport.empty()) {
-    // The field's own report outranks a forecast carried down to it.
-    out.message = FillMessage(*choice, wind_text, nullptr) + "; temp kept from " + plan.DepartureReport;
+    // The field's own report outranks a forecast carried down to it. Named by
+    // its kind alone, which the footer has room for after the longest wind of
+    // two grids ("GRIB2 232330-240230Z: light and variable at 34.25N 112.00W").
+    const std::string kind = plan.DepartureReport.substr(0, plan.DepartureReport.find(' '));
+    out.message = FillMessage(*choice, wind_text, nullptr) + "; " + kind + " temp kept";
     return out;
   }
   if (fill_temperature) {

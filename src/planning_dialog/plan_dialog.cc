@@ -297,6 +297,7 @@ class PlanDialog {
       case LegAnswer::kRestart: return Step::kLegInputs;
       case LegAnswer::kDone: break;
     }
+    DropStaleDepartureReport(p_);
     return Option(PlanOption::kOtherAltitudes) ? Step::kCompute : Step::kTemperature;
   }
 
@@ -323,7 +324,7 @@ class PlanDialog {
         p_.DepartureTemp = value;
         return Option(PlanOption::kOtherTemperature) ? Step::kCompute : Step::kFuel;
       }
-      const ReportFill fill = FillTemperatureFromReport(prog_.data_dir, p_, route_);
+      const ReportFill fill = FillTemperatureFromReport(prog_.data_dir, p_, route_, LocalSeconds(con_.Today()));
       con_.WriteAt(f.col, f.row, kWhite, FormatFixed(p_.DepartureTemp, f.width, 0));
       con_.ShowFooter(fill.message);
       if (fill.refused) con_.ErrorBeep();

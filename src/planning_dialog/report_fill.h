@@ -33,12 +33,22 @@ struct ReportFill {
 // do): the METAR's figures are taken then and the footer says so. A report
 // without a temperature, or with one beyond the field's range, fills nothing;
 // one without an altimeter fills the temperature alone. A Q setting is
-// converted to inHg.
-ReportFill FillTemperatureFromReports(const std::vector<Report>& reports, FlightPlanState& plan, const Route& route);
+// converted to inHg. An observation issued more than three hours before the
+// plan's departure time (or `now`, UTC seconds, when it has none), or dated over
+// an hour after `now`, fills nothing: the footer gives its age.
+ReportFill FillTemperatureFromReports(const std::vector<Report>& reports, FlightPlanState& plan, const Route& route,
+                                      std::time_t now);
 
 // The same from the reports kept in `data_dir`; none kept, or a WEATHER.ASB
 // that cannot be read, is refused.
-ReportFill FillTemperatureFromReport(const std::filesystem::path& data_dir, FlightPlanState& plan, const Route& route);
+ReportFill FillTemperatureFromReport(const std::filesystem::path& data_dir, FlightPlanState& plan, const Route& route,
+                                     std::time_t now);
+
+// Drops the report and its altimeter setting from the plan when its departure
+// time, set anew after the fill (option 5), is more than three hours after the
+// report: the temperature stays, as one typed, and the takeoff box no longer
+// names a setting that no longer holds.
+void DropStaleDepartureReport(FlightPlanState& plan);
 
 // "METAR KSEZ 251853Z", "TAF KSEZ 251720Z".
 std::string ReportName(const Report& report);

@@ -15,6 +15,7 @@
 #include "fixtures/weather_runways.h"
 #include "planning/atmosphere.h"
 #include "planning/performance.h"
+#include "planning/plan_text.h"
 #include "planning_dialog/departure_box.h"
 #include "planning_dialog/leg_forecast.h"
 #include "planning_dialog/plan_dialog.h"
@@ -241,11 +242,41 @@ TEST(PlanForecast, ALegFilledAfterTheReportKeepsTheReportsTemperature) {
   d.Run(kRoute + "7500\r" "270\r" "15\r" + "9500\r" "300\r" "32\r" + "{F2}" "{Esc}" + "\r" "{F2}" + kOffered +
         "\r" "\r" + "\r" "\r" "\r" + "\r" + kAfterLegs + kLeave);
   EXPECT_TRUE(d.Showed("METAR KPHX 231351Z: 18 C = 64 F, A30.10"));
-  EXPECT_TRUE(d.Showed("FB 231800Z: 270/15 kt at PHX; temp kept from METAR KPHX 231351Z")) << d.footers().back();
+  EXPECT_TRUE(d.Showed("FB 231800Z: 270/15 kt at PHX; METAR temp kept")) << d.footers().back();
   EXPECT_EQ(d.plan().DepartureTemp, 64);
   ASSERT_TRUE(d.plan().DepartureAltimeter);
   EXPECT_DOUBLE_EQ(*d.plan().DepartureAltimeter, 30.10);
   EXPECT_EQ(d.plan_screen().TextAt(34, 14, 22), "Altimeter: 30.10 METAR");
+}
+
+// Option 5 asks the departure time again: Phoenix's METAR of 1351Z, filled for
+// a flight now, still holds for one at 1530Z, but not for one tomorrow at
+// 0300Z. Its setting is then dropped, and the takeoff box stops naming it; the
+// temperature stays, as option 5 keeps any temperature.
+TEST(PlanForecast, ADepartureTimeSetAfterTheReportKeepsItsSettingOnlyWhileItHolds) {
+  const struct {
+    const char* box;  // the departure box of option 5: date, time
+    bool kept;
+  } cases[] = {
+      {"2026-12-23\r" "1530\r", true},
+      {"2026-12-24\r" "0300\r", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.box);
+    ForecastDialog d;
+    d.Keep(ThreeBulletins());
+    d.KeepReport("METAR KPHX 231351Z 00000KT 10SM CLR 18/M02 A3010");
+    d.Run(kRoute + "7500\r" "270\r" "15\r" + "9500\r" "300\r" "32\r" + "{F2}" "\r" + kAfterLegs + "5" + "\r" "{F2}" +
+          c.box + "\r" "\r" + "\r" "\r" "\r" + "x" "x" + kLeave);
+    EXPECT_TRUE(d.Showed("METAR KPHX 231351Z: 18 C = 64 F, A30.10"));
+    EXPECT_EQ(d.plan().DepartureTemp, 64);
+    EXPECT_EQ(d.plan().DepartureAltimeter.has_value(), c.kept);
+    EXPECT_EQ(d.plan().DepartureReport.empty(), !c.kept);
+    EXPECT_EQ(d.plan_screen().TextAt(34, 14, 22), c.kept ? "Altimeter: 30.10 METAR" : std::string(22, ' '));
+    // The plan shown is the one worked from the state, setting and all.
+    EXPECT_EQ(d.plan_screen().TextAt(72, 3, 5),
+              FormatFitted(ComputePlan(d.plan(), d.route()).DepartureDensityAlt, 5, 0));
+  }
 }
 
 // What the key says when it cannot fill, and that it then fills nothing.
@@ -367,6 +398,35 @@ TEST(PlanForecast, AGridFillsTheLegAndAPointOffItIsRefused) {
   EXPECT_FALSE(off.filled_temp);
   EXPECT_EQ(plan.DepartureTemp, 80);
   EXPECT_EQ(off.message, "GRIB2 231430Z: 270/19 kt at 33.75N 112.00W; no temperature for KPHX");
+}
+
+// A temperature filled from the departure's METAR is kept by a leg's key, and
+// the footer says so after the longest wind text, of two grids across midnight,
+// within its 80 columns.
+TEST(PlanForecast, TheReportsTemperatureKeptFitsTheFooterAfterTwoGrids) {
+  const auto point = [](int lat_deg, double lat_min, int lon_deg, double lon_min) {
+    RoutePoint p;
+    p.RouteLatDeg = lat_deg, p.RouteLatMin = lat_min, p.RouteLonDeg = lon_deg, p.RouteLonMin = lon_min;
+    return p;
+  };
+  Route route;
+  route.points = {point(33, 26.1, 112, 0.4), point(34, 50.9, 111, 47.3)};
+  route.points[0].RouteId = "KPHX";
+  route.points[0].RouteElev = 1135;
+  const std::time_t midnight = UtcSeconds(2026, 12, 24, 0, 0);
+  FlightPlanState plan;
+  plan.DepartureTime = midnight;
+  plan.LegInputs[0].LegAltitude = 7500;
+  plan.DepartureTemp = 64;
+  plan.DepartureReport = "METAR KPHX 232351Z";
+  plan.DepartureAltimeter = 30.10;
+  const ForecastFill fill = FillLegFromForecasts(
+      {ArizonaGrid(midnight - 1800, 33, -113), ArizonaGrid(midnight + 9000, 33, -113)}, plan, route, 0, true);
+  EXPECT_FALSE(fill.refused);
+  EXPECT_EQ(fill.message, "GRIB2 232330-240230Z: 270/19 kt at 34.25N 112.00W; METAR temp kept");
+  EXPECT_LE(fill.message.size(), 80u);
+  EXPECT_EQ(plan.DepartureTemp, 64);
+  EXPECT_TRUE(plan.DepartureAltimeter);
 }
 
 }  // namespace

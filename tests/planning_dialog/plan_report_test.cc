@@ -12,6 +12,7 @@
 
 #include "app/program.h"
 #include "console/scripted_terminal.h"
+#include "fixtures/plans.h"
 #include "fixtures/weather_runways.h"
 #include "planning/atmosphere.h"
 #include "planning/performance.h"
@@ -37,6 +38,12 @@ constexpr const char* kMetarQ = "METAR KSEZ 231353Z 21015KT 9999 FEW030 M03/M08 
 constexpr const char* kMetarNoAltimeter = "METAR KSEZ 231353Z 21015KT 10SM CLR 20/M04";
 constexpr const char* kMetarNoTemp = "METAR KSEZ 231353Z AUTO 21015KT 10SM CLR A3042";
 constexpr const char* kMetarHot = "METAR KSEZ 231353Z 00000KT 10SM CLR 50/10 A2992";
+constexpr const char* kMetarColdQ = "METAR KSEZ 231353Z 00000KT 9999 SKC M51/M55 Q0950";
+constexpr const char* kMetarColdNoAltimeter = "METAR KSEZ 231353Z 00000KT 10SM SKC M51/M55";
+constexpr const char* kMetarM99 = "METAR KSEZ 231353Z 00000KT 10SM SKC M99/M99 A2992";
+constexpr const char* kMetarYesterday = "METAR KSEZ 221353Z 21015KT 10SM CLR 20/M04 A3042";
+constexpr const char* kMetarEarlier = "METAR KSEZ 081353Z 21015KT 10SM CLR 20/M04 A3042";
+constexpr const char* kMetarTomorrow = "METAR KSEZ 241353Z 21015KT 10SM CLR 20/M04 A3042";
 constexpr const char* kTaf = "TAF KSEZ 231120Z 2312/2412 21012KT P6SM SCT050";
 constexpr const char* kPhoenix = "METAR KPHX 231351Z 00000KT 10SM CLR 18/M02 A3010";
 
@@ -63,22 +70,45 @@ TEST(ReportFill, TheMetarOrWhyATafForTheDepartureGivesNoTemperature) {
       {"the METAR", {kMetar}, std::nullopt, "METAR KSEZ 231353Z: 20 C = 68 F, A30.42", 68, 30.42},
       {"a departure before the METAR", {kMetar, kTaf}, Utc(23, 13), "METAR KSEZ 231353Z: 20 C = 68 F, A30.42", 68,
        30.42},
-      {"a departure after every TAF", {kMetar, kTaf}, Utc(24, 13), "METAR KSEZ 231353Z: 20 C = 68 F, A30.42", 68,
-       30.42},
-      // The TAF holds 1800Z but forecasts neither figure: the METAR's, named.
-      {"a TAF for the departure", {kMetar, kTaf}, Utc(23, 18),
-       "TAF 231120Z has no temp for 231800Z; METAR KSEZ 231353Z: 20 C = 68 F, A30.42", 68, 30.42},
+      // A day later the METAR says nothing of the field's temperature then.
+      {"a departure after every TAF", {kMetar, kTaf}, Utc(24, 13), "METAR KSEZ 231353Z, 23 h before departure: type it",
+       50, 29.80},
+      // The TAF holds 1630Z but forecasts neither figure: the METAR's, named.
+      {"a TAF for the departure", {kMetar, kTaf}, Utc(23, 16, 30),
+       "No TAF temp at 231630Z; METAR KSEZ 231353Z: 20 C = 68 F, A30.42", 68, 30.42},
+      {"a TAF for a departure hours after the METAR", {kMetar, kTaf}, Utc(23, 18),
+       "No TAF temp at 231800Z; METAR KSEZ 231353Z, 4 h before departure: type it", 50, 29.80},
+      // The longest footers: every figure whole within the 80 columns.
+      {"a TAF, a cold Q METAR", {kMetarColdQ, kTaf}, Utc(23, 16, 30),
+       "No TAF temp at 231630Z; METAR KSEZ 231353Z: -51 C = -60 F, Q0950 = 28.05 in", -60, 950 / 33.8639},
+      {"a TAF, a cold METAR without altimeter", {kMetarColdNoAltimeter, kTaf}, Utc(23, 16, 30),
+       "No TAF temp at 231630Z; METAR KSEZ 231353Z: -51 C = -60 F, no altimeter: 29.92", -60, std::nullopt},
       // -3 C is 26.6 F; 1013 hPa / 33.8639 = 29.914 inHg.
       {"a Q setting", {kMetarQ}, std::nullopt, "METAR KSEZ 231353Z: -3 C = 27 F, Q1013 = 29.91 in", 27,
        1013 / 33.8639},
       // The earlier report's setting goes with its temperature.
-      {"no altimeter", {kMetarNoAltimeter}, std::nullopt,
-       "METAR KSEZ 231353Z: 20 C = 68 F, no altimeter given: 29.92 used", 68, std::nullopt},
+      {"no altimeter", {kMetarNoAltimeter}, std::nullopt, "METAR KSEZ 231353Z: 20 C = 68 F, no altimeter: 29.92", 68,
+       std::nullopt},
+      // A setting no barometer gives is no setting: left raw, and none used.
+      {"A0000", {"METAR KSEZ 231353Z 21015KT 10SM CLR 20/M04 A0000"}, std::nullopt,
+       "METAR KSEZ 231353Z: 20 C = 68 F, no altimeter: 29.92", 68, std::nullopt},
+      {"Q9999", {"METAR KSEZ 231353Z 21015KT 9999 CLR 20/M04 Q9999"}, std::nullopt,
+       "METAR KSEZ 231353Z: 20 C = 68 F, no altimeter: 29.92", 68, std::nullopt},
       {"no temperature", {kMetarNoTemp}, std::nullopt, "METAR KSEZ 231353Z gives no temperature: type it", 50, 29.80},
-      {"beyond the field", {kMetarHot}, std::nullopt, "METAR KSEZ 231353Z: 122 F is beyond the field's -60 to 120", 50,
+      {"beyond the field", {kMetarHot}, std::nullopt, "METAR KSEZ 231353Z: 122 F is beyond -60 to 120", 50, 29.80},
+      {"M99", {kMetarM99, kTaf}, Utc(23, 16, 30),
+       "No TAF temp at 231630Z; METAR KSEZ 231353Z: -146 F is beyond -60 to 120", 50, 29.80},
+      // Read at 1430Z without a departure time: a METAR of yesterday, of the
+      // 8th or of tomorrow is no report of now.
+      {"yesterday's, no departure", {kMetarYesterday}, std::nullopt, "METAR KSEZ 221353Z is 24 h old: type it", 50,
        29.80},
-      {"a TAF and no METAR", {kTaf}, Utc(23, 18),
-       "TAF 231120Z has no temp for 231800Z; no METAR of KSEZ is kept: type it", 50, 29.80},
+      {"the 8th's, no departure", {kMetarEarlier}, std::nullopt, "METAR KSEZ 081353Z is 15 days old: type it", 50,
+       29.80},
+      {"the 8th's, a departure now", {kMetarEarlier}, Utc(23, 15),
+       "METAR KSEZ 081353Z, 15 days before departure: type it", 50, 29.80},
+      {"tomorrow's", {kMetarTomorrow}, Utc(24, 14), "METAR KSEZ 241353Z is dated 23 h ahead: type it", 50, 29.80},
+      {"a TAF and no METAR", {kTaf}, Utc(23, 18), "No TAF temp at 231800Z; no METAR of KSEZ is kept: type it", 50,
+       29.80},
       {"another station's", {kPhoenix}, std::nullopt,
        "No METAR of KSEZ is kept: aeroscribe-data weather FILE keeps them", 50, 29.80},
   };
@@ -91,8 +121,9 @@ TEST(ReportFill, TheMetarOrWhyATafForTheDepartureGivesNoTemperature) {
     plan.DepartureReport = "METAR KSEZ 230953Z";
     plan.DepartureAltimeter = 29.80;
     plan.DepartureTime = c.departure;
-    const ReportFill fill = FillTemperatureFromReports(reports, plan, Sedona());
+    const ReportFill fill = FillTemperatureFromReports(reports, plan, Sedona(), kRead);
     EXPECT_EQ(fill.message, c.footer);
+    EXPECT_LE(fill.message.size(), 80u) << "cut off at the footer's edge";
     EXPECT_EQ(fill.refused, c.temp == 50);
     EXPECT_EQ(plan.DepartureTemp, c.temp);
     EXPECT_EQ(plan.DepartureReport, fill.refused ? "METAR KSEZ 230953Z" : "METAR KSEZ 231353Z");
@@ -100,6 +131,49 @@ TEST(ReportFill, TheMetarOrWhyATafForTheDepartureGivesNoTemperature) {
     if (c.altimeter) {
       EXPECT_NEAR(*plan.DepartureAltimeter, *c.altimeter, 1e-9);
     }
+  }
+}
+
+// From the METAR's text to the takeoff, for the settings a report may give,
+// at Sedona (4830 ft), a field below sea level (-210 ft) and one at 9927 ft.
+// Worked apart from the program: F = C x 9/5 + 32 rounded half away from zero
+// (no whole C gives a half); inHg = hPa / 33.8639; PA = elevation + (29.92 -
+// inHg) x 1000; DA = PA + (F - (59 - PA x 0.0035)) x 63.3; the Skyhawk's book
+// 865 and 1525 ft x e^(DA x 0.000110597).
+TEST(ReportFill, TheTakeoffOfEachSettingAsWorkedApart) {
+  const struct {
+    double elevation;
+    const char* setting;
+    const char* temp;  // the report's group, M for minus
+    double temp_f, pressure_alt, density_alt, roll, fifty_foot;
+  } cases[] = {
+      {4830, "A2992", "20", 68, 4830.00, 6469.79, 1769.2, 3119.1},
+      {4830, "A3042", "M03", 27, 4330.00, 3263.71, 1241.0, 2187.9},
+      {4830, "A2942", "35", 95, 5330.00, 8789.66, 2286.6, 4031.4},
+      {4830, "Q1013", "M03", 27, 4836.14, 3881.99, 1328.8, 2342.8},
+      {4830, "Q0980", "12", 54, 5810.63, 6781.47, 1831.2, 3228.5},
+      {4830, "A2800", "M12", 10, 6750.00, 5143.76, 1527.8, 2693.6},
+      {4830, "A3100", "05", 41, 3750.00, 3441.41, 1265.6, 2231.3},
+      {4830, "Q0950", "M51", -60, 6696.53, 647.44, 929.2, 1638.2},
+      {-210, "A3042", "45", 113, -710.00, 2550.90, 1146.9, 2022.1},
+      {-210, "Q0980", "M01", 30, 770.63, -894.34, 783.5, 1381.4},
+      {9927, "A2800", "30", 86, 11847.00, 16180.80, 5178.5, 9129.8},
+      {9927, "Q1013", "M17", 1, 9933.14, 8462.43, 2205.4, 3888.1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.setting) + " " + c.temp + " at " + FormatFixed(c.elevation, 0, 0));
+    Route route = fixtures::MakeRoute({fixtures::kSedona, fixtures::kFlagstaff});
+    route.points[0].RouteElev = static_cast<int>(c.elevation);
+    FlightPlanState plan = fixtures::ReadyPlan(route);
+    const std::string text =
+        std::string("METAR KSEZ 231353Z 00000KT 10SM CLR ") + c.temp + "/" + c.temp + " " + c.setting;
+    ASSERT_FALSE(FillTemperatureFromReports({DecodeAt(text, kRead)}, plan, route, kRead).refused);
+    EXPECT_EQ(plan.DepartureTemp, c.temp_f);
+    const Plan r = ComputePlan(plan, route);
+    EXPECT_NEAR(r.DeparturePressureAlt, c.pressure_alt, 0.005);
+    EXPECT_NEAR(r.DepartureDensityAlt, c.density_alt, 0.005);
+    EXPECT_NEAR(r.TakeoffRoll, c.roll, 0.05);
+    EXPECT_NEAR(r.TakeoffFiftyFoot, c.fifty_foot, 0.05);
   }
 }
 
@@ -211,6 +285,8 @@ TEST(PlanReport, WithoutAReportTheKeyFillsNothing) {
       {{}, "No weather report kept: aeroscribe-data weather FILE keeps them"},
       {{kPhoenix}, "No METAR of KSEZ is kept: aeroscribe-data weather FILE keeps them"},
       {{kMetarNoTemp}, "METAR KSEZ 231353Z gives no temperature: type it"},
+      // The dialog's clock reads 23 Dec 1430Z.
+      {{kMetarYesterday}, "METAR KSEZ 221353Z is 24 h old: type it"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.footer);
