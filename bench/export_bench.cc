@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "bench/airport_rows.h"
+#include "bench/child_run.h"
 
 namespace aero {
 namespace {
@@ -36,37 +37,10 @@ constexpr int kSmallRows = 10000;
 constexpr int kRows = 100000;
 constexpr int kHugeRows = 1000000;
 
-// Where the run keeps its files: a directory of its own under the temporary one.
-fs::path WorkDir() {
-  static const fs::path dir = [] {
-    fs::path d = fs::temp_directory_path() / ("aero-export-bench-" + std::to_string(getpid()));
-    fs::create_directories(d);
-    return d;
-  }();
-  return dir;
-}
+fs::path WorkDir() { return bench::RunDir("export"); }
 
-struct Ran {
-  int code = -1;
-  long peak_kb = 0;  // the child's peak resident memory
-};
-
-Ran RunQuietly(const std::vector<std::string>& args) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    std::freopen("/dev/null", "w", stdout);
-    std::freopen("/dev/null", "w", stderr);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  struct rusage usage {};
-  ::wait4(pid, &status, 0, &usage);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, usage.ru_maxrss};
-}
+using bench::Ran;
+using bench::RunQuietly;
 
 fs::path Csv(int rows) {
   return bench::AirportRows(WorkDir(), fs::path(AERO_SOURCE_DIR) / "tools" / "data" / "airports.csv", 0, rows);

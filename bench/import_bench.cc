@@ -32,18 +32,11 @@
 #include <vector>
 
 #include "bench/airport_rows.h"
+#include "bench/child_run.h"
 
 namespace aero {
 
-// Where the run keeps its files: a directory of its own under the temporary one.
-std::filesystem::path WorkDir() {
-  static const std::filesystem::path dir = [] {
-    std::filesystem::path d = std::filesystem::temp_directory_path() / ("aero-import-bench-" + std::to_string(getpid()));
-    std::filesystem::create_directories(d);
-    return d;
-  }();
-  return dir;
-}
+std::filesystem::path WorkDir() { return bench::RunDir("import"); }
 
 namespace {
 
@@ -59,27 +52,8 @@ fs::path Csv(int first, int count) {
   return bench::AirportRows(WorkDir(), fs::path(AERO_SOURCE_DIR) / "tools" / "data" / "airports.csv", first, count);
 }
 
-struct Ran {
-  int code = -1;
-  long peak_kb = 0;  // the child's peak resident memory
-};
-
-Ran RunQuietly(const std::vector<std::string>& args) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    std::freopen("/dev/null", "w", stdout);
-    std::freopen("/dev/null", "w", stderr);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  struct rusage usage {};
-  ::wait4(pid, &status, 0, &usage);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, usage.ru_maxrss};
-}
+using bench::Ran;
+using bench::RunQuietly;
 
 // A copy of `from` as `to`, committed to disk, so that the write-back of the
 // copy is not part of the timed command's own commits.

@@ -29,6 +29,7 @@
 
 #include "app/program.h"
 #include "bench/airport_rows.h"
+#include "bench/child_run.h"
 #include "console/scripted_terminal.h"
 #include "shell/data_dir.h"
 #include "shell/shutdown.h"
@@ -38,35 +39,13 @@
 
 namespace aero {
 
-// Where the run keeps its databases: a directory of its own under the temporary one.
-std::filesystem::path WorkDir() {
-  static const std::filesystem::path dir = [] {
-    std::filesystem::path d = std::filesystem::temp_directory_path() / ("aero-startup-bench-" + std::to_string(getpid()));
-    std::filesystem::create_directories(d);
-    return d;
-  }();
-  return dir;
-}
+std::filesystem::path WorkDir() { return bench::RunDir("startup"); }
 
 namespace {
 
 namespace fs = std::filesystem;
 
-int RunQuietly(const std::vector<std::string>& args) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    std::freopen("/dev/null", "w", stdout);
-    std::freopen("/dev/null", "w", stderr);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+int RunQuietly(const std::vector<std::string>& args) { return bench::RunQuietly(args).code; }
 
 // A data directory of `rows` imported waypoints with the sample's tables, made once.
 fs::path Database(int rows) {
