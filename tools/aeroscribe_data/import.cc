@@ -24,21 +24,16 @@ std::string Quoted(std::string_view field) {
   return "\"" + text + "\"";
 }
 
-// A source file read whole, with its header.
+// A source file with its header, read in pieces as its rows are taken.
 struct Source {
   Source(const std::filesystem::path& path, const std::vector<std::string>& required) {
     name = path.string();
-    if (const std::string why = ReadCsvSource(path, name, required, text); !why.empty()) throw DataError(why);
-    table.emplace(text, name);
+    if (const std::string why = OpenCsvSource(path, name, required, table, rows); !why.empty()) throw DataError(why);
     const std::string missing = table->Require(required);
     if (!missing.empty()) throw DataError(missing);
-    // A record takes a line, and a line of the header's width a byte a field.
-    rows = std::min(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1,
-                    text.size() / std::max<std::size_t>(1, table->columns()) + 1);
   }
   std::string name;
-  std::string text;
-  std::size_t rows = 0;  // at most: the records it can hold
+  std::size_t rows = 0;  // the records it is expected to hold
   std::optional<CsvTable> table;
 };
 
@@ -94,7 +89,11 @@ class Reader {
     const Selection& sel = sources_.selection;
     // What runs out of memory is told with the source it was reading.
     const auto reading = [](const std::filesystem::path& path, auto read) {
-      NameFileWhenOutOfMemory(path, "import", read);
+      try {
+        NameFileWhenOutOfMemory(path, "import", read);
+      } catch (const CsvReadError& e) {
+        throw DataError(e.what());
+      }
     };
     if (sources_.frequencies) reading(*sources_.frequencies, [&] { ReadFrequencies(*sources_.frequencies); });
     if (sources_.airports) reading(*sources_.airports, [&] { ReadAirports(*sources_.airports); });
@@ -203,8 +202,8 @@ class Reader {
     pending_.clear();
   }
 
-  // Room for every line of a source, so that the records are never moved while
-  // the text is held too; what a selection leaves unused is given back in Run.
+  // Room for the lines a source is expected to hold, so that the records are
+  // seldom moved; what a selection leaves unused is given back in Run.
   void Reserve(const Source& src) {
     batch_.records.reserve(batch_.records.size() + src.rows);
     taken_.Reserve(src.rows);
