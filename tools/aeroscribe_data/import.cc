@@ -178,28 +178,36 @@ class Reader {
     variation_due_ = {true, lat, lon};
   }
 
-  // The model's variations for the records that wait for one, on every core:
-  // each is computed alone, so the order does not change a result.
-  void FillVariations() {
-    if (pending_.empty()) return;
-    model_.Declination(0, 0, 0, sources_.year);  // the year's coefficients, before the threads read them
-    const std::size_t threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
-    const std::size_t chunk = (pending_.size() + threads - 1) / threads;
-    auto fill = [this](std::size_t begin, std::size_t end) {
-      for (std::size_t i = begin; i < end; ++i) {
-        const PendingVariation& p = pending_[i];
-        // The database keeps variation west positive; the model gives declination east positive.
-        const Real48 west = EncodeReal48(RoundHalfAway(-model_.Declination(p.lat, p.lon, 0, sources_.year), 1));
-        std::copy(west.begin(), west.end(), batch_.records[p.record].begin() + wpt_offset::kMagVar);
-      }
-    };
-    std::vector<std::thread> workers;
-    for (std::size_t begin = chunk; begin < pending_.size(); begin += chunk) {
-      workers.emplace_back(fill, begin, std::min(pending_.size(), begin + chunk));
+  // Hands the variations that wait for one to the pool of threads, which
+  // computes them while the reading goes on, and puts those it computed before
+  // into their records.
+  void StartVariations() {
+    if (!pool_) {
+      const std::size_t threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+      pool_.emplace(model_, sources_.year, threads - 1);
     }
-    fill(0, std::min(pending_.size(), chunk));
-    for (std::thread& t : workers) t.join();
+    pool_->Wait();
+    StoreVariations();
+    std::swap(pending_, computing_);
     pending_.clear();
+    if (!computing_.empty()) pool_->Start(computing_);
+  }
+
+  // Every variation in its record, at the end of the reading.
+  void FillVariations() {
+    if (pending_.empty() && computing_.empty()) return;
+    StartVariations();
+    pool_->Wait();
+    StoreVariations();
+    computing_.clear();
+  }
+
+  void StoreVariations() {
+    for (const DeclinationPool::Point& p : computing_) {
+      // The database keeps variation west positive; the model gives declination east positive.
+      const Real48 west = EncodeReal48(RoundHalfAway(-p.declination, 1));
+      std::copy(west.begin(), west.end(), batch_.records[p.tag].begin() + wpt_offset::kMagVar);
+    }
   }
 
   // Room for the lines a source is expected to hold, so that the records are
@@ -223,8 +231,8 @@ class Reader {
     }
     rec.Status = 0;
     batch_.records.push_back(EncodeWaypoint(rec));
-    if (due.due) pending_.push_back({batch_.records.size() - 1, due.lat, due.lon});
-    if (pending_.size() == kVariationBatch) FillVariations();
+    if (due.due) pending_.push_back({due.lat, due.lon, 0, batch_.records.size() - 1});
+    if (pending_.size() == kVariationBatch) StartVariations();
   }
 
   void ReadFrequencies(const std::filesystem::path& path) {
@@ -456,11 +464,10 @@ class Reader {
     double lat = 0, lon = 0;
   };
   VariationDue variation_due_;  // set by SetPosition for the record Add takes next
-  struct PendingVariation {
-    std::size_t record;  // in batch_.records
-    double lat, lon;
-  };
-  std::vector<PendingVariation> pending_;
+  // The records that wait for their variation (tagged with their place in
+  // batch_.records), and those the pool computes.
+  std::vector<DeclinationPool::Point> pending_, computing_;
+  std::optional<DeclinationPool> pool_;
   // Variations are computed this many at a time, which bounds the memory they take.
   static constexpr std::size_t kVariationBatch = 16384;
 };
