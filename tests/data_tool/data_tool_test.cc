@@ -387,6 +387,44 @@ TEST(DataToolImport, TheListOfImportedWaypointsIsAppendedTo) {
   EXPECT_EQ(origins.by_ident.size(), 5u);
 }
 
+// The list's lines made ahead on a thread of their own (from what the records
+// hold, the records given up meanwhile) are those of the list as it was always
+// written: a first list sorted by identifier with each identifier once (the
+// first of the positions counts), or lines appended in the order of the positions.
+TEST(DataToolImport, ListLinesMadeAheadAreTheListsLines) {
+  std::vector<WaypointBytes> records;
+  for (const auto& [ident, type] : std::vector<std::pair<const char*, const char*>>{
+           {"ZZ9", ""}, {"A,B", "V"}, {"ZZ9", "I"}, {"KPHX", "T"}, {"PXR", "N"}, {"Q\"1", "I"}}) {
+    WaypointRec rec;
+    rec.Ident = ident;
+    rec.ComNavType = type;
+    records.push_back(EncodeWaypoint(rec));
+  }
+  const std::vector<std::size_t> positions = {2, 1, 3, 0, 4, 5};
+  const std::string sorted = "ident,fpl_type,country_code\n\"A,B\",VOR,\nKPHX,AIRPORT,\nPXR,NDB,\n\"Q\"\"1\",INT,\nZZ9,INT,\n";
+  const std::string appended = "ZZ9,INT,\n\"A,B\",VOR,\nKPHX,AIRPORT,\nZZ9,AIRPORT,\nPXR,NDB,\n\"Q\"\"1\",INT,\n";
+  const std::string listed = "ident,fpl_type,country_code\nHOME,AIRPORT,\n";
+  for (const bool started : {false, true}) {
+    for (const bool list_there : {false, true}) {
+      TempDir dir;
+      if (list_there) WriteText(dir / kOriginsFileName, listed);
+      std::vector<WaypointBytes> held = records;
+      ImportedOriginsLines lines(dir.path(), held, positions, true);
+      held.clear();
+      held.shrink_to_fit();
+      if (started) lines.Start();
+      lines.Write();
+      EXPECT_EQ(ReadText(dir / kOriginsFileName), list_there ? listed + appended : sorted)
+          << (started ? "started, " : "") << (list_there ? "appended" : "first list");
+      // AppendImportedOrigins writes the same.
+      TempDir again;
+      if (list_there) WriteText(again / kOriginsFileName, listed);
+      AppendImportedOrigins(again.path(), records, positions, true);
+      EXPECT_EQ(ReadText(again / kOriginsFileName), ReadText(dir / kOriginsFileName));
+    }
+  }
+}
+
 // Every kind of bad line is refused with its file and line; the good ones are
 // imported.
 TEST(DataToolImport, HostileLinesAreRefusedByFileAndLine) {

@@ -38,13 +38,13 @@ struct Source {
 };
 
 // The identifiers taken so far, packed into integers (never 0), in a table of
-// open addressing: 8 to 16 bytes an identifier, where a node-based set takes
+// open addressing: 11 to 21 bytes an identifier, where a node-based set takes
 // some 40, and a large import is held to its records.
 class PackedIdentSet {
  public:
   // False when `packed` is there already.
   bool Insert(std::uint64_t packed) {
-    if (2 * (count_ + 1) > slots_.size()) Grow();
+    if (!Fits(count_ + 1, slots_.size())) Grow();
     for (std::size_t i = Slot(packed);; i = (i + 1) & (slots_.size() - 1)) {
       if (slots_[i] == packed) return false;
       if (slots_[i] == 0) {
@@ -58,11 +58,14 @@ class PackedIdentSet {
   // old table and the new one at once).
   void Reserve(std::size_t more) {
     std::size_t size = std::max<std::size_t>(1024, slots_.size());
-    while (size < 2 * (count_ + more)) size *= 2;
+    while (!Fits(count_ + more, size)) size *= 2;
     if (size > slots_.size()) Rehash(size);
   }
 
  private:
+  // At most three quarters of the slots taken: the probes stay short, and a
+  // million identifiers fit in 2^21 slots (16 MB) even when a few more were expected.
+  static bool Fits(std::size_t count, std::size_t slots) { return 4 * count <= 3 * slots; }
   std::size_t Slot(std::uint64_t packed) const {
     return static_cast<std::size_t>((packed * 0x9E3779B97F4A7C15ull) >> 20) & (slots_.size() - 1);
   }

@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 
 #include <map>
+#include <optional>
 
 #include "tools/aeroscribe_data/commands.h"
 #include "tools/aeroscribe_data/database.h"
@@ -120,7 +121,7 @@ ImportSources SourcesOfImport(const ImportOptions& o) {
 
 // What an import did (or would do) on standard output, its refusals on standard
 // error; a selection that took nothing is named and ends the tool with exit 1.
-int ReportImport(const ImportOptions& o, const ImportSources& sources, const ImportBatch& batch,
+int ReportImport(const ImportOptions& o, const ImportSources& sources, const ImportBatch& batch, bool took_any,
                  const MergePlan& plan, std::ostream& out, std::ostream& err) {
   const std::size_t skipped = plan.present.size() + batch.repeated.size() + plan.unchanged;
   out << kToolName << " import" << (o.dry_run ? " (dry run: nothing written)" : "") << ": " << plan.add.size()
@@ -136,7 +137,7 @@ int ReportImport(const ImportOptions& o, const ImportSources& sources, const Imp
   PrintRefusals(err, batch.refused, o.verbose);
   // A selection that takes nothing is named, so a mistyped region is not
   // taken for an import that had nothing new.
-  if (batch.records.empty() && sources.selection.Any()) {
+  if (!took_any && sources.selection.Any()) {
     err << kToolName << " import: nothing in the sources lies in the selection";
     if (!o.regions.empty()) err << " --region " << EscapedText(Join(o.regions));
     if (!o.countries.empty()) err << " --country " << EscapedText(Join(o.countries));
@@ -145,6 +146,20 @@ int ReportImport(const ImportOptions& o, const ImportSources& sources, const Imp
     return kExitDataError;
   }
   return kExitOk;
+}
+
+// What the list of imported waypoints needs of the records of the plan
+// (ImportedOriginsLines). The plan's own list of added records serves when
+// nothing is replaced, which saves a copy of it.
+void MakeListedLines(std::optional<ImportedOriginsLines>& lines, const fs::path& dir, const ImportBatch& batch,
+                     const MergePlan& plan, bool database_was_new) {
+  if (plan.replace.empty()) {
+    lines.emplace(dir, batch.records, plan.add, database_was_new);
+    return;
+  }
+  std::vector<std::size_t> listed = plan.add;
+  for (const auto& [ref, at] : plan.replace) listed.push_back(at);
+  lines.emplace(dir, batch.records, listed, database_was_new);
 }
 
 }  // namespace
@@ -218,7 +233,8 @@ int RunImport(const ImportOptions& o, std::ostream& out, std::ostream& err, bool
   }
   RequireSoundOrigins(dir, "Nothing was imported.");
 
-  const ImportBatch batch = ReadSources(sources, model);
+  ImportBatch batch = ReadSources(sources, model);
+  const bool took_any = !batch.records.empty();
   MergePlan plan;
   std::vector<std::uint8_t> data_file;
   if (!in_place) {
@@ -231,20 +247,27 @@ int RunImport(const ImportOptions& o, std::ostream& out, std::ostream& err, bool
     DatabaseChange change(dir);
     change.Keep(kJournalImportedList, OriginsChangeFrom(dir));
     ProgressBar bar(err, terminal, "import");
+    std::optional<ImportedOriginsLines> lines;
     if (in_place) {
       plan = MergeInPlace(change, batch.records, o.replace, bar.Fn());
+      if (plan.Changes()) MakeListedLines(lines, dir, batch, plan, database_was_new);
     } else {
-      ApplyMerge(change, std::move(data_file), plan, batch.records, bar.Fn());
+      // The list's lines are made while the waypoint files are written, and the
+      // records are given up once they are in the data file: the indexes are
+      // built and checked without them.
+      MakeListedLines(lines, dir, batch, plan, database_was_new);
+      ApplyMerge(change, std::move(data_file), plan, batch.records, bar.Fn(), [&] {
+        std::vector<WaypointBytes>().swap(batch.records);
+        lines->Start();
+      });
     }
     if (plan.Changes()) {
-      std::vector<std::size_t> listed = plan.add;
-      for (const auto& [ref, at] : plan.replace) listed.push_back(at);
-      change.Run([&] { AppendImportedOrigins(dir, batch.records, listed, database_was_new); });
+      change.Run([&] { lines->Write(); });
       change.Commit();
     }
   }
 
-  return ReportImport(o, sources, batch, plan, out, err);
+  return ReportImport(o, sources, batch, took_any, plan, out, err);
 }
 
 void RequireSoundDatabase(const fs::path& dir) {
