@@ -46,34 +46,5 @@ TEST(MagneticModel, RefusesAMalformedFile) {
   std::filesystem::remove(bad);
 }
 
-// The pool gives every point of every batch the declination the model gives
-// it alone, with or without threads of its own, for batches of any size handed
-// over one after the other.
-TEST(DeclinationPool, ComputesEachPointOfEachBatchAsTheModelAlone) {
-  const auto model = MagneticModel::Load(kData / "WMM2025.COF");
-  ASSERT_TRUE(model.has_value());
-  const MagneticModel alone = *model;
-  for (const std::size_t threads : {0u, 1u, 5u}) {
-    DeclinationPool pool(*model, 2026.975, threads);
-    std::vector<std::vector<DeclinationPool::Point>> batches;
-    for (const std::size_t size : {1u, 0u, 255u, 257u, 3000u, 2u}) {
-      std::vector<DeclinationPool::Point> points(size);
-      for (std::size_t i = 0; i < size; ++i) {
-        points[i] = {static_cast<double>(i % 90), -static_cast<double>(i % 180), -999, i};
-      }
-      batches.push_back(std::move(points));
-    }
-    // Each batch is started while the one before may still be computed.
-    for (auto& batch : batches) pool.Start(batch);
-    pool.Wait();
-    for (const auto& batch : batches) {
-      for (const DeclinationPool::Point& p : batch) {
-        ASSERT_EQ(p.declination, alone.Declination(p.lat, p.lon, 0, 2026.975))
-            << threads << " threads, point " << p.tag << " of a batch of " << batch.size();
-      }
-    }
-  }
-}
-
 }  // namespace
 }  // namespace aero::tools

@@ -22,6 +22,7 @@ CsvParser::CsvParser(CsvParser&& other) noexcept { *this = std::move(other); }
 
 CsvParser& CsvParser::operator=(CsvParser&& other) noexcept {
   held_ = std::move(other.held_);
+  spare_ = std::move(other.spare_);
   file_ = std::move(other.file_);
   // A view of the moved buffer is re-made: a short string's bytes move with it.
   text_ = file_ ? std::string_view(held_) : other.text_;
@@ -103,8 +104,21 @@ std::size_t CsvParser::PlainRun(std::size_t limit) const {
   return end - pos_;
 }
 
+void CsvParser::NewField(CsvRow& row) {
+  if (spare_.empty()) {
+    row.fields.emplace_back();
+    return;
+  }
+  row.fields.push_back(std::move(spare_.back()));
+  spare_.pop_back();
+  row.fields.back().clear();
+}
+
 bool CsvParser::Next(CsvRow& row) {
   row.line = 0;
+  // The fields' buffers are kept for the next record's fields: a record's
+  // long fields (names, links) are then no allocation each.
+  for (std::string& field : row.fields) spare_.push_back(std::move(field));
   row.fields.clear();
   row.error.clear();
   // Blank lines carry no record.
@@ -113,7 +127,7 @@ bool CsvParser::Next(CsvRow& row) {
   row.line = line_;
   const std::size_t start = pos_;
   keep_from_ = start;
-  row.fields.emplace_back();
+  NewField(row);
   bool quoted = false;         // inside a quoted field
   bool after_quote = false;    // a quoted field has ended; only , or the line end may follow
   bool field_started = false;  // the current field has a character or a quote already
@@ -156,7 +170,7 @@ bool CsvParser::Next(CsvRow& row) {
       continue;
     }
     if (c == ',') {
-      row.fields.emplace_back();
+      NewField(row);
       after_quote = false;
       field_started = false;
       ++pos_;

@@ -88,9 +88,12 @@ class CsvParser {
   // The characters from the position on that need no decision (none of , " CR
   // LF NUL), at most up to `limit`, among those held.
   std::size_t PlainRun(std::size_t limit) const;
+  // Begins the next field of `row`, in a buffer of an earlier record's when there is one.
+  void NewField(CsvRow& row);
 
   std::string_view text_;  // the bytes held: the caller's text, or held_
   std::string held_;
+  std::vector<std::string> spare_;  // buffers of the fields of the record before
   std::unique_ptr<LimitedFile> file_;  // null for a text held whole
   std::string display_;
   std::size_t piece_ = kCsvPieceBytes;

@@ -399,7 +399,7 @@ void FillCopies(Store& store, const TempFiles& tmp, const MergePlan& plan, const
     if (gathered.size() == kGathered * kWaypointRecSize) append();
   }
   append();
-  if (records_written) records_written();  // `incoming` is not used after this
+  if (records_written) records_written();  // neither `incoming` nor `plan` is used after this
   MakeIndex(store, f.WptIdIndex, tmp.id(), kWptKeyLen, kUniqueKeys);
   MakeIndex(store, f.WptNameIndex, tmp.name(), kWptKeyLen, kDuplicateKeys);
   BuildWptIndexes(f);

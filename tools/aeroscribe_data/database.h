@@ -145,7 +145,8 @@ bool UndoCutShortChange(const std::filesystem::path& dir);
 // see HoldsWaypoints). Takes the data file's bytes, so that they do not outlive
 // their use. A plan that changes nothing writes nothing. Throws DataError on any
 // failure. `records_written` is called once `incoming` is in the new data file,
-// before the indexes are built: the caller may give the records up then.
+// before the indexes are built: neither `incoming` nor `plan` is used after it,
+// so the caller may give them up then.
 void ApplyMerge(DatabaseChange& change, std::vector<std::uint8_t>&& data_file, const MergePlan& plan,
                 const std::vector<WaypointBytes>& incoming, const ProgressFn& progress = {},
                 const std::function<void()>& records_written = {});

@@ -122,9 +122,9 @@ ImportSources SourcesOfImport(const ImportOptions& o) {
 // What an import did (or would do) on standard output, its refusals on standard
 // error; a selection that took nothing is named and ends the tool with exit 1.
 int ReportImport(const ImportOptions& o, const ImportSources& sources, const ImportBatch& batch, bool took_any,
-                 const MergePlan& plan, std::ostream& out, std::ostream& err) {
+                 std::size_t added, const MergePlan& plan, std::ostream& out, std::ostream& err) {
   const std::size_t skipped = plan.present.size() + batch.repeated.size() + plan.unchanged;
-  out << kToolName << " import" << (o.dry_run ? " (dry run: nothing written)" : "") << ": " << plan.add.size()
+  out << kToolName << " import" << (o.dry_run ? " (dry run: nothing written)" : "") << ": " << added
       << (o.dry_run ? " would be added, " : " added, ") << plan.replace.size()
       << (o.dry_run ? " would be replaced, " : " replaced, ") << skipped << " skipped, " << batch.refused.size()
       << " refused";
@@ -235,6 +235,7 @@ int RunImport(const ImportOptions& o, std::ostream& out, std::ostream& err, bool
 
   ImportBatch batch = ReadSources(sources, model);
   const bool took_any = !batch.records.empty();
+  std::optional<std::size_t> given_up_adds;  // the plan's adds, once its list of them is given up
   MergePlan plan;
   std::vector<std::uint8_t> data_file;
   if (!in_place) {
@@ -252,22 +253,24 @@ int RunImport(const ImportOptions& o, std::ostream& out, std::ostream& err, bool
       plan = MergeInPlace(change, batch.records, o.replace, bar.Fn());
       if (plan.Changes()) MakeListedLines(lines, dir, batch, plan, database_was_new);
     } else {
-      // The list's lines are made while the waypoint files are written, and the
-      // records are given up once they are in the data file: the indexes are
-      // built and checked without them.
-      MakeListedLines(lines, dir, batch, plan, database_was_new);
+      // Once the records are in the data file, what the list of imported
+      // waypoints needs of them is taken and they are given up, with the plan's
+      // list of them: the indexes are built and checked without them, while the
+      // list's lines are made.
       ApplyMerge(change, std::move(data_file), plan, batch.records, bar.Fn(), [&] {
+        MakeListedLines(lines, dir, batch, plan, database_was_new);
         std::vector<WaypointBytes>().swap(batch.records);
+        given_up_adds = plan.add.size();
+        std::vector<std::size_t>().swap(plan.add);
         lines->Start();
       });
     }
-    if (plan.Changes()) {
+    if (lines) {
       change.Run([&] { lines->Write(); });
       change.Commit();
     }
   }
-
-  return ReportImport(o, sources, batch, took_any, plan, out, err);
+  return ReportImport(o, sources, batch, took_any, given_up_adds.value_or(plan.add.size()), plan, out, err);
 }
 
 void RequireSoundDatabase(const fs::path& dir) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <future>
+#include <stdexcept>
 #include <cerrno>
 #include <cstring>
 
@@ -165,15 +166,26 @@ std::string LinesOf(const std::vector<std::uint64_t>& entries) {
   return lines;
 }
 
-// The list whole: in identifier order, each identifier once (its first entry),
-// as the list has always been written whole. Sorts `entries` in place.
-std::string WholeListOf(std::vector<std::uint64_t>& entries) {
+// The list whole: in identifier order, each identifier once, as the list has
+// always been written whole. Sorts `entries` in place; of the entries of one
+// identifier the first counts (`stable`), or, where the entries are known to
+// hold each identifier once, they are sorted without the room a stable sort
+// takes (a logic_error when they do not).
+std::string WholeListOf(std::vector<std::uint64_t>& entries, bool stable) {
   const auto ident = [](std::uint64_t entry) { return entry >> 16; };
-  std::stable_sort(entries.begin(), entries.end(), [&ident](std::uint64_t a, std::uint64_t b) { return ident(a) < ident(b); });
+  if (stable) {
+    std::stable_sort(entries.begin(), entries.end(), [&ident](std::uint64_t a, std::uint64_t b) { return ident(a) < ident(b); });
+  } else {
+    std::sort(entries.begin(), entries.end());
+  }
   std::string text = kOriginsHeader;
   text.reserve(text.size() + entries.size() * 16);
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (i == 0 || ident(entries[i]) != ident(entries[i - 1])) AppendLine(text, entries[i]);
+    if (i > 0 && ident(entries[i]) == ident(entries[i - 1])) {
+      if (!stable) throw std::logic_error("the imported waypoints hold an identifier twice");
+      continue;
+    }
+    AppendLine(text, entries[i]);
   }
   return text;
 }
@@ -212,10 +224,10 @@ std::string FirstList(const std::filesystem::path& dir, const std::vector<std::u
   std::vector<std::uint64_t> stored;
   if (database_was_new) {
     stored = entries;
-    return WholeListOf(stored);
+    return WholeListOf(stored, true);
   }
   ForEachWaypointInUse(ReadDataFileBytes(dir), [&stored](std::int32_t, const std::uint8_t* rec) { stored.push_back(ListEntry(rec)); });
-  return WholeListOf(stored);
+  return WholeListOf(stored, true);
 }
 
 }  // namespace
@@ -275,7 +287,12 @@ ImportedOriginsLines::~ImportedOriginsLines() {
 
 void ImportedOriginsLines::Start() {
   if (made_.valid()) return;
-  made_ = std::async(std::launch::async, [this] { return whole_list_expected_ ? WholeListOf(entries_) : LinesOf(entries_); });
+  made_ = std::async(std::launch::async, [this] {
+    if (!whole_list_expected_) return LinesOf(entries_);
+    std::string list = WholeListOf(entries_, false);
+    std::vector<std::uint64_t>().swap(entries_);  // the list made stands for them
+    return list;
+  });
 }
 
 void ImportedOriginsLines::Write() {

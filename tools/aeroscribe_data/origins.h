@@ -82,7 +82,8 @@ void AppendImportedOrigins(const std::filesystem::path& dir, const std::vector<W
 // waypoint files, and written (Write) as AppendImportedOrigins writes them. The
 // constructor takes what the lines need of the records (8 bytes a waypoint), so
 // that the records can be given up before the lines are made (Start) and the
-// indexes built.
+// indexes built. The records of one import hold each identifier once (the
+// reader keeps the first of each), which lets the first list be sorted in place.
 class ImportedOriginsLines {
  public:
   ImportedOriginsLines(const std::filesystem::path& dir, const std::vector<WaypointBytes>& records,

@@ -1,6 +1,5 @@
 #include "tools/aeroscribe_data/wmm.h"
 
-#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -147,78 +146,6 @@ double MagneticModel::Declination(double lat_deg, double lon_deg, double alt_km,
   const double x = x_c * std::cos(psi) - z_c * std::sin(psi);
   const double y = y_c;
   return std::atan2(y, x) * 180.0 / kPi;
-}
-
-DeclinationPool::DeclinationPool(const MagneticModel& model, double year, std::size_t threads)
-    : model_(model), year_(year) {
-  model_.Declination(0, 0, 0, year_);  // the year's coefficients, before the threads read them
-  threads_.reserve(threads);
-  for (std::size_t i = 0; i < threads; ++i) threads_.emplace_back([this] { Work(); });
-}
-
-DeclinationPool::~DeclinationPool() {
-  {
-    std::lock_guard lock(mutex_);
-    stop_ = true;
-  }
-  started_.notify_all();
-  for (std::thread& t : threads_) t.join();
-}
-
-void DeclinationPool::Start(std::vector<Point>& points) {
-  Wait();
-  {
-    std::lock_guard lock(mutex_);
-    batch_ = &points;
-    done_ = 0;
-    next_ = 0;
-    ++generation_;
-  }
-  started_.notify_all();
-}
-
-void DeclinationPool::Wait() {
-  std::unique_lock lock(mutex_);
-  if (batch_ == nullptr) return;
-  std::vector<Point>& points = *batch_;
-  lock.unlock();
-  const std::size_t mine = Compute(points);
-  lock.lock();
-  done_ += mine;
-  // No thread may still be at this batch when the next one takes its place.
-  finished_.wait(lock, [&] { return done_ == points.size() && working_ == 0; });
-  batch_ = nullptr;
-}
-
-void DeclinationPool::Work() {
-  std::uint64_t seen = 0;
-  std::unique_lock lock(mutex_);
-  for (;;) {
-    started_.wait(lock, [&] { return stop_ || (batch_ != nullptr && generation_ != seen); });
-    if (stop_) return;
-    seen = generation_;
-    std::vector<Point>& points = *batch_;
-    ++working_;
-    lock.unlock();
-    const std::size_t mine = Compute(points);
-    lock.lock();
-    done_ += mine;
-    --working_;
-    if (done_ == points.size() && working_ == 0) finished_.notify_all();
-  }
-}
-
-std::size_t DeclinationPool::Compute(std::vector<Point>& points) {
-  // A few hundred points a take: few enough takes to cost nothing, enough of
-  // them to share a batch evenly.
-  constexpr std::size_t kTake = 256;
-  std::size_t computed = 0;
-  for (std::size_t begin = next_.fetch_add(kTake); begin < points.size(); begin = next_.fetch_add(kTake)) {
-    const std::size_t end = std::min(points.size(), begin + kTake);
-    for (std::size_t i = begin; i < end; ++i) points[i].declination = model_.Declination(points[i].lat, points[i].lon, 0, year_);
-    computed += end - begin;
-  }
-  return computed;
 }
 
 }  // namespace aero::tools

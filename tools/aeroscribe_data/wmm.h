@@ -8,15 +8,10 @@
 #pragma once
 
 #include <array>
-#include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
-#include <vector>
 
 namespace aero::tools {
 
@@ -52,49 +47,6 @@ class MagneticModel {
 
   void PrepareFactors();
   void PrepareYear(double year) const;
-};
-
-// Declinations of many points at sea level on a fixed set of threads, started
-// once for a whole import: a batch is handed over and computed while the caller
-// goes on with its work, so that reading a source and computing the variations
-// of what was read overlap. Each point is computed alone, so neither the order
-// nor the number of threads changes a result.
-class DeclinationPool {
- public:
-  struct Point {
-    double lat = 0, lon = 0;
-    double declination = 0;   // filled in
-    std::size_t tag = 0;      // the caller's, e.g. the record the point is of
-  };
-
-  // `threads` of their own beside the caller's (none: the caller computes all).
-  DeclinationPool(const MagneticModel& model, double year, std::size_t threads);
-  ~DeclinationPool();
-  DeclinationPool(const DeclinationPool&) = delete;
-  DeclinationPool& operator=(const DeclinationPool&) = delete;
-
-  // Starts computing the declinations of `points`, after the batch before is
-  // done (Wait). `points` must stay as it is until Wait returns.
-  void Start(std::vector<Point>& points);
-  // Helps with the batch started last and returns when every point of it is done.
-  void Wait();
-
- private:
-  void Work();
-  // Computes points of the current batch until none is left; how many it did.
-  std::size_t Compute(std::vector<Point>& points);
-
-  const MagneticModel& model_;
-  double year_;
-  std::mutex mutex_;
-  std::condition_variable started_, finished_;
-  std::vector<Point>* batch_ = nullptr;  // the batch being computed
-  std::uint64_t generation_ = 0;         // counts the batches started
-  std::size_t done_ = 0;                 // points of the batch computed
-  std::size_t working_ = 0;              // threads at the batch
-  std::atomic<std::size_t> next_{0};     // the first point of the batch no one has taken
-  bool stop_ = false;
-  std::vector<std::thread> threads_;
 };
 
 }  // namespace aero::tools
