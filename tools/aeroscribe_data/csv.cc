@@ -22,7 +22,6 @@ CsvParser::CsvParser(CsvParser&& other) noexcept { *this = std::move(other); }
 
 CsvParser& CsvParser::operator=(CsvParser&& other) noexcept {
   held_ = std::move(other.held_);
-  spare_ = std::move(other.spare_);
   file_ = std::move(other.file_);
   // A view of the moved buffer is re-made: a short string's bytes move with it.
   text_ = file_ ? std::string_view(held_) : other.text_;
@@ -105,21 +104,26 @@ std::size_t CsvParser::PlainRun(std::size_t limit) const {
 }
 
 void CsvParser::NewField(CsvRow& row) {
-  if (spare_.empty()) {
-    row.fields.emplace_back();
-    return;
+  if (used_ < row.fields.size()) {
+    field_ = &row.fields[used_];
+    field_->clear();
+  } else {
+    field_ = &row.fields.emplace_back();
   }
-  row.fields.push_back(std::move(spare_.back()));
-  spare_.pop_back();
-  row.fields.back().clear();
+  ++used_;
 }
 
 bool CsvParser::Next(CsvRow& row) {
+  // The strings of the row's fields are reused for the record's fields: the
+  // long ones (names, links) are then no allocation a record.
+  used_ = 0;
+  const bool more = ReadRecord(row);
+  row.fields.resize(used_);
+  return more;
+}
+
+bool CsvParser::ReadRecord(CsvRow& row) {
   row.line = 0;
-  // The fields' buffers are kept for the next record's fields: a record's
-  // long fields (names, links) are then no allocation each.
-  for (std::string& field : row.fields) spare_.push_back(std::move(field));
-  row.fields.clear();
   row.error.clear();
   // Blank lines carry no record.
   keep_from_ = pos_;
@@ -149,7 +153,7 @@ bool CsvParser::Next(CsvRow& row) {
     if (quoted) {
       if (c == '"') {
         if (Have(pos_ + 1) && At(pos_ + 1) == '"') {
-          row.fields.back() += '"';
+          *field_ += '"';
           pos_ += 2;
           continue;
         }
@@ -160,12 +164,12 @@ bool CsvParser::Next(CsvRow& row) {
       }
       // A line break inside quotes is kept as it stands and counts as a line.
       if (const std::size_t len = LineEndLength(pos_); len > 0) {
-        row.fields.back().append(text_.substr(pos_ - base_, len));
+        field_->append(text_.substr(pos_ - base_, len));
         pos_ += len;
         ++line_;
         continue;
       }
-      row.fields.back() += c;
+      *field_ += c;
       ++pos_;
       continue;
     }
@@ -196,7 +200,7 @@ bool CsvParser::Next(CsvRow& row) {
     // A quote inside an unquoted field (5'6") is taken as it stands; the plain
     // characters after it are taken in one piece.
     const std::size_t run = std::max<std::size_t>(1, PlainRun(start + kMaxCsvRecordBytes + 1));
-    row.fields.back().append(text_.substr(pos_ - base_, run));
+    field_->append(text_.substr(pos_ - base_, run));
     field_started = true;
     pos_ += run;
   }

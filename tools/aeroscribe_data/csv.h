@@ -88,12 +88,13 @@ class CsvParser {
   // The characters from the position on that need no decision (none of , " CR
   // LF NUL), at most up to `limit`, among those held.
   std::size_t PlainRun(std::size_t limit) const;
-  // Begins the next field of `row`, in a buffer of an earlier record's when there is one.
+  // Next's work, the fields of `row` from used_ on being those of an earlier record.
+  bool ReadRecord(CsvRow& row);
+  // Begins the next field of `row` (field_), in the string of an earlier record's when there is one.
   void NewField(CsvRow& row);
 
   std::string_view text_;  // the bytes held: the caller's text, or held_
   std::string held_;
-  std::vector<std::string> spare_;  // buffers of the fields of the record before
   std::unique_ptr<LimitedFile> file_;  // null for a text held whole
   std::string display_;
   std::size_t piece_ = kCsvPieceBytes;
@@ -101,6 +102,8 @@ class CsvParser {
   std::size_t keep_from_ = 0;  // the first byte still needed: the start of the record being read
   std::size_t pos_ = 0;
   std::size_t line_ = 1;
+  std::size_t used_ = 0;            // fields of the record being read
+  std::string* field_ = nullptr;   // the field being read
 };
 
 // A CSV file with a header line: its rows as fields looked up by column name.
