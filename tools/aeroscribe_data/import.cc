@@ -220,6 +220,17 @@ class Reader {
     std::vector<CsvRow> rows[2];
     std::vector<Outcome> outcomes[2];
     std::size_t counts[2] = {0, 0};
+    // A source that cannot be read on throws while the pool is at the rows
+    // before: they are let finish before the rows go.
+    struct WaitOnExit {
+      WorkPool& pool;
+      ~WaitOnExit() {
+        try {
+          pool.Wait();
+        } catch (...) {
+        }
+      }
+    } wait_on_exit{pool_};
     for (int at = 0;; at ^= 1) {
       rows[at].resize(kRowBatch);
       std::size_t n = 0;
