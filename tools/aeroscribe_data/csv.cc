@@ -93,14 +93,19 @@ bool CsvParser::RefuseOpenQuote(CsvRow& row, std::size_t start, const char* why)
 }
 
 std::size_t CsvParser::PlainRun(std::size_t limit) const {
-  limit = std::min(limit, End());
-  std::size_t end = pos_;
-  while (end < limit) {
-    const char c = At(end);
-    if (c == ',' || c == '"' || c == '\r' || c == '\n' || c == '\0') break;
-    ++end;
-  }
-  return end - pos_;
+  const char* const from = text_.data() + (pos_ - base_);
+  const char* const to = text_.data() + (std::min(limit, End()) - base_);
+  const char* at = from;
+  while (at < to && *at != ',' && *at != '"' && *at != '\r' && *at != '\n' && *at != '\0') ++at;
+  return static_cast<std::size_t>(at - from);
+}
+
+std::size_t CsvParser::QuotedRun(std::size_t limit) const {
+  const char* const from = text_.data() + (pos_ - base_);
+  const char* const to = text_.data() + (std::min(limit, End()) - base_);
+  const char* at = from;
+  while (at < to && *at != '"' && *at != '\r' && *at != '\n' && *at != '\0') ++at;
+  return static_cast<std::size_t>(at - from);
 }
 
 void CsvParser::NewField(CsvRow& row) {
@@ -169,8 +174,10 @@ bool CsvParser::ReadRecord(CsvRow& row) {
         ++line_;
         continue;
       }
-      *field_ += c;
-      ++pos_;
+      // The characters up to the next quote, line end or NUL in one piece.
+      const std::size_t run = std::max<std::size_t>(1, QuotedRun(start + kMaxCsvRecordBytes + 1));
+      field_->append(text_.substr(pos_ - base_, run));
+      pos_ += run;
       continue;
     }
     if (c == ',') {

@@ -88,6 +88,8 @@ class CsvParser {
   // The characters from the position on that need no decision (none of , " CR
   // LF NUL), at most up to `limit`, among those held.
   std::size_t PlainRun(std::size_t limit) const;
+  // The same inside quotes, where a comma is a plain character.
+  std::size_t QuotedRun(std::size_t limit) const;
   // Next's work, the fields of `row` from used_ on being those of an earlier record.
   bool ReadRecord(CsvRow& row);
   // Begins the next field of `row` (field_), in the string of an earlier record's when there is one.
