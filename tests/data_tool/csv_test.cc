@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
+
+#include "support/temp_dir.h"
+#include "util/bounded_read.h"
 
 namespace aero::tools {
 namespace {
@@ -97,6 +101,81 @@ TEST(Csv, FieldsAreQuotedOnlyWhenTheyMustBe) {
   EXPECT_EQ(CsvField("Herlong, CA"), "\"Herlong, CA\"");
   EXPECT_EQ(CsvField("say \"hi\""), "\"say \"\"hi\"\"\"");
   EXPECT_EQ(CsvField(" lead"), "\" lead\"");
+}
+
+void WriteFile(const std::filesystem::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+bool SameRows(const std::vector<CsvRow>& a, const std::vector<CsvRow>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i].line != b[i].line || a[i].fields != b[i].fields || a[i].error != b[i].error) return false;
+  }
+  return true;
+}
+
+// A file read a few bytes at a time gives the records of its text read whole:
+// a quote, a CR LF, a doubled quote or a byte-order mark cut by a piece's end,
+// and the bad records that are passed over to their line's end.
+TEST(Csv, FileReadInPiecesGivesTheRecordsOfTheWholeText) {
+  const std::string megabyte(1 << 20, 'x');
+  const std::string texts[] = {
+      "\xEF\xBB\xBF" "a,\"Herlong, CA\",\"say \"\"hi\"\"\",\r\n\n\"two\r\nlines\",5'6\"\r\nlast",
+      "ident,name\rKPHX,\"Sky\rHarbor\"\r\rKSEZ,Sedona\r",
+      "\xEF\xBB",
+      "first,1\na,\"open\nnext,2\n",
+      std::string("first,1\na,b\0c,d\r\nnext,2\n", 24),
+      "first,1\na," + megabyte + "\r\nnext,2\n",
+      "first,1\n\"" + megabyte + "\nnext,2\n",
+      "first,1\n\"a\"b,c\nnext,2",
+      "\r\n\r\n\n",
+  };
+  testing::TempDir dir;
+  for (std::size_t t = 0; t < std::size(texts); ++t) {
+    const auto whole = ReadAll(texts[t]);
+    WriteFile(dir / "pieces.csv", texts[t]);
+    for (const std::size_t piece : {1u, 2u, 3u, 7u, 4096u}) {
+      // The longest texts are cut in small pieces too, but not byte by byte.
+      if (texts[t].size() > 4096 && piece < 3) continue;
+      CsvParser parser("", std::make_unique<LimitedFile>(dir / "pieces.csv", kMaxCsvFileBytes), "pieces.csv", piece);
+      std::vector<CsvRow> rows;
+      CsvRow row;
+      while (parser.Next(row)) rows.push_back(row);
+      EXPECT_TRUE(SameRows(rows, whole)) << "text " << t << " in pieces of " << piece;
+    }
+  }
+}
+
+// A source opened by OpenCsvSource is judged by its head, and its rows after
+// the head come in pieces: a quoted field that spans a piece's end is one field.
+TEST(Csv, SourceOpenedInPiecesReadsPastItsHead) {
+  testing::TempDir dir;
+  std::string text = "ident,name\n";
+  int lines = 0;
+  while (text.size() < 600 * 1024) text += "ID" + std::to_string(lines++) + ",plain\n";
+  text += "LAST,\"a long name, with\r\na line break and \"\"quotes\"\"\"\r\nEND,x\n";
+  WriteFile(dir / "big.csv", text);
+  for (const std::size_t piece : {std::size_t{5}, std::size_t{64}, kCsvPieceBytes}) {
+    std::optional<CsvTable> table;
+    std::size_t rows = 0;
+    ASSERT_EQ(OpenCsvSource(dir / "big.csv", "big.csv", {"ident", "name"}, table, rows, piece), "");
+    EXPECT_GE(rows, static_cast<std::size_t>(lines) + 2) << "room for every row the file holds";
+    CsvRow row;
+    std::vector<CsvRow> read;
+    while (table->Next(row)) read.push_back(row);
+    ASSERT_EQ(read.size(), static_cast<std::size_t>(lines) + 2) << piece;
+    EXPECT_EQ(read[read.size() - 2].fields,
+              (std::vector<std::string>{"LAST", "a long name, with\r\na line break and \"quotes\""}));
+    EXPECT_EQ(read.back().fields, (std::vector<std::string>{"END", "x"}));
+    EXPECT_EQ(read.back().line, static_cast<std::size_t>(lines) + 4);
+  }
+  // A head that is no source of the kind asked for is refused before the rest is read.
+  std::optional<CsvTable> table;
+  std::size_t rows = 0;
+  EXPECT_EQ(OpenCsvSource(dir / "big.csv", "big.csv", {"ident", "latitude_deg"}, table, rows),
+            "big.csv line 1: the header lacks the column latitude_deg");
+  EXPECT_FALSE(table.has_value());
 }
 
 }  // namespace

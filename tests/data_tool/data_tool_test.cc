@@ -388,6 +388,90 @@ TEST(DataToolImport, TheListOfImportedWaypointsIsAppendedTo) {
   EXPECT_EQ(origins.by_ident.size(), 5u);
 }
 
+// Rows are made records a few thousand at a time on several threads, and
+// taken in the order of the lines: the records, the refused lines and the
+// repeated identifiers of a source of many such pieces come in that order.
+TEST(DataToolImport, ManyRowsAreTakenInTheOrderOfTheirLines) {
+  TempDir dir;
+  std::string fixes = "ident,latitude_deg,longitude_deg\n";
+  std::vector<std::size_t> bad_lines;
+  std::vector<std::string> idents, repeated;
+  for (int i = 0; i < 9000; ++i) {
+    const std::size_t line = static_cast<std::size_t>(i) + 2;
+    if (i % 997 == 5) {
+      fixes += "BAD" + std::to_string(i) + ",north,-112\n";
+      bad_lines.push_back(line);
+    } else if (i % 1499 == 7) {
+      fixes += idents[static_cast<std::size_t>(i) / 3] + ",34,-112\n";  // a repeat of an earlier one
+      repeated.push_back(idents[static_cast<std::size_t>(i) / 3]);
+    } else {
+      idents.push_back("F" + std::to_string(i));
+      fixes += idents.back() + "," + std::to_string(30 + i % 20) + ".5,-" + std::to_string(100 + i % 30) + ".25\n";
+    }
+  }
+  WriteText(dir / "fixes.csv", fixes);
+  ImportSources sources;
+  sources.fixes = dir / "fixes.csv";
+  sources.year = 2026.975;
+  const auto model = MagneticModel::Load(WmmSearchPaths(AERO_DATA_BINARY).front());
+  ASSERT_TRUE(model.has_value());
+  const ImportBatch batch = ReadSources(sources, *model);
+  ASSERT_EQ(batch.records.size(), idents.size());
+  const MagneticModel alone = *model;
+  for (std::size_t i = 0; i < idents.size(); ++i) {
+    const WaypointRec rec = DecodeWaypoint(batch.records[i]);
+    ASSERT_EQ(rec.Ident, idents[i]) << i;
+    const double lat = rec.LatDeg + rec.LatMin / 60, lon = -(rec.LonDeg + rec.LonMin / 60);
+    ASSERT_NEAR(rec.MagVar, -alone.Declination(lat, lon, 0, 2026.975), 0.051) << idents[i];
+  }
+  std::vector<std::size_t> refused_lines;
+  for (const Refusal& r : batch.refused) refused_lines.push_back(r.line);
+  EXPECT_EQ(refused_lines, bad_lines);
+  EXPECT_EQ(batch.repeated, repeated);
+}
+
+// The list's lines made ahead on a thread of their own (from what the records
+// hold, the records given up meanwhile) are those of the list as it was always
+// written: a first list sorted by identifier, or lines appended in the order of
+// the positions; and as AppendImportedOrigins writes them, which of two records
+// of one identifier lists the first in the first list.
+TEST(DataToolImport, ListLinesMadeAheadAreTheListsLines) {
+  std::vector<WaypointBytes> records;
+  for (const auto& [ident, type] : std::vector<std::pair<const char*, const char*>>{
+           {"ZZ9", ""}, {"A,B", "V"}, {"ZZ9", "I"}, {"KPHX", "T"}, {"PXR", "N"}, {"Q\"1", "I"}}) {
+    WaypointRec rec;
+    rec.Ident = ident;
+    rec.ComNavType = type;
+    records.push_back(EncodeWaypoint(rec));
+  }
+  const std::vector<std::size_t> positions = {2, 1, 3, 4, 5};  // each identifier once
+  const std::string sorted = "ident,fpl_type,country_code\n\"A,B\",VOR,\nKPHX,AIRPORT,\nPXR,NDB,\n\"Q\"\"1\",INT,\nZZ9,INT,\n";
+  const std::string appended = "ZZ9,INT,\n\"A,B\",VOR,\nKPHX,AIRPORT,\nPXR,NDB,\n\"Q\"\"1\",INT,\n";
+  const std::string listed = "ident,fpl_type,country_code\nHOME,AIRPORT,\n";
+  for (const bool started : {false, true}) {
+    for (const bool list_there : {false, true}) {
+      TempDir dir;
+      if (list_there) WriteText(dir / kOriginsFileName, listed);
+      std::vector<WaypointBytes> held = records;
+      ImportedOriginsLines lines(dir.path(), held, positions, true);
+      held.clear();
+      held.shrink_to_fit();
+      if (started) lines.Start();
+      lines.Write();
+      EXPECT_EQ(ReadText(dir / kOriginsFileName), list_there ? listed + appended : sorted)
+          << (started ? "started, " : "") << (list_there ? "appended" : "first list");
+      TempDir again;
+      if (list_there) WriteText(again / kOriginsFileName, listed);
+      AppendImportedOrigins(again.path(), records, positions, true);
+      EXPECT_EQ(ReadText(again / kOriginsFileName), ReadText(dir / kOriginsFileName));
+    }
+  }
+  // Of two records of one identifier the first of the positions is listed.
+  TempDir twice;
+  AppendImportedOrigins(twice.path(), records, {2, 1, 0, 3, 4, 5}, true);
+  EXPECT_EQ(ReadText(twice / kOriginsFileName), sorted);
+}
+
 // Every kind of bad line is refused with its file and line; the good ones are
 // imported.
 TEST(DataToolImport, HostileLinesAreRefusedByFileAndLine) {

@@ -12,16 +12,58 @@ CsvParser::CsvParser(std::string_view text) : text_(text) {
   if (text_.substr(0, 3) == "\xEF\xBB\xBF") pos_ = 3;
 }
 
-std::size_t CsvParser::LineEndLength(std::size_t at) const {
-  if (at >= text_.size()) return 0;
-  if (text_[at] == '\n') return 1;
-  if (text_[at] != '\r') return 0;
-  return at + 1 < text_.size() && text_[at + 1] == '\n' ? 2 : 1;
+CsvParser::CsvParser(std::string head, std::unique_ptr<LimitedFile> file, std::string display, std::size_t piece)
+    : held_(std::move(head)), file_(std::move(file)), display_(std::move(display)), piece_(std::max<std::size_t>(1, piece)) {
+  text_ = held_;
+  if (Have(2) && text_.substr(0, 3) == "\xEF\xBB\xBF") pos_ = 3;
 }
 
-std::size_t CsvParser::FindLineEnd(std::size_t from) const {
-  const std::size_t end = text_.find_first_of("\r\n", from);
-  return end == std::string_view::npos ? text_.size() : end;
+CsvParser::CsvParser(CsvParser&& other) noexcept { *this = std::move(other); }
+
+CsvParser& CsvParser::operator=(CsvParser&& other) noexcept {
+  held_ = std::move(other.held_);
+  file_ = std::move(other.file_);
+  // A view of the moved buffer is re-made: a short string's bytes move with it.
+  text_ = file_ ? std::string_view(held_) : other.text_;
+  display_ = std::move(other.display_);
+  piece_ = other.piece_;
+  base_ = other.base_;
+  keep_from_ = other.keep_from_;
+  pos_ = other.pos_;
+  line_ = other.line_;
+  return *this;
+}
+
+CsvParser::~CsvParser() = default;
+
+bool CsvParser::ReadOn() {
+  if (!file_ || file_->AtEnd()) return false;
+  // The bytes before the record being read are done with.
+  const std::size_t drop = std::min(keep_from_, End()) - base_;
+  held_.erase(0, drop);
+  base_ += drop;
+  const std::size_t before = held_.size();
+  const bool read = file_->ReadOn(held_, piece_);
+  text_ = held_;
+  if (!read) throw CsvReadError(ReadProblemText(display_, file_->status()));
+  return held_.size() > before;
+}
+
+std::size_t CsvParser::LineEndLength(std::size_t at) {
+  if (!Have(at)) return 0;
+  if (At(at) == '\n') return 1;
+  if (At(at) != '\r') return 0;
+  return Have(at + 1) && At(at + 1) == '\n' ? 2 : 1;
+}
+
+std::size_t CsvParser::FindLineEnd(std::size_t from) {
+  for (;;) {
+    const std::size_t end = text_.find_first_of("\r\n", from - base_);
+    if (end != std::string_view::npos) return base_ + end;
+    from = End();
+    keep_from_ = from;
+    if (!Have(from)) return End();
+  }
 }
 
 void CsvParser::SkipRestOfLine() {
@@ -37,7 +79,7 @@ bool CsvParser::SkipBlankLines() {
     pos_ += len;
     ++line_;
   }
-  return pos_ < text_.size();
+  return Have(pos_);
 }
 
 // A quote left open swallows the lines after it; the record is refused and the
@@ -51,38 +93,63 @@ bool CsvParser::RefuseOpenQuote(CsvRow& row, std::size_t start, const char* why)
 }
 
 std::size_t CsvParser::PlainRun(std::size_t limit) const {
-  std::size_t end = pos_;
-  while (end < limit) {
-    const char c = text_[end];
-    if (c == ',' || c == '"' || c == '\r' || c == '\n' || c == '\0') break;
-    ++end;
+  const char* const from = text_.data() + (pos_ - base_);
+  const char* const to = text_.data() + (std::min(limit, End()) - base_);
+  const char* at = from;
+  while (at < to && *at != ',' && *at != '"' && *at != '\r' && *at != '\n' && *at != '\0') ++at;
+  return static_cast<std::size_t>(at - from);
+}
+
+std::size_t CsvParser::QuotedRun(std::size_t limit) const {
+  const char* const from = text_.data() + (pos_ - base_);
+  const char* const to = text_.data() + (std::min(limit, End()) - base_);
+  const char* at = from;
+  while (at < to && *at != '"' && *at != '\r' && *at != '\n' && *at != '\0') ++at;
+  return static_cast<std::size_t>(at - from);
+}
+
+void CsvParser::NewField(CsvRow& row) {
+  if (used_ < row.fields.size()) {
+    field_ = &row.fields[used_];
+    field_->clear();
+  } else {
+    field_ = &row.fields.emplace_back();
   }
-  return end - pos_;
+  ++used_;
 }
 
 bool CsvParser::Next(CsvRow& row) {
+  // The strings of the row's fields are reused for the record's fields: the
+  // long ones (names, links) are then no allocation a record.
+  used_ = 0;
+  const bool more = ReadRecord(row);
+  row.fields.resize(used_);
+  return more;
+}
+
+bool CsvParser::ReadRecord(CsvRow& row) {
   row.line = 0;
-  row.fields.clear();
   row.error.clear();
   // Blank lines carry no record.
+  keep_from_ = pos_;
   if (!SkipBlankLines()) return false;
-  const std::size_t n = text_.size();
   row.line = line_;
   const std::size_t start = pos_;
-  row.fields.emplace_back();
+  keep_from_ = start;
+  NewField(row);
   bool quoted = false;         // inside a quoted field
   bool after_quote = false;    // a quoted field has ended; only , or the line end may follow
   bool field_started = false;  // the current field has a character or a quote already
 
   for (;;) {
-    if (pos_ >= n) return quoted ? RefuseOpenQuote(row, start, "a quote is left open") : true;
+    if (!Have(pos_)) return quoted ? RefuseOpenQuote(row, start, "a quote is left open") : true;
     if (pos_ - start > kMaxCsvRecordBytes) {
       if (quoted) return RefuseOpenQuote(row, start, "a quote is left open (or the record is longer than 65536 bytes)");
       row.error = "the line is longer than 65536 bytes";
       SkipRestOfLine();
       return true;
     }
-    const char c = text_[pos_];
+    const char c = At(pos_);
     if (c == '\0') {
       row.error = "the line holds a NUL byte";
       SkipRestOfLine();
@@ -90,8 +157,8 @@ bool CsvParser::Next(CsvRow& row) {
     }
     if (quoted) {
       if (c == '"') {
-        if (pos_ + 1 < n && text_[pos_ + 1] == '"') {
-          row.fields.back() += '"';
+        if (Have(pos_ + 1) && At(pos_ + 1) == '"') {
+          *field_ += '"';
           pos_ += 2;
           continue;
         }
@@ -102,17 +169,19 @@ bool CsvParser::Next(CsvRow& row) {
       }
       // A line break inside quotes is kept as it stands and counts as a line.
       if (const std::size_t len = LineEndLength(pos_); len > 0) {
-        row.fields.back().append(text_.substr(pos_, len));
+        field_->append(text_.substr(pos_ - base_, len));
         pos_ += len;
         ++line_;
         continue;
       }
-      row.fields.back() += c;
-      ++pos_;
+      // The characters up to the next quote, line end or NUL in one piece.
+      const std::size_t run = std::max<std::size_t>(1, QuotedRun(start + kMaxCsvRecordBytes + 1));
+      field_->append(text_.substr(pos_ - base_, run));
+      pos_ += run;
       continue;
     }
     if (c == ',') {
-      row.fields.emplace_back();
+      NewField(row);
       after_quote = false;
       field_started = false;
       ++pos_;
@@ -137,8 +206,8 @@ bool CsvParser::Next(CsvRow& row) {
     }
     // A quote inside an unquoted field (5'6") is taken as it stands; the plain
     // characters after it are taken in one piece.
-    const std::size_t run = std::max<std::size_t>(1, PlainRun(std::min(n, start + kMaxCsvRecordBytes + 1)));
-    row.fields.back().append(text_.substr(pos_, run));
+    const std::size_t run = std::max<std::size_t>(1, PlainRun(start + kMaxCsvRecordBytes + 1));
+    field_->append(text_.substr(pos_ - base_, run));
     field_started = true;
     pos_ += run;
   }
@@ -155,6 +224,15 @@ std::string_view TrimBlanks(std::string_view s) {
 }  // namespace
 
 CsvTable::CsvTable(std::string_view text, std::string display) : parser_(text), display_(std::move(display)) {
+  ReadHeader();
+}
+
+CsvTable::CsvTable(std::string head, std::unique_ptr<LimitedFile> file, std::string display, std::size_t piece)
+    : parser_(std::move(head), std::move(file), display, piece), display_(std::move(display)) {
+  ReadHeader();
+}
+
+void CsvTable::ReadHeader() {
   CsvRow row;
   if (!parser_.Next(row)) {
     header_error_ = "is empty (no header line)";
@@ -236,6 +314,28 @@ std::string ReadCsvSource(const std::filesystem::path& path, const std::string& 
     text.clear();
     return ReadProblemText(display, file.status());
   }
+  return {};
+}
+
+std::string OpenCsvSource(const std::filesystem::path& path, const std::string& display,
+                          const std::vector<std::string>& required, std::optional<CsvTable>& table,
+                          std::size_t& rows, std::size_t piece) {
+  table.reset();
+  auto file = std::make_unique<LimitedFile>(path, kMaxCsvFileBytes);
+  std::string head;
+  if (!file->ReadOn(head, kCsvHeadBytes)) return ReadProblemText(display, file->status());
+  if (std::string problem = HeadProblem(head, display, required); !problem.empty()) return problem;
+  // A record takes a line, and a line of the header's width a byte a field; the
+  // head's lines tell the rest of a larger file, with room to spare.
+  const auto lines = static_cast<std::size_t>(std::count(head.begin(), head.end(), '\n')) + 1;
+  const auto bytes = static_cast<std::size_t>(std::max<std::uint64_t>(file->size(), head.size()));
+  rows = lines;
+  if (!file->AtEnd() && bytes > head.size()) {
+    rows = static_cast<std::size_t>(static_cast<double>(bytes) / static_cast<double>(head.size()) *
+                                    static_cast<double>(lines) * 1.1) + 1024;
+  }
+  table.emplace(std::move(head), std::move(file), display, piece);
+  rows = std::min(rows, bytes / std::max<std::size_t>(1, table->columns()) + 1);
   return {};
 }
 

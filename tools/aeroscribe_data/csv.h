@@ -9,10 +9,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace aero {
+class LimitedFile;
+}
 
 namespace aero::tools {
 
@@ -23,6 +29,8 @@ inline constexpr std::size_t kMaxCsvRecordBytes = 64 * 1024;
 inline constexpr std::uint64_t kMaxCsvFileBytes = std::uint64_t{1} << 30;
 // The data lines of a source judged before the rest of it is read.
 inline constexpr int kCsvLinesJudgedFirst = 5;
+// A source file is read this much at a time, so that its text is never held whole.
+inline constexpr std::size_t kCsvPieceBytes = std::size_t{1} << 20;
 
 struct CsvRow {
   std::size_t line = 0;  // line number (1-based) where the record starts
@@ -30,28 +38,74 @@ struct CsvRow {
   std::string error;  // empty when the record was read whole
 };
 
+// A source file that could not be read on, part of it read already: the message
+// names the file (as ReadProblemText does).
+struct CsvReadError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
 class CsvParser {
  public:
+  // Reads the text held whole by the caller.
   explicit CsvParser(std::string_view text);
+  // Reads `file` (named `display` in messages) `piece` bytes at a time after
+  // `head`, its first bytes read already. Only the record being read and the
+  // rest of its piece are held, so a file of any size takes little memory; a
+  // record is the same whichever piece its bytes come in. Next throws
+  // CsvReadError when the file cannot be read on.
+  CsvParser(std::string head, std::unique_ptr<LimitedFile> file, std::string display,
+            std::size_t piece = kCsvPieceBytes);
+  CsvParser(CsvParser&&) noexcept;
+  CsvParser& operator=(CsvParser&&) noexcept;
+  ~CsvParser();
+
   // The next record, blank lines skipped; false at the end of the text.
   bool Next(CsvRow& row);
 
  private:
+  // Positions count from the start of the text; the bytes held are those from
+  // base_ on (all of them for a text held whole).
+  char At(std::size_t at) const { return text_[at - base_]; }
+  std::size_t End() const { return base_ + text_.size(); }
+  // True when the byte at `at` is held, after reading on as far as needed.
+  bool Have(std::size_t at) {
+    while (at >= End()) {
+      if (!ReadOn()) return false;
+    }
+    return true;
+  }
+  // Reads the next piece, dropping what lies before keep_from_; false at the end.
+  bool ReadOn();
   // The length of the line end at `at` (LF, CR LF or a CR alone), 0 when none.
-  std::size_t LineEndLength(std::size_t at) const;
-  // The first line end from `from` on, or the end of the text.
-  std::size_t FindLineEnd(std::size_t from) const;
+  std::size_t LineEndLength(std::size_t at);
+  // The first line end from `from` on, or the end of the text. What lies
+  // between is passed over, and no longer held.
+  std::size_t FindLineEnd(std::size_t from);
   void SkipRestOfLine();
   // False when only blank lines are left.
   bool SkipBlankLines();
   bool RefuseOpenQuote(CsvRow& row, std::size_t start, const char* why);
   // The characters from the position on that need no decision (none of , " CR
-  // LF NUL), at most up to `limit`.
+  // LF NUL), at most up to `limit`, among those held.
   std::size_t PlainRun(std::size_t limit) const;
+  // The same inside quotes, where a comma is a plain character.
+  std::size_t QuotedRun(std::size_t limit) const;
+  // Next's work, the fields of `row` from used_ on being those of an earlier record.
+  bool ReadRecord(CsvRow& row);
+  // Begins the next field of `row` (field_), in the string of an earlier record's when there is one.
+  void NewField(CsvRow& row);
 
-  std::string_view text_;
+  std::string_view text_;  // the bytes held: the caller's text, or held_
+  std::string held_;
+  std::unique_ptr<LimitedFile> file_;  // null for a text held whole
+  std::string display_;
+  std::size_t piece_ = kCsvPieceBytes;
+  std::size_t base_ = 0;       // the position of text_[0]
+  std::size_t keep_from_ = 0;  // the first byte still needed: the start of the record being read
   std::size_t pos_ = 0;
   std::size_t line_ = 1;
+  std::size_t used_ = 0;            // fields of the record being read
+  std::string* field_ = nullptr;   // the field being read
 };
 
 // A CSV file with a header line: its rows as fields looked up by column name.
@@ -59,6 +113,8 @@ class CsvTable {
  public:
   // The header is the first record; `display` names the file in messages.
   CsvTable(std::string_view text, std::string display);
+  // The same for a file read in pieces (CsvParser's second constructor).
+  CsvTable(std::string head, std::unique_ptr<LimitedFile> file, std::string display, std::size_t piece);
 
   const std::string& display() const { return display_; }
   // Empty when the header holds every column of `names`, else the message that
@@ -75,6 +131,8 @@ class CsvTable {
   std::string_view Field(const CsvRow& row, std::string_view column) const;
 
  private:
+  void ReadHeader();
+
   CsvParser parser_;
   std::string display_;
   std::vector<std::string> header_;
@@ -90,6 +148,14 @@ class CsvTable {
 // and, for a bad line, the line.
 std::string ReadCsvSource(const std::filesystem::path& path, const std::string& display,
                           const std::vector<std::string>& required, std::string& text);
+
+// The same judgement of the head of `path`, but the rest is read in pieces of
+// `piece` bytes as `table` is read (its Next throws CsvReadError when the file
+// cannot be read on). `rows` is what the file is expected to hold: exact when the
+// head holds it all, else reckoned from the head's lines and the file's size.
+std::string OpenCsvSource(const std::filesystem::path& path, const std::string& display,
+                          const std::vector<std::string>& required, std::optional<CsvTable>& table,
+                          std::size_t& rows, std::size_t piece = kCsvPieceBytes);
 
 // A decimal number that fills the whole field (blanks around it allowed) and is
 // finite; nullopt for text, an empty field, NaN or infinity.

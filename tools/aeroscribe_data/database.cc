@@ -394,7 +394,8 @@ void WriteCopy(const fs::path& path, const fs::path& like, std::vector<std::uint
 // AddRec (the free chain's records first, as the store takes them) and those
 // beyond the chain appended a few thousand in one write; then both indexes built
 // from the records in use, as the rebuild builds them.
-void FillCopies(Store& store, const TempFiles& tmp, const MergePlan& plan, const std::vector<WaypointBytes>& incoming) {
+void FillCopies(Store& store, const TempFiles& tmp, const MergePlan& plan, const std::vector<WaypointBytes>& incoming,
+                const std::function<void()>& records_written) {
   WaypointFiles f;
   OpenFile(store, f.WptFile, tmp.data(), kWaypointRecSize);
   for (const auto& [ref, at] : plan.replace) PutRec(f.WptFile, ref, incoming[at]);
@@ -415,6 +416,7 @@ void FillCopies(Store& store, const TempFiles& tmp, const MergePlan& plan, const
     if (gathered.size() == kGathered * kWaypointRecSize) append();
   }
   append();
+  if (records_written) records_written();  // neither `incoming` nor `plan` is used after this
   MakeIndex(store, f.WptIdIndex, tmp.id(), kWptKeyLen, kUniqueKeys);
   MakeIndex(store, f.WptNameIndex, tmp.name(), kWptKeyLen, kDuplicateKeys);
   BuildWptIndexes(f);
@@ -500,7 +502,8 @@ void PutCopiesInPlace(TempFiles& tmp) {
 }  // namespace
 
 void ApplyMerge(DatabaseChange& change, std::vector<std::uint8_t>&& data_file, const MergePlan& plan,
-                const std::vector<WaypointBytes>& incoming, const ProgressFn& progress) {
+                const std::vector<WaypointBytes>& incoming, const ProgressFn& progress,
+                const std::function<void()>& records_written) {
   if (!plan.Changes()) return;
   const fs::path& dir = change.dir();
   // The files as they stand (empty ones, or none) go to the journal whole.
@@ -509,7 +512,7 @@ void ApplyMerge(DatabaseChange& change, std::vector<std::uint8_t>&& data_file, c
   WriteCopy(tmp.data(), tmp.data_target(), std::move(data_file));
   if (progress) progress(1, 3);
   Store store(dir);
-  WithStore(store, [&] { FillCopies(store, tmp, plan, incoming); });
+  WithStore(store, [&] { FillCopies(store, tmp, plan, incoming, records_written); });
   if (progress) progress(2, 3);
   CheckCopies(tmp);
   change.KnownWhole();

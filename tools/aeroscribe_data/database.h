@@ -154,9 +154,12 @@ bool UndoCutShortChange(const std::filesystem::path& dir);
 // over the files, whose old contents the journal keeps (they are empty or new:
 // see HoldsWaypoints). Takes the data file's bytes, so that they do not outlive
 // their use. A plan that changes nothing writes nothing. Throws DataError on any
-// failure.
+// failure. `records_written` is called once `incoming` is in the new data file,
+// before the indexes are built: neither `incoming` nor `plan` is used after it,
+// so the caller may give them up then.
 void ApplyMerge(DatabaseChange& change, std::vector<std::uint8_t>&& data_file, const MergePlan& plan,
-                const std::vector<WaypointBytes>& incoming, const ProgressFn& progress = {});
+                const std::vector<WaypointBytes>& incoming, const ProgressFn& progress = {},
+                const std::function<void()>& records_written = {});
 // The same as a change of its own, committed.
 void ApplyMerge(const std::filesystem::path& dir, std::vector<std::uint8_t>&& data_file, const MergePlan& plan,
                 const std::vector<WaypointBytes>& incoming, const ProgressFn& progress = {});

@@ -201,7 +201,7 @@ constexpr std::uint64_t Entry(std::uint64_t mix, Kind kind) { return mix << 3 | 
 constexpr std::uint64_t MixOf(std::uint64_t entry) { return entry >> 3; }
 
 // The CSV goes out in pieces of about this size.
-constexpr std::size_t kCsvPieceBytes = 64 * 1024;
+constexpr std::size_t kExportPieceBytes = 64 * 1024;
 
 }  // namespace
 
@@ -305,7 +305,7 @@ void ForEachRecordInUse(const std::filesystem::path& path, std::size_t records_p
 long WriteWaypointsCsv(const std::filesystem::path& dir, const ExportKinds& kinds,
                        const std::function<bool(std::string_view)>& put, std::size_t records_per_piece) {
   std::string out;
-  out.reserve(kCsvPieceBytes + 1024);
+  out.reserve(kExportPieceBytes + 1024);
   DegreesDecimalsMemo memo;
   for (std::size_t i = 0; i < kWaypointCsvColumns.size(); ++i) out.append(i ? "," : "").append(kWaypointCsvColumns[i]);
   out += '\n';
@@ -329,7 +329,7 @@ long WriteWaypointsCsv(const std::filesystem::path& dir, const ExportKinds& kind
     }
     out += '\n';
     ++count;
-    if (out.size() < kCsvPieceBytes) return true;
+    if (out.size() < kExportPieceBytes) return true;
     written = put(out);
     out.clear();
     return written;

@@ -8,6 +8,7 @@
 
 #include "store/real48.h"
 #include "tools/aeroscribe_data/csv.h"
+#include "tools/aeroscribe_data/work_pool.h"
 #include "util/bounded_read.h"
 #include "util/cp437.h"
 #include "util/format.h"
@@ -24,33 +25,29 @@ std::string Quoted(std::string_view field) {
   return "\"" + text + "\"";
 }
 
-// A source file read whole, with its header.
+// A source file with its header, read in pieces as its rows are taken.
 struct Source {
   Source(const std::filesystem::path& path, const std::vector<std::string>& required) {
     name = path.string();
-    if (const std::string why = ReadCsvSource(path, name, required, text); !why.empty()) throw DataError(why);
-    table.emplace(text, name);
+    if (const std::string why = OpenCsvSource(path, name, required, table, rows); !why.empty()) throw DataError(why);
     const std::string missing = table->Require(required);
     if (!missing.empty()) throw DataError(missing);
-    // A record takes a line, and a line of the header's width a byte a field.
-    rows = std::min(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1,
-                    text.size() / std::max<std::size_t>(1, table->columns()) + 1);
   }
   std::string name;
-  std::string text;
-  std::size_t rows = 0;  // at most: the records it can hold
+  std::size_t rows = 0;  // the records it is expected to hold
   std::optional<CsvTable> table;
 };
 
 // The identifiers taken so far, packed into integers (never 0), in a table of
-// open addressing: 8 to 16 bytes an identifier, where a node-based set takes
-// some 40, and a large import is held to its records.
+// open addressing sized to what is expected (not to a power of two): 11 to 21
+// bytes an identifier, where a node-based set takes some 40, and a large import
+// is held to its records.
 class PackedIdentSet {
  public:
   // False when `packed` is there already.
   bool Insert(std::uint64_t packed) {
-    if (2 * (count_ + 1) > slots_.size()) Grow();
-    for (std::size_t i = Slot(packed);; i = (i + 1) & (slots_.size() - 1)) {
+    if (!Fits(count_ + 1, slots_.size())) Grow();
+    for (std::size_t i = Slot(packed);; i = Next(i)) {
       if (slots_[i] == packed) return false;
       if (slots_[i] == 0) {
         slots_[i] = packed;
@@ -62,15 +59,20 @@ class PackedIdentSet {
   // Room for `more` identifiers without a regrowth on the way (which holds the
   // old table and the new one at once).
   void Reserve(std::size_t more) {
-    std::size_t size = std::max<std::size_t>(1024, slots_.size());
-    while (size < 2 * (count_ + more)) size *= 2;
+    const std::size_t size = std::max<std::size_t>(1024, (count_ + more) * 4 / 3 + 1);
     if (size > slots_.size()) Rehash(size);
   }
 
  private:
+  // At most three quarters of the slots taken: the probes stay short.
+  static bool Fits(std::size_t count, std::size_t slots) { return 4 * count <= 3 * slots; }
+  // The hash's high half scaled to the table's size (below 2^32 slots) by a
+  // multiplication, not a mask.
   std::size_t Slot(std::uint64_t packed) const {
-    return static_cast<std::size_t>((packed * 0x9E3779B97F4A7C15ull) >> 20) & (slots_.size() - 1);
+    const std::uint64_t high = (packed * 0x9E3779B97F4A7C15ull) >> 32;
+    return static_cast<std::size_t>((high * slots_.size()) >> 32);
   }
+  std::size_t Next(std::size_t i) const { return i + 1 == slots_.size() ? 0 : i + 1; }
   void Grow() { Rehash(std::max<std::size_t>(1024, 2 * slots_.size())); }
   void Rehash(std::size_t size) {
     std::vector<std::uint64_t> old = std::move(slots_);
@@ -78,7 +80,7 @@ class PackedIdentSet {
     for (const std::uint64_t packed : old) {
       if (packed == 0) continue;
       std::size_t i = Slot(packed);
-      while (slots_[i] != 0) i = (i + 1) & (slots_.size() - 1);
+      while (slots_[i] != 0) i = Next(i);
       slots_[i] = packed;
     }
   }
@@ -88,13 +90,19 @@ class PackedIdentSet {
 
 class Reader {
  public:
-  Reader(const ImportSources& sources, const MagneticModel& model) : sources_(sources), model_(model) {}
+  Reader(const ImportSources& sources, const MagneticModel& model) : sources_(sources), model_(model) {
+    model_.Declination(0, 0, 0, sources_.year);  // the year's coefficients, before the threads read them
+  }
 
   ImportBatch Run() {
     const Selection& sel = sources_.selection;
     // What runs out of memory is told with the source it was reading.
     const auto reading = [](const std::filesystem::path& path, auto read) {
-      NameFileWhenOutOfMemory(path, "import", read);
+      try {
+        NameFileWhenOutOfMemory(path, "import", read);
+      } catch (const CsvReadError& e) {
+        throw DataError(e.what());
+      }
     };
     if (sources_.frequencies) reading(*sources_.frequencies, [&] { ReadFrequencies(*sources_.frequencies); });
     if (sources_.airports) reading(*sources_.airports, [&] { ReadAirports(*sources_.airports); });
@@ -116,34 +124,49 @@ class Reader {
     }
     if (sources_.navaids) reading(*sources_.navaids, [&] { ReadNavaids(*sources_.navaids); });
     if (sources_.fixes) reading(*sources_.fixes, [&] { ReadFixes(*sources_.fixes); });
-    FillVariations();
     if (batch_.records.capacity() > 2 * batch_.records.size()) batch_.records.shrink_to_fit();
     return std::move(batch_);
   }
 
  private:
-  void Refuse(const Source& src, const CsvRow& row, std::string why) {
-    batch_.refused.push_back({src.name, row.line, std::move(why)});
+  // What one row of a source gives, made on the pool's threads from the row
+  // alone; the reader takes the outcomes in the order of the rows (Take).
+  struct Outcome {
+    enum class Kind { kNothing, kRecord, kRefused, kOutside } kind = Kind::kNothing;
+    std::string why;              // kRefused
+    WaypointBytes record{};       // kRecord: encoded, its variation in it
+    std::string ident;            // kRecord
+    bool airport = false;         // kRecord: grows the airports' box
+    double lat = 0, lon = 0;
+  };
+
+  static bool Refuse(Outcome& out, std::string why) {
+    out.kind = Outcome::Kind::kRefused;
+    out.why = std::move(why);
+    return false;
+  }
+  static bool Outside(Outcome& out) {
+    out.kind = Outcome::Kind::kOutside;
+    return false;
   }
 
   // The position of a row, or false with the row refused.
-  bool Position(const Source& src, const CsvRow& row, double& lat, double& lon) {
+  static bool Position(const Source& src, const CsvRow& row, double& lat, double& lon, Outcome& out) {
     const CsvTable& t = *src.table;
     const std::string_view lat_text = t.Field(row, "latitude_deg"), lon_text = t.Field(row, "longitude_deg");
     const auto la = ParseNumber(lat_text), lo = ParseNumber(lon_text);
-    if (!la) return Refuse(src, row, "latitude_deg " + Quoted(lat_text) + " is not a number"), false;
-    if (!lo) return Refuse(src, row, "longitude_deg " + Quoted(lon_text) + " is not a number"), false;
-    if (std::fabs(*la) > 90) return Refuse(src, row, "latitude_deg " + Quoted(lat_text) + " is out of range"), false;
-    if (std::fabs(*lo) > 180) return Refuse(src, row, "longitude_deg " + Quoted(lon_text) + " is out of range"), false;
+    if (!la) return Refuse(out, "latitude_deg " + Quoted(lat_text) + " is not a number");
+    if (!lo) return Refuse(out, "longitude_deg " + Quoted(lon_text) + " is not a number");
+    if (std::fabs(*la) > 90) return Refuse(out, "latitude_deg " + Quoted(lat_text) + " is out of range");
+    if (std::fabs(*lo) > 180) return Refuse(out, "longitude_deg " + Quoted(lon_text) + " is out of range");
     lat = *la;
     lon = *lo;
     return true;
   }
 
-  bool InHemisphere(const Source& src, const CsvRow& row, double lat, double lon) {
+  static bool InHemisphere(double lat, double lon, Outcome& out) {
     if (lat >= 0 && lon <= 0) return true;
-    Refuse(src, row, "outside the hemisphere the program serves (north latitudes, west longitudes)");
-    return false;
+    return Refuse(out, "outside the hemisphere the program serves (north latitudes, west longitudes)");
   }
 
   // An identifier as the database keeps it (upper case), or false with the reason.
@@ -159,73 +182,115 @@ class Reader {
   }
 
   // Feet from an optional elevation field, clamped to the record's range.
-  bool Elevation(const Source& src, const CsvRow& row, int& feet) {
+  static bool Elevation(const Source& src, const CsvRow& row, int& feet, Outcome& out) {
     const std::string_view text = src.table->Field(row, "elevation_ft");
     feet = 0;
     if (Trim(text).empty()) return true;
     const auto value = ParseNumber(text);
-    if (!value) return Refuse(src, row, "elevation_ft " + Quoted(text) + " is not a number"), false;
-    if (*value < -2000 || *value > 40000) return Refuse(src, row, "elevation_ft " + Quoted(text) + " is out of range"), false;
+    if (!value) return Refuse(out, "elevation_ft " + Quoted(text) + " is not a number");
+    if (*value < -2000 || *value > 40000) return Refuse(out, "elevation_ft " + Quoted(text) + " is out of range");
     feet = static_cast<int>(std::lround(std::fmin(14000, std::fmax(-250, *value))));
     return true;
   }
 
-  // The position, and the variation due there: computed for all records at once
-  // when the sources are read (FillVariations).
-  void SetPosition(WaypointRec& rec, double lat, double lon, int decimals) {
+  static void SetPosition(WaypointRec& rec, double lat, double lon, int decimals) {
     ToDegreesMinutes(lat, rec.LatDeg, rec.LatMin, decimals);
     ToDegreesMinutes(lon, rec.LonDeg, rec.LonMin, decimals);
-    rec.MagVar = 0;
-    variation_due_ = {true, lat, lon};
   }
 
-  // The model's variations for the records that wait for one, on every core:
-  // each is computed alone, so the order does not change a result.
-  void FillVariations() {
-    if (pending_.empty()) return;
-    model_.Declination(0, 0, 0, sources_.year);  // the year's coefficients, before the threads read them
-    const std::size_t threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
-    const std::size_t chunk = (pending_.size() + threads - 1) / threads;
-    auto fill = [this](std::size_t begin, std::size_t end) {
-      for (std::size_t i = begin; i < end; ++i) {
-        const PendingVariation& p = pending_[i];
-        // The database keeps variation west positive; the model gives declination east positive.
-        const Real48 west = EncodeReal48(RoundHalfAway(-model_.Declination(p.lat, p.lon, 0, sources_.year), 1));
-        std::copy(west.begin(), west.end(), batch_.records[p.record].begin() + wpt_offset::kMagVar);
+  // The record of a row that gives one, with the model's variation at its
+  // position unless the source gave its own. Each variation is computed alone,
+  // so neither the order nor the thread changes a result.
+  void Give(WaypointRec rec, double lat, double lon, bool variation_due, Outcome& out) const {
+    // The database keeps variation west positive; the model gives declination east positive.
+    if (variation_due) rec.MagVar = RoundHalfAway(-model_.Declination(lat, lon, 0, sources_.year), 1);
+    rec.Status = 0;
+    out.kind = Outcome::Kind::kRecord;
+    out.record = EncodeWaypoint(rec);
+    out.ident = std::move(rec.Ident);
+    out.lat = lat;
+    out.lon = lon;
+  }
+
+  // The outcomes of a source's rows, made `kRowBatch` rows at a time on the pool
+  // while the next rows are read, and taken in the order of the rows.
+  template <class Convert>
+  void ReadRows(Source& src, Convert convert) {
+    CsvTable& t = *src.table;
+    std::vector<CsvRow> rows[2];
+    std::vector<Outcome> outcomes[2];
+    std::size_t counts[2] = {0, 0};
+    // A source that cannot be read on throws while the pool is at the rows
+    // before: they are let finish before the rows go.
+    struct WaitOnExit {
+      WorkPool& pool;
+      ~WaitOnExit() {
+        try {
+          pool.Wait();
+        } catch (...) {
+        }
       }
-    };
-    std::vector<std::thread> workers;
-    for (std::size_t begin = chunk; begin < pending_.size(); begin += chunk) {
-      workers.emplace_back(fill, begin, std::min(pending_.size(), begin + chunk));
+    } wait_on_exit{pool_};
+    for (int at = 0;; at ^= 1) {
+      rows[at].resize(kRowBatch);
+      std::size_t n = 0;
+      while (n < kRowBatch && t.Next(rows[at][n])) ++n;
+      counts[at] = n;
+      if (counts[at ^ 1] > 0) {
+        pool_.Wait();
+        Take(src, rows[at ^ 1], outcomes[at ^ 1], counts[at ^ 1]);
+        counts[at ^ 1] = 0;
+      }
+      if (n == 0) return;
+      outcomes[at].assign(n, Outcome{});
+      pool_.Start(n, [this, &src, &convert, &row_list = rows[at], &out = outcomes[at]](std::size_t i) {
+        if (!row_list[i].error.empty()) {
+          Refuse(out[i], row_list[i].error);
+          return;
+        }
+        convert(src, row_list[i], out[i]);
+      });
     }
-    fill(0, std::min(pending_.size(), chunk));
-    for (std::thread& t : workers) t.join();
-    pending_.clear();
   }
 
-  // Room for every line of a source, so that the records are never moved while
-  // the text is held too; what a selection leaves unused is given back in Run.
+  void Take(const Source& src, const std::vector<CsvRow>& rows, std::vector<Outcome>& outcomes, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+      Outcome& out = outcomes[i];
+      switch (out.kind) {
+        case Outcome::Kind::kNothing:
+          break;
+        case Outcome::Kind::kRefused:
+          batch_.refused.push_back({src.name, rows[i].line, std::move(out.why)});
+          break;
+        case Outcome::Kind::kOutside:
+          ++batch_.outside_selection;
+          break;
+        case Outcome::Kind::kRecord:
+          Add(out);
+          if (out.airport) GrowAirportsBox(out.lat, out.lon);
+          break;
+      }
+    }
+  }
+
+  // Room for the lines a source is expected to hold, so that the records are
+  // seldom moved; what a selection leaves unused is given back in Run.
   void Reserve(const Source& src) {
     batch_.records.reserve(batch_.records.size() + src.rows);
     taken_.Reserve(src.rows);
   }
 
-  void Add(WaypointRec rec) {
-    const VariationDue due = variation_due_;
-    variation_due_.due = false;
+  void Add(const Outcome& out) {
     // An identifier of at most five characters packed into an integer.
-    std::uint64_t packed = rec.Ident.size();
-    for (std::size_t i = 0; i < rec.Ident.size(); ++i) {
-      packed |= std::uint64_t{static_cast<unsigned char>(rec.Ident[i])} << (8 * (i + 1));
+    std::uint64_t packed = out.ident.size();
+    for (std::size_t i = 0; i < out.ident.size(); ++i) {
+      packed |= std::uint64_t{static_cast<unsigned char>(out.ident[i])} << (8 * (i + 1));
     }
     if (!taken_.Insert(packed)) {
-      batch_.repeated.push_back(rec.Ident);
+      batch_.repeated.push_back(out.ident);
       return;
     }
-    rec.Status = 0;
-    batch_.records.push_back(EncodeWaypoint(rec));
-    if (due.due) pending_.push_back({batch_.records.size() - 1, due.lat, due.lon});
-    if (pending_.size() == kVariationBatch) FillVariations();
+    batch_.records.push_back(out.record);
   }
 
   void ReadFrequencies(const std::filesystem::path& path) {
@@ -234,17 +299,17 @@ class Reader {
     CsvRow row;
     while (t.Next(row)) {
       if (!row.error.empty()) {
-        Refuse(src, row, row.error);
+        batch_.refused.push_back({src.name, row.line, row.error});
         continue;
       }
       const std::string mhz = Trim(t.Field(row, "frequency_mhz"));
       const auto value = ParseNumber(mhz);
       if (!value) {
-        Refuse(src, row, "frequency_mhz " + Quoted(mhz) + " is not a number");
+        batch_.refused.push_back({src.name, row.line, "frequency_mhz " + Quoted(mhz) + " is not a number"});
         continue;
       }
       if (*value <= 0 || *value >= 10000) {
-        Refuse(src, row, "frequency_mhz " + Quoted(mhz) + " is out of range");
+        batch_.refused.push_back({src.name, row.line, "frequency_mhz " + Quoted(mhz) + " is out of range"});
         continue;
       }
       radios_[std::string(t.Field(row, "airport_ident"))].emplace_back(t.Field(row, "type"), mhz);
@@ -262,7 +327,7 @@ class Reader {
   }
 
   // The one radio of an airport the record holds: tower before CTAF, Unicom, ATIS.
-  void SetAirportRadio(WaypointRec& rec, const std::string& airport) {
+  void SetAirportRadio(WaypointRec& rec, const std::string& airport) const {
     const auto it = radios_.find(airport);
     if (it == radios_.end()) return;
     static const std::pair<const char*, const char*> kPreference[] = {
@@ -292,54 +357,39 @@ class Reader {
     if (!sel.countries.empty()) required.push_back("iso_country");
     Source src(path, required);
     Reserve(src);
-    CsvTable& t = *src.table;
-    const bool own = t.Has("comnav_type");  // written by export
-    CsvRow row;
-    while (t.Next(row)) {
-      if (!row.error.empty()) {
-        Refuse(src, row, row.error);
-        continue;
-      }
-      if (!sel.regions.empty() && !ListHas(sel.regions, Trim(t.Field(row, "iso_region")))) {
-        ++batch_.outside_selection;
-        continue;
-      }
-      if (!sel.countries.empty() && !ListHas(sel.countries, Trim(t.Field(row, "iso_country")))) {
-        ++batch_.outside_selection;
-        continue;
-      }
-      double lat = 0, lon = 0;
-      if (!Position(src, row, lat, lon)) continue;
-      if (sel.box && !sel.box->Contains(lat, lon)) {
-        ++batch_.outside_selection;
-        continue;
-      }
-      if (!InHemisphere(src, row, lat, lon)) continue;
-      WaypointRec rec;
-      rec.Ident = own ? Trim(t.Field(row, "ident")) : AirportIdent(t, row);
-      std::string why;
-      if (rec.Ident.empty() && !own) {
-        Refuse(src, row, "no identifier of 5 characters or fewer");
-        continue;
-      }
-      if (!ValidIdent(rec.Ident, why)) {
-        Refuse(src, row, why);
-        continue;
-      }
-      if (!Elevation(src, row, rec.Elevation)) continue;
-      if (own && !ReadOwnFields(src, row, rec, lat, lon)) continue;
-      if (!own) {
-        rec.Name = ShortName(Utf8ToCp437(t.Field(row, "name")));
-        SetPosition(rec, lat, lon, 1);
-        SetAirportRadio(rec, std::string(t.Field(row, "ident")));
-      }
-      Add(std::move(rec));
-      GrowAirportsBox(lat, lon);
+    const bool own = src.table->Has("comnav_type");  // written by export
+    ReadRows(src, [this, own](const Source& s, const CsvRow& row, Outcome& out) { ConvertAirport(s, row, own, out); });
+  }
+
+  void ConvertAirport(const Source& src, const CsvRow& row, bool own, Outcome& out) const {
+    const Selection& sel = sources_.selection;
+    const CsvTable& t = *src.table;
+    if (!sel.regions.empty() && !ListHas(sel.regions, Trim(t.Field(row, "iso_region")))) return void(Outside(out));
+    if (!sel.countries.empty() && !ListHas(sel.countries, Trim(t.Field(row, "iso_country")))) return void(Outside(out));
+    double lat = 0, lon = 0;
+    if (!Position(src, row, lat, lon, out)) return;
+    if (sel.box && !sel.box->Contains(lat, lon)) return void(Outside(out));
+    if (!InHemisphere(lat, lon, out)) return;
+    WaypointRec rec;
+    rec.Ident = own ? Trim(t.Field(row, "ident")) : AirportIdent(t, row);
+    std::string why;
+    if (rec.Ident.empty() && !own) return void(Refuse(out, "no identifier of 5 characters or fewer"));
+    if (!ValidIdent(rec.Ident, why)) return void(Refuse(out, why));
+    if (!Elevation(src, row, rec.Elevation, out)) return;
+    bool variation_due = true;
+    if (own && !ReadOwnFields(src, row, rec, lat, lon, variation_due, out)) return;
+    if (!own) {
+      rec.Name = ShortName(Utf8ToCp437(t.Field(row, "name")));
+      SetPosition(rec, lat, lon, 1);
+      SetAirportRadio(rec, std::string(t.Field(row, "ident")));
     }
+    Give(std::move(rec), lat, lon, variation_due, out);
+    out.airport = true;
   }
 
   // The fields of a waypoint file written by export, taken as they stand.
-  bool ReadOwnFields(const Source& src, const CsvRow& row, WaypointRec& rec, double lat, double lon) {
+  static bool ReadOwnFields(const Source& src, const CsvRow& row, WaypointRec& rec, double lat, double lon,
+                            bool& variation_due, Outcome& out) {
     const CsvTable& t = *src.table;
     // Minutes to a millionth: the decimals the file was written with, without the
     // noise of the conversion to degrees and back.
@@ -347,12 +397,9 @@ class Reader {
     const std::string_view var = t.Field(row, "magnetic_variation_deg");
     if (!Trim(var).empty()) {
       const auto east = ParseNumber(var);
-      if (!east || std::fabs(*east) > 90) {
-        Refuse(src, row, "magnetic_variation_deg " + Quoted(var) + " is not a variation");
-        return false;
-      }
+      if (!east || std::fabs(*east) > 90) return Refuse(out, "magnetic_variation_deg " + Quoted(var) + " is not a variation");
       rec.MagVar = -*east;
-      variation_due_.due = false;  // the file's own
+      variation_due = false;  // the file's own
     }
     rec.Name = CutTo(Utf8ToCp437(t.Field(row, "name")), kWptNameLen);
     rec.PatternAlt = CutTo(Utf8ToCp437(t.Field(row, "pattern_altitude")), kPatternAltLen);
@@ -372,77 +419,63 @@ class Reader {
     airports_box_->east = std::fmax(airports_box_->east, lon);
   }
 
-  bool InBox(double lat, double lon) {
-    if (!box_ || box_->Contains(lat, lon)) return true;
-    ++batch_.outside_selection;
-    return false;
-  }
-
-  // What every row of the navaids and fixes files is checked for first: it reads,
-  // its position lies inside the selection and the hemisphere, and its identifier
+  // What every row of the navaids and fixes files is checked for first: its
+  // position lies inside the selection and the hemisphere, and its identifier
   // fits a record. False, the row refused or passed over, when it is not imported.
-  bool BeginPositionedRecord(const Source& src, const CsvRow& row, WaypointRec& rec, double& lat, double& lon) {
-    if (!row.error.empty()) {
-      Refuse(src, row, row.error);
-      return false;
-    }
-    if (!Position(src, row, lat, lon) || !InBox(lat, lon) || !InHemisphere(src, row, lat, lon)) return false;
+  bool BeginPositionedRecord(const Source& src, const CsvRow& row, WaypointRec& rec, double& lat, double& lon,
+                             Outcome& out) const {
+    if (!Position(src, row, lat, lon, out)) return false;
+    if (box_ && !box_->Contains(lat, lon)) return Outside(out);
+    if (!InHemisphere(lat, lon, out)) return false;
     rec.Ident = Trim(src.table->Field(row, "ident"));
     std::string why;
-    if (!ValidIdent(rec.Ident, why)) {
-      Refuse(src, row, why);
-      return false;
-    }
+    if (!ValidIdent(rec.Ident, why)) return Refuse(out, why);
     return true;
   }
 
   void ReadNavaids(const std::filesystem::path& path) {
     Source src(path, {"ident", "name", "type", "frequency_khz", "latitude_deg", "longitude_deg"});
     Reserve(src);
-    CsvTable& t = *src.table;
-    CsvRow row;
-    while (t.Next(row)) {
-      double lat = 0, lon = 0;
-      WaypointRec rec;
-      if (!BeginPositionedRecord(src, row, rec, lat, lon)) continue;
-      if (!Elevation(src, row, rec.Elevation)) continue;
-      const std::string_view khz_text = t.Field(row, "frequency_khz");
-      const auto khz = ParseNumber(khz_text);
-      if (!khz || *khz <= 0 || *khz >= 1e6) {
-        Refuse(src, row, "frequency_khz " + Quoted(khz_text) + " is not a frequency");
-        continue;
-      }
-      rec.Name = ShortName(Utf8ToCp437(t.Field(row, "name")));
-      SetPosition(rec, lat, lon, 1);
-      const std::string type = Trim(t.Field(row, "type"));
-      if (type.rfind("NDB", 0) == 0) {
-        rec.ComNavType = "N";
-        rec.Frequency = FormatFixed(*khz, 0, 0);
-      } else {
-        // VOR, VOR-DME and VORTAC are the VORs; a DME or TACAN alone keeps its
-        // paired VHF frequency without the VOR letter.
-        if (type.rfind("VOR", 0) == 0) rec.ComNavType = "V";
-        rec.Frequency = FormatFixed(*khz / 1000, 0, 2);
-      }
-      rec.Frequency = CutTo(rec.Frequency, kFrequencyLen);
-      Add(std::move(rec));
+    ReadRows(src, [this](const Source& s, const CsvRow& row, Outcome& out) { ConvertNavaid(s, row, out); });
+  }
+
+  void ConvertNavaid(const Source& src, const CsvRow& row, Outcome& out) const {
+    const CsvTable& t = *src.table;
+    double lat = 0, lon = 0;
+    WaypointRec rec;
+    if (!BeginPositionedRecord(src, row, rec, lat, lon, out)) return;
+    if (!Elevation(src, row, rec.Elevation, out)) return;
+    const std::string_view khz_text = t.Field(row, "frequency_khz");
+    const auto khz = ParseNumber(khz_text);
+    if (!khz || *khz <= 0 || *khz >= 1e6) return void(Refuse(out, "frequency_khz " + Quoted(khz_text) + " is not a frequency"));
+    rec.Name = ShortName(Utf8ToCp437(t.Field(row, "name")));
+    SetPosition(rec, lat, lon, 1);
+    const std::string type = Trim(t.Field(row, "type"));
+    if (type.rfind("NDB", 0) == 0) {
+      rec.ComNavType = "N";
+      rec.Frequency = FormatFixed(*khz, 0, 0);
+    } else {
+      // VOR, VOR-DME and VORTAC are the VORs; a DME or TACAN alone keeps its
+      // paired VHF frequency without the VOR letter.
+      if (type.rfind("VOR", 0) == 0) rec.ComNavType = "V";
+      rec.Frequency = FormatFixed(*khz / 1000, 0, 2);
     }
+    rec.Frequency = CutTo(rec.Frequency, kFrequencyLen);
+    Give(std::move(rec), lat, lon, true, out);
   }
 
   void ReadFixes(const std::filesystem::path& path) {
     Source src(path, {"ident", "latitude_deg", "longitude_deg"});
     Reserve(src);
-    CsvTable& t = *src.table;
-    CsvRow row;
-    while (t.Next(row)) {
+    ReadRows(src, [this](const Source& s, const CsvRow& row, Outcome& out) {
       double lat = 0, lon = 0;
       WaypointRec rec;
-      if (!BeginPositionedRecord(src, row, rec, lat, lon)) continue;
+      if (!BeginPositionedRecord(s, row, rec, lat, lon, out)) return;
       rec.Name = rec.Ident;
       SetPosition(rec, lat, lon, 1);
       rec.ComNavType = "I";
-      Add(std::move(rec));
-    }
+      Give(std::move(rec), lat, lon, true, out);
+    });
   }
 
   const ImportSources& sources_;
@@ -452,18 +485,10 @@ class Reader {
   std::unordered_map<std::string, std::vector<std::pair<std::string, std::string>>> radios_;
   std::optional<GeoBox> airports_box_;
   std::optional<GeoBox> box_;
-  struct VariationDue {
-    bool due = false;
-    double lat = 0, lon = 0;
-  };
-  VariationDue variation_due_;  // set by SetPosition for the record Add takes next
-  struct PendingVariation {
-    std::size_t record;  // in batch_.records
-    double lat, lon;
-  };
-  std::vector<PendingVariation> pending_;
-  // Variations are computed this many at a time, which bounds the memory they take.
-  static constexpr std::size_t kVariationBatch = 16384;
+  // Rows are read and made records this many at a time: enough to share among
+  // the threads, few enough to hold little.
+  static constexpr std::size_t kRowBatch = 2048;
+  WorkPool pool_{WorkPool::ThreadsForThisMachine()};
 };
 
 }  // namespace

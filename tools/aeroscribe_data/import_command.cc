@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 
 #include <map>
+#include <optional>
 
 #include "tools/aeroscribe_data/commands.h"
 #include "tools/aeroscribe_data/database.h"
@@ -120,10 +121,10 @@ ImportSources SourcesOfImport(const ImportOptions& o) {
 
 // What an import did (or would do) on standard output, its refusals on standard
 // error; a selection that took nothing is named and ends the tool with exit 1.
-int ReportImport(const ImportOptions& o, const ImportSources& sources, const ImportBatch& batch,
-                 const MergePlan& plan, std::ostream& out, std::ostream& err) {
+int ReportImport(const ImportOptions& o, const ImportSources& sources, const ImportBatch& batch, bool took_any,
+                 std::size_t added, const MergePlan& plan, std::ostream& out, std::ostream& err) {
   const std::size_t skipped = plan.present.size() + batch.repeated.size() + plan.unchanged;
-  out << kToolName << " import" << (o.dry_run ? " (dry run: nothing written)" : "") << ": " << plan.add.size()
+  out << kToolName << " import" << (o.dry_run ? " (dry run: nothing written)" : "") << ": " << added
       << (o.dry_run ? " would be added, " : " added, ") << plan.replace.size()
       << (o.dry_run ? " would be replaced, " : " replaced, ") << skipped << " skipped, " << batch.refused.size()
       << " refused";
@@ -136,7 +137,7 @@ int ReportImport(const ImportOptions& o, const ImportSources& sources, const Imp
   PrintRefusals(err, batch.refused, o.verbose);
   // A selection that takes nothing is named, so a mistyped region is not
   // taken for an import that had nothing new.
-  if (batch.records.empty() && sources.selection.Any()) {
+  if (!took_any && sources.selection.Any()) {
     err << kToolName << " import: nothing in the sources lies in the selection";
     if (!o.regions.empty()) err << " --region " << EscapedText(Join(o.regions));
     if (!o.countries.empty()) err << " --country " << EscapedText(Join(o.countries));
@@ -145,6 +146,20 @@ int ReportImport(const ImportOptions& o, const ImportSources& sources, const Imp
     return kExitDataError;
   }
   return kExitOk;
+}
+
+// What the list of imported waypoints needs of the records of the plan
+// (ImportedOriginsLines). The plan's own list of added records serves when
+// nothing is replaced, which saves a copy of it.
+void MakeListedLines(std::optional<ImportedOriginsLines>& lines, const fs::path& dir, const ImportBatch& batch,
+                     const MergePlan& plan, bool database_was_new) {
+  if (plan.replace.empty()) {
+    lines.emplace(dir, batch.records, plan.add, database_was_new);
+    return;
+  }
+  std::vector<std::size_t> listed = plan.add;
+  for (const auto& [ref, at] : plan.replace) listed.push_back(at);
+  lines.emplace(dir, batch.records, listed, database_was_new);
 }
 
 }  // namespace
@@ -223,7 +238,9 @@ int RunImport(const ImportOptions& o, std::ostream& out, std::ostream& err, bool
     RequireSoundOrigins(dir, "Nothing was imported.");
   }
 
-  const ImportBatch batch = ReadSources(sources, model);
+  ImportBatch batch = ReadSources(sources, model);
+  const bool took_any = !batch.records.empty();
+  std::optional<std::size_t> given_up_adds;  // the plan's adds, once its list of them is given up
   MergePlan plan;
   std::vector<std::uint8_t> data_file;
   if (!in_place) {
@@ -236,20 +253,29 @@ int RunImport(const ImportOptions& o, std::ostream& out, std::ostream& err, bool
     DatabaseChange change(dir);
     change.Keep(kJournalImportedList, OriginsChangeFrom(dir));
     ProgressBar bar(err, terminal, "import");
+    std::optional<ImportedOriginsLines> lines;
     if (in_place) {
       plan = MergeInPlace(change, batch.records, o.replace, bar.Fn());
+      if (plan.Changes()) MakeListedLines(lines, dir, batch, plan, database_was_new);
     } else {
-      ApplyMerge(change, std::move(data_file), plan, batch.records, bar.Fn());
+      // Once the records are in the data file, what the list of imported
+      // waypoints needs of them is taken and they are given up, with the plan's
+      // list of them: the indexes are built and checked without them, while the
+      // list's lines are made.
+      ApplyMerge(change, std::move(data_file), plan, batch.records, bar.Fn(), [&] {
+        MakeListedLines(lines, dir, batch, plan, database_was_new);
+        std::vector<WaypointBytes>().swap(batch.records);
+        given_up_adds = plan.add.size();
+        std::vector<std::size_t>().swap(plan.add);
+        lines->Start();
+      });
     }
-    if (plan.Changes()) {
-      std::vector<std::size_t> listed = plan.add;
-      for (const auto& [ref, at] : plan.replace) listed.push_back(at);
-      change.Run([&] { AppendImportedOrigins(dir, batch.records, listed, database_was_new); });
+    if (lines) {
+      change.Run([&] { lines->Write(); });
       change.Commit();
     }
   }
-
-  return ReportImport(o, sources, batch, plan, out, err);
+  return ReportImport(o, sources, batch, took_any, given_up_adds.value_or(plan.add.size()), plan, out, err);
 }
 
 void RequireSoundDatabase(const fs::path& dir) {

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <future>
+#include <stdexcept>
 #include <cerrno>
 #include <cstring>
 
@@ -263,15 +265,73 @@ std::string TypeOfComNav(std::string_view com_nav) {
   return "AIRPORT";
 }
 
-// The line of a record imported from public data, from its bytes.
-void AppendLine(std::string& text, const std::uint8_t* rec) {
+// A waypoint imported from public data as its line needs it, from its record's
+// bytes: its identifier packed as the index keys pack it (which sorts as the
+// identifiers; the low 16 bits are free) and the code of its type there.
+constexpr const char* kListTypes[] = {"AIRPORT", "VOR", "NDB", "INT"};
+constexpr std::uint64_t kListTypeBits = 0xFFFF;
+
+std::uint64_t ListEntry(const std::uint8_t* rec) {
   auto field = [rec](int offset, std::size_t capacity) {
     return std::string_view(reinterpret_cast<const char*>(rec + offset + 1), std::min<std::size_t>(rec[offset], capacity));
   };
-  text += CsvField(field(wpt_offset::kIdent, kIdentLen));
+  const std::string type = TypeOfComNav(field(wpt_offset::kComNavType, kComNavTypeLen));
+  std::uint64_t code = 0;
+  while (type != kListTypes[code]) ++code;
+  return MakeIndexPair(field(wpt_offset::kIdent, kIdentLen), 0).packed | code;
+}
+
+void AppendLine(std::string& text, std::uint64_t entry) {
+  char ident[kIdentLen];
+  const auto length = static_cast<std::size_t>((entry >> 16) & 7);
+  for (std::size_t i = 0; i < length; ++i) ident[i] = static_cast<char>(entry >> (56 - 8 * i));
+  text += CsvField(std::string_view(ident, length));
   text += ',';
-  text += TypeOfComNav(field(wpt_offset::kComNavType, kComNavTypeLen));
+  text += kListTypes[entry & kListTypeBits];
   text += ",\n";
+}
+
+std::string LinesOf(const std::vector<std::uint64_t>& entries) {
+  std::string lines;
+  lines.reserve(entries.size() * 16);
+  for (const std::uint64_t entry : entries) AppendLine(lines, entry);
+  return lines;
+}
+
+// The list whole: in identifier order, each identifier once, as the list has
+// always been written whole. Sorts `entries` in place; of the entries of one
+// identifier the first counts (`stable`), or, where the entries are known to
+// hold each identifier once, they are sorted without the room a stable sort
+// takes (a logic_error when they do not).
+std::string WholeListOf(std::vector<std::uint64_t>& entries, bool stable) {
+  const auto ident = [](std::uint64_t entry) { return entry >> 16; };
+  if (stable) {
+    std::stable_sort(entries.begin(), entries.end(), [&ident](std::uint64_t a, std::uint64_t b) { return ident(a) < ident(b); });
+  } else {
+    std::sort(entries.begin(), entries.end());
+  }
+  std::string text = kOriginsHeader;
+  text.reserve(text.size() + entries.size() * 16);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (i > 0 && ident(entries[i]) == ident(entries[i - 1])) {
+      if (!stable) throw std::logic_error("the imported waypoints hold an identifier twice");
+      continue;
+    }
+    AppendLine(text, entries[i]);
+  }
+  return text;
+}
+
+std::vector<std::uint64_t> EntriesOf(const std::vector<WaypointBytes>& records, const std::vector<std::size_t>& positions) {
+  std::vector<std::uint64_t> entries;
+  entries.reserve(positions.size());
+  for (const std::size_t at : positions) entries.push_back(ListEntry(records[at].data()));
+  return entries;
+}
+
+void SaveList(const std::filesystem::path& dir, const std::string& text) {
+  const SaveResult saved = SaveFileAtomically(dir / kOriginsFileName, text);
+  if (!saved.ok) throw DataError("cannot write " + (dir / kOriginsFileName).string() + ": " + saved.reason);
 }
 
 // The length of the list's lines that are whole (ended by a line end), read
@@ -290,40 +350,27 @@ off_t WholeLinesLength(int fd, off_t size) {
   return -1;
 }
 
-// In identifier order, each identifier once (its first record), as the list
-// has always been written whole: of the records `positions` when the database
-// was new, else of the data file.
-void SaveFirstList(const std::filesystem::path& dir, const std::vector<WaypointBytes>& records,
-                   const std::vector<std::size_t>& positions, bool database_was_new) {
-  std::vector<std::pair<std::uint64_t, const std::uint8_t*>> order;
-  const auto take = [&order](const std::uint8_t* rec) {
-    const std::string_view ident(reinterpret_cast<const char*>(rec + wpt_offset::kIdent + 1),
-                                 std::min<std::size_t>(rec[wpt_offset::kIdent], kIdentLen));
-    order.emplace_back(MakeIndexPair(ident, 0).packed, rec);
-  };
-  const std::vector<std::uint8_t> data_file = database_was_new ? std::vector<std::uint8_t>() : ReadDataFileBytes(dir);
+// The first list of a database that had none: of the entries when the database
+// was new, else of every waypoint in its data file.
+std::string FirstList(const std::filesystem::path& dir, const std::vector<std::uint64_t>& entries, bool database_was_new) {
+  std::vector<std::uint64_t> stored;
   if (database_was_new) {
-    for (const std::size_t at : positions) take(records[at].data());
-  } else {
-    ForEachWaypointInUse(data_file, [&take](std::int32_t, const std::uint8_t* rec) { take(rec); });
+    stored = entries;
+    return WholeListOf(stored, true);
   }
-  std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::string text = kOriginsHeader;
-  for (std::size_t i = 0; i < order.size(); ++i) {
-    if (i == 0 || order[i].first != order[i - 1].first) AppendLine(text, order[i].second);
-  }
-  const SaveResult saved = SaveFileAtomically(dir / kOriginsFileName, text);
-  if (!saved.ok) throw DataError("cannot write " + (dir / kOriginsFileName).string() + ": " + saved.reason);
+  ForEachWaypointInUse(ReadDataFileBytes(dir), [&stored](std::int32_t, const std::uint8_t* rec) { stored.push_back(ListEntry(rec)); });
+  return WholeListOf(stored, true);
 }
 
 }  // namespace
 
 namespace {
 
-// Appends `lines` to the list, after a line cut short by an earlier append is
-// cut off; false, with nothing written, when there is no list with a whole
-// heading line to append to.
-bool AppendToList(const std::filesystem::path& dir, const std::string& lines) {
+// Appends the lines that `lines()` gives to the list, after a line cut short by
+// an earlier append is cut off; false, with nothing written (and no lines
+// asked for), when there is no list with a whole heading line to append to.
+template <class Lines>
+bool AppendToList(const std::filesystem::path& dir, const Lines& lines) {
   const std::filesystem::path path = dir / kOriginsFileName;
   UniqueFd fd(::open(path.c_str(), O_RDWR | O_CLOEXEC));
   if (!fd && errno == ENOENT) return false;
@@ -335,7 +382,7 @@ bool AppendToList(const std::filesystem::path& dir, const std::string& lines) {
   if (!fd || ::fstat(fd.Get(), &st) != 0) fail(errno);
   const off_t whole = WholeLinesLength(fd.Get(), st.st_size);
   if (whole < 0) return false;
-  if ((whole != st.st_size && ::ftruncate(fd.Get(), whole) != 0) || !WriteFully(fd.Get(), lines, whole) ||
+  if ((whole != st.st_size && ::ftruncate(fd.Get(), whole) != 0) || !WriteFully(fd.Get(), lines(), whole) ||
       ::fsync(fd.Get()) != 0) {
     fail(errno);
   }
@@ -354,10 +401,44 @@ off_t OriginsChangeFrom(const std::filesystem::path& dir) {
 
 void AppendImportedOrigins(const std::filesystem::path& dir, const std::vector<WaypointBytes>& records,
                            const std::vector<std::size_t>& positions, bool database_was_new) {
-  std::string lines;
-  lines.reserve(positions.size() * 20);
-  for (const std::size_t at : positions) AppendLine(lines, records[at].data());
-  if (!AppendToList(dir, lines)) SaveFirstList(dir, records, positions, database_was_new);
+  const std::vector<std::uint64_t> entries = EntriesOf(records, positions);
+  if (!AppendToList(dir, [&entries] { return LinesOf(entries); })) SaveList(dir, FirstList(dir, entries, database_was_new));
+}
+
+ImportedOriginsLines::ImportedOriginsLines(const std::filesystem::path& dir, const std::vector<WaypointBytes>& records,
+                                           const std::vector<std::size_t>& positions, bool database_was_new)
+    : dir_(dir),
+      database_was_new_(database_was_new),
+      // The list stays as it is until Write: the waypoint files' lock is held.
+      whole_list_expected_(database_was_new && OriginsChangeFrom(dir) == 0),
+      entries_(EntriesOf(records, positions)) {}
+
+ImportedOriginsLines::~ImportedOriginsLines() {
+  if (made_.valid()) made_.wait();
+}
+
+void ImportedOriginsLines::Start() {
+  if (made_.valid()) return;
+  made_ = std::async(std::launch::async, [this] {
+    if (!whole_list_expected_) return LinesOf(entries_);
+    std::string list = WholeListOf(entries_, false);
+    std::vector<std::uint64_t>().swap(entries_);  // the list made stands for them
+    return list;
+  });
+}
+
+void ImportedOriginsLines::Write() {
+  Start();
+  std::string made = made_.get();
+  if (!whole_list_expected_) {
+    if (AppendToList(dir_, [&made]() -> const std::string& { return made; })) return;
+    SaveList(dir_, FirstList(dir_, entries_, database_was_new_));
+    return;
+  }
+  // No list was there to append to when the lines were made, and none can
+  // have come since; were one there, the same entries are appended (sorted
+  // now, each identifier once).
+  if (!AppendToList(dir_, [&made] { return made.substr(std::string_view(kOriginsHeader).size()); })) SaveList(dir_, made);
 }
 
 void AppendOrigins(const std::filesystem::path& dir, const std::vector<std::pair<std::string, WaypointOrigin>>& entries) {
@@ -365,7 +446,7 @@ void AppendOrigins(const std::filesystem::path& dir, const std::vector<std::pair
   for (const auto& [ident, origin] : entries) {
     lines += CsvField(ident) + "," + CsvField(origin.fpl_type) + "," + CsvField(origin.country) + "\n";
   }
-  if (AppendToList(dir, lines)) return;
+  if (AppendToList(dir, [&lines]() -> const std::string& { return lines; })) return;
   WaypointOrigins origins;
   for (const auto& [ident, origin] : entries) origins.by_ident[ident] = origin;
   SaveOrigins(dir, origins);

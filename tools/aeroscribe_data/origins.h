@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <map>
 #include <string>
 #include <string_view>
@@ -98,6 +99,33 @@ void SaveOrigins(const std::filesystem::path& dir, const WaypointOrigins& origin
 // then). Throws DataError.
 void AppendImportedOrigins(const std::filesystem::path& dir, const std::vector<WaypointBytes>& records,
                            const std::vector<std::size_t>& positions, bool database_was_new);
+
+// The same entries made on a thread of their own while the caller writes the
+// waypoint files, and written (Write) as AppendImportedOrigins writes them. The
+// constructor takes what the lines need of the records (8 bytes a waypoint), so
+// that the records can be given up before the lines are made (Start) and the
+// indexes built. The records of one import hold each identifier once (the
+// reader keeps the first of each), which lets the first list be sorted in place.
+class ImportedOriginsLines {
+ public:
+  ImportedOriginsLines(const std::filesystem::path& dir, const std::vector<WaypointBytes>& records,
+                       const std::vector<std::size_t>& positions, bool database_was_new);
+  ~ImportedOriginsLines();
+  ImportedOriginsLines(const ImportedOriginsLines&) = delete;
+  ImportedOriginsLines& operator=(const ImportedOriginsLines&) = delete;
+
+  // Begins to make the lines on a thread of their own.
+  void Start();
+  // Writes them (made first, when Start was not called). Throws DataError.
+  void Write();
+
+ private:
+  std::filesystem::path dir_;
+  bool database_was_new_;
+  bool whole_list_expected_;  // no list to append to: the thread makes the first, whole
+  std::vector<std::uint64_t> entries_;  // in the order of the positions
+  std::future<std::string> made_;
+};
 
 // Appends `entries` to the list of `dir` as AppendImportedOrigins does; where
 // there is no list, makes one of them alone.

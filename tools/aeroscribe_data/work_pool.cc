@@ -1,0 +1,96 @@
+#include "tools/aeroscribe_data/work_pool.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace aero::tools {
+
+WorkPool::WorkPool(std::size_t threads) {
+  threads_.reserve(threads);
+  for (std::size_t i = 0; i < threads; ++i) threads_.emplace_back([this] { Work(); });
+}
+
+WorkPool::~WorkPool() {
+  // A batch not waited for (an exception on the caller's way) is finished first.
+  try {
+    Wait();
+  } catch (...) {
+  }
+  {
+    std::lock_guard lock(mutex_);
+    stop_ = true;
+  }
+  started_.notify_all();
+  for (std::thread& t : threads_) t.join();
+}
+
+std::size_t WorkPool::ThreadsForThisMachine() {
+  return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8) - 1;
+}
+
+void WorkPool::Start(std::size_t count, std::function<void(std::size_t)> each) {
+  Wait();
+  {
+    std::lock_guard lock(mutex_);
+    each_ = std::move(each);
+    count_ = count;
+    done_ = 0;
+    next_ = 0;
+    failure_ = nullptr;
+    busy_ = true;
+    ++generation_;
+  }
+  started_.notify_all();
+}
+
+void WorkPool::Wait() {
+  std::unique_lock lock(mutex_);
+  if (!busy_) return;
+  lock.unlock();
+  const std::size_t mine = DoItems();
+  lock.lock();
+  done_ += mine;
+  // No thread may still be at this batch when the next one takes its place.
+  finished_.wait(lock, [&] { return done_ == count_ && working_ == 0; });
+  busy_ = false;
+  if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+}
+
+void WorkPool::Work() {
+  std::uint64_t seen = 0;
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    started_.wait(lock, [&] { return stop_ || (busy_ && generation_ != seen); });
+    if (stop_) return;
+    seen = generation_;
+    ++working_;
+    lock.unlock();
+    const std::size_t mine = DoItems();
+    lock.lock();
+    done_ += mine;
+    --working_;
+    if (done_ == count_ && working_ == 0) finished_.notify_all();
+  }
+}
+
+std::size_t WorkPool::DoItems() {
+  // A few dozen items a take: few enough takes to cost nothing, enough of them
+  // to share a batch evenly.
+  constexpr std::size_t kTake = 32;
+  std::size_t did = 0;
+  for (std::size_t begin = next_.fetch_add(kTake); begin < count_; begin = next_.fetch_add(kTake)) {
+    const std::size_t end = std::min(count_, begin + kTake);
+    for (std::size_t i = begin; i < end; ++i) {
+      try {
+        each_(i);
+      } catch (...) {
+        std::lock_guard lock(mutex_);
+        if (!failure_) failure_ = std::current_exception();
+      }
+    }
+    did += end - begin;
+  }
+  return did;
+}
+
+}  // namespace aero::tools
