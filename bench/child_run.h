@@ -3,6 +3,7 @@
 // its exit code and peak memory.
 #pragma once
 
+#include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace aero::bench {
@@ -47,6 +49,17 @@ inline Ran RunQuietly(const std::vector<std::string>& args) {
   struct rusage usage {};
   ::wait4(pid, &status, 0, &usage);
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, usage.ru_maxrss};
+}
+
+// The benchmarks' main: they run, then the files they made go with the run.
+inline int RunBenchmarksThenRemove(int argc, char** argv, const std::filesystem::path& dir) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::error_code ignored;
+  std::filesystem::remove_all(dir, ignored);
+  return 0;
 }
 
 }  // namespace aero::bench

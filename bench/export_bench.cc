@@ -111,13 +111,4 @@ BENCHMARK(BM_Sqlite3CsvOutput)->Arg(kSmallRows)->Arg(kRows)->Arg(kHugeRows)->Uni
 }  // namespace
 }  // namespace aero
 
-// The generated files and databases go with the run.
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::error_code ignored;
-  std::filesystem::remove_all(aero::WorkDir(), ignored);
-  return 0;
-}
+int main(int argc, char** argv) { return aero::bench::RunBenchmarksThenRemove(argc, argv, aero::WorkDir()); }

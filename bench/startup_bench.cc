@@ -108,12 +108,4 @@ BENCHMARK(BM_StartUpToMainMenu)
 }  // namespace
 }  // namespace aero
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::error_code ignored;
-  std::filesystem::remove_all(aero::WorkDir(), ignored);  // the databases go with the run
-  return 0;
-}
+int main(int argc, char** argv) { return aero::bench::RunBenchmarksThenRemove(argc, argv, aero::WorkDir()); }
