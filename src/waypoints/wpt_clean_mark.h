@@ -8,7 +8,11 @@
 // and its times of last modification and last change in nanoseconds. Any write
 // to a file, a copy, a rename over it, a cut or a restore of its times gives
 // another inode or another change time (which no program can set back), so the
-// mark holds only for the very files it was written for, unchanged since. A
+// mark holds only for the very files it was written for, unchanged since. Our
+// own writers lean on no time: a change removes the mark before its first byte
+// (with the directory commit of its journal, wpt_change.h), the rebuilds before
+// their first rename, and a store failure at once, so that a mark never stands
+// beside other files of ours where a filesystem keeps coarse times. A
 // mark that is damaged, cut short, not a regular file of the directory itself
 // (a link is not followed) or of another directory simply does not hold.
 //

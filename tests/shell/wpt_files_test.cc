@@ -352,5 +352,23 @@ TEST_F(WptFilesTest, AStoreFailureInTheRunLeavesNoMarkOfACleanClose) {
   EXPECT_TRUE(Start("x")) << "the next start walks the indexes and finds the damage";
 }
 
+// The menu's rebuild puts new indexes in place by renames, outside any journal:
+// a mark of a clean close stands for the old ones only and goes before the
+// first rename, so that a stop between them never leaves it beside new files.
+TEST_F(WptFilesTest, TheRebuildRemovesTheMarkBeforeItPutsNewIndexesInPlace) {
+  Start("x");
+  AddWaypointKeyed("AAA", "Alpha");
+  CloseWptFiles(prog->wpt);
+  ASSERT_FALSE(Start()) << "the walk finds them whole";
+  CloseWptFilesCleanly(*prog);
+  ASSERT_FALSE(Start());
+  ASSERT_TRUE(WptFilesClosedCleanly(dir.path()));
+  std::vector<bool> mark_there;
+  ReplaceWptIndexes(prog->wpt, {}, [&](std::size_t) { mark_there.push_back(std::filesystem::exists(dir / kWptCleanMarkName)); });
+  EXPECT_EQ(mark_there, std::vector<bool>(2, false));
+  CloseWptFilesCleanly(*prog);
+  EXPECT_TRUE(WptFilesClosedCleanly(dir.path())) << "whole again, marked again at the close";
+}
+
 }  // namespace
 }  // namespace aero::testing

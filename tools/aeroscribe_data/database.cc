@@ -758,6 +758,8 @@ RebuildSummary RebuildDatabase(const fs::path& dir, const ProgressFn& progress) 
         throw DataError("the rebuilt indexes fail their check (" + FindingText(finding) + "); nothing was changed");
       }
     }
+    // A mark of a clean close goes before the first rename: it stands for the old indexes only.
+    RemoveWptCleanMark(dir);
     InstallCopies(dir, tmp, {{tmp.id(), tmp.id_target(), present.id}, {tmp.name(), tmp.name_target(), present.name}});
   });
   // Made from every record in use and checked: whole, whatever they were before.
