@@ -227,7 +227,8 @@ struct DatabaseChange::SignalsHeld {
 
 DatabaseChange::DatabaseChange(const fs::path& dir)
     : dir_(dir),
-      known_whole_(WptFilesClosedCleanly(dir)),
+      whole_before_(WptFilesClosedCleanly(dir)),
+      known_whole_(whole_before_),
       held_(std::make_unique<SignalsHeld>()),
       store_(std::make_unique<Store>(dir)),
       journal_(std::make_unique<RollbackJournal>(*store_, WptJournalNames(dir))) {}
@@ -250,7 +251,12 @@ void DatabaseChange::Run(const std::function<void()>& body) {
     WithStore(*store_, body);
   } catch (const DataError& e) {
     const std::string problem = journal_->RollBack();
-    if (problem.empty()) throw;
+    if (problem.empty()) {
+      // The files are as before, whole if the mark held then: marked so again,
+      // since the change removed the mark before its first write.
+      if (whole_before_) MarkWptFilesClosedCleanly(dir_);
+      throw;
+    }
     throw DataError(std::string(e.what()) + " once the next command or start plays back what was written (" +
                     problem + ")");
   }
