@@ -42,9 +42,9 @@ namespace aero {
 inline constexpr const char* kWptCleanMarkName = "WPTFILES.CLEAN";
 
 // The mark's text for the files of `dir` as they are now; nullopt when one of
-// them cannot be looked at, is not a regular file or has a coarse change time. With `commit`, each
-// file's data is committed to disk first, so that the mark never outlives what
-// it vouches for in a power failure.
+// them cannot be looked at, is not a regular file or has a coarse change time.
+// With `commit`, each file's data is committed to disk first, so that the mark
+// never outlives what it vouches for in a power failure.
 std::optional<std::string> WptCleanMarkText(const std::filesystem::path& dir, bool commit = false);
 
 // Whether the mark in `dir` holds for the files as they are: no journal and no

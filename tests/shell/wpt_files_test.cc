@@ -364,7 +364,8 @@ TEST_F(WptFilesTest, TheRebuildRemovesTheMarkBeforeItPutsNewIndexesInPlace) {
   ASSERT_FALSE(Start());
   ASSERT_TRUE(WptFilesClosedCleanly(dir.path()));
   std::vector<bool> mark_there;
-  ReplaceWptIndexes(prog->wpt, {}, [&](std::size_t) { mark_there.push_back(std::filesystem::exists(dir / kWptCleanMarkName)); });
+  ReplaceWptIndexes(prog->wpt, {},
+                    [&](std::size_t) { mark_there.push_back(std::filesystem::exists(dir / kWptCleanMarkName)); });
   EXPECT_EQ(mark_there, std::vector<bool>(2, false));
   CloseWptFilesCleanly(*prog);
   EXPECT_TRUE(WptFilesClosedCleanly(dir.path())) << "whole again, marked again at the close";

@@ -225,7 +225,8 @@ struct CoarseTimesFilesystem {
     mounted = std::system(make.c_str()) == 0;
   }
   ~CoarseTimesFilesystem() {
-    if (mounted && std::system(("umount '" + mount.string() + "' >/dev/null 2>&1").c_str()) != 0) ADD_FAILURE() << "cannot unmount " << mount;
+    const std::string unmount = "umount '" + mount.string() + "' >/dev/null 2>&1";
+    if (mounted && std::system(unmount.c_str()) != 0) ADD_FAILURE() << "cannot unmount " << mount;
   }
   fs::path image, mount;
   bool mounted = false;
