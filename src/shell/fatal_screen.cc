@@ -44,6 +44,9 @@ void ShowErrorWindow(Console& con, const StoreFatalError& error) {
 }  // namespace
 
 void ShowStoreFatalError(Program& prog, const StoreFatalError& error) {
+  // First: the window waits for a key, and a kill or a signal there (which ends
+  // the run as a quit does) must not leave the files marked closed cleanly.
+  ForgetCleanClose(prog);
   Console& con = prog.con;
   con.StartTone(220);
   con.Pause(200);

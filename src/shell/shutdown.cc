@@ -55,11 +55,14 @@ void Shutdown(Program& prog) {
   throw ProgramExit{0};
 }
 
-void CloseFilesOnFatalError(Program& prog) {
-  CloseWptFiles(prog.wpt);
-  // The store failed on them: the next start walks the indexes, whatever a
-  // clean close before this run said.
+void ForgetCleanClose(Program& prog) {
+  prog.wpt.indexes_known_whole = false;
   RemoveWptCleanMark(prog.data_dir);
+}
+
+void CloseFilesOnFatalError(Program& prog) {
+  ForgetCleanClose(prog);
+  CloseWptFiles(prog.wpt);
   Console& con = prog.con;
   con.ConsoleWriteLn("* * *  FILES HAVE BEEN CLOSED * * *");
   con.ConsoleWriteLn();

@@ -13,6 +13,9 @@ struct Program;
 // so that the next start need not walk them.
 void CloseWptFilesCleanly(Program& prog);
 void ShowClosingNotice(Console& con);
+// After a store failure: the files may be damaged, so no mark of a clean close
+// may stand or be written in this run; the next start walks the indexes.
+void ForgetCleanClose(Program& prog);
 void CloseFilesOnFatalError(Program& prog);
 
 }  // namespace aero

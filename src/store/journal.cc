@@ -443,6 +443,14 @@ void RollbackJournal::Detach(RecFile& f, bool closing) {
 }
 
 void RollbackJournal::Create() {
+  if (!names_.voided_by_change.empty()) {
+    const fs::path voided = names_.dir / names_.voided_by_change;
+    // A directory of that name vouches for nothing; any other failure would
+    // leave the mark standing over the change.
+    if (::unlink(voided.c_str()) != 0 && errno != ENOENT && errno != EISDIR) {
+      StoreFatalForErrno(store_, errno, store_error::kDiskWrite, voided.string());
+    }
+  }
   const fs::path path = names_.dir / names_.journal;
   fd_.Reset(::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
   if (!fd_) StoreFatalForErrno(store_, errno, store_error::kDiskWrite, path.string());

@@ -71,6 +71,12 @@ struct JournalNames {
   std::filesystem::path dir;
   std::string journal;             // its file name in `dir`
   std::vector<std::string> files;  // file names in `dir`, by id
+  // A file in `dir` that vouches for the files as they stood (a mark that they
+  // were closed cleanly), or empty: removed just before the journal is made, so
+  // that it is gone from the disk, by the journal's own commit of the directory,
+  // before the first byte it vouches for changes. Whatever the files' times then
+  // say, it can never stand beside other bytes.
+  std::string voided_by_change;
 };
 
 inline constexpr std::size_t kJournalHeaderBytes = 24;

@@ -1,6 +1,7 @@
 #include "waypoints/wpt_change.h"
 
 #include "store/store.h"
+#include "waypoints/wpt_clean_mark.h"
 
 namespace aero {
 
@@ -16,7 +17,8 @@ std::filesystem::path DirectoryOf(const WaypointFiles& wpt) {
 JournalNames WptJournalNames(const std::filesystem::path& dir) {
   return {dir,
           kWptJournalName,
-          {kWptDataFileName, kWptIdFileName, kWptNameFileName, kJournalImportedFileName, kJournalRoutingsFileName}};
+          {kWptDataFileName, kWptIdFileName, kWptNameFileName, kJournalImportedFileName, kJournalRoutingsFileName},
+          kWptCleanMarkName};
 }
 
 JournalRecovery RecoverWptJournal(const std::filesystem::path& dir) { return RecoverJournal(WptJournalNames(dir)); }

@@ -29,11 +29,19 @@ std::int64_t Nanoseconds(const struct timespec& t) {
   return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
-// The line of one file, from its descriptor (the file its name leads to).
+// Whether the file's change time can tell a write from none. A filesystem that
+// keeps times in whole seconds (ext4 with the small inodes of old filesystems,
+// FAT, many network filesystems) or hundredths (exFAT) gives a file written again
+// within its tick the very times it had. A change time of a whole number of
+// milliseconds is taken for such a one: a fine time is one only once in a million.
+bool ChangeTimeIsFine(const struct stat& st) { return st.st_ctim.tv_nsec % 1000000 != 0; }
+
+// The line of one file, from its descriptor (the file its name leads to);
+// nullopt when its times cannot vouch for it.
 std::optional<std::string> FileLine(const fs::path& path, bool commit) {
   UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   struct stat st {};
-  if (!fd || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  if (!fd || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode) || !ChangeTimeIsFine(st)) return std::nullopt;
   if (commit && CommitToDisk(fd.Get()) != 0) return std::nullopt;
   return path.filename().string() + " device " + std::to_string(st.st_dev) + " inode " + std::to_string(st.st_ino) +
          " size " + std::to_string(st.st_size) + " modified " + std::to_string(Nanoseconds(st.st_mtim)) +

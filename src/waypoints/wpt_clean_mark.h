@@ -8,7 +8,13 @@
 // and its times of last modification and last change in nanoseconds. Any write
 // to a file, a copy, a rename over it, a cut or a restore of its times gives
 // another inode or another change time (which no program can set back), so the
-// mark holds only for the very files it was written for, unchanged since. A
+// mark holds only for the very files it was written for, unchanged since. Our
+// own writers lean on no time: a change removes the mark before its first byte
+// (with the directory commit of its journal, wpt_change.h), the rebuilds before
+// their first rename, and a store failure at once, so that a mark never stands
+// beside other files of ours where a filesystem keeps coarse times. Where the
+// change times are coarse (whole seconds or hundredths: another program's write
+// within the tick would not show) no mark is written or trusted at all. A
 // mark that is damaged, cut short, not a regular file of the directory itself
 // (a link is not followed) or of another directory simply does not hold.
 //
@@ -36,9 +42,9 @@ namespace aero {
 inline constexpr const char* kWptCleanMarkName = "WPTFILES.CLEAN";
 
 // The mark's text for the files of `dir` as they are now; nullopt when one of
-// them cannot be looked at (or is not a regular file). With `commit`, each
-// file's data is committed to disk first, so that the mark never outlives what
-// it vouches for in a power failure.
+// them cannot be looked at, is not a regular file or has a coarse change time.
+// With `commit`, each file's data is committed to disk first, so that the mark
+// never outlives what it vouches for in a power failure.
 std::optional<std::string> WptCleanMarkText(const std::filesystem::path& dir, bool commit = false);
 
 // Whether the mark in `dir` holds for the files as they are: no journal and no

@@ -10,6 +10,7 @@
 #include "store/index_build.h"
 #include "store/store.h"
 #include "util/atomic_save.h"
+#include "waypoints/wpt_clean_mark.h"
 #include "waypoints/wpt_install.h"
 #include "waypoints/wpt_record.h"
 
@@ -95,6 +96,8 @@ WptRebuildCounts ReplaceWptIndexes(WaypointFiles& wpt, const std::function<void(
   FlushFile(wpt.WptFile);
   for (Replaced& r : replaced) CloseIndex(r.index);  // commits each copy
   const std::filesystem::path dir = std::filesystem::path(wpt.WptFile.Name()).parent_path();
+  // A mark of a clean close goes before the first rename: it stands for the old files only.
+  RemoveWptCleanMark(dir.empty() ? "." : dir);
   const WptInstallResult installed = InstallWptFiles(dir.empty() ? "." : dir, steps, after_install_step);
   if (!installed.problem.empty()) {
     StoreFatal(store, store_error::kDiskWrite, replaced[0].name.string(), 0, installed.problem);

@@ -24,6 +24,7 @@
 #include "util/version.h"
 #include "waypoints/wpt_change.h"
 #include "waypoints/wpt_check.h"
+#include "waypoints/wpt_clean_mark.h"
 #include "waypoints/wpt_files.h"
 
 namespace aero::testing {
@@ -500,6 +501,7 @@ TEST(DataToolProcess, AnImportBeyondAFileSizeLimitIsRefusedAndLeavesTheDatabase)
     EXPECT_EQ(after, names);
     EXPECT_TRUE(ReadBytes(db / kWptDataFileName) == data);
     EXPECT_TRUE(ReadBytes(db / kWptIdFileName) == ids);
+    EXPECT_TRUE(WptFilesClosedCleanly(db)) << "as before, so the next start need not walk the indexes";
   }
 }
 

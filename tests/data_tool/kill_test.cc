@@ -13,6 +13,7 @@
 // imported waypoints and the stored routings included.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -375,6 +376,15 @@ void KillAtEachCall(const fs::path& fixture, const std::function<std::vector<std
             << (first ? "the mark from before" : "a new mark") << " holds for other files: "
             << Differences(TouchedFiles(db), before, after);
         ++mark_holds;
+      }
+      // Nor may a mark merely stand for other files, whatever their times say:
+      // where a change leaves the times as they were (a filesystem that keeps
+      // them coarsely, a write in the tick of the mark), the mark would hold.
+      if (struct stat st {}; ::lstat((db / kWptCleanMarkName).c_str(), &st) == 0) {
+        const bool first = ReadBytes(db / kWptCleanMarkName) == first_mark;
+        EXPECT_TRUE(WaypointFilesOf(TouchedFiles(db)) == WaypointFilesOf(first ? before : after))
+            << (first ? "the mark from before" : "a new mark") << " stands beside other files: "
+            << Differences(TouchedFiles(db), before, after);
       }
       const CheckResult check = CheckTool(db);
       const Files now = TouchedFiles(db);

@@ -1,11 +1,13 @@
 // Start-up of the waypoint files and the rules every writer keeps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <iterator>
 
 #include "console/scripted_terminal.h"
+#include "shell/fatal_screen.h"
 #include "app/program.h"
 #include "store/store.h"
 #include "support/temp_dir.h"
@@ -316,6 +318,57 @@ TEST_F(WptFilesTest, ACleanCloseMarksTheFilesOnlyWhenTheirIndexesAreKnownWhole) 
   EXPECT_FALSE(Start());
   WaypointRec rec;
   EXPECT_TRUE(Lookup("LOST", rec));
+}
+
+// A store failure in the run ends the trust of a clean close at once, before the
+// error window waits for its key: a signal there (the window closed) ends the run
+// as a quit does, and a kill leaves the files as they are; neither may leave a
+// mark, or the next start would skip the walk that finds the damage. Here a page
+// of the name index rots under a mark (its times unchanged, as media damage
+// leaves them) and the run meets it.
+TEST_F(WptFilesTest, AStoreFailureInTheRunLeavesNoMarkOfACleanClose) {
+  Start("x");
+  AddWaypointKeyed("AAA", "Alpha");
+  AddWaypointKeyed("BBB", "Bravo");
+  CloseWptFiles(prog->wpt);
+  std::string name_index = FileBytes(dir / "WPTNAME.ASB");
+  ASSERT_GE(name_index.size(), 2 * 565u);
+  std::fill(name_index.begin() + 565, name_index.begin() + 2 * 565, '\xFF');  // the first page
+  std::ofstream(dir / "WPTNAME.ASB", std::ios::binary) << name_index;
+  ASSERT_TRUE(MarkWptFilesClosedCleanly(dir.path()));
+  ASSERT_FALSE(Start()) << "the mark is trusted: no walk";
+
+  prog->store.StoreFatalHandler = [this](const StoreFatalError& e) { ShowStoreFatalError(*prog, e); };
+  bool marked_at_the_window = true;
+  term->on_key_wait = [&](const ScreenBuffer&) { marked_at_the_window = WptFilesClosedCleanly(dir.path()); };
+  std::int32_t ref = 0;
+  std::string key = "Alpha";
+  // No key at the window: it ends there as a signal would (main then closes the
+  // files as at a quit).
+  EXPECT_THROW(FindKey(prog->wpt.WptNameIndex, ref, key), ScriptExhausted);
+  EXPECT_FALSE(marked_at_the_window) << "a kill at the error window would leave the mark";
+  CloseWptFilesCleanly(*prog);
+  EXPECT_FALSE(WptFilesClosedCleanly(dir.path()));
+  EXPECT_TRUE(Start("x")) << "the next start walks the indexes and finds the damage";
+}
+
+// The menu's rebuild puts new indexes in place by renames, outside any journal:
+// a mark of a clean close stands for the old ones only and goes before the
+// first rename, so that a stop between them never leaves it beside new files.
+TEST_F(WptFilesTest, TheRebuildRemovesTheMarkBeforeItPutsNewIndexesInPlace) {
+  Start("x");
+  AddWaypointKeyed("AAA", "Alpha");
+  CloseWptFiles(prog->wpt);
+  ASSERT_FALSE(Start()) << "the walk finds them whole";
+  CloseWptFilesCleanly(*prog);
+  ASSERT_FALSE(Start());
+  ASSERT_TRUE(WptFilesClosedCleanly(dir.path()));
+  std::vector<bool> mark_there;
+  ReplaceWptIndexes(prog->wpt, {},
+                    [&](std::size_t) { mark_there.push_back(std::filesystem::exists(dir / kWptCleanMarkName)); });
+  EXPECT_EQ(mark_there, std::vector<bool>(2, false));
+  CloseWptFilesCleanly(*prog);
+  EXPECT_TRUE(WptFilesClosedCleanly(dir.path())) << "whole again, marked again at the close";
 }
 
 }  // namespace

@@ -75,7 +75,7 @@ Bytes MakeEntry(const std::uint8_t* salt, int kind, int id, std::int64_t value, 
 
 struct JournalTest : ::testing::Test {
   TempDir dir;
-  JournalNames names{dir.path(), kJournal, kNames};
+  JournalNames names{dir.path(), kJournal, kNames, {}};
   Files before, after;
   Bytes journal;  // as a change cut short after its write-out left it
 
@@ -415,7 +415,7 @@ TEST_F(JournalTest, AJournalThatCannotBeTrustedIsLeftAndNoFileTouched) {
   EXPECT_NE(r.problem.find("A.DAT: it is missing"), std::string::npos) << r.problem;
   EXPECT_TRUE(fs::exists(dir / kJournal));
   EXPECT_FALSE(fs::exists(dir / "A.DAT"));
-  EXPECT_EQ(RecoverJournal({dir.path(), "NONE.JOURNAL", kNames}).found, false);
+  EXPECT_EQ(RecoverJournal({dir.path(), "NONE.JOURNAL", kNames, {}}).found, false);
 }
 
 // A journal from elsewhere, with sound checksums (its salt is only bytes in the

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <algorithm>
 #include <functional>
@@ -208,6 +209,47 @@ TEST_F(CleanMarkTest, WritingLeavesNoTemporaryFileAndRemovesThoseOfAWriteCutShor
   RemoveWptCleanMark(dir.path());
   EXPECT_FALSE(fs::exists(Mark()));
   EXPECT_FALSE(WptFilesClosedCleanly(dir.path()));
+}
+
+// A filesystem that keeps times in whole seconds (here ext4 with the small
+// inodes of old filesystems; FAT and many network filesystems are alike) gives
+// a file written again within the second the times it had: such times cannot
+// tell that the bytes changed, so no mark is written or trusted there. Needs a
+// loop mount (root, mkfs.ext4); skipped elsewhere.
+struct CoarseTimesFilesystem {
+  explicit CoarseTimesFilesystem(const fs::path& under) : image(under / "coarse.img"), mount(under / "mnt") {
+    fs::create_directories(mount);
+    const std::string make = "truncate -s 8M '" + image.string() + "' && mkfs.ext4 -q -F -I 128 '" + image.string() +
+                             "' >/dev/null 2>&1 && mount -o loop '" + image.string() + "' '" + mount.string() +
+                             "' >/dev/null 2>&1";
+    mounted = std::system(make.c_str()) == 0;
+  }
+  ~CoarseTimesFilesystem() {
+    const std::string unmount = "umount '" + mount.string() + "' >/dev/null 2>&1";
+    if (mounted && std::system(unmount.c_str()) != 0) ADD_FAILURE() << "cannot unmount " << mount;
+  }
+  fs::path image, mount;
+  bool mounted = false;
+};
+
+TEST(CleanMarkOnCoarseTimes, FilesWhoseTimesHaveNoFractionOfASecondAreNeverMarked) {
+  TempDir base;
+  const CoarseTimesFilesystem coarse(base.path());
+  if (!coarse.mounted) GTEST_SKIP() << "no loop mount of a filesystem with coarse times here";
+  const fs::path dir = coarse.mount / "db";
+  fs::create_directories(dir);
+  MakeDatabase(dir);
+  ASSERT_EQ(StatOf(dir / kWptIdFileName).st_ctim.tv_nsec, 0) << "times in whole seconds";
+  MarkWptFilesClosedCleanly(dir);
+  // A page damaged at once, as a program may write the file (its times put back
+  // or not: within the second they do not move).
+  const fs::path id = dir / kWptIdFileName;
+  Bytes bytes = ReadBytes(id);
+  bytes[600] ^= 1;
+  WriteBytes(id, bytes);
+  EXPECT_FALSE(WptFilesClosedCleanly(dir)) << "the mark would vouch for the damaged index";
+  EXPECT_FALSE(MarkWptFilesClosedCleanly(dir));
+  EXPECT_FALSE(fs::exists(dir / kWptCleanMarkName));
 }
 
 }  // namespace

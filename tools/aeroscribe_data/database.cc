@@ -227,7 +227,8 @@ struct DatabaseChange::SignalsHeld {
 
 DatabaseChange::DatabaseChange(const fs::path& dir)
     : dir_(dir),
-      known_whole_(WptFilesClosedCleanly(dir)),
+      whole_before_(WptFilesClosedCleanly(dir)),
+      known_whole_(whole_before_),
       held_(std::make_unique<SignalsHeld>()),
       store_(std::make_unique<Store>(dir)),
       journal_(std::make_unique<RollbackJournal>(*store_, WptJournalNames(dir))) {}
@@ -250,7 +251,12 @@ void DatabaseChange::Run(const std::function<void()>& body) {
     WithStore(*store_, body);
   } catch (const DataError& e) {
     const std::string problem = journal_->RollBack();
-    if (problem.empty()) throw;
+    if (problem.empty()) {
+      // The files are as before, whole if the mark held then: marked so again,
+      // since the change removed the mark before its first write.
+      if (whole_before_) MarkWptFilesClosedCleanly(dir_);
+      throw;
+    }
     throw DataError(std::string(e.what()) + " once the next command or start plays back what was written (" +
                     problem + ")");
   }
@@ -785,6 +791,8 @@ RebuildSummary RebuildDatabase(const fs::path& dir, const ProgressFn& progress) 
         throw DataError("the rebuilt indexes fail their check (" + FindingText(finding) + "); nothing was changed");
       }
     }
+    // A mark of a clean close goes before the first rename: it stands for the old indexes only.
+    RemoveWptCleanMark(dir);
     InstallCopies(dir, tmp, {{tmp.id(), tmp.id_target(), present.id}, {tmp.name(), tmp.name_target(), present.name}});
   });
   // Made from every record in use and checked: whole, whatever they were before.

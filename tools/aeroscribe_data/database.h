@@ -137,7 +137,9 @@ class DatabaseChange {
  private:
   struct SignalsHeld;
   std::filesystem::path dir_;
-  bool known_whole_;  // before the store and the journal: taken as the change begins
+  // Before the store and the journal: taken as the change begins.
+  bool whole_before_;  // the mark of a clean close held
+  bool known_whole_;   // ... or the files the change leaves were checked whole
   std::unique_ptr<SignalsHeld> held_;  // released after the change is rolled back or done
   std::unique_ptr<Store> store_;
   std::unique_ptr<RollbackJournal> journal_;
