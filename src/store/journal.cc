@@ -523,8 +523,12 @@ void RollbackJournal::Spill() {
     }
     journal_size_ += static_cast<std::int64_t>(queued_.size());
     queued_.clear();
-    // The journal's own name must survive a crash before any file changes.
-    if (created) SyncDirectory(names_.dir);
+    // The journal's own name must survive a crash before any file changes:
+    // without it on disk a power failure would leave half-changed files with
+    // nothing to play back.
+    if (created && SyncDirectory(names_.dir) != 0) {
+      StoreFatalForErrno(store_, errno, store_error::kDiskWrite, names_.dir.string());
+    }
   }
   for (Part* part : parts_) WriteWaiting(*part);
   waiting_bytes_ = 0;

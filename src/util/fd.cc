@@ -69,9 +69,9 @@ int CommitToDisk(int fd) {
 #endif
 }
 
-void SyncDirectory(const std::filesystem::path& dir) {
+int SyncDirectory(const std::filesystem::path& dir) {
   UniqueFd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (fd) CommitToDisk(fd.Get());
+  return fd ? CommitToDisk(fd.Get()) : -1;
 }
 
 }  // namespace aero

@@ -65,8 +65,10 @@ bool WriteFully(int fd, std::string_view data, off_t offset = kAtCurrentPosition
 // a power failure, and fsync would be nearly all of its time.
 int CommitToDisk(int fd);
 
-// Commits the entries of directory `dir` (a rename done in it) to disk. A
-// directory that cannot be synced is no failure: the rename is done already.
-void SyncDirectory(const std::filesystem::path& dir);
+// Commits the entries of directory `dir` (a rename done in it) to disk: 0, or
+// -1 with errno set. After a rename that is done already, a directory that
+// cannot be synced is no failure; a name that must be on disk before anything
+// else changes (a journal's) has to check it.
+int SyncDirectory(const std::filesystem::path& dir);
 
 }  // namespace aero

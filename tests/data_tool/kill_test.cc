@@ -580,6 +580,38 @@ TEST_F(KillAtEachCallTest, AReadErrorOfTheDatabaseIsNeverTakenForAnEmptyOne) {
   EXPECT_FALSE(fs::exists(out));
 }
 
+// The data directory cannot be committed to disk when the journal is made (an
+// I/O error on its fsync): the change stops before any file changes, since a
+// power failure could otherwise leave half-changed files and no journal to
+// play back, and says so instead of reporting success.
+TEST_F(KillAtEachCallTest, AJournalWhoseNameCannotBeCommittedStopsTheChange) {
+  WriteAirports(base / "more.csv", 100, 130);
+  const std::vector<std::vector<std::string>> commands = {
+      {"import", "--airports", (base / "more.csv").string(), "--date", "2026.5"},
+      {"delete", "--record", "7"},
+  };
+  for (const std::vector<std::string>& args : commands) {
+    SCOPED_TRACE(args[0]);
+    const Files before = TouchedFiles(fixture);
+    std::string command = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" " +
+                          std::string(AERO_STRACE) + " -f -qq -o /dev/null -e trace=fsync -e inject=fsync:error=EIO -P '" +
+                          fixture.string() + "' '" + AERO_DATA_BINARY + "'";
+    for (const std::string& a : args) command += " '" + a + "'";
+    command += " --data-dir '" + fixture.string() + "' 2>&1 >/dev/null";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string err;
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, pipe) != nullptr) err += buf;
+    const int status = ::pclose(pipe);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << err;
+    EXPECT_NE(err.find("Input/output error"), std::string::npos) << err;
+    EXPECT_NE(err.find("unchanged"), std::string::npos) << err;
+    EXPECT_EQ(TouchedFiles(fixture), before);
+    EXPECT_FALSE(fs::exists(fixture / kWptJournalName));
+  }
+}
+
 // A play-back is itself cut short at each of its calls in turn: the journal
 // stays until the files are as before, and the next start plays it back again.
 TEST_F(KillAtEachCallTest, APlayBackKilledIsPlayedBackAtTheNextStart) {

@@ -133,7 +133,7 @@ TEST_F(TreeOnDiskTest, AChangeIsToldFromThePagesItWrote) {
     Make(false);
     KeyIndex index;
     OpenIndex(store, index, Path("INDEX.ASB"), 5, false);
-    RollbackJournal journal(store, JournalNames{dir.path(), "INDEX.JOURNAL", {"INDEX.ASB"}});
+    RollbackJournal journal(store, JournalNames{dir.path(), "INDEX.JOURNAL", {"INDEX.ASB"}, ""});
     journal.Attach(index, 0);
     for (int n = 0; n < 300; ++n) {
       const int i = 2000 + (n * 37) % 300;
