@@ -31,6 +31,9 @@ constexpr std::size_t kMaxNotes = 20;  // of repeated fields; the rest are count
 // Below one kept point in this many, the kept points of simple packing are
 // decoded one by one rather than the grid whole (see Message::PointByPoint).
 constexpr std::size_t kWholeGridPerKeptPoint = 256;
+// The flags of the scanning mode after the first three (directions and order):
+// rows in alternate directions, points or rows offset, rows of another length.
+constexpr long kRowsNotAlike = 0x1F;
 // ecCodes takes the positions of points as int.
 static_assert(kMaxMessagePoints <= static_cast<std::size_t>(std::numeric_limits<int>::max()));
 const std::string kGribTooLarge =
@@ -147,6 +150,13 @@ Geometry GeometryOf(const Message& m, const std::string& what) {
   g.i_negative = m.Long("iScansNegatively") != 0;
   g.j_positive = m.Long("jScansPositively") != 0;
   g.j_consecutive = m.Long("jPointsAreConsecutive") != 0;
+  // Rows scanned in turn east and west, or offset by half a step, put the
+  // values elsewhere than a row-by-row reading finds them (and ecCodes gives
+  // simple packing in the order written).
+  if (const long mode = m.Long("scanningMode"); (mode & kRowsNotAlike) != 0) {
+    throw WindsError(what + ": its rows are scanned in alternate directions or offset (scanning mode " +
+                     std::to_string(mode) + "); only rows scanned alike are read");
+  }
   if (g.ni < 2 || g.nj < 2 || !(g.di > 0) || !(g.dj > 0)) {
     throw WindsError(what + ": a grid of " + std::to_string(g.ni) + " x " + std::to_string(g.nj) +
                      " points cannot be interpolated");

@@ -179,6 +179,12 @@ TEST(GribForecast, BadFilesAreRefusedWithTheirMessageAndNothingRead) {
                            PlaneFields({850})[2]});
   const auto deep = dir / "deep.grib2";
   WriteGrib(deep, layout, PlaneFields({2000}));
+  // Every other row scanned east to west: read as the others, its values would
+  // stand at mirrored places.
+  GribLayout alternate = layout;
+  alternate.alternate_rows = true;
+  const auto zigzag = dir / "zigzag.grib2";
+  WriteGrib(zigzag, alternate, PlaneFields({850}));
   // Messages are decoded side by side: of several faults, the first in the file is told.
   const auto faults = dir / "faults.grib2";
   WriteGrib(faults, layout,
@@ -202,6 +208,8 @@ TEST(GribForecast, BadFilesAreRefusedWithTheirMessageAndNothingRead) {
       {hot, "hot.grib2 message 3: a value of 500.00 K, which no atmosphere has"},
       {gale, "gale.grib2 message 1: a value of 400.00 m/s, which no atmosphere has"},
       {deep, "deep.grib2 message 1 (u at 2000 hPa): a level that no atmosphere has (50 to 1100 hPa)"},
+      {zigzag, "zigzag.grib2 message 1 (u at 850 hPa): its rows are scanned in alternate directions or offset "
+               "(scanning mode 16); only rows scanned alike are read"},
       {faults, "faults.grib2 message 3: a value of 500.00 K, which no atmosphere has"},
   };
   for (const auto& c : cases) {
