@@ -19,6 +19,7 @@
 #include <optional>
 #include <span>
 #include <thread>
+#include <utility>
 
 #include "util/format.h"
 #include "winds/forecast_input.h"
@@ -184,6 +185,28 @@ std::string AreaText(const GeoBox& box) {
   return text;
 }
 
+// The west and east ends of `box` in the frame of a grid's longitudes, west_lon
+// to east_lon. A grid round the globe holds the box whole; a regional grid
+// across the date line can hold two parts of a box, one near each of its ends
+// (a box of -180 to 180, or one of waypoints on both sides of the line), and
+// keeps all between them.
+std::pair<double, double> BoxInGridFrame(const GeoBox& box, double west_lon, double east_lon, bool global) {
+  if (global) {
+    const double shift = -std::floor((box.west - west_lon) / 360) * 360;
+    return {box.west + shift, box.east + shift};
+  }
+  std::optional<std::pair<double, double>> held;
+  double best = -std::numeric_limits<double>::infinity(), best_shift = 0;
+  for (double s : {-360.0, 0.0, 360.0}) {
+    const double from = std::max(box.west + s, west_lon), to = std::min(box.east + s, east_lon);
+    if (to - from > best) best = to - from, best_shift = s;
+    if (to < from) continue;
+    held = held ? std::pair{std::min(held->first, from), std::max(held->second, to)} : std::pair{from, to};
+  }
+  // None held: the box as near as it comes, found too small by the caller.
+  return held ? *held : std::pair{box.west + best_shift, box.east + best_shift};
+}
+
 Cut CutFor(const Geometry& g, const GeoBox& box, const std::string& file) {
   Cut cut;
   // Rows: the file's row j lies at lat_first +- j * dj.
@@ -198,18 +221,7 @@ Cut CutFor(const Geometry& g, const GeoBox& box, const std::string& file) {
   const double west_lon = g.i_negative ? g.lon_first - (g.ni - 1) * g.di : g.lon_first;
   const long west_col = g.i_negative ? g.ni - 1 : 0;
   const bool global = std::fabs(g.ni * g.di - 360) < g.di / 2;
-  // The box in the frame of the grid's longitudes.
-  double shift = 0;
-  if (global) {
-    shift = -std::floor((box.west - west_lon) / 360) * 360;
-  } else {
-    double best = -1;
-    for (double s : {-360.0, 0.0, 360.0}) {
-      const double overlap = std::min(box.east + s, west_lon + (g.ni - 1) * g.di) - std::max(box.west + s, west_lon);
-      if (overlap > best) best = overlap, shift = s;
-    }
-  }
-  const double w = box.west + shift, e = box.east + shift;
+  const auto [w, e] = BoxInGridFrame(box, west_lon, west_lon + (g.ni - 1) * g.di, global);
   long c0 = static_cast<long>(std::floor((w - west_lon) / g.di + 1e-9));
   long c1 = static_cast<long>(std::ceil((e - west_lon) / g.di - 1e-9));
   if (!global) c0 = std::max(0L, c0), c1 = std::min(g.ni - 1, c1);

@@ -19,6 +19,11 @@ using test::WriteConstantGrib;
 using test::WriteGrib;
 
 constexpr double kKtPerMs = 1.943844;
+
+std::string AreaOf(const GeoBox& b) {
+  return std::to_string(b.south) + " " + std::to_string(b.west) + " " + std::to_string(b.north) + " " +
+         std::to_string(b.east);
+}
 const GeoBox kWholeGrid{-90, -180, 90, 180};
 
 Forecast GribForecastOf(const std::filesystem::path& file, const GeoBox& box = kWholeGrid) {
@@ -98,6 +103,37 @@ TEST(GribForecast, OnlyTheAreaAskedForIsKeptAcrossTheGreenwichMeridian) {
   const double u = 10 * (std::cos(M_PI / 180) + 1) / 2;
   ExpectWind(p, u, 51);
   EXPECT_THROW(WindAt(f, 51, 5, 5000), WindsError);
+}
+
+// A regional grid across the date line, 170 E to 161 W: the area kept is the
+// part of the grid under the box, however the box lies against the line.
+TEST(GribForecast, ARegionalGridAcrossTheDateLineKeepsAllOfItUnderTheArea) {
+  testing::TempDir dir;
+  GribLayout layout;
+  layout.lat_first = 60, layout.lon_first = 170, layout.ni = 30, layout.nj = 21;
+  const auto file = dir / "pacific.grib2";
+  auto u = [](double, double lon) { return lon < 0 ? lon + 360 - 170 : lon - 170; };  // columns from the west
+  WriteGrib(file, layout, {{"u", 850, u}, {"v", 850, [](double, double) { return 0; }}, PlaneFields({850})[2]});
+  const struct {
+    GeoBox box;
+    double lon0;
+    int nlon;
+  } cases[] = {
+      {{45, -180, 55, 180}, 170, 30},        // everything
+      {{45, -172, 55, 176}, 170, 30},        // waypoints on both sides of the line
+      {{45, 175.5, 55, 179.5}, 175, 6},      // west of the line only
+      {{45, -174.5, 55, -165.5}, -175, 11},  // east of it only
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(AreaOf(c.box));
+    const Forecast f = GribForecastOf(file, c.box);
+    EXPECT_EQ(f.grid.lon0, c.lon0);
+    EXPECT_EQ(f.grid.nlon, c.nlon);
+    for (double lon_e : {c.box.west, c.box.east}) {
+      if (std::fabs(lon_e) == 180) continue;
+      EXPECT_NEAR(WindAt(f, 50, -lon_e, 5000).speed, u(50, lon_e) * kKtPerMs, 1e-2) << lon_e;
+    }
+  }
 }
 
 // A small area of a large grid is decoded point by point, a large one (or any
