@@ -463,6 +463,14 @@ bool MessageNearStart(int fd) {
   return n > 0 && head.substr(0, static_cast<std::size_t>(n)).find("GRIB") != std::string::npos;
 }
 
+struct MultiFieldState {
+  explicit MultiFieldState(std::FILE* f) : file(f) {}
+  ~MultiFieldState() { codes_grib_multi_support_reset_file(nullptr, file); }
+  MultiFieldState(const MultiFieldState&) = delete;
+  MultiFieldState& operator=(const MultiFieldState&) = delete;
+  std::FILE* file;
+};
+
 void ReadFile(const std::filesystem::path& path, const GeoBox& box, Collected& c) {
   const std::string file = path.filename().string();
   UniqueFd fd = OpenForecastInput(path, kMaxGribFileBytes, kGribTooLarge);
@@ -470,6 +478,9 @@ void ReadFile(const std::filesystem::path& path, const GeoBox& box, Collected& c
   std::unique_ptr<std::FILE, FileCloser> f(::fdopen(fd.Get(), "rb"));
   if (!f) throw WindsError("cannot read " + path.string() + ": " + std::strerror(errno));
   fd.Release();  // the stream closes it
+  // ecCodes keeps the rest of a message of several fields by its stream, whose
+  // address the next file's stream may have: forgotten on every way out.
+  const MultiFieldState forget(f.get());
   int number = 0;
   try {
     Decoders decoders(c);
@@ -530,6 +541,9 @@ GribForecast Assemble(const Collected& c, std::time_t valid, Levels& by_level, c
 
 GribRead ReadGribFiles(const std::vector<std::filesystem::path>& files, const GeoBox& box) {
   codes_context_set_logging_proc(codes_context_get_default(), Quiet);
+  // A message may hold several fields (NCEP's give u and v together): each
+  // comes as a handle of its own, a copy of its sections.
+  codes_grib_multi_support_on(nullptr);
   Collected c;
   for (const auto& path : files) ReadFile(path, box, c);
   const std::string names = files.size() == 1 ? files[0].filename().string() : "the files";

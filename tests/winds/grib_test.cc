@@ -136,6 +136,25 @@ TEST(GribForecast, ARegionalGridAcrossTheDateLineKeepsAllOfItUnderTheArea) {
   }
 }
 
+// A message may hold several fields (NCEP's files give u and v together): each
+// is read as if it had a message of its own.
+TEST(GribForecast, TheFieldsOfAMessageThatHoldsSeveralAreEachRead) {
+  testing::TempDir dir;
+  GribLayout layout;
+  const std::vector<GribField> at850 = PlaneFields({850}), at700 = PlaneFields({700});
+  const auto single = dir / "single.grib2", together = dir / "together.grib2";
+  WriteGrib(single, layout, PlaneFields({850, 700}));
+  test::WriteMultiFieldGrib(together, layout, {at850[0], at850[1]});  // u and v
+  WriteGrib(together, layout, {at850[2]});
+  test::WriteMultiFieldGrib(together, layout, at700);  // u, v and t
+  const Forecast one = GribForecastOf(single), other = GribForecastOf(together);
+  EXPECT_EQ(other.grid.levels_hpa, (std::vector<double>{850, 700}));
+  EXPECT_EQ(other.grid.u, one.grid.u);
+  EXPECT_EQ(other.grid.v, one.grid.v);
+  EXPECT_EQ(other.grid.t, one.grid.t);
+  EXPECT_EQ(other.grid.u.size(), 50u);
+}
+
 // A small area of a large grid is decoded point by point, a large one (or any
 // grid with a bitmap, or other packings) whole: the values kept are the same,
 // to the bit, and a point missing from the bitmap is kept as missing.
