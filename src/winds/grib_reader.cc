@@ -273,6 +273,13 @@ struct Collected {
 // are decoded (Decode).
 Field* Register(const Message& m, const GeoBox& box, const std::string& file, Collected& c) {
   if (m.Long("edition") != 2) throw WindsError(m.where() + " is GRIB edition 1; only GRIB2 is read");
+  // A message of several fields (NCEP's hold u and v together) shows ecCodes its
+  // first only. Its reading of the others (its "multi-field support") is not
+  // safe on a damaged message, and grib_copy writes each as a message of its own.
+  if (m.Long("offsetSection7") + m.Long("section7Length") + 4 < m.Long("totalLength")) {
+    throw WindsError(m.where() + " holds more than one field, or bytes after its values; a message of several "
+                     "fields is read once each is a message of its own (grib_copy FILE SPLIT-FILE)");
+  }
   const std::string name = m.String("shortName");
   if (name != "u" && name != "v" && name != "t") return nullptr;
   if (m.String("typeOfLevel") != "isobaricInhPa") return nullptr;
@@ -463,14 +470,6 @@ bool MessageNearStart(int fd) {
   return n > 0 && head.substr(0, static_cast<std::size_t>(n)).find("GRIB") != std::string::npos;
 }
 
-struct MultiFieldState {
-  explicit MultiFieldState(std::FILE* f) : file(f) {}
-  ~MultiFieldState() { codes_grib_multi_support_reset_file(nullptr, file); }
-  MultiFieldState(const MultiFieldState&) = delete;
-  MultiFieldState& operator=(const MultiFieldState&) = delete;
-  std::FILE* file;
-};
-
 void ReadFile(const std::filesystem::path& path, const GeoBox& box, Collected& c) {
   const std::string file = path.filename().string();
   UniqueFd fd = OpenForecastInput(path, kMaxGribFileBytes, kGribTooLarge);
@@ -478,9 +477,6 @@ void ReadFile(const std::filesystem::path& path, const GeoBox& box, Collected& c
   std::unique_ptr<std::FILE, FileCloser> f(::fdopen(fd.Get(), "rb"));
   if (!f) throw WindsError("cannot read " + path.string() + ": " + std::strerror(errno));
   fd.Release();  // the stream closes it
-  // ecCodes keeps the rest of a message of several fields by its stream, whose
-  // address the next file's stream may have: forgotten on every way out.
-  const MultiFieldState forget(f.get());
   int number = 0;
   try {
     Decoders decoders(c);
@@ -541,9 +537,6 @@ GribForecast Assemble(const Collected& c, std::time_t valid, Levels& by_level, c
 
 GribRead ReadGribFiles(const std::vector<std::filesystem::path>& files, const GeoBox& box) {
   codes_context_set_logging_proc(codes_context_get_default(), Quiet);
-  // A message may hold several fields (NCEP's give u and v together): each
-  // comes as a handle of its own, a copy of its sections.
-  codes_grib_multi_support_on(nullptr);
   Collected c;
   for (const auto& path : files) ReadFile(path, box, c);
   const std::string names = files.size() == 1 ? files[0].filename().string() : "the files";

@@ -136,25 +136,6 @@ TEST(GribForecast, ARegionalGridAcrossTheDateLineKeepsAllOfItUnderTheArea) {
   }
 }
 
-// A message may hold several fields (NCEP's files give u and v together): each
-// is read as if it had a message of its own.
-TEST(GribForecast, TheFieldsOfAMessageThatHoldsSeveralAreEachRead) {
-  testing::TempDir dir;
-  GribLayout layout;
-  const std::vector<GribField> at850 = PlaneFields({850}), at700 = PlaneFields({700});
-  const auto single = dir / "single.grib2", together = dir / "together.grib2";
-  WriteGrib(single, layout, PlaneFields({850, 700}));
-  test::WriteMultiFieldGrib(together, layout, {at850[0], at850[1]});  // u and v
-  WriteGrib(together, layout, {at850[2]});
-  test::WriteMultiFieldGrib(together, layout, at700);  // u, v and t
-  const Forecast one = GribForecastOf(single), other = GribForecastOf(together);
-  EXPECT_EQ(other.grid.levels_hpa, (std::vector<double>{850, 700}));
-  EXPECT_EQ(other.grid.u, one.grid.u);
-  EXPECT_EQ(other.grid.v, one.grid.v);
-  EXPECT_EQ(other.grid.t, one.grid.t);
-  EXPECT_EQ(other.grid.u.size(), 50u);
-}
-
 // A small area of a large grid is decoded point by point, a large one (or any
 // grid with a bitmap, or other packings) whole: the values kept are the same,
 // to the bit, and a point missing from the bitmap is kept as missing.
@@ -245,6 +226,10 @@ TEST(GribForecast, BadFilesAreRefusedWithTheirMessageAndNothingRead) {
   WriteGrib(faults, layout,
             {PlaneFields({850})[0], PlaneFields({850})[1], {"t", 850, [](double, double) { return 500; }},
              {"u", 700, [](double, double) { return 400; }}, PlaneFields({2000})[0]});
+  // u and v in one message, as NCEP writes them: ecCodes would show the u alone.
+  const auto together = dir / "together.grib2";
+  test::WriteMultiFieldGrib(together, layout, {PlaneFields({850})[0], PlaneFields({850})[1]});
+  WriteGrib(together, layout, {PlaneFields({850})[2]});
   GribLayout other = layout;
   other.forecast_hours = 12;
   const auto two_times = dir / "times.grib2";  // the second time has u and v only
@@ -266,6 +251,8 @@ TEST(GribForecast, BadFilesAreRefusedWithTheirMessageAndNothingRead) {
       {zigzag, "zigzag.grib2 message 1 (u at 850 hPa): its rows are scanned in alternate directions or offset "
                "(scanning mode 16); only rows scanned alike are read"},
       {faults, "faults.grib2 message 3: a value of 500.00 K, which no atmosphere has"},
+      {together, "together.grib2 message 1 holds more than one field, or bytes after its values; a message of "
+                 "several fields is read once each is a message of its own (grib_copy FILE SPLIT-FILE)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file.string());
