@@ -33,8 +33,9 @@ constexpr std::size_t kMaxNotes = 20;  // of repeated fields; the rest are count
 // decoded one by one rather than the grid whole (see Message::PointByPoint).
 constexpr std::size_t kWholeGridPerKeptPoint = 256;
 // The flags of the scanning mode after the first three (directions and order):
-// rows in alternate directions, points or rows offset, rows of another length.
-constexpr long kRowsNotAlike = 0x1F;
+// rows in alternate directions, points of odd or even rows offset, rows offset.
+// (The last flag, of the rows' lengths when offset, alone changes nothing.)
+constexpr long kRowsNotAlike = 0x1E;
 // ecCodes takes the positions of points as int.
 static_assert(kMaxMessagePoints <= static_cast<std::size_t>(std::numeric_limits<int>::max()));
 const std::string kGribTooLarge =

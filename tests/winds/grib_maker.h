@@ -21,7 +21,7 @@ struct GribLayout {
   long ni = 5, nj = 5;                    // columns, rows
   double step = 1;
   bool j_positive = false;  // false: rows from north to south, as GFS writes them
-  bool alternate_rows = false;  // every other row scanned the other way (values given as written)
+  long scanning_flags = 0;  // the scanning mode's flags after the directions (0x10: rows in turn), values as written
   long date = 20261225, time = 1200, forecast_hours = 6;
 };
 
@@ -42,7 +42,7 @@ inline void SetLayout(codes_handle* h, const GribLayout& g, const std::string& n
   const double lon_last = g.lon_first + (g.ni - 1) * g.step;
   Check(codes_set_long(h, "Ni", g.ni), "Ni");
   Check(codes_set_long(h, "Nj", g.nj), "Nj");
-  const long scanning_mode = (g.j_positive ? 0x40 : 0) | (g.alternate_rows ? 0x10 : 0);
+  const long scanning_mode = (g.j_positive ? 0x40 : 0) | g.scanning_flags;
   Check(codes_set_long(h, "scanningMode", scanning_mode), "scanningMode");
   Check(codes_set_double(h, "latitudeOfFirstGridPointInDegrees", g.lat_first), "lat1");
   Check(codes_set_double(h, "longitudeOfFirstGridPointInDegrees", g.lon_first), "lon1");

@@ -215,12 +215,15 @@ TEST(GribForecast, BadFilesAreRefusedWithTheirMessageAndNothingRead) {
                            PlaneFields({850})[2]});
   const auto deep = dir / "deep.grib2";
   WriteGrib(deep, layout, PlaneFields({2000}));
-  // Every other row scanned east to west: read as the others, its values would
-  // stand at mirrored places.
-  GribLayout alternate = layout;
-  alternate.alternate_rows = true;
-  const auto zigzag = dir / "zigzag.grib2";
-  WriteGrib(zigzag, alternate, PlaneFields({850}));
+  // Every other row scanned east to west, or odd rows offset by half a step:
+  // read as the others, their values would stand at other places.
+  auto scanned = [&](const char* name, long flags) {
+    GribLayout g = layout;
+    g.scanning_flags = flags;
+    WriteGrib(dir / name, g, PlaneFields({850}));
+    return dir / name;
+  };
+  const auto zigzag = scanned("zigzag.grib2", 0x10), offset = scanned("offset.grib2", 0x08);
   // Messages are decoded side by side: of several faults, the first in the file is told.
   const auto faults = dir / "faults.grib2";
   WriteGrib(faults, layout,
@@ -250,6 +253,8 @@ TEST(GribForecast, BadFilesAreRefusedWithTheirMessageAndNothingRead) {
       {deep, "deep.grib2 message 1 (u at 2000 hPa): a level that no atmosphere has (50 to 1100 hPa)"},
       {zigzag, "zigzag.grib2 message 1 (u at 850 hPa): its rows are scanned in alternate directions or offset "
                "(scanning mode 16); only rows scanned alike are read"},
+      {offset, "offset.grib2 message 1 (u at 850 hPa): its rows are scanned in alternate directions or offset "
+               "(scanning mode 8); only rows scanned alike are read"},
       {faults, "faults.grib2 message 3: a value of 500.00 K, which no atmosphere has"},
       {together, "together.grib2 message 1 holds more than one field, or bytes after its values; a message of "
                  "several fields is read once each is a message of its own (grib_copy FILE SPLIT-FILE)"},
@@ -265,6 +270,8 @@ TEST(GribForecast, BadFilesAreRefusedWithTheirMessageAndNothingRead) {
   }
   // A grid that does not reach the area of the waypoints.
   EXPECT_THROW(ReadGribFiles({whole}, GeoBox{10, -80, 12, -78}), WindsError);
+  // The last flag of the scanning mode (the rows' lengths when offset) alone is no fault.
+  EXPECT_NO_THROW(ReadGribFiles({scanned("lengths.grib2", 0x01)}, kWholeGrid));
 }
 
 // The messages of several valid times, in one file or several, are a forecast
