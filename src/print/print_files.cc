@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <exception>
+#include <new>
 #include <optional>
 
 #include "print/background_pdf.h"
@@ -25,6 +26,21 @@ PrintResult Failed(const std::string& kind, const std::string& why) {
   return {false, {"PRINTING FAILED: the " + kind + " job was not kept.", why}};
 }
 
+// The job's PDF, or false with the reason: the printer file is written by then,
+// and a PDF that cannot be drawn (a drawn page failing, memory running out) costs
+// only itself.
+bool MakePdf(const FilePrinter::PdfMaker& make_pdf, const std::string& stem, std::string& pdf, std::string& error) {
+  try {
+    return make_pdf(stem, pdf, error);
+  } catch (const std::bad_alloc&) {
+    error = "not enough memory to draw it";
+  } catch (const std::exception& failure) {
+    error = failure.what();
+  }
+  pdf.clear();
+  return false;
+}
+
 // Writes the job's two files and gives them their names. The PDF is left out,
 // with the reason in `pdf_error`, when it cannot be made or written; the hidden
 // files of a job that was not kept are gone when this returns.
@@ -35,7 +51,7 @@ PublishedJob KeepFiles(const std::filesystem::path& folder, const std::string& s
   if (!prn) return {stem, error, false, ""};
   std::string pdf_bytes;
   std::optional<HiddenFile> pdf;
-  if (make_pdf(stem, pdf_bytes, pdf_error)) pdf = HiddenFile::Write(folder, pdf_bytes, pdf_error);
+  if (MakePdf(make_pdf, stem, pdf_bytes, pdf_error)) pdf = HiddenFile::Write(folder, pdf_bytes, pdf_error);
   PublishedJob kept = PublishJob(folder, stem, *prn, pdf ? &*pdf : nullptr);
   if (!kept.pdf_error.empty()) pdf_error = kept.pdf_error;
   return kept;

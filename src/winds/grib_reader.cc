@@ -19,6 +19,7 @@
 #include <optional>
 #include <span>
 #include <thread>
+#include <utility>
 
 #include "util/format.h"
 #include "winds/forecast_input.h"
@@ -31,6 +32,10 @@ constexpr std::size_t kMaxNotes = 20;  // of repeated fields; the rest are count
 // Below one kept point in this many, the kept points of simple packing are
 // decoded one by one rather than the grid whole (see Message::PointByPoint).
 constexpr std::size_t kWholeGridPerKeptPoint = 256;
+// The flags of the scanning mode after the first three (directions and order):
+// rows in alternate directions, points of odd or even rows offset, rows offset.
+// (The last flag, of the rows' lengths when offset, alone changes nothing.)
+constexpr long kRowsNotAlike = 0x1E;
 // ecCodes takes the positions of points as int.
 static_assert(kMaxMessagePoints <= static_cast<std::size_t>(std::numeric_limits<int>::max()));
 const std::string kGribTooLarge =
@@ -147,6 +152,13 @@ Geometry GeometryOf(const Message& m, const std::string& what) {
   g.i_negative = m.Long("iScansNegatively") != 0;
   g.j_positive = m.Long("jScansPositively") != 0;
   g.j_consecutive = m.Long("jPointsAreConsecutive") != 0;
+  // Rows scanned in turn east and west, or offset by half a step, put the
+  // values elsewhere than a row-by-row reading finds them (and ecCodes gives
+  // simple packing in the order written).
+  if (const long mode = m.Long("scanningMode"); (mode & kRowsNotAlike) != 0) {
+    throw WindsError(what + ": its rows are scanned in alternate directions or offset (scanning mode " +
+                     std::to_string(mode) + "); only rows scanned alike are read");
+  }
   if (g.ni < 2 || g.nj < 2 || !(g.di > 0) || !(g.dj > 0)) {
     throw WindsError(what + ": a grid of " + std::to_string(g.ni) + " x " + std::to_string(g.nj) +
                      " points cannot be interpolated");
@@ -174,6 +186,28 @@ std::string AreaText(const GeoBox& box) {
   return text;
 }
 
+// The west and east ends of `box` in the frame of a grid's longitudes, west_lon
+// to east_lon. A grid round the globe holds the box whole; a regional grid
+// across the date line can hold two parts of a box, one near each of its ends
+// (a box of -180 to 180, or one of waypoints on both sides of the line), and
+// keeps all between them.
+std::pair<double, double> BoxInGridFrame(const GeoBox& box, double west_lon, double east_lon, bool global) {
+  if (global) {
+    const double shift = -std::floor((box.west - west_lon) / 360) * 360;
+    return {box.west + shift, box.east + shift};
+  }
+  std::optional<std::pair<double, double>> held;
+  double best = -std::numeric_limits<double>::infinity(), best_shift = 0;
+  for (double s : {-360.0, 0.0, 360.0}) {
+    const double from = std::max(box.west + s, west_lon), to = std::min(box.east + s, east_lon);
+    if (to - from > best) best = to - from, best_shift = s;
+    if (to < from) continue;
+    held = held ? std::pair{std::min(held->first, from), std::max(held->second, to)} : std::pair{from, to};
+  }
+  // None held: the box as near as it comes, found too small by the caller.
+  return held ? *held : std::pair{box.west + best_shift, box.east + best_shift};
+}
+
 Cut CutFor(const Geometry& g, const GeoBox& box, const std::string& file) {
   Cut cut;
   // Rows: the file's row j lies at lat_first +- j * dj.
@@ -188,18 +222,7 @@ Cut CutFor(const Geometry& g, const GeoBox& box, const std::string& file) {
   const double west_lon = g.i_negative ? g.lon_first - (g.ni - 1) * g.di : g.lon_first;
   const long west_col = g.i_negative ? g.ni - 1 : 0;
   const bool global = std::fabs(g.ni * g.di - 360) < g.di / 2;
-  // The box in the frame of the grid's longitudes.
-  double shift = 0;
-  if (global) {
-    shift = -std::floor((box.west - west_lon) / 360) * 360;
-  } else {
-    double best = -1;
-    for (double s : {-360.0, 0.0, 360.0}) {
-      const double overlap = std::min(box.east + s, west_lon + (g.ni - 1) * g.di) - std::max(box.west + s, west_lon);
-      if (overlap > best) best = overlap, shift = s;
-    }
-  }
-  const double w = box.west + shift, e = box.east + shift;
+  const auto [w, e] = BoxInGridFrame(box, west_lon, west_lon + (g.ni - 1) * g.di, global);
   long c0 = static_cast<long>(std::floor((w - west_lon) / g.di + 1e-9));
   long c1 = static_cast<long>(std::ceil((e - west_lon) / g.di - 1e-9));
   if (!global) c0 = std::max(0L, c0), c1 = std::min(g.ni - 1, c1);
@@ -251,6 +274,13 @@ struct Collected {
 // are decoded (Decode).
 Field* Register(const Message& m, const GeoBox& box, const std::string& file, Collected& c) {
   if (m.Long("edition") != 2) throw WindsError(m.where() + " is GRIB edition 1; only GRIB2 is read");
+  // A message of several fields (NCEP's hold u and v together) shows ecCodes its
+  // first only. Its reading of the others (its "multi-field support") is not
+  // safe on a damaged message, and grib_copy writes each as a message of its own.
+  if (m.Long("offsetSection7") + m.Long("section7Length") + 4 < m.Long("totalLength")) {
+    throw WindsError(m.where() + " holds more than one field, or bytes after its values; a message of several "
+                     "fields is read once each is a message of its own (grib_copy FILE SPLIT-FILE)");
+  }
   const std::string name = m.String("shortName");
   if (name != "u" && name != "v" && name != "t") return nullptr;
   if (m.String("typeOfLevel") != "isobaricInhPa") return nullptr;

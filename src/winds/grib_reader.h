@@ -34,7 +34,8 @@ struct GribRead {
 // each valid time make one forecast. The grid points kept are those over `box`
 // and the ring just outside it. Throws WindsError naming the file and message
 // number: a file larger than kMaxGribFileBytes (seen before it is read), not
-// GRIB (or GRIB edition 1), a message ecCodes cannot read, a grid other than
+// GRIB (or GRIB edition 1), a message ecCodes cannot read or one of several
+// fields (to be split with grib_copy first), a grid other than
 // regular latitude-longitude, a message whose grid has more points than a
 // forecast can hold (refused before it is decoded), messages of different grids,
 // a level or a value that no atmosphere has, more levels over the area than a

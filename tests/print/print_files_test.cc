@@ -14,7 +14,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <new>
+#include <functional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -265,6 +268,34 @@ TEST(FilePrinter, ThePdfDrawnAsTheJobIsWrittenIsTheWholeJobs) {
     const std::string kept = ReadAll(dir / "prints" / "WPT-20261223-143005.PDF");
     EXPECT_EQ(timeless(kept), timeless(whole));
     EXPECT_GT(kept.size(), 1000u);
+  }
+}
+
+// The printer file is on the disk before the PDF is finished: a PDF that cannot
+// be drawn (a drawn page failing, or memory running out as the pages are drawn)
+// costs the PDF alone.
+TEST(FilePrinter, APdfThatCannotBeDrawnLeavesThePrinterFileKept) {
+  const struct {
+    const char* name;
+    std::function<void(Canvas&)> draw;
+    std::string why;
+  } cases[] = {
+      {"a failing page", [](Canvas&) { throw std::runtime_error("the nav log has no legs"); }, "the nav log has no legs"},
+      {"no memory", [](Canvas&) { throw std::bad_alloc(); }, "not enough memory to draw it"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    FilePrinter printer(dir.path(), {}, FixedTime);
+    auto job = printer.StartJob("PLAN");
+    job->AddDrawnPage({false, c.draw});
+    job->PrinterWrite(Lines(200));
+    const PrintResult result = job->Finish();
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.lines, (std::vector<std::string>{"Saved as prints/PLAN-20261223-143005.PRN (printer file)",
+                                                      "The PDF could not be made: " + c.why}));
+    EXPECT_EQ(FilesIn(dir / "prints"), (std::vector<std::string>{"PLAN-20261223-143005.PRN"}));
+    EXPECT_EQ(ReadAll(dir / "prints" / "PLAN-20261223-143005.PRN"), Lines(200));
   }
 }
 

@@ -19,6 +19,11 @@ using test::WriteConstantGrib;
 using test::WriteGrib;
 
 constexpr double kKtPerMs = 1.943844;
+
+std::string AreaOf(const GeoBox& b) {
+  return std::to_string(b.south) + " " + std::to_string(b.west) + " " + std::to_string(b.north) + " " +
+         std::to_string(b.east);
+}
 const GeoBox kWholeGrid{-90, -180, 90, 180};
 
 Forecast GribForecastOf(const std::filesystem::path& file, const GeoBox& box = kWholeGrid) {
@@ -100,6 +105,37 @@ TEST(GribForecast, OnlyTheAreaAskedForIsKeptAcrossTheGreenwichMeridian) {
   EXPECT_THROW(WindAt(f, 51, 5, 5000), WindsError);
 }
 
+// A regional grid across the date line, 170 E to 161 W: the area kept is the
+// part of the grid under the box, however the box lies against the line.
+TEST(GribForecast, ARegionalGridAcrossTheDateLineKeepsAllOfItUnderTheArea) {
+  testing::TempDir dir;
+  GribLayout layout;
+  layout.lat_first = 60, layout.lon_first = 170, layout.ni = 30, layout.nj = 21;
+  const auto file = dir / "pacific.grib2";
+  auto u = [](double, double lon) { return lon < 0 ? lon + 360 - 170 : lon - 170; };  // columns from the west
+  WriteGrib(file, layout, {{"u", 850, u}, {"v", 850, [](double, double) { return 0; }}, PlaneFields({850})[2]});
+  const struct {
+    GeoBox box;
+    double lon0;
+    int nlon;
+  } cases[] = {
+      {{45, -180, 55, 180}, 170, 30},        // everything
+      {{45, -172, 55, 176}, 170, 30},        // waypoints on both sides of the line
+      {{45, 175.5, 55, 179.5}, 175, 6},      // west of the line only
+      {{45, -174.5, 55, -165.5}, -175, 11},  // east of it only
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(AreaOf(c.box));
+    const Forecast f = GribForecastOf(file, c.box);
+    EXPECT_EQ(f.grid.lon0, c.lon0);
+    EXPECT_EQ(f.grid.nlon, c.nlon);
+    for (double lon_e : {c.box.west, c.box.east}) {
+      if (std::fabs(lon_e) == 180) continue;
+      EXPECT_NEAR(WindAt(f, 50, -lon_e, 5000).speed, u(50, lon_e) * kKtPerMs, 1e-2) << lon_e;
+    }
+  }
+}
+
 // A small area of a large grid is decoded point by point, a large one (or any
 // grid with a bitmap, or other packings) whole: the values kept are the same,
 // to the bit, and a point missing from the bitmap is kept as missing.
@@ -179,11 +215,24 @@ TEST(GribForecast, BadFilesAreRefusedWithTheirMessageAndNothingRead) {
                            PlaneFields({850})[2]});
   const auto deep = dir / "deep.grib2";
   WriteGrib(deep, layout, PlaneFields({2000}));
+  // Every other row scanned east to west, or odd rows offset by half a step:
+  // read as the others, their values would stand at other places.
+  auto scanned = [&](const char* name, long flags) {
+    GribLayout g = layout;
+    g.scanning_flags = flags;
+    WriteGrib(dir / name, g, PlaneFields({850}));
+    return dir / name;
+  };
+  const auto zigzag = scanned("zigzag.grib2", 0x10), offset = scanned("offset.grib2", 0x08);
   // Messages are decoded side by side: of several faults, the first in the file is told.
   const auto faults = dir / "faults.grib2";
   WriteGrib(faults, layout,
             {PlaneFields({850})[0], PlaneFields({850})[1], {"t", 850, [](double, double) { return 500; }},
              {"u", 700, [](double, double) { return 400; }}, PlaneFields({2000})[0]});
+  // u and v in one message, as NCEP writes them: ecCodes would show the u alone.
+  const auto together = dir / "together.grib2";
+  test::WriteMultiFieldGrib(together, layout, {PlaneFields({850})[0], PlaneFields({850})[1]});
+  WriteGrib(together, layout, {PlaneFields({850})[2]});
   GribLayout other = layout;
   other.forecast_hours = 12;
   const auto two_times = dir / "times.grib2";  // the second time has u and v only
@@ -202,7 +251,13 @@ TEST(GribForecast, BadFilesAreRefusedWithTheirMessageAndNothingRead) {
       {hot, "hot.grib2 message 3: a value of 500.00 K, which no atmosphere has"},
       {gale, "gale.grib2 message 1: a value of 400.00 m/s, which no atmosphere has"},
       {deep, "deep.grib2 message 1 (u at 2000 hPa): a level that no atmosphere has (50 to 1100 hPa)"},
+      {zigzag, "zigzag.grib2 message 1 (u at 850 hPa): its rows are scanned in alternate directions or offset "
+               "(scanning mode 16); only rows scanned alike are read"},
+      {offset, "offset.grib2 message 1 (u at 850 hPa): its rows are scanned in alternate directions or offset "
+               "(scanning mode 8); only rows scanned alike are read"},
       {faults, "faults.grib2 message 3: a value of 500.00 K, which no atmosphere has"},
+      {together, "together.grib2 message 1 holds more than one field, or bytes after its values; a message of "
+                 "several fields is read once each is a message of its own (grib_copy FILE SPLIT-FILE)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file.string());
@@ -215,6 +270,8 @@ TEST(GribForecast, BadFilesAreRefusedWithTheirMessageAndNothingRead) {
   }
   // A grid that does not reach the area of the waypoints.
   EXPECT_THROW(ReadGribFiles({whole}, GeoBox{10, -80, 12, -78}), WindsError);
+  // The last flag of the scanning mode (the rows' lengths when offset) alone is no fault.
+  EXPECT_NO_THROW(ReadGribFiles({scanned("lengths.grib2", 0x01)}, kWholeGrid));
 }
 
 // The messages of several valid times, in one file or several, are a forecast
