@@ -126,6 +126,31 @@ TEST_F(TreeOnDiskTest, AChangeIsToldFromThePagesItWrote) {
          return false;
        },
        std::nullopt},
+      // A split that promoted an item but gave it the old page as its right
+      // page: the items all there, once, and the page held up twice.
+      {"a written leaf held up twice by a written inner page, its last item moved up beside it",
+       [&](Bytes& file, const std::vector<std::int32_t>& written) {
+         constexpr int kItem = ItemSize(5);
+         for (const std::int32_t p : written) {
+           const PageView page = page_of(file, p);
+           if (p == 0 || page.IsLeaf() || page.Count() >= kPageItems) continue;
+           for (int i = 0; i <= page.Count(); ++i) {
+             const std::int32_t leaf = page.Child(i);
+             if (!written_has(written, leaf) || !page_of(file, leaf).IsLeaf() || page_of(file, leaf).Count() < 2) continue;
+             std::uint8_t* const up = file.data() + static_cast<std::size_t>(p) * kPage5;
+             std::uint8_t* const down = file.data() + static_cast<std::size_t>(leaf) * kPage5;
+             std::uint8_t* const slot = up + page_layout::kFirstItem + i * kItem;  // item i + 1
+             std::memmove(slot + kItem, slot, static_cast<std::size_t>(page.Count() - i) * kItem);
+             std::memcpy(slot, down + page_layout::kFirstItem + (down[0] - 1) * kItem, kItem);
+             std::memcpy(slot + item_layout::kRightPage, &leaf, 4);
+             ++up[0];
+             --down[0];
+             return true;
+           }
+         }
+         return false;
+       },
+       std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
