@@ -181,8 +181,10 @@ std::optional<WrittenPart> WrittenPagesOf(const IndexTree& tree, const std::vect
     // A copy: the descent below reads other pages through the same reader.
     std::copy(read, read + PageLength(tree.key_length), bytes.begin());
     const PageView page(bytes.data(), tree.key_length);
-    if (page.Count() < 1) continue;
-    const Found found = PageOfItem(tree, page.Key(1), page.Ref(1));
+    // An empty root (a tree of no items) has no item to descend for.
+    const Found found = page.Count() >= 1 ? PageOfItem(tree, page.Key(1), page.Ref(1))
+                        : p == tree.root  ? Found{p, 0}
+                                          : Found{};
     if (found.page < 0) return std::nullopt;
     if (found.page != p) continue;
     (found.from == 0 || is_written(found.from) ? held_from_written : part.under_unwritten).emplace_back(p, found.from);

@@ -185,6 +185,16 @@ TEST_F(TreeOnDiskTest, AChangeIsToldFromThePagesItWrote) {
   }
 }
 
+// A change that leaves the root an empty leaf (its last key deleted, none
+// added) holds the tree as it was: no item to descend for, and still the root.
+TEST_F(TreeOnDiskTest, AChangeToAnEmptyRootGainsNothing) {
+  Bytes file(2 * kPage5, 0);
+  file[8] = 1;  // the root: page 1, a leaf of no items
+  const IndexTree tree = RawTree(file, false);
+  EXPECT_EQ(ItemsGainedByChange(tree, tree, {0, 1}), 0);
+  EXPECT_EQ(ItemsGainedByChange(tree, tree, {1}), 0);
+}
+
 // What a walk met: the items in the order given, and every link refused.
 struct Seen : TreeVisitor {
   bool Refused(const PageLink& from, std::int32_t page, int depth, LinkProblem problem) override {
