@@ -606,10 +606,18 @@ TEST(DataToolImport, AnImportInPlaceGivenAPageInUseForASplitRollsBack) {
     EXPECT_EQ(run.code, 1) << run.out;
     EXPECT_NE(run.err.find("the changed waypoint files fail their check (" + std::string(index)), std::string::npos)
         << run.err;
+    EXPECT_NE(run.err.find("'aeroscribe-data rebuild' mends its indexes"), std::string::npos) << run.err;
     EXPECT_TRUE(ReadBytes(db / kWptDataFileName) == data);
     EXPECT_TRUE(ReadBytes(db / kWptIdFileName) == ids);
     EXPECT_TRUE(ReadBytes(db / kWptNameFileName) == names);
     EXPECT_FALSE(fs::exists(db / kWptJournalName));
+    // ... where check names the damage and a rebuild mends it: the import then goes in.
+    EXPECT_EQ(Tool({"check", "--data-dir", db.path().string()}).code, 1);
+    ASSERT_EQ(Tool({"rebuild", "--data-dir", db.path().string()}).code, 0);
+    EXPECT_EQ(Tool({"import", "--data-dir", db.path().string(), "--fixes", (dir / "fixes.csv").string(), "--date",
+                    "2026.975"})
+                  .code,
+              0);
   }
 }
 

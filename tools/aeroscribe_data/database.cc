@@ -754,7 +754,11 @@ MergePlan MergeInPlace(DatabaseChange& change, const std::vector<WaypointBytes>&
     changed.insert(changed.end(), plan.replace.begin(), plan.replace.end());
     if (const std::string why = ChangedFilesProblem(change.dir(), change.journal(), changed, incoming, gained);
         !why.empty()) {
-      throw DataError("the changed waypoint files fail their check (" + why + "); the database is unchanged");
+      // Damage from before the import, where it wrote, fails it alike: the pilot is
+      // told where to look, or the next import fails the same way.
+      throw DataError("the changed waypoint files fail their check (" + why + "); the database is unchanged. "
+                      "'aeroscribe-data check' lists any damage it held before, and 'aeroscribe-data rebuild' mends "
+                      "its indexes.");
     }
     CloseWptFiles(f);
   });
