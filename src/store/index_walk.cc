@@ -142,6 +142,29 @@ Found PageOfItem(const IndexTree& tree, std::string_view key, std::int32_t ref) 
   return {};
 }
 
+// Whether the descent for page `p`'s last item ends at `p`. A page in order
+// within itself whose first and last items are reached there holds all of them
+// within the bounds its parents set.
+bool LastItemReached(const IndexTree& tree, std::int32_t p, const PageView& page) {
+  return page.Count() < 1 || PageOfItem(tree, page.Key(page.Count()), page.Ref(page.Count())).page == p;
+}
+
+// Whether the unwritten pages `pages` (held up by written ones, whose items
+// bound theirs) each hold their first and last items where the descents for
+// them end.
+bool UnwrittenPagesReached(const IndexTree& tree, const std::vector<std::int32_t>& pages) {
+  std::array<std::uint8_t, kMaxPageLength> bytes;
+  for (const std::int32_t p : pages) {
+    const std::uint8_t* read = tree.read(p);
+    if (read == nullptr) return false;
+    std::copy(read, read + PageLength(tree.key_length), bytes.begin());
+    const PageView page(bytes.data(), tree.key_length);
+    if (page.Count() >= 1 && PageOfItem(tree, page.Key(1), page.Ref(1)).page != p) return false;
+    if (!LastItemReached(tree, p, page)) return false;
+  }
+  return true;
+}
+
 // A link to a page from the page `from` (0: the header).
 using Link = std::pair<std::int32_t, std::int32_t>;  // page, from
 
@@ -187,6 +210,9 @@ std::optional<WrittenPart> WrittenPagesOf(const IndexTree& tree, const std::vect
                                           : Found{};
     if (found.page < 0) return std::nullopt;
     if (found.page != p) continue;
+    // An item beyond the bounds of its page (put on the wrong side of a split, or
+    // a separator moved) is in no descent: the tree does not reach it.
+    if (!LastItemReached(tree, p, page)) return std::nullopt;
     (found.from == 0 || is_written(found.from) ? held_from_written : part.under_unwritten).emplace_back(p, found.from);
     part.items += page.Count();
     if (page.IsLeaf()) continue;
@@ -203,6 +229,7 @@ std::optional<WrittenPart> WrittenPagesOf(const IndexTree& tree, const std::vect
   std::sort(links.begin(), links.end());
   if (links != held_from_written) return std::nullopt;
   std::sort(part.holds_up.begin(), part.holds_up.end());
+  if (!UnwrittenPagesReached(tree, part.holds_up)) return std::nullopt;
   return part;
 }
 

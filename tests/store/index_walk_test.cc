@@ -151,6 +151,43 @@ TEST_F(TreeOnDiskTest, AChangeIsToldFromThePagesItWrote) {
          return false;
        },
        std::nullopt},
+      // Items in order within each page and counted right, one of them where no
+      // descent reaches it.
+      {"a written leaf's last item beyond the item after it in its written parent",
+       [&](Bytes& file, const std::vector<std::int32_t>& written) {
+         for (const std::int32_t p : written) {
+           const PageView page = page_of(file, p);
+           if (p == 0 || page.IsLeaf()) continue;
+           for (int i = 0; i < page.Count(); ++i) {
+             const std::int32_t leaf = page.Child(i);
+             if (!written_has(written, leaf) || page_of(file, leaf).Count() < 2) continue;
+             std::uint8_t* const last = file.data() + static_cast<std::size_t>(leaf) * kPage5 +
+                                        page_layout::kFirstItem + (page_of(file, leaf).Count() - 1) * ItemSize(5);
+             std::memcpy(last + item_layout::kKeyLength, page.Item(i + 1) + item_layout::kKeyLength, 6);
+             return true;
+           }
+         }
+         return false;
+       },
+       std::nullopt},
+      {"a separator in a written page moved over the last item of the unwritten page left of it",
+       [&](Bytes& file, const std::vector<std::int32_t>& written) {
+         for (const std::int32_t p : written) {
+           const PageView page = page_of(file, p);
+           if (p == 0 || page.IsLeaf()) continue;
+           for (int i = 1; i <= page.Count(); ++i) {
+             const std::int32_t left = page.Child(i - 1);
+             if (written_has(written, left) || page_of(file, left).Count() < 2) continue;
+             const PageView under = page_of(file, left);
+             std::uint8_t* const separator = file.data() + static_cast<std::size_t>(p) * kPage5 +
+                                             page_layout::kFirstItem + (i - 1) * ItemSize(5);
+             std::memcpy(separator + item_layout::kKeyLength, under.Item(under.Count()) + item_layout::kKeyLength, 6);
+             return true;
+           }
+         }
+         return false;
+       },
+       std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
