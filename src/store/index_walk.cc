@@ -8,6 +8,7 @@
 #include <array>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 #include "store/journal.h"
 #include "util/fd.h"
@@ -119,37 +120,81 @@ bool Checked(std::vector<std::uint8_t>& checked, std::int32_t p, const std::uint
   return state == 1;
 }
 
-// The page on which the descent for the item (`key`, `ref`) finds it; 0 when
-// it finds none, -1 when it meets a page it cannot read.
-std::int32_t PageOfItem(const IndexTree& tree, std::string_view key, std::int32_t ref) {
+// Where the descent for the item (`key`, `ref`) finds it: the page, and the page
+// it came from (0: the header). Page 0 when it finds none, -1 when it meets a
+// page it cannot read.
+struct Found {
+  std::int32_t page = 0, from = 0;
+};
+
+Found PageOfItem(const IndexTree& tree, std::string_view key, std::int32_t ref) {
   const Probe probe{key, ref, tree.duplicates, true};
-  std::int32_t p = tree.root;
+  std::int32_t p = tree.root, from = 0;
   for (int depth = 1; depth <= kMaxTreeDepth && p >= 1 && p < tree.pages; ++depth) {
     const std::uint8_t* bytes = tree.read(p);
-    if (bytes == nullptr) return -1;
+    if (bytes == nullptr) return {-1, from};
     const PageView page(bytes, tree.key_length);
     const Hit hit = SearchPage(page, probe);
-    if (hit.found) return page.Ref(hit.index) == ref ? p : 0;
+    if (hit.found) return {page.Ref(hit.index) == ref ? p : 0, from};
+    from = p;
     p = page.Child(hit.index);
   }
-  return 0;
+  return {};
 }
 
-// The written pages a tree holds: their items, and the unwritten pages they
-// hold up, sorted.
+// Whether the descent for page `p`'s last item ends at `p`. A page in order
+// within itself whose first and last items are reached there holds all of them
+// within the bounds its parents set.
+bool LastItemReached(const IndexTree& tree, std::int32_t p, const PageView& page) {
+  return page.Count() < 1 || PageOfItem(tree, page.Key(page.Count()), page.Ref(page.Count())).page == p;
+}
+
+// Whether the unwritten pages `pages` (held up by written ones, whose items
+// bound theirs) each hold their first and last items where the descents for
+// them end.
+bool UnwrittenPagesReached(const IndexTree& tree, const std::vector<std::int32_t>& pages) {
+  std::array<std::uint8_t, kMaxPageLength> bytes;
+  for (const std::int32_t p : pages) {
+    const std::uint8_t* read = tree.read(p);
+    if (read == nullptr) return false;
+    std::copy(read, read + PageLength(tree.key_length), bytes.begin());
+    const PageView page(bytes.data(), tree.key_length);
+    if (page.Count() >= 1 && PageOfItem(tree, page.Key(1), page.Ref(1)).page != p) return false;
+    if (!LastItemReached(tree, p, page)) return false;
+  }
+  return true;
+}
+
+// A link to a page from the page `from` (0: the header).
+using Link = std::pair<std::int32_t, std::int32_t>;  // page, from
+
+// The written pages a tree holds: their items, the unwritten pages they hold
+// up, sorted, and the written pages that unwritten ones hold up, with them.
 struct WrittenPart {
   std::int64_t items = 0;
   std::vector<std::int32_t> holds_up;
+  std::vector<Link> under_unwritten;
 };
 
 // Nullopt when the tree's root, or a page on the way to a written one, cannot
-// be read. A written page that cannot be read itself may be a free one.
+// be read, or when the written pages do not hold up each other as a tree does:
+// each written page that the header or a written page links to must be the one
+// that link reaches, once. A written page that cannot be read itself may be a
+// free one.
 std::optional<WrittenPart> WrittenPagesOf(const IndexTree& tree, const std::vector<std::int32_t>& written) {
   WrittenPart part;
   if (tree.root != 0 && tree.read(tree.root) == nullptr) return std::nullopt;
+  const auto is_written = [&written](std::int32_t p) { return std::binary_search(written.begin(), written.end(), p); };
+  // The links to written pages from the header and from written pages held, and
+  // the written pages held with the page their descent came from.
+  std::vector<Link> links, held_from_written;
   // The header holds up the root.
-  if (tree.root != 0 && !std::binary_search(written.begin(), written.end(), tree.root)) {
-    part.holds_up.push_back(tree.root);
+  if (tree.root != 0) {
+    if (is_written(tree.root)) {
+      links.emplace_back(tree.root, 0);
+    } else {
+      part.holds_up.push_back(tree.root);
+    }
   }
   std::array<std::uint8_t, kMaxPageLength> bytes;
   for (const std::int32_t p : written) {
@@ -159,17 +204,32 @@ std::optional<WrittenPart> WrittenPagesOf(const IndexTree& tree, const std::vect
     // A copy: the descent below reads other pages through the same reader.
     std::copy(read, read + PageLength(tree.key_length), bytes.begin());
     const PageView page(bytes.data(), tree.key_length);
-    if (page.Count() < 1) continue;
-    const std::int32_t found = PageOfItem(tree, page.Key(1), page.Ref(1));
-    if (found < 0) return std::nullopt;
-    if (found != p) continue;
+    // An empty root (a tree of no items) has no item to descend for.
+    const Found found = page.Count() >= 1 ? PageOfItem(tree, page.Key(1), page.Ref(1))
+                        : p == tree.root  ? Found{p, 0}
+                                          : Found{};
+    if (found.page < 0) return std::nullopt;
+    if (found.page != p) continue;
+    // An item beyond the bounds of its page (put on the wrong side of a split, or
+    // a separator moved) is in no descent: the tree does not reach it.
+    if (!LastItemReached(tree, p, page)) return std::nullopt;
+    (found.from == 0 || is_written(found.from) ? held_from_written : part.under_unwritten).emplace_back(p, found.from);
     part.items += page.Count();
     if (page.IsLeaf()) continue;
     for (int i = 0; i <= page.Count(); ++i) {
-      if (!std::binary_search(written.begin(), written.end(), page.Child(i))) part.holds_up.push_back(page.Child(i));
+      if (is_written(page.Child(i))) {
+        links.emplace_back(page.Child(i), p);
+      } else {
+        part.holds_up.push_back(page.Child(i));
+      }
     }
   }
+  // A written page linked to twice, or linked to and not reached there (a
+  // subtree reached twice, or lost), breaks the tree whatever the counts say.
+  std::sort(links.begin(), links.end());
+  if (links != held_from_written) return std::nullopt;
   std::sort(part.holds_up.begin(), part.holds_up.end());
+  if (!UnwrittenPagesReached(tree, part.holds_up)) return std::nullopt;
   return part;
 }
 
@@ -178,7 +238,10 @@ std::optional<WrittenPart> WrittenPagesOf(const IndexTree& tree, const std::vect
 std::optional<std::int64_t> ItemsGainedByChange(const IndexTree& now, const IndexTree& before,
                                                 const std::vector<std::int32_t>& written) {
   const std::optional<WrittenPart> after = WrittenPagesOf(now, written), was = WrittenPagesOf(before, written);
-  if (!after || !was || after->holds_up != was->holds_up) return std::nullopt;
+  // Unwritten pages are as they were: they hold up the same written pages.
+  if (!after || !was || after->holds_up != was->holds_up || after->under_unwritten != was->under_unwritten) {
+    return std::nullopt;
+  }
   return after->items - was->items;
 }
 

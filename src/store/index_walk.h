@@ -90,9 +90,14 @@ bool TreeReaches(const IndexTree& tree, std::string_view key, std::int32_t ref);
 // own first item ends) must hold up the same unwritten pages (the header holds
 // up an unwritten root), and the gain is the items they hold now less those
 // they held. Nullopt when the unwritten pages they hold up differ (a subtree
-// lost, or reached twice), as after a written page that no descent reaches, or
-// when the root or a page on the way to a written one cannot be read. Its cost
-// is that of the written pages.
+// lost, or reached twice), as after a written page that no descent reaches;
+// when the header or a written page links to a written page that the descent
+// does not reach through that link, or links to one twice; when the written
+// pages that unwritten ones hold up differ; when the last item of a written
+// page, or the first or last of an unwritten page a written one holds up, is
+// not where the descent for it ends (an item beyond its page's bounds); or when
+// the root or a page on the way to a written one cannot be read. Its cost is
+// that of the written pages and the pages they hold up.
 std::optional<std::int64_t> ItemsGainedByChange(const IndexTree& now, const IndexTree& before,
                                                 const std::vector<std::int32_t>& written);
 

@@ -44,6 +44,7 @@ using aero::testing::Bytes;
 using aero::testing::Le32;
 using aero::testing::ReadBytes;
 using aero::testing::TempDir;
+using aero::testing::WriteBytes;
 
 const fs::path kSources = fs::path(AERO_SOURCE_DIR) / "tools" / "data";
 
@@ -651,6 +652,56 @@ TEST(DataToolImport, AnImportInPlaceRefusesDamageOnItsWay) {
     EXPECT_TRUE(ReadBytes(dir / kWptDataFileName) == data);
     EXPECT_TRUE(ReadBytes(dir / kWptIdFileName) == ids);
     EXPECT_FALSE(fs::exists(dir / kWptJournalName));
+  }
+}
+
+// An index whose free chain (damaged before the import) hands out a leaf in use
+// as the page of a split: the store cannot tell, so the check after the write
+// must, in the identifier index as in the name index, and the import roll back.
+TEST(DataToolImport, AnImportInPlaceGivenAPageInUseForASplitRollsBack) {
+  TempDir dir;
+  ASSERT_EQ(Tool(ImportShipped(dir.path())).code, 0);
+  {
+    // Enough new identifiers, scattered, that the identifier index splits pages.
+    std::ofstream fixes(dir / "fixes.csv");
+    fixes << "ident,latitude_deg,longitude_deg\n";
+    for (int i = 0; i < 2000; ++i) {
+      const unsigned n = static_cast<unsigned>(i) * 2654435761u;
+      std::string ident = "Q";
+      for (int k = 0; k < 4; ++k) ident += static_cast<char>('A' + (n >> (5 * k)) % 26);
+      fixes << ident << "," << 33 + (i % 50) * 0.02 << "," << -112 - (i / 50) * 0.02 << "\n";
+    }
+  }
+  for (const char* index : {kWptIdFileName, kWptNameFileName}) {
+    SCOPED_TRACE(index);
+    TempDir db;
+    for (const char* name : {kWptDataFileName, kWptIdFileName, kWptNameFileName}) fs::copy_file(dir / name, db / name);
+    Bytes bytes = ReadBytes(db / index);
+    const std::size_t page = static_cast<std::size_t>(PageLength(kWptKeyLen));
+    std::int32_t leaf = 1;  // a leaf in use: its first four bytes read as a link inside the file
+    while (GetI32(&bytes[static_cast<std::size_t>(leaf) * page + page_layout::kLeftPage]) != 0) ++leaf;
+    PutI32(&bytes[file_header::kFirstFree], leaf);
+    PutI32(&bytes[file_header::kFreeCount], 1);
+    WriteBytes(db / index, bytes);
+    const Bytes data = ReadBytes(db / kWptDataFileName), ids = ReadBytes(db / kWptIdFileName),
+                names = ReadBytes(db / kWptNameFileName);
+    const ToolRun run =
+        Tool({"import", "--data-dir", db.path().string(), "--fixes", (dir / "fixes.csv").string(), "--date", "2026.975"});
+    EXPECT_EQ(run.code, 1) << run.out;
+    EXPECT_NE(run.err.find("the changed waypoint files fail their check (" + std::string(index)), std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("'aeroscribe-data rebuild' mends its indexes"), std::string::npos) << run.err;
+    EXPECT_TRUE(ReadBytes(db / kWptDataFileName) == data);
+    EXPECT_TRUE(ReadBytes(db / kWptIdFileName) == ids);
+    EXPECT_TRUE(ReadBytes(db / kWptNameFileName) == names);
+    EXPECT_FALSE(fs::exists(db / kWptJournalName));
+    // ... where check names the damage and a rebuild mends it: the import then goes in.
+    EXPECT_EQ(Tool({"check", "--data-dir", db.path().string()}).code, 1);
+    ASSERT_EQ(Tool({"rebuild", "--data-dir", db.path().string()}).code, 0);
+    EXPECT_EQ(Tool({"import", "--data-dir", db.path().string(), "--fixes", (dir / "fixes.csv").string(), "--date",
+                    "2026.975"})
+                  .code,
+              0);
   }
 }
 

@@ -73,7 +73,7 @@ TEST(ImportCheck, EachFaultOfAChangeIsNamed) {
     const char* name;
     InChange in_change;
     OnDisk on_disk;
-    std::string said;  // with R1 and R2 for the numbers of NEW1 and NEW2
+    std::string said;  // with R1, R2 and RH for the numbers of NEW1, NEW2 and HOME
   } cases[] = {
       {"sound", {}, {}, ""},
       {"the identifier names another record",
@@ -101,6 +101,14 @@ TEST(ImportCheck, EachFaultOfAChangeIsNamed) {
          PutRec(f.WptFile, r.first, bytes);
        },
        {}, "WPTDATA.ASB, record R1: not the waypoint NEW1 written"},
+      {"a waypoint the change did not add or put over, written",
+       [](WaypointFiles& f, const Refs& r) {
+         WaypointBytes bytes{};
+         GetRec(f.WptFile, r.home, bytes);
+         bytes[wpt_offset::kName + 1] = 'X';
+         PutRec(f.WptFile, r.home, bytes);
+       },
+       {}, "WPTDATA.ASB, record RH: written, though the import changed no waypoint there"},
       {"a damaged page of the name index", {},
        [](const fs::path& dir) {
          Bytes names = ReadBytes(dir / kWptNameFileName);
@@ -131,7 +139,8 @@ TEST(ImportCheck, EachFaultOfAChangeIsNamed) {
     change.Journal().WriteOut();
     if (c.on_disk) c.on_disk(dir.path());
     std::string said = c.said;
-    for (const auto& [mark, ref] : {std::pair{"R1", refs.first}, std::pair{"R2", refs.second}}) {
+    for (const auto& [mark, ref] :
+         {std::pair{"R1", refs.first}, std::pair{"R2", refs.second}, std::pair{"RH", refs.home}}) {
       if (const auto at = said.find(mark); at != std::string::npos) said.replace(at, 2, std::to_string(ref));
     }
     EXPECT_EQ(ChangedFilesProblem(dir.path(), change.Journal(), {{refs.first, 0}, {refs.second, 1}}, incoming, {2, 2}),

@@ -126,6 +126,68 @@ TEST_F(TreeOnDiskTest, AChangeIsToldFromThePagesItWrote) {
          return false;
        },
        std::nullopt},
+      // A split that promoted an item but gave it the old page as its right
+      // page: the items all there, once, and the page held up twice.
+      {"a written leaf held up twice by a written inner page, its last item moved up beside it",
+       [&](Bytes& file, const std::vector<std::int32_t>& written) {
+         constexpr int kItem = ItemSize(5);
+         for (const std::int32_t p : written) {
+           const PageView page = page_of(file, p);
+           if (p == 0 || page.IsLeaf() || page.Count() >= kPageItems) continue;
+           for (int i = 0; i <= page.Count(); ++i) {
+             const std::int32_t leaf = page.Child(i);
+             if (!written_has(written, leaf) || !page_of(file, leaf).IsLeaf() || page_of(file, leaf).Count() < 2) continue;
+             std::uint8_t* const up = file.data() + static_cast<std::size_t>(p) * kPage5;
+             std::uint8_t* const down = file.data() + static_cast<std::size_t>(leaf) * kPage5;
+             std::uint8_t* const slot = up + page_layout::kFirstItem + i * kItem;  // item i + 1
+             std::memmove(slot + kItem, slot, static_cast<std::size_t>(page.Count() - i) * kItem);
+             std::memcpy(slot, down + page_layout::kFirstItem + (down[0] - 1) * kItem, kItem);
+             std::memcpy(slot + item_layout::kRightPage, &leaf, 4);
+             ++up[0];
+             --down[0];
+             return true;
+           }
+         }
+         return false;
+       },
+       std::nullopt},
+      // Items in order within each page and counted right, one of them where no
+      // descent reaches it.
+      {"a written leaf's last item beyond the item after it in its written parent",
+       [&](Bytes& file, const std::vector<std::int32_t>& written) {
+         for (const std::int32_t p : written) {
+           const PageView page = page_of(file, p);
+           if (p == 0 || page.IsLeaf()) continue;
+           for (int i = 0; i < page.Count(); ++i) {
+             const std::int32_t leaf = page.Child(i);
+             if (!written_has(written, leaf) || page_of(file, leaf).Count() < 2) continue;
+             std::uint8_t* const last = file.data() + static_cast<std::size_t>(leaf) * kPage5 +
+                                        page_layout::kFirstItem + (page_of(file, leaf).Count() - 1) * ItemSize(5);
+             std::memcpy(last + item_layout::kKeyLength, page.Item(i + 1) + item_layout::kKeyLength, 6);
+             return true;
+           }
+         }
+         return false;
+       },
+       std::nullopt},
+      {"a separator in a written page moved over the last item of the unwritten page left of it",
+       [&](Bytes& file, const std::vector<std::int32_t>& written) {
+         for (const std::int32_t p : written) {
+           const PageView page = page_of(file, p);
+           if (p == 0 || page.IsLeaf()) continue;
+           for (int i = 1; i <= page.Count(); ++i) {
+             const std::int32_t left = page.Child(i - 1);
+             if (written_has(written, left) || page_of(file, left).Count() < 2) continue;
+             const PageView under = page_of(file, left);
+             std::uint8_t* const separator = file.data() + static_cast<std::size_t>(p) * kPage5 +
+                                             page_layout::kFirstItem + (i - 1) * ItemSize(5);
+             std::memcpy(separator + item_layout::kKeyLength, under.Item(under.Count()) + item_layout::kKeyLength, 6);
+             return true;
+           }
+         }
+         return false;
+       },
+       std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -158,6 +220,16 @@ TEST_F(TreeOnDiskTest, AChangeIsToldFromThePagesItWrote) {
     EXPECT_EQ(ItemsGainedByChange(disk.Tree(), before, written), c.gained);
     EXPECT_LT(written.size(), 200u) << "only the pages the change touched, not the whole file";
   }
+}
+
+// A change that leaves the root an empty leaf (its last key deleted, none
+// added) holds the tree as it was: no item to descend for, and still the root.
+TEST_F(TreeOnDiskTest, AChangeToAnEmptyRootGainsNothing) {
+  Bytes file(2 * kPage5, 0);
+  file[8] = 1;  // the root: page 1, a leaf of no items
+  const IndexTree tree = RawTree(file, false);
+  EXPECT_EQ(ItemsGainedByChange(tree, tree, {0, 1}), 0);
+  EXPECT_EQ(ItemsGainedByChange(tree, tree, {1}), 0);
 }
 
 // What a walk met: the items in the order given, and every link refused.

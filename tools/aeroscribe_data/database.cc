@@ -694,6 +694,21 @@ std::string WrittenPagesProblem(const IndexFileOnDisk& index, const RollbackJour
   return {};
 }
 
+// The first record of the data file that the change wrote and was not to: an
+// import writes the header and the records it adds or puts over, no other.
+std::string StrayDataWriteProblem(const RollbackJournal& journal, const std::vector<ChangedRecord>& changed) {
+  std::vector<std::int32_t> meant = {0};
+  for (const auto& [ref, at] : changed) meant.push_back(ref);
+  std::sort(meant.begin(), meant.end());
+  for (const std::int32_t ref : journal.WrittenRecords(kJournalWptData)) {
+    if (!std::binary_search(meant.begin(), meant.end(), ref)) {
+      return std::string(kWptDataFileName) + ", record " + std::to_string(ref) +
+             ": written, though the import changed no waypoint there";
+    }
+  }
+  return {};
+}
+
 }  // namespace
 
 std::string ChangedFilesProblem(const fs::path& dir, const RollbackJournal& journal,
@@ -709,6 +724,7 @@ std::string ChangedFilesProblem(const fs::path& dir, const RollbackJournal& jour
       !why.empty()) {
     return why;
   }
+  if (std::string why = StrayDataWriteProblem(journal, changed); !why.empty()) return why;
   UniqueFd data(::open(data_path.c_str(), O_RDONLY | O_CLOEXEC));
   for (const auto& [ref, at] : changed) {
     WaypointBytes rec{};
@@ -747,7 +763,11 @@ MergePlan MergeInPlace(DatabaseChange& change, const std::vector<WaypointBytes>&
     changed.insert(changed.end(), plan.replace.begin(), plan.replace.end());
     if (const std::string why = ChangedFilesProblem(change.dir(), change.journal(), changed, incoming, gained);
         !why.empty()) {
-      throw DataError("the changed waypoint files fail their check (" + why + "); the database is unchanged");
+      // Damage from before the import, where it wrote, fails it alike: the pilot is
+      // told where to look, or the next import fails the same way.
+      throw DataError("the changed waypoint files fail their check (" + why + "); the database is unchanged. "
+                      "'aeroscribe-data check' lists any damage it held before, and 'aeroscribe-data rebuild' mends "
+                      "its indexes.");
     }
     CloseWptFiles(f);
   });

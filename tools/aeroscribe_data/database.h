@@ -193,8 +193,9 @@ struct KeysGained {
 // (ImportHeaderProblem); the index pages written, which together with the pages
 // not written form each tree as before, and hold `gained` more entries than
 // before (RollbackJournal's old pages against the new: ItemsGainedByChange);
-// each changed record as it was meant to be and reached by its identifier and
-// by its name. Empty when sound, else the first problem.
+// no record of the data file written but the header and the changed ones; each
+// changed record as it was meant to be and reached by its identifier and by its
+// name. Empty when sound, else the first problem.
 std::string ChangedFilesProblem(const std::filesystem::path& dir, const RollbackJournal& journal,
                                 const std::vector<ChangedRecord>& changed, const std::vector<WaypointBytes>& incoming,
                                 const KeysGained& gained);
