@@ -278,8 +278,12 @@ void ForEachRecordInUse(const std::filesystem::path& path, std::size_t records_p
       std::min<std::uint64_t>(static_cast<std::uint64_t>(st.st_size) / kWaypointRecSize, kMaxRecordCount));
   if (records < 1) return;
   std::uint8_t link[4];
+  // A link past the end of the file ends the chain; one that cannot be read
+  // must not: the free records after it would pass for records in use.
   const auto read_link = [&](off_t at) -> std::optional<std::int32_t> {
-    if (ReadFully(fd.Get(), link, at) != sizeof link) return std::nullopt;
+    const long got = ReadFully(fd.Get(), link, at);
+    if (got < 0) fail(errno);
+    if (got != sizeof link) return std::nullopt;
     return GetI32(link);
   };
   const std::optional<std::int32_t> first = read_link(file_header::kFirstFree);
