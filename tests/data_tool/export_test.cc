@@ -512,6 +512,38 @@ TEST(ExportProcess, AnErrorAtEachReadOfTheDataFileFailsTheExport) {
   EXPECT_GT(reads, 4) << "the first link, the two of the chain and the pieces of records";
 }
 
+// The list of imported waypoints is read twice when an identifier is listed
+// with two kinds (the second reading finds the later one): an error at any of
+// its reads fails the export, and none passes the kinds of a reading cut short
+// for the list's.
+TEST(ExportProcess, AnErrorAtEachReadOfTheListFailsTheExport) {
+  TempDir dir;
+  fs::create_directory(dir / "db");
+  ImportAirports(dir / "db", 500);
+  std::ofstream(dir / "db" / kOriginsFileName, std::ios::app) << "A0001,VOR,\n";
+  fs::create_directory(dir / "out");
+  const fs::path csv = dir / "out" / "waypoints.csv";
+  const std::vector<std::string> args = {"export", "--data-dir", (dir / "db").string(), "--waypoints", csv.string()};
+  ASSERT_EQ(Tool(args).code, 0);
+  ASSERT_NE(Text(csv).find("\nA0001,VOR,"), std::string::npos) << "the later line gives the kind";
+  int reads = 0;
+  for (int nth = 1;; ++nth) {
+    const int call = NthCallTo(args, "read", kOriginsFileName, nth, dir / "reads.log");
+    if (call < 0) break;
+    ++reads;
+    SCOPED_TRACE("read #" + std::to_string(nth) + " of the list");
+    fs::remove_all(dir / "out");
+    fs::create_directory(dir / "out");
+    std::string err;
+    const int status = RunInjected(args, "read:error=EIO:when=" + std::to_string(call), err, "read");
+    ASSERT_TRUE(WIFEXITED(status)) << err;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << err;
+    EXPECT_NE(err.find("cannot be read: Input/output error"), std::string::npos) << err;
+    EXPECT_TRUE(Names(dir / "out").empty());
+  }
+  EXPECT_GE(reads, 4) << "two readings of the list, each to its end";
+}
+
 // Killed at each of its writes in turn, the export leaves under the name asked
 // for the old file or the whole new one, never a part; the next export
 // removes what the killed one left.
