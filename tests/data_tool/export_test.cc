@@ -544,6 +544,40 @@ TEST(ExportProcess, AnErrorAtEachReadOfTheListFailsTheExport) {
   EXPECT_GE(reads, 4) << "two readings of the list, each to its end";
 }
 
+// The routings' export reads the list again for the kinds of their points: an
+// error at any of those reads fails it too, not every point a user waypoint.
+TEST(ExportProcess, AnErrorAtEachReadOfTheListFailsTheRoutingsExport) {
+  TempDir dir;
+  fs::create_directory(dir / "db");
+  ImportAirports(dir / "db", 50);
+  WriteText(dir / "route.gpx",
+            "<?xml version=\"1.0\"?><gpx version=\"1.1\" xmlns=\"http://www.topografix.com/GPX/1/1\"><rte>"
+            "<rtept lat=\"33.0137\" lon=\"-112\"><name>A0001</name></rtept>"
+            "<rtept lat=\"33.0274\" lon=\"-112\"><name>A0002</name></rtept></rte></gpx>");
+  ASSERT_EQ(Tool({"import", "--data-dir", (dir / "db").string(), "--routes", (dir / "route.gpx").string()}).code, 0);
+  fs::create_directory(dir / "out");
+  const fs::path gpx = dir / "out" / "routes.gpx";
+  const std::vector<std::string> args = {"export", "--data-dir", (dir / "db").string(), "--routes", gpx.string()};
+  ASSERT_EQ(Tool(args).code, 0);
+  ASSERT_NE(Text(gpx).find("<type>airport</type>"), std::string::npos);
+  int reads = 0;
+  for (int nth = 1;; ++nth) {
+    const int call = NthCallTo(args, "read", kOriginsFileName, nth, dir / "reads.log");
+    if (call < 0) break;
+    ++reads;
+    SCOPED_TRACE("read #" + std::to_string(nth) + " of the list");
+    fs::remove_all(dir / "out");
+    fs::create_directory(dir / "out");
+    std::string err;
+    const int status = RunInjected(args, "read:error=EIO:when=" + std::to_string(call), err, "read");
+    ASSERT_TRUE(WIFEXITED(status)) << err;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << err;
+    EXPECT_NE(err.find("cannot be read: Input/output error"), std::string::npos) << err;
+    EXPECT_TRUE(Names(dir / "out").empty());
+  }
+  EXPECT_GE(reads, 4) << "the list is read before the routings and again for their points";
+}
+
 // Killed at each of its writes in turn, the export leaves under the name asked
 // for the old file or the whole new one, never a part; the next export
 // removes what the killed one left.

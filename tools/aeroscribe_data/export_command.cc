@@ -175,7 +175,11 @@ int RunExport(const ExportOptions& o, std::ostream& out, std::ostream& err) {
   const std::unordered_set<std::string> idents = RoutingIdents(*table);
   const StoredWaypoints stored = StoredWaypointsNamed(dir, idents);
   std::vector<ExportRouting> routings = ResolveRoutings(*table, stored, problems);
-  const std::size_t written = WriteRoutings(o, OriginsNamed(dir, idents), std::move(routings), problems, out);
+  // The list is read again here: a reading that fails must not give every
+  // point as a user waypoint.
+  const WaypointOrigins origins = OriginsNamed(dir, idents);
+  RefuseDamagedOrigins(dir, origins.problems, o.waypoints.empty() ? kNothingDone : "No routing was exported.");
+  const std::size_t written = WriteRoutings(o, origins, std::move(routings), problems, out);
   for (const std::string& p : problems) err << kToolName << " export: " << EscapedText(p) << "\n";
   if (!problems.empty()) code = kExitDataError;
   summary << kToolName << " export: " << written << " of " << table->StoredRoutingCount() << " routings written to "
