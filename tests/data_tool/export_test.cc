@@ -578,6 +578,46 @@ TEST(ExportProcess, AnErrorAtEachReadOfTheListFailsTheRoutingsExport) {
   EXPECT_GE(reads, 4) << "the list is read before the routings and again for their points";
 }
 
+// The export reads the data file a piece at a time for as long as it writes:
+// it holds the directory's lock all that time, so that an import cannot change
+// the records between two pieces (the export would write a mix of both).
+TEST(ExportProcess, AnImportWhileTheExportReadsIsRefused) {
+  TempDir dir;
+  fs::create_directory(dir / "db");
+  ImportAirports(dir / "db", 9000);
+  fs::create_directory(dir / "out");
+  const fs::path csv = dir / "out" / "waypoints.csv";
+  const std::vector<std::string> args = {"export", "--data-dir", (dir / "db").string(), "--waypoints", csv.string()};
+  // The export waits at its first piece of records, after its temporary file is made.
+  const int piece = NthCallTo(args, "pread64", kWptDataFileName, 2, dir / "reads.log");
+  ASSERT_GT(piece, 0);
+  fs::remove_all(dir / "out");
+  fs::create_directory(dir / "out");
+  FILE* exporting = ::popen(
+      Traced(args, "-o /dev/null -e trace=pread64 -e inject=pread64:delay_enter=3000000:when=" + std::to_string(piece))
+          .c_str(),
+      "r");
+  ASSERT_NE(exporting, nullptr);
+  bool started = false;
+  for (int i = 0; i < 400 && !started; ++i) {
+    started = !Names(dir / "out").empty();
+    if (!started) ::usleep(50000);
+  }
+  EXPECT_TRUE(started);
+  WriteText(dir / "more.csv", "ident,name,latitude_deg,longitude_deg,elevation_ft\nZZZZ,Late,33.5,-112.5,1000\n");
+  const ToolRun import = Tool({"import", "--data-dir", (dir / "db").string(), "--airports", (dir / "more.csv").string(),
+                               "--date", "2026.5"});
+  std::string err;
+  char buf[512];
+  while (std::fgets(buf, sizeof buf, exporting) != nullptr) err += buf;
+  const int status = ::pclose(exporting);
+  EXPECT_EQ(import.code, 1) << import.out;
+  EXPECT_NE(import.err.find("in use"), std::string::npos) << import.err;
+  ASSERT_TRUE(WIFEXITED(status)) << err;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << err;
+  EXPECT_EQ(Text(csv).find("ZZZZ"), std::string::npos);
+}
+
 // Killed at each of its writes in turn, the export leaves under the name asked
 // for the old file or the whole new one, never a part; the next export
 // removes what the killed one left.

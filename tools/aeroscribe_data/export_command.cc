@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include <memory>
+#include <optional>
 #include <system_error>
 #include <unordered_set>
 
@@ -143,6 +144,15 @@ int RunExport(const ExportOptions& o, std::ostream& out, std::ostream& err) {
   RequireDirectory(dir);
   BeforeReadingIfFree(dir, "export", err);
   if (!o.runways.empty()) return RunRunwaysExport(o.data_dir, o.runways, out, err);
+  // The data file is read a piece at a time for as long as the export writes:
+  // when the directory is free it is held all that time, so that no import or
+  // delete changes the records between two pieces. While the program holds it
+  // the export reads as the program keeps the files.
+  std::optional<WaypointFilesLock> held;
+  try {
+    held.emplace(dir);
+  } catch (const DataError&) {
+  }
   std::error_code ec;
   if (!fs::exists(dir / kWptDataFileName, ec)) {
     throw DataError("there is no " + std::string(kWptDataFileName) + " in " + dir.string());
