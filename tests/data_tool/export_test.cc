@@ -392,8 +392,9 @@ std::string Traced(const std::vector<std::string>& args, const std::string& stra
 
 // Runs the data tool under strace with `inject` ("write:error=ENOSPC:when=2");
 // gives the wait status and, in `err`, what it said on its standard error.
-int RunInjected(const std::vector<std::string>& args, const std::string& inject, std::string& err) {
-  FILE* pipe = ::popen(Traced(args, "-o /dev/null -e trace=write -e inject=" + inject).c_str(), "r");
+int RunInjected(const std::vector<std::string>& args, const std::string& inject, std::string& err,
+                const std::string& call = "write") {
+  FILE* pipe = ::popen(Traced(args, "-o /dev/null -e trace=" + call + " -e inject=" + inject).c_str(), "r");
   if (pipe == nullptr) return -1;
   char buf[512];
   err.clear();
@@ -401,18 +402,24 @@ int RunInjected(const std::vector<std::string>& args, const std::string& inject,
   return ::pclose(pipe);
 }
 
-// Which of the tool's writes (counted from 1) is its `nth` to a file whose name
-// holds `file`: the sanitizers' runtime writes a little of its own first.
-int NthWriteTo(const std::vector<std::string>& args, const std::string& file, int nth, const fs::path& log) {
-  if (::system(Traced(args, "-y -o '" + log.string() + "' -e trace=write").c_str()) != 0) return -1;
+// Which of the tool's calls of `call` (counted from 1) is its `nth` to a file
+// whose name holds `file`: the sanitizers' runtime and the loader make a few of
+// their own first.
+int NthCallTo(const std::vector<std::string>& args, const std::string& call, const std::string& file, int nth,
+              const fs::path& log) {
+  if (::system(Traced(args, "-y -o '" + log.string() + "' -e trace=" + call).c_str()) != 0) return -1;
   std::ifstream in(log);
   int count = 0;
   for (std::string line; std::getline(in, line);) {
-    if (line.find(" write(") == std::string::npos && line.rfind("write(", 0) != 0) continue;
+    if (line.find(" " + call + "(") == std::string::npos && line.rfind(call + "(", 0) != 0) continue;
     ++count;
     if (line.substr(0, line.find('>')).find(file) != std::string::npos && --nth == 0) return count;
   }
   return -1;
+}
+
+int NthWriteTo(const std::vector<std::string>& args, const std::string& file, int nth, const fs::path& log) {
+  return NthCallTo(args, "write", file, nth, log);
 }
 
 std::set<std::string> Names(const fs::path& dir) {
@@ -463,6 +470,152 @@ TEST(ExportProcess, AFullDiskFailsTheExportAndLeavesNoHalfFile) {
   ASSERT_TRUE(WIFEXITED(status)) << err;
   EXPECT_EQ(WEXITSTATUS(status), 1) << err;
   EXPECT_NE(err.find("cannot write to the standard output"), std::string::npos) << err;
+}
+
+// An error reading the data file at any of its reads - a link of the free
+// chain, or a piece of records - fails the export with exit 1 and says so; the
+// name asked for is never written. A chain read only up to the error would pass
+// the rest of its records for records in use.
+TEST(ExportProcess, AnErrorAtEachReadOfTheDataFileFailsTheExport) {
+  TempDir dir;
+  fs::create_directory(dir / "db");
+  ImportAirports(dir / "db", 9000);
+  // Records 10 and 11 free, 10 first on the chain.
+  Bytes data = ReadBytes(dir / "db" / kWptDataFileName);
+  const auto put_i32 = [&data](std::size_t at, std::int32_t v) {
+    for (int i = 0; i < 4; ++i) data[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i));
+  };
+  put_i32(0, 10);
+  put_i32(10 * kWaypointRecSize, 11);
+  put_i32(11 * kWaypointRecSize, -1);
+  aero::testing::WriteBytes(dir / "db" / kWptDataFileName, data);
+  fs::create_directory(dir / "out");
+  const fs::path csv = dir / "out" / "waypoints.csv";
+  const std::vector<std::string> args = {"export", "--data-dir", (dir / "db").string(), "--waypoints", csv.string()};
+  int reads = 0;
+  for (int nth = 1;; ++nth) {
+    const int call = NthCallTo(args, "pread64", kWptDataFileName, nth, dir / "reads.log");
+    if (call < 0) break;
+    ++reads;
+    SCOPED_TRACE("read #" + std::to_string(nth) + " of the data file");
+    fs::remove_all(dir / "out");
+    fs::create_directory(dir / "out");
+    std::string err;
+    const int status = RunInjected(args, "pread64:error=EIO:when=" + std::to_string(call), err, "pread64");
+    ASSERT_TRUE(WIFEXITED(status)) << err;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << err;
+    EXPECT_NE(err.find("cannot read " + (dir / "db" / kWptDataFileName).string() + ": Input/output error"),
+              std::string::npos)
+        << err;
+    EXPECT_TRUE(Names(dir / "out").empty());
+  }
+  EXPECT_GT(reads, 4) << "the first link, the two of the chain and the pieces of records";
+}
+
+// The list of imported waypoints is read twice when an identifier is listed
+// with two kinds (the second reading finds the later one): an error at any of
+// its reads fails the export, and none passes the kinds of a reading cut short
+// for the list's.
+TEST(ExportProcess, AnErrorAtEachReadOfTheListFailsTheExport) {
+  TempDir dir;
+  fs::create_directory(dir / "db");
+  ImportAirports(dir / "db", 500);
+  std::ofstream(dir / "db" / kOriginsFileName, std::ios::app) << "A0001,VOR,\n";
+  fs::create_directory(dir / "out");
+  const fs::path csv = dir / "out" / "waypoints.csv";
+  const std::vector<std::string> args = {"export", "--data-dir", (dir / "db").string(), "--waypoints", csv.string()};
+  ASSERT_EQ(Tool(args).code, 0);
+  ASSERT_NE(Text(csv).find("\nA0001,VOR,"), std::string::npos) << "the later line gives the kind";
+  int reads = 0;
+  for (int nth = 1;; ++nth) {
+    const int call = NthCallTo(args, "read", kOriginsFileName, nth, dir / "reads.log");
+    if (call < 0) break;
+    ++reads;
+    SCOPED_TRACE("read #" + std::to_string(nth) + " of the list");
+    fs::remove_all(dir / "out");
+    fs::create_directory(dir / "out");
+    std::string err;
+    const int status = RunInjected(args, "read:error=EIO:when=" + std::to_string(call), err, "read");
+    ASSERT_TRUE(WIFEXITED(status)) << err;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << err;
+    EXPECT_NE(err.find("cannot be read: Input/output error"), std::string::npos) << err;
+    EXPECT_TRUE(Names(dir / "out").empty());
+  }
+  EXPECT_GE(reads, 4) << "two readings of the list, each to its end";
+}
+
+// The routings' export reads the list again for the kinds of their points: an
+// error at any of those reads fails it too, not every point a user waypoint.
+TEST(ExportProcess, AnErrorAtEachReadOfTheListFailsTheRoutingsExport) {
+  TempDir dir;
+  fs::create_directory(dir / "db");
+  ImportAirports(dir / "db", 50);
+  WriteText(dir / "route.gpx",
+            "<?xml version=\"1.0\"?><gpx version=\"1.1\" xmlns=\"http://www.topografix.com/GPX/1/1\"><rte>"
+            "<rtept lat=\"33.0137\" lon=\"-112\"><name>A0001</name></rtept>"
+            "<rtept lat=\"33.0274\" lon=\"-112\"><name>A0002</name></rtept></rte></gpx>");
+  ASSERT_EQ(Tool({"import", "--data-dir", (dir / "db").string(), "--routes", (dir / "route.gpx").string()}).code, 0);
+  fs::create_directory(dir / "out");
+  const fs::path gpx = dir / "out" / "routes.gpx";
+  const std::vector<std::string> args = {"export", "--data-dir", (dir / "db").string(), "--routes", gpx.string()};
+  ASSERT_EQ(Tool(args).code, 0);
+  ASSERT_NE(Text(gpx).find("<type>airport</type>"), std::string::npos);
+  int reads = 0;
+  for (int nth = 1;; ++nth) {
+    const int call = NthCallTo(args, "read", kOriginsFileName, nth, dir / "reads.log");
+    if (call < 0) break;
+    ++reads;
+    SCOPED_TRACE("read #" + std::to_string(nth) + " of the list");
+    fs::remove_all(dir / "out");
+    fs::create_directory(dir / "out");
+    std::string err;
+    const int status = RunInjected(args, "read:error=EIO:when=" + std::to_string(call), err, "read");
+    ASSERT_TRUE(WIFEXITED(status)) << err;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << err;
+    EXPECT_NE(err.find("cannot be read: Input/output error"), std::string::npos) << err;
+    EXPECT_TRUE(Names(dir / "out").empty());
+  }
+  EXPECT_GE(reads, 4) << "the list is read before the routings and again for their points";
+}
+
+// The export reads the data file a piece at a time for as long as it writes:
+// it holds the directory's lock all that time, so that an import cannot change
+// the records between two pieces (the export would write a mix of both).
+TEST(ExportProcess, AnImportWhileTheExportReadsIsRefused) {
+  TempDir dir;
+  fs::create_directory(dir / "db");
+  ImportAirports(dir / "db", 9000);
+  fs::create_directory(dir / "out");
+  const fs::path csv = dir / "out" / "waypoints.csv";
+  const std::vector<std::string> args = {"export", "--data-dir", (dir / "db").string(), "--waypoints", csv.string()};
+  // The export waits at its first piece of records, after its temporary file is made.
+  const int piece = NthCallTo(args, "pread64", kWptDataFileName, 2, dir / "reads.log");
+  ASSERT_GT(piece, 0);
+  fs::remove_all(dir / "out");
+  fs::create_directory(dir / "out");
+  FILE* exporting = ::popen(
+      Traced(args, "-o /dev/null -e trace=pread64 -e inject=pread64:delay_enter=3000000:when=" + std::to_string(piece))
+          .c_str(),
+      "r");
+  ASSERT_NE(exporting, nullptr);
+  bool started = false;
+  for (int i = 0; i < 400 && !started; ++i) {
+    started = !Names(dir / "out").empty();
+    if (!started) ::usleep(50000);
+  }
+  EXPECT_TRUE(started);
+  WriteText(dir / "more.csv", "ident,name,latitude_deg,longitude_deg,elevation_ft\nZZZZ,Late,33.5,-112.5,1000\n");
+  const ToolRun import = Tool({"import", "--data-dir", (dir / "db").string(), "--airports", (dir / "more.csv").string(),
+                               "--date", "2026.5"});
+  std::string err;
+  char buf[512];
+  while (std::fgets(buf, sizeof buf, exporting) != nullptr) err += buf;
+  const int status = ::pclose(exporting);
+  EXPECT_EQ(import.code, 1) << import.out;
+  EXPECT_NE(import.err.find("in use"), std::string::npos) << import.err;
+  ASSERT_TRUE(WIFEXITED(status)) << err;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << err;
+  EXPECT_EQ(Text(csv).find("ZZZZ"), std::string::npos);
 }
 
 // Killed at each of its writes in turn, the export leaves under the name asked

@@ -218,14 +218,14 @@ ExportKinds::ExportKinds(const std::filesystem::path& dir, const std::string& no
     });
     RefuseDamagedOrigins(dir, scan.problems, nothing_done);
     present_ = scan.present;
-    Sort(dir);
+    Sort(dir, nothing_done);
     MakeDirectory();
   });
 }
 
 // Each identifier once: of lines of one identifier with two kinds (an import's
 // and a route import's) the last in the file counts, found by a second reading.
-void ExportKinds::Sort(const std::filesystem::path& dir) {
+void ExportKinds::Sort(const std::filesystem::path& dir, const std::string& nothing_done) {
   std::sort(entries_.begin(), entries_.end());
   entries_.erase(std::unique(entries_.begin(), entries_.end()), entries_.end());
   std::unordered_map<std::uint64_t, Kind> last;  // the mixes with more than one kind
@@ -233,9 +233,11 @@ void ExportKinds::Sort(const std::filesystem::path& dir) {
     if (MixOf(entries_[i]) == MixOf(entries_[i - 1])) last.emplace(MixOf(entries_[i]), kUserWaypoint);
   }
   if (last.empty()) return;
-  ScanOrigins(dir, [&last](std::string_view ident, std::string_view type, std::string_view) {
+  // A second reading cut short by an error would leave its kinds unknown.
+  const WaypointOrigins again = ScanOrigins(dir, [&last](std::string_view ident, std::string_view type, std::string_view) {
     if (const auto it = last.find(Mix(PackedIdent(ident))); it != last.end()) it->second = KindOfFplType(type);
   });
+  RefuseDamagedOrigins(dir, again.problems, nothing_done);
   std::erase_if(entries_, [&last](std::uint64_t e) {
     const auto it = last.find(MixOf(e));
     return it != last.end() && Entry(it->first, it->second) != e;
@@ -278,8 +280,12 @@ void ForEachRecordInUse(const std::filesystem::path& path, std::size_t records_p
       std::min<std::uint64_t>(static_cast<std::uint64_t>(st.st_size) / kWaypointRecSize, kMaxRecordCount));
   if (records < 1) return;
   std::uint8_t link[4];
+  // A link past the end of the file ends the chain; one that cannot be read
+  // must not: the free records after it would pass for records in use.
   const auto read_link = [&](off_t at) -> std::optional<std::int32_t> {
-    if (ReadFully(fd.Get(), link, at) != sizeof link) return std::nullopt;
+    const long got = ReadFully(fd.Get(), link, at);
+    if (got < 0) fail(errno);
+    if (got != sizeof link) return std::nullopt;
     return GetI32(link);
   };
   const std::optional<std::int32_t> first = read_link(file_header::kFirstFree);

@@ -46,7 +46,7 @@ class ExportKinds {
   std::string_view TypeName(const WaypointRec& w) const;
 
  private:
-  void Sort(const std::filesystem::path& dir);
+  void Sort(const std::filesystem::path& dir, const std::string& nothing_done);
   void MakeDirectory();
   bool present_ = false;
   std::vector<std::uint64_t> entries_;  // the identifier's mix above 3 bits of kind, ascending

@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include <memory>
+#include <optional>
 #include <system_error>
 #include <unordered_set>
 
@@ -143,6 +144,15 @@ int RunExport(const ExportOptions& o, std::ostream& out, std::ostream& err) {
   RequireDirectory(dir);
   BeforeReadingIfFree(dir, "export", err);
   if (!o.runways.empty()) return RunRunwaysExport(o.data_dir, o.runways, out, err);
+  // The data file is read a piece at a time for as long as the export writes:
+  // when the directory is free it is held all that time, so that no import or
+  // delete changes the records between two pieces. While the program holds it
+  // the export reads as the program keeps the files.
+  std::optional<WaypointFilesLock> held;
+  try {
+    held.emplace(dir);
+  } catch (const DataError&) {
+  }
   std::error_code ec;
   if (!fs::exists(dir / kWptDataFileName, ec)) {
     throw DataError("there is no " + std::string(kWptDataFileName) + " in " + dir.string());
@@ -175,7 +185,11 @@ int RunExport(const ExportOptions& o, std::ostream& out, std::ostream& err) {
   const std::unordered_set<std::string> idents = RoutingIdents(*table);
   const StoredWaypoints stored = StoredWaypointsNamed(dir, idents);
   std::vector<ExportRouting> routings = ResolveRoutings(*table, stored, problems);
-  const std::size_t written = WriteRoutings(o, OriginsNamed(dir, idents), std::move(routings), problems, out);
+  // The list is read again here: a reading that fails must not give every
+  // point as a user waypoint.
+  const WaypointOrigins origins = OriginsNamed(dir, idents);
+  RefuseDamagedOrigins(dir, origins.problems, o.waypoints.empty() ? kNothingDone : "No routing was exported.");
+  const std::size_t written = WriteRoutings(o, origins, std::move(routings), problems, out);
   for (const std::string& p : problems) err << kToolName << " export: " << EscapedText(p) << "\n";
   if (!problems.empty()) code = kExitDataError;
   summary << kToolName << " export: " << written << " of " << table->StoredRoutingCount() << " routings written to "
