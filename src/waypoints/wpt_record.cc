@@ -111,7 +111,7 @@ std::string WaypointRecordProblem(std::span<const std::uint8_t, kWaypointRecSize
       RangeProblem(DecodeReal48(b + wpt_offset::kLatMin), 0, 60, true, "latitude minutes"),
       RangeProblem(GetI16(b + wpt_offset::kLonDeg), 0, 180, false, "longitude degrees"),
       RangeProblem(DecodeReal48(b + wpt_offset::kLonMin), 0, 60, true, "longitude minutes"),
-      RangeProblem(DecodeReal48(b + wpt_offset::kMagVar), -90, 90, false, "a magnetic variation"),
+      RangeProblem(DecodeReal48(b + wpt_offset::kMagVar), -kMaxMagVar, kMaxMagVar, false, "a magnetic variation"),
       RangeProblem(GetI16(b + wpt_offset::kElevation), -250, 14000, false, "an elevation"),
   };
   for (const std::string& problem : problems) {

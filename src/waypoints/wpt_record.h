@@ -37,6 +37,8 @@ inline constexpr int kFrequency = 56;
 using WaypointBytes = std::array<std::uint8_t, kWaypointRecSize>;
 
 inline constexpr std::size_t kIdentLen = 5;
+// The largest magnetic variation a record holds, either way.
+inline constexpr double kMaxMagVar = 90;
 inline constexpr std::size_t kWptNameLen = 13;
 inline constexpr std::size_t kPatternAltLen = 5;
 inline constexpr std::size_t kComNavTypeLen = 1;

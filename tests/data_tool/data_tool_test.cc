@@ -522,6 +522,26 @@ TEST(DataToolImport, HostileLinesAreRefusedByFileAndLine) {
   EXPECT_EQ(Findings(dir.path()), "");
 }
 
+// Near the magnetic pole the model's variation passes the 90 degrees a record
+// holds: that row is refused, and the rest go in, instead of the whole import
+// failing the check of its new files.
+TEST(DataToolImport, AVariationBeyondWhatARecordHoldsRefusesItsRowOnly) {
+  TempDir dir;
+  // 88 N 180 W: 137.0 degrees west in the model of 2026.975.
+  WriteText(dir / "fixes.csv", "ident,latitude_deg,longitude_deg\nPOLE,88,-180\nPHX1,33.4,-112.0\n");
+  const ToolRun run = Tool({"import", "--data-dir", dir.path().string(), "--fixes", (dir / "fixes.csv").string(),
+                            "--date", "2026.975"});
+  ASSERT_EQ(run.code, 0) << run.all();
+  EXPECT_NE(run.all().find("1 added, 0 replaced, 0 skipped, 1 refused"), std::string::npos) << run.all();
+  EXPECT_NE(run.all().find("line 2: the magnetic variation at its position, 137.0 W, is beyond the 90 degrees"),
+            std::string::npos)
+      << run.all();
+  const StoredWaypoints stored = ReadStoredWaypoints(dir.path());
+  ASSERT_EQ(stored.records.size(), 1u);
+  EXPECT_NE(Find(stored, "PHX1"), nullptr);
+  EXPECT_EQ(Findings(dir.path()), "");
+}
+
 TEST(DataToolImport, AFileThatCannotBeUsedWritesNothing) {
   TempDir dir;
   MakeOwnWaypoints(dir.path());

@@ -204,6 +204,13 @@ class Reader {
   void Give(WaypointRec rec, double lat, double lon, bool variation_due, Outcome& out) const {
     // The database keeps variation west positive; the model gives declination east positive.
     if (variation_due) rec.MagVar = RoundHalfAway(-model_.Declination(lat, lon, 0, sources_.year), 1);
+    // Near the magnetic poles the variation passes what the record holds: the
+    // row is refused, rather than the whole import failing its check.
+    if (std::fabs(rec.MagVar) > kMaxMagVar) {
+      Refuse(out, "the magnetic variation at its position, " + FormatFixed(std::fabs(rec.MagVar), 0, 1) +
+                      (rec.MagVar > 0 ? " W" : " E") + ", is beyond the 90 degrees a waypoint can hold");
+      return;
+    }
     rec.Status = 0;
     out.kind = Outcome::Kind::kRecord;
     out.record = EncodeWaypoint(rec);
@@ -397,7 +404,7 @@ class Reader {
     const std::string_view var = t.Field(row, "magnetic_variation_deg");
     if (!Trim(var).empty()) {
       const auto east = ParseNumber(var);
-      if (!east || std::fabs(*east) > 90) return Refuse(out, "magnetic_variation_deg " + Quoted(var) + " is not a variation");
+      if (!east || std::fabs(*east) > kMaxMagVar) return Refuse(out, "magnetic_variation_deg " + Quoted(var) + " is not a variation");
       rec.MagVar = -*east;
       variation_due = false;  // the file's own
     }
