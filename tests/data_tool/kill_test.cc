@@ -34,6 +34,7 @@
 #include "shell/startup.h"
 #include "store/store_fixture.h"
 #include "support/temp_dir.h"
+#include "tools/aeroscribe_data/csv.h"
 #include "tools/aeroscribe_data/origins.h"
 #include "data_tool/tool_run.h"
 #include "waypoint_screens/wpt_module.h"
@@ -568,6 +569,80 @@ TEST_F(KillAtEachCallTest, AReadErrorOfTheDatabaseIsNeverTakenForAnEmptyOne) {
     EXPECT_FALSE(fs::exists(fixture / "RUNWAYS.ASB")) << args[0];
   }
   EXPECT_FALSE(fs::exists(out));
+}
+
+// The data tool under strace with `options` (quiet, its threads followed): its
+// wait status and, in `err`, what it said on its standard error.
+int RunUnderStrace(const std::vector<std::string>& args, const std::string& options, std::string& err) {
+  // LeakSanitizer cannot work under ptrace, as in RunTraced.
+  std::string command = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" " + std::string(AERO_STRACE) +
+                        " -f -qq " + options + " '" + AERO_DATA_BINARY + "'";
+  for (const std::string& a : args) command += " '" + a + "'";
+  FILE* pipe = ::popen((command + " 2>&1 >/dev/null").c_str(), "r");
+  if (pipe == nullptr) return -1;
+  err.clear();
+  char buf[512];
+  while (std::fgets(buf, sizeof buf, pipe) != nullptr) err += buf;
+  return ::pclose(pipe);
+}
+
+// A source read in pieces fails at each of its reads after the head in turn (an
+// I/O error) while the threads are at the rows read before, held back a while
+// (each of their waits made to end late): the import stops with the file named,
+// lets the rows in hand finish before they go (the sanitizers' build sees a row
+// used after it is gone), and writes nothing, into a database or a new
+// directory.
+TEST_F(KillAtEachCallTest, AReadErrorInTheMiddleOfASourceStopsTheImportAndWritesNothing) {
+  // Rows of one length, a batch of them filling the head exactly: the first
+  // read after the head comes as the threads begin that batch.
+  constexpr std::size_t kRowBytes = 223, kBatchRows = 2048;
+  const std::size_t head = (tools::kCsvLinesJudgedFirst + 2) * (tools::kMaxCsvRecordBytes + 2);
+  const fs::path fixes = base / "fixes.csv";
+  {
+    std::ofstream csv(fixes);
+    const std::string header = "ident,latitude_deg,longitude_deg,note";
+    csv << header << std::string(head - kBatchRows * kRowBytes - header.size() - 1, 'x') << "\n";
+    for (std::size_t i = 0; i < 17000; ++i) {
+      char row[64];
+      const int length = std::snprintf(row, sizeof row, "%05zu,%.1f,%.2f,", i, 30 + (i % 20) * 0.5, -100 - (i % 30) * 0.25);
+      csv << row << std::string(kRowBytes - static_cast<std::size_t>(length) - 1, 'n') << "\n";
+    }
+  }
+  ASSERT_GT(fs::file_size(fixes), head + 3 * tools::kCsvPieceBytes);
+  const fs::path empty = base / "empty";
+  fs::create_directories(empty);
+  for (const fs::path& db : {fixture, empty}) {
+    const std::vector<std::string> args = {"import", "--fixes", fixes.string(), "--date", "2026.5", "--data-dir", db.string()};
+    // Which of the tool's reads are those of the source: the head, three pieces
+    // of a megabyte, what is left.
+    const fs::path whole = base / "whole";
+    fs::remove_all(whole);
+    fs::copy(db, whole, fs::copy_options::recursive);
+    std::vector<std::string> whole_args = args;
+    whole_args.back() = whole.string();
+    std::string err;
+    ASSERT_EQ(RunUnderStrace(whole_args, "-y -o '" + (base / "reads.log").string() + "' -e trace=read", err), 0) << err;
+    std::vector<int> source_reads;
+    std::ifstream log(base / "reads.log");
+    int count = 0;
+    for (std::string line; std::getline(log, line);) {
+      if (line.find(" read(") == std::string::npos) continue;
+      ++count;
+      if (line.find("<" + fixes.string() + ">") != std::string::npos) source_reads.push_back(count);
+    }
+    ASSERT_GE(source_reads.size(), 5u);
+    for (std::size_t piece = 1; piece < 5; ++piece) {
+      SCOPED_TRACE("read #" + std::to_string(piece + 1) + " of the source into " + db.filename().string());
+      const Files before = TouchedFiles(db);
+      const int status = RunUnderStrace(args, "-o /dev/null -e trace=read,futex -e inject=read:error=EIO:when=" +
+                                                  std::to_string(source_reads[piece]) +
+                                                  " -e inject=futex:delay_exit=50000:when=1", err);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << err;
+      EXPECT_EQ(err, std::string(tools::kToolName) + ": cannot read " + fixes.string() + ": Input/output error\n");
+      EXPECT_EQ(TouchedFiles(db), before);
+      EXPECT_TRUE(fs::is_empty(empty));
+    }
+  }
 }
 
 // A play-back is itself cut short at each of its calls in turn: the journal
