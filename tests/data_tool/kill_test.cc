@@ -18,6 +18,7 @@
 
 #include <fcntl.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -26,6 +27,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/program.h"
@@ -642,6 +644,50 @@ TEST_F(KillAtEachCallTest, AReadErrorInTheMiddleOfASourceStopsTheImportAndWrites
       EXPECT_EQ(TouchedFiles(db), before);
       EXPECT_TRUE(fs::is_empty(empty));
     }
+  }
+}
+
+// A source written to while it is read (cut short in the middle of a line, or
+// grown by half a line, as a copy or a download still at work leaves it) is
+// refused whole at its end: a line cut short can read as a good row, here a
+// fix at longitude -10 where the whole line says -105.25.
+TEST_F(KillAtEachCallTest, ASourceWrittenToWhileItIsReadIsRefused) {
+  const fs::path fixes = base / "fixes.csv";
+  std::string text = "ident,latitude_deg,longitude_deg\n";
+  for (int i = 0; i < 60000; ++i) {
+    char row[32];
+    std::snprintf(row, sizeof row, "%05d,%.1f,%.2f\n", i, 30 + (i % 20) * 0.5, -100 - (i % 30) * 0.25);
+    text += row;
+  }
+  // A line beyond the head, read after the head is judged.
+  ASSERT_GT(text.size() / 2, (tools::kCsvLinesJudgedFirst + 2) * (tools::kMaxCsvRecordBytes + 2));
+  const std::size_t line = text.find('\n', text.size() / 2) + 1;
+  const std::size_t cut = text.find(",-", text.find(',', line) + 1) + 4;  // after ",-10"
+  ASSERT_EQ(text.substr(cut - 3, 3), "-10");
+  const fs::path empty = base / "empty";
+  for (const bool grown : {false, true}) {
+    SCOPED_TRACE(grown ? "grown" : "cut short");
+    std::ofstream(fixes, std::ios::binary | std::ios::trunc) << text;
+    fs::remove_all(empty);
+    fs::create_directories(empty);
+    // The file changes while the tool waits at the end of its first read.
+    std::thread writer([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      if (grown) {
+        std::ofstream(fixes, std::ios::app) << "99999,3";
+      } else {
+        fs::resize_file(fixes, cut);
+      }
+    });
+    std::string err;
+    const int status = RunUnderStrace({"import", "--fixes", fixes.string(), "--date", "2026.5", "--data-dir", empty.string()},
+                                      "-o /dev/null -e trace=read -e inject=read:delay_exit=2000000:when=1 -P '" +
+                                          fixes.string() + "'", err);
+    writer.join();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << err;
+    EXPECT_EQ(err, std::string(tools::kToolName) + ": cannot read " + fixes.string() +
+                       ": it was written to while it was read (is it still being copied?)\n");
+    EXPECT_TRUE(fs::is_empty(empty));
   }
 }
 
