@@ -691,6 +691,32 @@ TEST_F(KillAtEachCallTest, ASourceWrittenToWhileItIsReadIsRefused) {
   }
 }
 
+// The system gives fewer threads than an import asks for (a limit on
+// processes: from the nth thread on, none): the rows' threads and the list's
+// are done without, and the import into a new database writes what it writes
+// with all of them.
+TEST_F(KillAtEachCallTest, AnImportGivenFewerThreadsWritesTheSameDatabase) {
+  WriteAirports(base / "many.csv", 0, 4999);  // a few batches of rows
+  const auto import = [&](const fs::path& db, const std::string& options, std::string& err) {
+    fs::remove_all(db);
+    fs::create_directories(db);
+    return RunUnderStrace({"import", "--airports", (base / "many.csv").string(), "--date", "2026.5", "--data-dir", db.string()},
+                          options, err);
+  };
+  std::string err;
+  ASSERT_EQ(import(base / "whole", "-o '" + (base / "threads.log").string() + "' -e trace=clone,clone3", err), 0) << err;
+  const Files whole = TouchedFiles(base / "whole");
+  const int threads = CallsIn(base / "threads.log")["clone3"] + CallsIn(base / "threads.log")["clone"];
+  ASSERT_GT(threads, 0);
+  for (int n = 1; n <= threads; ++n) {
+    SCOPED_TRACE("threads refused from number " + std::to_string(n) + " on");
+    const int status = import(base / "db", "-o /dev/null -e trace=clone,clone3 -e inject=clone,clone3:error=EAGAIN:when=" +
+                                               std::to_string(n) + "+", err);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << err;
+    EXPECT_TRUE(TouchedFiles(base / "db") == whole) << Differences(TouchedFiles(base / "db"), whole, whole);
+  }
+}
+
 // A play-back is itself cut short at each of its calls in turn: the journal
 // stays until the files are as before, and the next start plays it back again.
 TEST_F(KillAtEachCallTest, APlayBackKilledIsPlayedBackAtTheNextStart) {
