@@ -647,6 +647,22 @@ TEST_F(KillAtEachCallTest, AReadErrorInTheMiddleOfASourceStopsTheImportAndWrites
   }
 }
 
+// True when a process holds `file` open (as /proc shows it).
+bool OpenedBySomeProcess(const fs::path& file) {
+  // Processes come and go meanwhile: what cannot be read is passed over.
+  std::error_code ec;
+  for (fs::directory_iterator process("/proc", ec), end; !ec && process != end; process.increment(ec)) {
+    const std::string pid = process->path().filename().string();
+    if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::error_code fd_ec;
+    for (fs::directory_iterator fd(process->path() / "fd", fd_ec); !fd_ec && fd != end; fd.increment(fd_ec)) {
+      std::error_code link_ec;
+      if (fs::read_symlink(fd->path(), link_ec) == file) return true;
+    }
+  }
+  return false;
+}
+
 // A source written to while it is read (cut short in the middle of a line, or
 // grown by half a line, as a copy or a download still at work leaves it) is
 // refused whole at its end: a line cut short can read as a good row, here a
@@ -670,9 +686,9 @@ TEST_F(KillAtEachCallTest, ASourceWrittenToWhileItIsReadIsRefused) {
     std::ofstream(fixes, std::ios::binary | std::ios::trunc) << text;
     fs::remove_all(empty);
     fs::create_directories(empty);
-    // The file changes while the tool waits at the end of its first read.
+    // The file changes once the tool has it open, while it waits at the end of its first read.
     std::thread writer([&] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      for (int i = 0; i < 500 && !OpenedBySomeProcess(fixes); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
       if (grown) {
         std::ofstream(fixes, std::ios::app) << "99999,3";
       } else {
