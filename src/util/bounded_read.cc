@@ -63,6 +63,8 @@ LimitedFile::LimitedFile(const std::filesystem::path& path, std::uint64_t limit,
     return;
   }
   if (!S_ISREG(st.st_mode)) return;
+  regular_ = true;
+  modified_ = st.st_mtim;
   size_ = static_cast<std::uint64_t>(st.st_size);
   if (size_ > limit_) Fail(ReadFailure::kTooLarge, TooLarge(limit_, size_));
 }
@@ -71,6 +73,21 @@ void LimitedFile::Fail(ReadFailure failure, std::string reason) {
   status_ = {failure, std::move(reason)};
   fd_.Reset();
   at_end_ = true;
+}
+
+bool LimitedFile::SameAsOpened() {
+  if (!regular_) return true;
+  struct stat st {};
+  if (::fstat(fd_.Get(), &st) != 0) {
+    Fail(ReadFailure::kError, std::strerror(errno));
+    return false;
+  }
+  if (static_cast<std::uint64_t>(st.st_size) == read_ && st.st_mtim.tv_sec == modified_.tv_sec &&
+      st.st_mtim.tv_nsec == modified_.tv_nsec) {
+    return true;
+  }
+  Fail(ReadFailure::kError, "it was written to while it was read (is it still being copied?)");
+  return false;
 }
 
 bool LimitedFile::ReadOn(std::string& content, std::uint64_t n) {
@@ -94,6 +111,7 @@ bool LimitedFile::ReadOn(std::string& content, std::uint64_t n) {
       return false;
     }
     content.resize(start + static_cast<std::size_t>(got));
+    if (got == 0 && !SameAsOpened()) return false;
     if (got == 0) at_end_ = true;
     read_ += static_cast<std::uint64_t>(got);
     want -= static_cast<std::uint64_t>(got);

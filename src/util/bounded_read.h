@@ -8,6 +8,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <limits>
 #include <new>
@@ -48,7 +49,9 @@ struct ReadStatusOfFile {
 // before the rest is read. A regular file larger than the limit is refused when
 // it is opened, by its size alone; anything else that may be read (a device, a
 // pipe: only when `regular_only` is false) is read up to one byte beyond the
-// limit and refused there.
+// limit and refused there. A regular file written while it is read (cut short,
+// grown or rewritten between the open and the end: a copy or a download still
+// at work) is refused at its end, as its bytes are no one version of it.
 class LimitedFile {
  public:
   static constexpr std::uint64_t kRest = std::numeric_limits<std::uint64_t>::max();
@@ -68,8 +71,13 @@ class LimitedFile {
  private:
   void Fail(ReadFailure failure, std::string reason);
 
+  // False, the file refused, when the regular file is not as it was opened.
+  bool SameAsOpened();
+
   UniqueFd fd_;
   std::uint64_t limit_;
+  bool regular_ = false;
+  struct timespec modified_ {};  // of a regular file as it was opened
   std::uint64_t size_ = 0;
   std::uint64_t read_ = 0;
   bool at_end_ = false;

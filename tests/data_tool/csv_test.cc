@@ -178,5 +178,23 @@ TEST(Csv, SourceOpenedInPiecesReadsPastItsHead) {
   EXPECT_FALSE(table.has_value());
 }
 
+// The rows a source is expected to hold (the room made for its records, which
+// a larger file would otherwise grow into twice over) are told from its head's
+// lines whichever line end the file uses.
+TEST(Csv, TheRowsExpectedOfASourceCountEveryKindOfLineEnd) {
+  testing::TempDir dir;
+  for (const std::string end : {"\n", "\r\n", "\r"}) {
+    std::string text = "ident,name" + end;
+    std::size_t lines = 0;
+    while (text.size() < 2 * kCsvPieceBytes) text += "ID" + std::to_string(lines++) + ",plain" + end;
+    WriteFile(dir / "rows.csv", text);
+    std::optional<CsvTable> table;
+    std::size_t rows = 0;
+    ASSERT_EQ(OpenCsvSource(dir / "rows.csv", "rows.csv", {"ident"}, table, rows), "");
+    EXPECT_GE(rows, lines) << "line end " << (end == "\r" ? "CR" : end == "\n" ? "LF" : "CR LF");
+    EXPECT_LE(rows, lines + lines / 4 + 1024) << "line end " << (end == "\r" ? "CR" : end == "\n" ? "LF" : "CR LF");
+  }
+}
+
 }  // namespace
 }  // namespace aero::tools

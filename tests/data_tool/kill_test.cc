@@ -19,6 +19,7 @@
 
 #include <fcntl.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -27,6 +28,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/program.h"
@@ -35,6 +37,7 @@
 #include "shell/startup.h"
 #include "store/store_fixture.h"
 #include "support/temp_dir.h"
+#include "tools/aeroscribe_data/csv.h"
 #include "tools/aeroscribe_data/origins.h"
 #include "data_tool/tool_run.h"
 #include "waypoint_screens/wpt_module.h"
@@ -580,6 +583,166 @@ TEST_F(KillAtEachCallTest, AReadErrorOfTheDatabaseIsNeverTakenForAnEmptyOne) {
   EXPECT_FALSE(fs::exists(out));
 }
 
+// The data tool under strace with `options` (quiet, its threads followed): its
+// wait status and, in `err`, what it said on its standard error.
+int RunUnderStrace(const std::vector<std::string>& args, const std::string& options, std::string& err) {
+  // LeakSanitizer cannot work under ptrace, as in RunTraced.
+  std::string command = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" " + std::string(AERO_STRACE) +
+                        " -f -qq " + options + " '" + AERO_DATA_BINARY + "'";
+  for (const std::string& a : args) command += " '" + a + "'";
+  FILE* pipe = ::popen((command + " 2>&1 >/dev/null").c_str(), "r");
+  if (pipe == nullptr) return -1;
+  err.clear();
+  char buf[512];
+  while (std::fgets(buf, sizeof buf, pipe) != nullptr) err += buf;
+  return ::pclose(pipe);
+}
+
+// A source read in pieces fails at each of its reads after the head in turn (an
+// I/O error) while the threads are at the rows read before, held back a while
+// (each of their waits made to end late): the import stops with the file named,
+// lets the rows in hand finish before they go (the sanitizers' build sees a row
+// used after it is gone), and writes nothing, into a database or a new
+// directory.
+TEST_F(KillAtEachCallTest, AReadErrorInTheMiddleOfASourceStopsTheImportAndWritesNothing) {
+  // Rows of one length, a batch of them filling the head exactly: the first
+  // read after the head comes as the threads begin that batch.
+  constexpr std::size_t kRowBytes = 223, kBatchRows = 2048;
+  const std::size_t head = (tools::kCsvLinesJudgedFirst + 2) * (tools::kMaxCsvRecordBytes + 2);
+  const fs::path fixes = base / "fixes.csv";
+  {
+    std::ofstream csv(fixes);
+    const std::string header = "ident,latitude_deg,longitude_deg,note";
+    csv << header << std::string(head - kBatchRows * kRowBytes - header.size() - 1, 'x') << "\n";
+    for (std::size_t i = 0; i < 17000; ++i) {
+      char row[64];
+      const int length = std::snprintf(row, sizeof row, "%05zu,%.1f,%.2f,", i, 30 + (i % 20) * 0.5, -100 - (i % 30) * 0.25);
+      csv << row << std::string(kRowBytes - static_cast<std::size_t>(length) - 1, 'n') << "\n";
+    }
+  }
+  ASSERT_GT(fs::file_size(fixes), head + 3 * tools::kCsvPieceBytes);
+  const fs::path empty = base / "empty";
+  fs::create_directories(empty);
+  for (const fs::path& db : {fixture, empty}) {
+    const std::vector<std::string> args = {"import", "--fixes", fixes.string(), "--date", "2026.5", "--data-dir", db.string()};
+    // Which of the tool's reads are those of the source: the head, three pieces
+    // of a megabyte, what is left.
+    const fs::path whole = base / "whole";
+    fs::remove_all(whole);
+    fs::copy(db, whole, fs::copy_options::recursive);
+    std::vector<std::string> whole_args = args;
+    whole_args.back() = whole.string();
+    std::string err;
+    ASSERT_EQ(RunUnderStrace(whole_args, "-y -o '" + (base / "reads.log").string() + "' -e trace=read", err), 0) << err;
+    std::vector<int> source_reads;
+    std::ifstream log(base / "reads.log");
+    int count = 0;
+    for (std::string line; std::getline(log, line);) {
+      if (line.find(" read(") == std::string::npos) continue;
+      ++count;
+      if (line.find("<" + fixes.string() + ">") != std::string::npos) source_reads.push_back(count);
+    }
+    ASSERT_GE(source_reads.size(), 5u);
+    for (std::size_t piece = 1; piece < 5; ++piece) {
+      SCOPED_TRACE("read #" + std::to_string(piece + 1) + " of the source into " + db.filename().string());
+      const Files before = TouchedFiles(db);
+      const int status = RunUnderStrace(args, "-o /dev/null -e trace=read,futex -e inject=read:error=EIO:when=" +
+                                                  std::to_string(source_reads[piece]) +
+                                                  " -e inject=futex:delay_exit=50000:when=1", err);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << err;
+      EXPECT_EQ(err, std::string(tools::kToolName) + ": cannot read " + fixes.string() + ": Input/output error\n");
+      EXPECT_EQ(TouchedFiles(db), before);
+      EXPECT_TRUE(fs::is_empty(empty));
+    }
+  }
+}
+
+// True when a process holds `file` open (as /proc shows it).
+bool OpenedBySomeProcess(const fs::path& file) {
+  // Processes come and go meanwhile: what cannot be read is passed over.
+  std::error_code ec;
+  for (fs::directory_iterator process("/proc", ec), end; !ec && process != end; process.increment(ec)) {
+    const std::string pid = process->path().filename().string();
+    if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::error_code fd_ec;
+    for (fs::directory_iterator fd(process->path() / "fd", fd_ec); !fd_ec && fd != end; fd.increment(fd_ec)) {
+      std::error_code link_ec;
+      if (fs::read_symlink(fd->path(), link_ec) == file) return true;
+    }
+  }
+  return false;
+}
+
+// A source written to while it is read (cut short in the middle of a line, or
+// grown by half a line, as a copy or a download still at work leaves it) is
+// refused whole at its end: a line cut short can read as a good row, here a
+// fix at longitude -10 where the whole line says -105.25.
+TEST_F(KillAtEachCallTest, ASourceWrittenToWhileItIsReadIsRefused) {
+  const fs::path fixes = base / "fixes.csv";
+  std::string text = "ident,latitude_deg,longitude_deg\n";
+  for (int i = 0; i < 60000; ++i) {
+    char row[32];
+    std::snprintf(row, sizeof row, "%05d,%.1f,%.2f\n", i, 30 + (i % 20) * 0.5, -100 - (i % 30) * 0.25);
+    text += row;
+  }
+  // A line beyond the head, read after the head is judged.
+  ASSERT_GT(text.size() / 2, (tools::kCsvLinesJudgedFirst + 2) * (tools::kMaxCsvRecordBytes + 2));
+  const std::size_t line = text.find('\n', text.size() / 2) + 1;
+  const std::size_t cut = text.find(",-", text.find(',', line) + 1) + 4;  // after ",-10"
+  ASSERT_EQ(text.substr(cut - 3, 3), "-10");
+  const fs::path empty = base / "empty";
+  for (const bool grown : {false, true}) {
+    SCOPED_TRACE(grown ? "grown" : "cut short");
+    std::ofstream(fixes, std::ios::binary | std::ios::trunc) << text;
+    fs::remove_all(empty);
+    fs::create_directories(empty);
+    // The file changes once the tool has it open, while it waits at the end of its first read.
+    std::thread writer([&] {
+      for (int i = 0; i < 500 && !OpenedBySomeProcess(fixes); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      if (grown) {
+        std::ofstream(fixes, std::ios::app) << "99999,3";
+      } else {
+        fs::resize_file(fixes, cut);
+      }
+    });
+    std::string err;
+    const int status = RunUnderStrace({"import", "--fixes", fixes.string(), "--date", "2026.5", "--data-dir", empty.string()},
+                                      "-o /dev/null -e trace=read -e inject=read:delay_exit=2000000:when=1 -P '" +
+                                          fixes.string() + "'", err);
+    writer.join();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << err;
+    EXPECT_EQ(err, std::string(tools::kToolName) + ": cannot read " + fixes.string() +
+                       ": it was written to while it was read (is it still being copied?)\n");
+    EXPECT_TRUE(fs::is_empty(empty));
+  }
+}
+
+// The system gives fewer threads than an import asks for (a limit on
+// processes: from the nth thread on, none): the rows' threads and the list's
+// are done without, and the import into a new database writes what it writes
+// with all of them.
+TEST_F(KillAtEachCallTest, AnImportGivenFewerThreadsWritesTheSameDatabase) {
+  WriteAirports(base / "many.csv", 0, 4999);  // a few batches of rows
+  const auto import = [&](const fs::path& db, const std::string& options, std::string& err) {
+    fs::remove_all(db);
+    fs::create_directories(db);
+    return RunUnderStrace({"import", "--airports", (base / "many.csv").string(), "--date", "2026.5", "--data-dir", db.string()},
+                          options, err);
+  };
+  std::string err;
+  ASSERT_EQ(import(base / "whole", "-o '" + (base / "threads.log").string() + "' -e trace=clone,clone3", err), 0) << err;
+  const Files whole = TouchedFiles(base / "whole");
+  const int threads = CallsIn(base / "threads.log")["clone3"] + CallsIn(base / "threads.log")["clone"];
+  ASSERT_GT(threads, 0);
+  for (int n = 1; n <= threads; ++n) {
+    SCOPED_TRACE("threads refused from number " + std::to_string(n) + " on");
+    const int status = import(base / "db", "-o /dev/null -e trace=clone,clone3 -e inject=clone,clone3:error=EAGAIN:when=" +
+                                               std::to_string(n) + "+", err);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << err;
+    EXPECT_TRUE(TouchedFiles(base / "db") == whole) << Differences(TouchedFiles(base / "db"), whole, whole);
+  }
+}
+
 // The data directory cannot be committed to disk when the journal is made (an
 // I/O error on its fsync): the change stops before any file changes, since a
 // power failure could otherwise leave half-changed files and no journal to
@@ -590,20 +753,13 @@ TEST_F(KillAtEachCallTest, AJournalWhoseNameCannotBeCommittedStopsTheChange) {
       {"import", "--airports", (base / "more.csv").string(), "--date", "2026.5"},
       {"delete", "--record", "7"},
   };
-  for (const std::vector<std::string>& args : commands) {
+  for (std::vector<std::string> args : commands) {
     SCOPED_TRACE(args[0]);
     const Files before = TouchedFiles(fixture);
-    std::string command = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" " +
-                          std::string(AERO_STRACE) + " -f -qq -o /dev/null -e trace=fsync -e inject=fsync:error=EIO -P '" +
-                          fixture.string() + "' '" + AERO_DATA_BINARY + "'";
-    for (const std::string& a : args) command += " '" + a + "'";
-    command += " --data-dir '" + fixture.string() + "' 2>&1 >/dev/null";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
+    args.insert(args.end(), {"--data-dir", fixture.string()});
     std::string err;
-    char buf[512];
-    while (std::fgets(buf, sizeof buf, pipe) != nullptr) err += buf;
-    const int status = ::pclose(pipe);
+    const int status = RunUnderStrace(
+        args, "-o /dev/null -e trace=fsync -e inject=fsync:error=EIO -P '" + fixture.string() + "'", err);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << err;
     EXPECT_NE(err.find("Input/output error"), std::string::npos) << err;
     EXPECT_NE(err.find("unchanged"), std::string::npos) << err;

@@ -299,6 +299,15 @@ std::string HeadProblem(std::string_view head, const std::string& display, const
   return {};
 }
 
+// The line ends of `text` as the reader takes them: LF, CR LF or a CR alone.
+std::size_t LineEnds(std::string_view text) {
+  std::size_t ends = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    ends += text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'));
+  }
+  return ends;
+}
+
 }  // namespace
 
 std::string ReadCsvSource(const std::filesystem::path& path, const std::string& display,
@@ -327,7 +336,7 @@ std::string OpenCsvSource(const std::filesystem::path& path, const std::string& 
   if (std::string problem = HeadProblem(head, display, required); !problem.empty()) return problem;
   // A record takes a line, and a line of the header's width a byte a field; the
   // head's lines tell the rest of a larger file, with room to spare.
-  const auto lines = static_cast<std::size_t>(std::count(head.begin(), head.end(), '\n')) + 1;
+  const std::size_t lines = LineEnds(head) + 1;
   const auto bytes = static_cast<std::size_t>(std::max<std::uint64_t>(file->size(), head.size()));
   rows = lines;
   if (!file->AtEnd() && bytes > head.size()) {

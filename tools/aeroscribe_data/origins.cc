@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <future>
 #include <stdexcept>
 #include <cerrno>
@@ -414,12 +415,15 @@ ImportedOriginsLines::ImportedOriginsLines(const std::filesystem::path& dir, con
       entries_(EntriesOf(records, positions)) {}
 
 ImportedOriginsLines::~ImportedOriginsLines() {
-  if (made_.valid()) made_.wait();
+  // Lines never made need not be made now.
+  if (made_.valid() && made_.wait_for(std::chrono::seconds(0)) != std::future_status::deferred) made_.wait();
 }
 
 void ImportedOriginsLines::Start() {
   if (made_.valid()) return;
-  made_ = std::async(std::launch::async, [this] {
+  // Where the system gives no thread (a limit on processes), the lines are
+  // made in Write instead.
+  made_ = std::async(std::launch::async | std::launch::deferred, [this] {
     if (!whole_list_expected_) return LinesOf(entries_);
     std::string list = WholeListOf(entries_, false);
     std::vector<std::uint64_t>().swap(entries_);  // the list made stands for them

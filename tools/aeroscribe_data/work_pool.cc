@@ -1,13 +1,19 @@
 #include "tools/aeroscribe_data/work_pool.h"
 
 #include <algorithm>
+#include <system_error>
 #include <utility>
 
 namespace aero::tools {
 
 WorkPool::WorkPool(std::size_t threads) {
   threads_.reserve(threads);
-  for (std::size_t i = 0; i < threads; ++i) threads_.emplace_back([this] { Work(); });
+  // The threads the system will not give (a limit on processes) are done
+  // without: the caller does the items in Wait.
+  try {
+    for (std::size_t i = 0; i < threads; ++i) threads_.emplace_back([this] { Work(); });
+  } catch (const std::system_error&) {
+  }
 }
 
 WorkPool::~WorkPool() {

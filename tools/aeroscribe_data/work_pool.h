@@ -17,7 +17,8 @@ namespace aero::tools {
 
 class WorkPool {
  public:
-  // `threads` of its own beside the caller's (none: the caller does all in Wait).
+  // `threads` of its own beside the caller's, or as many as the system gives
+  // (none: the caller does all in Wait).
   explicit WorkPool(std::size_t threads);
   ~WorkPool();
   WorkPool(const WorkPool&) = delete;
