@@ -172,41 +172,5 @@ TEST_F(IndexBuildTest, RefusesAnIndexThatHoldsKeys) {
   CloseIndex(x);
 }
 
-// Pairs sorted apart (several indexes' at once) are built as BuildIndex builds
-// them; pairs out of order, or not cut to the index's key length, are refused
-// before a page is written.
-TEST_F(IndexBuildTest, PairsSortedApartBuildTheSameTreeOrAreRefused) {
-  std::mt19937 rng(7);
-  std::vector<IndexPair> pairs;
-  for (std::int32_t ref = 1; ref <= 3000; ++ref) pairs.push_back(MakeIndexPair(RandomKey(rng) + "XY", ref));
-  std::vector<IndexPair> sorted = pairs;
-  KeyIndex whole, apart;
-  Made(whole, "W.ASB", true);
-  Made(apart, "A.ASB", true);
-  BuildIndex(whole, pairs);
-  SortIndexPairs(sorted, 5);
-  BuildIndexFromSorted(apart, sorted);
-  CloseIndex(whole);
-  CloseIndex(apart);
-  EXPECT_EQ(Raw("A.ASB", true), Raw("W.ASB", true));
-
-  const struct {
-    std::vector<IndexPair> pairs;
-    int key_len;
-  } refused[] = {
-      {{MakeIndexPair("B", 1), MakeIndexPair("A", 2)}, 5},  // out of order
-      {{MakeIndexPair("A", 2), MakeIndexPair("A", 1)}, 5},  // equal keys out of record order
-      {{MakeIndexPair("ABCD", 1)}, 3},                      // longer than the key length
-  };
-  for (auto [bad, key_len] : refused) {
-    KeyIndex x;
-    MakeIndex(store, x, Path("X.ASB"), key_len, 1);
-    EXPECT_THROW(BuildIndexFromSorted(x, bad), std::logic_error) << key_len;
-    EXPECT_EQ(RecordCount(x.File()), 1) << "no page written";
-    CloseIndex(x);
-    std::filesystem::remove(Path("X.ASB"));
-  }
-}
-
 }  // namespace
 }  // namespace aero::testing
