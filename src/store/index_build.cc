@@ -130,29 +130,13 @@ IndexPair MakeIndexPair(std::string_view key, std::int32_t ref) {
   return {packed, ref};
 }
 
-void SortIndexPairs(std::vector<IndexPair>& pairs, int key_len) {
-  for (IndexPair& p : pairs) p.packed = CutPacked(p.packed, key_len);
-  SortPairs(pairs);
-}
-
 std::size_t BuildIndex(KeyIndex& x, std::vector<IndexPair>& pairs) {
-  if (!x.IsOpen()) throw std::logic_error("BuildIndex needs an open, empty index");
-  SortIndexPairs(pairs, x.key_len_);
-  return BuildIndexFromSorted(x, pairs);
-}
-
-std::size_t BuildIndexFromSorted(KeyIndex& x, std::vector<IndexPair>& pairs) {
   if (!x.IsOpen() || x.root_ != 0 || RecordCount(x.file_) != 1 || x.file_.FirstFree() != -1) {
     throw std::logic_error("BuildIndex needs an open, empty index");
   }
-  const auto in_order = [](const IndexPair& a, const IndexPair& b) {
-    return a.packed < b.packed || (a.packed == b.packed && a.ref < b.ref);
-  };
-  if (!std::is_sorted(pairs.begin(), pairs.end(), in_order) ||
-      std::any_of(pairs.begin(), pairs.end(), [&x](const IndexPair& p) { return PackedLength(p.packed) > x.key_len_; })) {
-    throw std::logic_error("BuildIndexFromSorted needs pairs sorted and cut to the index's key length");
-  }
   StoreOperation op(*x.file_.OwningStore(), "BuildIndex");
+  for (IndexPair& p : pairs) p.packed = CutPacked(p.packed, x.key_len_);
+  SortPairs(pairs);
   std::size_t dropped = 0;
   if (!x.allow_duplicates_) {
     // Sorted by reference within a key, so the first of each key is the lowest.

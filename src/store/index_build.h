@@ -44,11 +44,4 @@ IndexPair MakeIndexPair(std::string_view key, std::int32_t ref);
 // into the header. A non-empty index is a programming error (std::logic_error).
 std::size_t BuildIndex(KeyIndex& x, std::vector<IndexPair>& pairs);
 
-// BuildIndex in two steps, for a caller that sorts the pairs of several indexes
-// at once: the pairs cut to `key_len` characters and sorted, then the build from
-// them into an index of that key length. Pairs that are not so are a
-// programming error (std::logic_error), and the index stays empty.
-void SortIndexPairs(std::vector<IndexPair>& pairs, int key_len);
-std::size_t BuildIndexFromSorted(KeyIndex& x, std::vector<IndexPair>& pairs);
-
 }  // namespace aero

@@ -83,7 +83,6 @@ class KeyIndex {
   friend bool NextKey(KeyIndex&, std::int32_t&, std::string&);
   friend bool PrevKey(KeyIndex&, std::int32_t&, std::string&);
   friend std::size_t BuildIndex(KeyIndex&, std::vector<IndexPair>&);  // index_build.h
-  friend std::size_t BuildIndexFromSorted(KeyIndex&, std::vector<IndexPair>&);  // index_build.h
   friend std::optional<std::int64_t> CountIndexKeys(KeyIndex&);
   friend void PutIndexInPlace(KeyIndex&, const std::filesystem::path&, const std::filesystem::path&);
   friend class RollbackJournal;  // journal.h: takes its file into a change

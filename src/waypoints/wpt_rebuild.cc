@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <future>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,14 +43,8 @@ WptRebuildCounts FillWptIndexes(WaypointFiles& wpt, const std::function<void(std
     counts.last_record = n;
     if (progress) progress(n);
   }
-  // The sorts, the most of a build's work, at once; the files are then written
-  // one after the other, each index's pairs given up once it is built.
-  auto names_sorted = std::async(std::launch::async, [&names] { SortIndexPairs(names, kWptKeyLen); });
-  SortIndexPairs(ids, kWptKeyLen);
-  names_sorted.get();
-  counts.duplicate_idents = static_cast<std::int32_t>(BuildIndexFromSorted(wpt.WptIdIndex, ids));
-  std::vector<IndexPair>().swap(ids);
-  BuildIndexFromSorted(wpt.WptNameIndex, names);
+  counts.duplicate_idents = static_cast<std::int32_t>(BuildIndex(wpt.WptIdIndex, ids));
+  BuildIndex(wpt.WptNameIndex, names);
   return counts;
 }
 
