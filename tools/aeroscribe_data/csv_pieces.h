@@ -20,8 +20,8 @@
 namespace aero::tools {
 
 struct CsvPieceSizes {
-  std::size_t round = std::size_t{1} << 20;  // read while the round before is parsed
-  std::size_t piece = std::size_t{64} << 10;  // parsed by one thread
+  std::size_t round = std::size_t{512} << 10;  // read while the round before is parsed
+  std::size_t piece = std::size_t{32} << 10;  // parsed by one thread
 };
 
 // Reads every data row of `table` (its header read, nothing after it): `convert`
