@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
-#include <future>
 #include <map>
 #include <optional>
 #include <utility>
@@ -127,12 +126,6 @@ class Checker {
     } else {
       ++not_kept_;
     }
-  }
-
-  // What `part` found, after what this one has, as if this one had found it.
-  void AddAll(const Checker& part) {
-    for (const CheckFinding& f : part.findings_) Add(f.file, f.where, f.problem, f.shares_ident_with);
-    not_kept_ += part.not_kept_;
   }
 
   // The findings beyond those kept, as one last finding.
@@ -523,26 +516,14 @@ void CrossCheck(Checker& check, const DataFile& data, const std::string& data_fi
 std::vector<CheckFinding> CheckWaypointFiles(const std::filesystem::path& data_path,
                                              const std::filesystem::path& id_path,
                                              const std::filesystem::path& name_path) {
-  // The three files are checked at once, each with findings of its own: put
-  // together in the order of a check of one after the other, they are that
-  // check's findings (each part keeps as many as the whole would).
-  std::vector<CheckFinding> found[3];
-  Checker parts[] = {Checker(found[0]), Checker(found[1]), Checker(found[2])};
-  // What runs out of memory is told with the file it was checking.
-  auto ids_checked = std::async(std::launch::async, [&] {
-    return NameFileWhenOutOfMemory(id_path, "check", [&] { return CheckIndex(parts[1], id_path, false); });
-  });
-  auto names_checked = std::async(std::launch::async, [&] {
-    return NameFileWhenOutOfMemory(name_path, "check", [&] { return CheckIndex(parts[2], name_path, true); });
-  });
-  const DataFile data =
-      NameFileWhenOutOfMemory(data_path, "check", [&] { return CheckDataFile(parts[0], data_path); });
-  const IndexFile ids = ids_checked.get();
-  const IndexFile names = names_checked.get();
   std::vector<CheckFinding> findings;
   Checker check(findings);
-  for (const Checker& part : parts) check.AddAll(part);
-  for (std::vector<CheckFinding>& part : found) std::vector<CheckFinding>().swap(part);
+  // What runs out of memory is told with the file it was checking.
+  const DataFile data =
+      NameFileWhenOutOfMemory(data_path, "check", [&] { return CheckDataFile(check, data_path); });
+  const IndexFile ids = NameFileWhenOutOfMemory(id_path, "check", [&] { return CheckIndex(check, id_path, false); });
+  const IndexFile names =
+      NameFileWhenOutOfMemory(name_path, "check", [&] { return CheckIndex(check, name_path, true); });
   const std::string data_file = data_path.filename().string();
   NameFileWhenOutOfMemory(data_path, "check", [&] {
     if (data.readable && ids.readable) CrossCheck(check, data, data_file, ids, id_path.filename().string(), false);
