@@ -201,13 +201,14 @@ TEST(Csv, SourceParsedInPiecesGivesTheRowsOfTheTableReadInOrder) {
     if (i == 9000) long_mixed += "huge," + megabyte + "\r\"quoted huge" + megabyte + "\r";
     if (i == 9100) long_mixed += std::string("nul,\0,x\r", 8) + "short\r\r\r";
   }
+  static const char with_nul[] = "a,b\0c,d\r\nnext,2\nshort\nnoend,x";
   // Sound first lines, which OpenCsvSource judges before it reads on.
   const std::string head = "id,name\ng1,1\ng2,2\ng3,3\ng4,4\ng5,5\n";
   const std::string texts[] = {
       head + "A,\"one\ntwo\nthree\"\n\nB,\"x\r\ny\"\r\nC,plain\r\nD,\"\"\"q\"\"\"\n",
       "id,name\rg1,1\rg2,2\rg3,3\rg4,4\rg5,5\rKPHX,\"Sky\rHarbor\"\r\rKSEZ,Sedona\r\xEF\xBB\xBFX,bom\r",
       head + "a,\"open\nnext,2\nlast,\"still open",
-      head + std::string("a,b\0c,d\r\nnext,2\nshort\nnoend,x", 31),
+      head + std::string(with_nul, sizeof with_nul - 1),
       head + "a," + megabyte + "\r\nnext,2\n\"" + megabyte + "\nafter,3\n",
       long_quoted,
       long_mixed,
