@@ -45,6 +45,7 @@ WptRebuildCounts FillWptIndexes(WaypointFiles& wpt, const std::function<void(std
     if (progress) progress(n);
   }
   counts.duplicate_idents = static_cast<std::int32_t>(BuildIndex(wpt.WptIdIndex, ids));
+  std::vector<IndexPair>().swap(ids);  // not held beside the name index's build
   BuildIndex(wpt.WptNameIndex, names);
   return counts;
 }

@@ -1,9 +1,12 @@
 #include "tools/aeroscribe_data/csv.h"
+#include "tools/aeroscribe_data/csv_pieces.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "support/temp_dir.h"
 #include "util/bounded_read.h"
@@ -193,6 +196,74 @@ TEST(Csv, TheRowsExpectedOfASourceCountEveryKindOfLineEnd) {
     ASSERT_EQ(OpenCsvSource(dir / "rows.csv", "rows.csv", {"ident"}, table, rows), "");
     EXPECT_GE(rows, lines) << "line end " << (end == "\r" ? "CR" : end == "\n" ? "LF" : "CR LF");
     EXPECT_LE(rows, lines + lines / 4 + 1024) << "line end " << (end == "\r" ? "CR" : end == "\n" ? "LF" : "CR LF");
+  }
+}
+
+// The rows of a source parsed in pieces on a pool of threads are those of the
+// table read in order, with their line numbers and errors: quoted fields with
+// line breaks that a cut between pieces or rounds falls inside (parsed again
+// from their record), CR LF and CR line ends cut between their bytes, a quote
+// left open, a NUL, rows of the wrong width, lines far longer than a record
+// may be (their tail passed over unheld). Texts beyond the head that
+// OpenCsvSource judges are read in rounds.
+TEST(Csv, SourceParsedInPiecesGivesTheRowsOfTheTableReadInOrder) {
+  const std::string megabyte(1 << 20, 'x');
+  std::string long_quoted = "id,name\n";
+  for (int i = 0; long_quoted.size() < 700 * 1024; ++i) {
+    long_quoted += "Q" + std::to_string(i) + ",\"a name\r\nwith " + std::string(static_cast<std::size_t>(i % 90), 'n') +
+                   " line\nbreaks, a \"\"quote\"\"\rand more\"\r\n";
+  }
+  std::string long_mixed = "id,name\r";
+  for (int i = 0; long_mixed.size() < 600 * 1024; ++i) {
+    long_mixed += i % 50 == 30 ? "bad,\"open\r" : "M" + std::to_string(i) + ",plain\r";
+    if (i == 9000) long_mixed += "huge," + megabyte + "\r\"quoted huge" + megabyte + "\r";
+    if (i == 9100) long_mixed += std::string("nul,\0,x\r", 8) + "short\r\r\r";
+  }
+  static const char with_nul[] = "a,b\0c,d\r\nnext,2\nshort\nnoend,x";
+  // Sound first lines, which OpenCsvSource judges before it reads on.
+  const std::string head = "id,name\ng1,1\ng2,2\ng3,3\ng4,4\ng5,5\n";
+  const std::string texts[] = {
+      head + "A,\"one\ntwo\nthree\"\n\nB,\"x\r\ny\"\r\nC,plain\r\nD,\"\"\"q\"\"\"\n",
+      "id,name\rg1,1\rg2,2\rg3,3\rg4,4\rg5,5\rKPHX,\"Sky\rHarbor\"\r\rKSEZ,Sedona\r\xEF\xBB\xBFX,bom\r",
+      head + "a,\"open\nnext,2\nlast,\"still open",
+      head + std::string(with_nul, sizeof with_nul - 1),
+      head + "a," + megabyte + "\r\nnext,2\n\"" + megabyte + "\nafter,3\n",
+      long_quoted,
+      long_mixed,
+  };
+  testing::TempDir dir;
+  for (std::size_t t = 0; t < std::size(texts); ++t) {
+    WriteFile(dir / "pieces.csv", texts[t]);
+    std::vector<CsvRow> in_order;
+    {
+      std::optional<CsvTable> table;
+      std::size_t rows = 0;
+      ASSERT_EQ(OpenCsvSource(dir / "pieces.csv", "pieces.csv", {"id"}, table, rows), "") << t;
+      CsvRow row;
+      while (table->Next(row)) in_order.push_back(row);
+    }
+    const CsvPieceSizes sizes[] = {{1, 1}, {40, 7}, {3000, 100}, {100000, 700}, {}};
+    for (const CsvPieceSizes& size : sizes) {
+      // The longest texts are cut in small pieces too, but not byte by byte.
+      if (texts[t].size() > 4096 && size.round < 40) continue;
+      for (const std::size_t threads : {0u, 3u}) {
+        std::optional<CsvTable> table;
+        std::size_t rows = 0;
+        ASSERT_EQ(OpenCsvSource(dir / "pieces.csv", "pieces.csv", {"id"}, table, rows), "") << t;
+        WorkPool pool(threads);
+        std::vector<CsvRow> in_pieces;
+        ReadCsvInPieces<CsvRow>(
+            *table, pool, [](const CsvRow& row, CsvRow& result) { result = row; },
+            [&in_pieces](std::size_t line, CsvRow& result) {
+              result.line = line;
+              in_pieces.push_back(std::move(result));
+            },
+            size);
+        EXPECT_TRUE(SameRows(in_pieces, in_order))
+            << "text " << t << ", rounds of " << size.round << ", pieces of " << size.piece << ", " << threads
+            << " threads: " << in_pieces.size() << " rows, " << in_order.size() << " in order";
+      }
+    }
   }
 }
 

@@ -431,6 +431,48 @@ TEST(DataToolImport, ManyRowsAreTakenInTheOrderOfTheirLines) {
   EXPECT_EQ(batch.repeated, repeated);
 }
 
+// Names with line breaks and commas in quotes fill most of a source of two
+// megabytes: the cuts between the pieces that the threads parse fall inside
+// them, and every record still gets its own name, every refusal its line.
+TEST(DataToolImport, QuotedFieldsAcrossThePiecesOfALargeSourceKeepTheirRecords) {
+  TempDir dir;
+  std::string airports = "ident,name,latitude_deg,longitude_deg\n";
+  std::vector<std::string> idents, names;
+  std::vector<std::size_t> bad_lines;
+  std::size_t line = 2;
+  for (int i = 0; airports.size() < 2 * 1024 * 1024; ++i) {
+    std::string ident = "Q0000";  // the row's number in base 36
+    for (int k = 4, n = i; k >= 1; --k, n /= 36) ident[static_cast<std::size_t>(k)] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"[n % 36];
+    const std::string name = ident + " Landing";  // the 13 characters a record keeps
+    const std::string tail = "\r\nof the county,\n\"\"quoted\"\" " + std::string(static_cast<std::size_t>(i % 97), 'z') + "\n";
+    if (i % 701 == 11) {
+      airports += ident + ",\"" + name + tail + "\",north,-112\n";
+      bad_lines.push_back(line);
+    } else {
+      airports += ident + ",\"" + name + tail + "\",3" + std::to_string(i % 10) + ".5,-112.25\n";
+      idents.push_back(ident);
+      names.push_back(name);
+    }
+    line += 4;  // three line breaks in the name
+  }
+  WriteText(dir / "airports.csv", airports);
+  ImportSources sources;
+  sources.airports = dir / "airports.csv";
+  sources.year = 2026.975;
+  const auto model = MagneticModel::Load(WmmSearchPaths(AERO_DATA_BINARY).front());
+  ASSERT_TRUE(model.has_value());
+  const ImportBatch batch = ReadSources(sources, *model);
+  ASSERT_EQ(batch.records.size(), idents.size());
+  for (std::size_t i = 0; i < idents.size(); ++i) {
+    const WaypointRec rec = DecodeWaypoint(batch.records[i]);
+    ASSERT_EQ(rec.Ident, idents[i]) << i;
+    ASSERT_EQ(rec.Name, names[i]) << idents[i];
+  }
+  std::vector<std::size_t> refused_lines;
+  for (const Refusal& r : batch.refused) refused_lines.push_back(r.line);
+  EXPECT_EQ(refused_lines, bad_lines);
+}
+
 // The list's lines made ahead on a thread of their own (from what the records
 // hold, the records given up meanwhile) are those of the list as it was always
 // written: a first list sorted by identifier, or lines appended in the order of

@@ -18,6 +18,21 @@ CsvParser::CsvParser(std::string head, std::unique_ptr<LimitedFile> file, std::s
   if (Have(2) && text_.substr(0, 3) == "\xEF\xBB\xBF") pos_ = 3;
 }
 
+CsvParser CsvParser::Piece(std::string_view text, bool ends_source) {
+  CsvParser parser(text);
+  parser.pos_ = 0;  // a byte-order mark begins only a file
+  parser.ends_source_ = ends_source;
+  return parser;
+}
+
+CsvSourceRest CsvParser::TakeRest() {
+  std::string rest(text_.substr(std::min(pos_, End()) - base_));
+  held_.clear();
+  text_ = {};
+  base_ = pos_;
+  return CsvSourceRest(std::move(rest), std::move(file_), display_, line_);
+}
+
 CsvParser::CsvParser(CsvParser&& other) noexcept { *this = std::move(other); }
 
 CsvParser& CsvParser::operator=(CsvParser&& other) noexcept {
@@ -31,6 +46,8 @@ CsvParser& CsvParser::operator=(CsvParser&& other) noexcept {
   keep_from_ = other.keep_from_;
   pos_ = other.pos_;
   line_ = other.line_;
+  ends_source_ = other.ends_source_;
+  cut_at_ = other.cut_at_;
   return *this;
 }
 
@@ -142,6 +159,12 @@ bool CsvParser::ReadRecord(CsvRow& row) {
   bool field_started = false;  // the current field has a character or a quote already
 
   for (;;) {
+    if (!Have(pos_) && quoted && !ends_source_) {
+      // The field goes on in the next piece: the record is read from there.
+      cut_at_ = start - base_;
+      line_ = row.line;
+      return false;
+    }
     if (!Have(pos_)) return quoted ? RefuseOpenQuote(row, start, "a quote is left open") : true;
     if (pos_ - start > kMaxCsvRecordBytes) {
       if (quoted) return RefuseOpenQuote(row, start, "a quote is left open (or the record is longer than 65536 bytes)");
@@ -266,11 +289,79 @@ std::string CsvTable::Require(const std::vector<std::string>& names) const {
 bool CsvTable::Next(CsvRow& row) {
   if (!header_error_.empty()) return false;
   if (!parser_.Next(row)) return false;
+  JudgeWidth(row);
+  return true;
+}
+
+void CsvTable::JudgeWidth(CsvRow& row) const {
   if (row.error.empty() && row.fields.size() != header_.size()) {
     row.error = "has " + std::to_string(row.fields.size()) + " fields where the header has " +
                 std::to_string(header_.size());
   }
-  return true;
+}
+
+CsvSourceRest CsvTable::TakeRest() { return parser_.TakeRest(); }
+
+CsvSourceRest::CsvSourceRest(std::string held, std::unique_ptr<LimitedFile> file, std::string display,
+                             std::size_t line)
+    : held_(std::move(held)), file_(std::move(file)), display_(std::move(display)), line_(line) {}
+
+CsvSourceRest::CsvSourceRest(CsvSourceRest&&) noexcept = default;
+CsvSourceRest::~CsvSourceRest() = default;
+
+namespace {
+
+// Where the text after the last line end of `text` at or after `from` begins (a
+// CR as the last byte may be the first half of a CR LF: not yet an end); 0 when
+// there is none.
+std::size_t AfterLastLineEnd(std::string_view text, std::size_t from) {
+  const std::string_view looked = text.substr(std::min(from, text.size()));
+  for (std::size_t at = looked.find_last_of("\r\n"); at != std::string_view::npos;
+       at = at == 0 ? std::string_view::npos : looked.find_last_of("\r\n", at - 1)) {
+    if (looked[at] == '\n' || at + 1 < looked.size()) return from + at + 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool CsvSourceRest::ReadOn(std::string& text, std::size_t bytes) {
+  // A line longer than a record may be is refused by what its first
+  // kMaxCsvRecordBytes bytes hold, and the reading goes on at its end: the bytes
+  // beyond (a line of a gigabyte) are never looked at, and are not held. A
+  // record begins after a line end, so the first bytes of every record are kept.
+  constexpr std::size_t kKeptOfALine = kMaxCsvRecordBytes + 64;
+  text.clear();
+  text.swap(held_);
+  std::size_t from = 0;        // no line end before it
+  std::size_t line_start = 0;  // the bytes after the last line end's
+  while (!at_end_) {
+    if (file_ && !file_->AtEnd() && !file_->ReadOn(text, std::max<std::size_t>(1, bytes))) {
+      throw CsvReadError(ReadProblemText(display_, file_->status()));
+    }
+    if (!file_ || file_->AtEnd()) {
+      at_end_ = true;
+      break;
+    }
+    if (const std::size_t cut = AfterLastLineEnd(text, from); cut > 0) {
+      held_.assign(text, cut);
+      text.resize(cut);
+      break;
+    }
+    // No line end from `from` on, but perhaps a CR as the last byte.
+    if (!text.empty() && text.back() == '\r') line_start = text.size();
+    if (text.size() - line_start > kKeptOfALine) text.resize(line_start + kKeptOfALine);
+    from = text.empty() ? 0 : text.size() - 1;
+  }
+  return !text.empty();
+}
+
+std::size_t CsvLineEndAfter(std::string_view text, std::size_t from) {
+  for (std::size_t at = text.find_first_of("\r\n", from); at != std::string_view::npos;
+       at = text.find_first_of("\r\n", at + 1)) {
+    if (text[at] == '\n' || (at + 1 < text.size() && text[at + 1] != '\n')) return at + 1;
+  }
+  return text.size();
 }
 
 std::string_view CsvTable::Field(const CsvRow& row, std::string_view column) const {

@@ -44,10 +44,17 @@ struct CsvReadError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+class CsvSourceRest;
+
 class CsvParser {
  public:
   // Reads the text held whole by the caller.
   explicit CsvParser(std::string_view text);
+  // Reads `text`, a piece of a source that begins at a record's start (no
+  // byte-order mark is looked for) and ends at a line end. Unless the piece
+  // `ends_source`, a quoted field still open at its end goes on in the text
+  // after it: Next then stops before that record (CutInsideRecord).
+  static CsvParser Piece(std::string_view text, bool ends_source);
   // Reads `file` (named `display` in messages) `piece` bytes at a time after
   // `head`, its first bytes read already. Only the record being read and the
   // rest of its piece are held, so a file of any size takes little memory; a
@@ -62,7 +69,17 @@ class CsvParser {
   // The next record, blank lines skipped; false at the end of the text.
   bool Next(CsvRow& row);
 
+  // The line the next record would start on.
+  std::size_t line() const { return line_; }
+  // A piece's parse that stopped before a record whose quoted field its end cut:
+  // where that record starts in the piece (its line is line()).
+  bool CutInsideRecord() const { return cut_at_ != kNoCut; }
+  std::size_t CutAt() const { return cut_at_; }
+  // What is left of a source read in pieces, from the next record on.
+  CsvSourceRest TakeRest();
+
  private:
+  static constexpr std::size_t kNoCut = ~std::size_t{0};
   // Positions count from the start of the text; the bytes held are those from
   // base_ on (all of them for a text held whole).
   char At(std::size_t at) const { return text_[at - base_]; }
@@ -106,6 +123,33 @@ class CsvParser {
   std::size_t line_ = 1;
   std::size_t used_ = 0;            // fields of the record being read
   std::string* field_ = nullptr;   // the field being read
+  bool ends_source_ = true;         // false for a piece with more of the source after it
+  std::size_t cut_at_ = kNoCut;     // a piece's record cut by the piece's end
+};
+
+// What a source holds after its header, handed out in large pieces that end at
+// line ends, so that each can be parsed apart from the rest (CsvParser::Piece).
+class CsvSourceRest {
+ public:
+  CsvSourceRest(std::string held, std::unique_ptr<LimitedFile> file, std::string display, std::size_t line);
+  CsvSourceRest(CsvSourceRest&&) noexcept;
+  ~CsvSourceRest();
+
+  // The line of the first byte after the header.
+  std::size_t line() const { return line_; }
+  // Sets `text` to the next `bytes` or so of the source, up to the last line end
+  // among them; false when nothing is left. Throws CsvReadError when the file
+  // cannot be read on.
+  bool ReadOn(std::string& text, std::size_t bytes);
+  // The text given last reached the end of the source.
+  bool AtEnd() const { return at_end_; }
+
+ private:
+  std::string held_;  // read after the last line end handed out
+  std::unique_ptr<LimitedFile> file_;
+  std::string display_;
+  std::size_t line_;
+  bool at_end_ = false;
 };
 
 // A CSV file with a header line: its rows as fields looked up by column name.
@@ -127,6 +171,11 @@ class CsvTable {
   // The next data row; false at the end. A row with fewer fields than the header
   // gets an error.
   bool Next(CsvRow& row);
+  // The error of a row read apart from the table (CsvParser::Piece) whose
+  // fields do not match the header's.
+  void JudgeWidth(CsvRow& row) const;
+  // The rest of the source after the rows read so far, for a reader of pieces.
+  CsvSourceRest TakeRest();
   // The field of `column` in `row`, empty when the column or field is absent.
   std::string_view Field(const CsvRow& row, std::string_view column) const;
 
@@ -156,6 +205,11 @@ std::string ReadCsvSource(const std::filesystem::path& path, const std::string& 
 std::string OpenCsvSource(const std::filesystem::path& path, const std::string& display,
                           const std::vector<std::string>& required, std::optional<CsvTable>& table,
                           std::size_t& rows, std::size_t piece = kCsvPieceBytes);
+
+// Where the first line end at or after `from` in `text` ends (a CR as the
+// last byte may be the first half of a CR LF: not yet one); text.size() when
+// there is none.
+std::size_t CsvLineEndAfter(std::string_view text, std::size_t from);
 
 // A decimal number that fills the whole field (blanks around it allowed) and is
 // finite; nullopt for text, an empty field, NaN or infinity.

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <thread>
 #include <unordered_map>
 #include <utility>
 
 #include "store/real48.h"
 #include "tools/aeroscribe_data/csv.h"
+#include "tools/aeroscribe_data/csv_pieces.h"
 #include "tools/aeroscribe_data/work_pool.h"
 #include "util/bounded_read.h"
 #include "util/cp437.h"
@@ -219,64 +219,37 @@ class Reader {
     out.lon = lon;
   }
 
-  // The outcomes of a source's rows, made `kRowBatch` rows at a time on the pool
-  // while the next rows are read, and taken in the order of the rows.
+  // The outcomes of a source's rows, made on the pool from pieces of its text
+  // parsed there, and taken in the order of the rows while the next pieces are
+  // parsed.
   template <class Convert>
   void ReadRows(Source& src, Convert convert) {
-    CsvTable& t = *src.table;
-    std::vector<CsvRow> rows[2];
-    std::vector<Outcome> outcomes[2];
-    std::size_t counts[2] = {0, 0};
-    // A source that cannot be read on throws while the pool is at the rows
-    // before: they are let finish before the rows go.
-    struct WaitOnExit {
-      WorkPool& pool;
-      ~WaitOnExit() {
-        try {
-          pool.Wait();
-        } catch (...) {
-        }
-      }
-    } wait_on_exit{pool_};
-    for (int at = 0;; at ^= 1) {
-      rows[at].resize(kRowBatch);
-      std::size_t n = 0;
-      while (n < kRowBatch && t.Next(rows[at][n])) ++n;
-      counts[at] = n;
-      if (counts[at ^ 1] > 0) {
-        pool_.Wait();
-        Take(src, rows[at ^ 1], outcomes[at ^ 1], counts[at ^ 1]);
-        counts[at ^ 1] = 0;
-      }
-      if (n == 0) return;
-      outcomes[at].assign(n, Outcome{});
-      pool_.Start(n, [this, &src, &convert, &row_list = rows[at], &out = outcomes[at]](std::size_t i) {
-        if (!row_list[i].error.empty()) {
-          Refuse(out[i], row_list[i].error);
-          return;
-        }
-        convert(src, row_list[i], out[i]);
-      });
-    }
+    ReadCsvInPieces<Outcome>(
+        *src.table, pool_,
+        [this, &src, &convert](const CsvRow& row, Outcome& out) {
+          if (!row.error.empty()) {
+            Refuse(out, row.error);
+            return;
+          }
+          convert(src, row, out);
+        },
+        [this, &src](std::size_t line, Outcome& out) { Take(src, line, out); });
   }
 
-  void Take(const Source& src, const std::vector<CsvRow>& rows, std::vector<Outcome>& outcomes, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) {
-      Outcome& out = outcomes[i];
-      switch (out.kind) {
-        case Outcome::Kind::kNothing:
-          break;
-        case Outcome::Kind::kRefused:
-          batch_.refused.push_back({src.name, rows[i].line, std::move(out.why)});
-          break;
-        case Outcome::Kind::kOutside:
-          ++batch_.outside_selection;
-          break;
-        case Outcome::Kind::kRecord:
-          Add(out);
-          if (out.airport) GrowAirportsBox(out.lat, out.lon);
-          break;
-      }
+  void Take(const Source& src, std::size_t line, Outcome& out) {
+    switch (out.kind) {
+      case Outcome::Kind::kNothing:
+        break;
+      case Outcome::Kind::kRefused:
+        batch_.refused.push_back({src.name, line, std::move(out.why)});
+        break;
+      case Outcome::Kind::kOutside:
+        ++batch_.outside_selection;
+        break;
+      case Outcome::Kind::kRecord:
+        Add(out);
+        if (out.airport) GrowAirportsBox(out.lat, out.lon);
+        break;
     }
   }
 
@@ -492,9 +465,6 @@ class Reader {
   std::unordered_map<std::string, std::vector<std::pair<std::string, std::string>>> radios_;
   std::optional<GeoBox> airports_box_;
   std::optional<GeoBox> box_;
-  // Rows are read and made records this many at a time: enough to share among
-  // the threads, few enough to hold little.
-  static constexpr std::size_t kRowBatch = 2048;
   WorkPool pool_{WorkPool::ThreadsForThisMachine()};
 };
 

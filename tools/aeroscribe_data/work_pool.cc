@@ -40,6 +40,9 @@ void WorkPool::Start(std::size_t count, std::function<void(std::size_t)> each) {
     std::lock_guard lock(mutex_);
     each_ = std::move(each);
     count_ = count;
+    // A few dozen items a take: few enough takes to cost nothing, enough of
+    // them to share a batch evenly (a batch of a few large items one at a time).
+    take_ = std::clamp<std::size_t>(count / (4 * (threads_.size() + 1)), 1, 32);
     done_ = 0;
     next_ = 0;
     failure_ = nullptr;
@@ -80,12 +83,9 @@ void WorkPool::Work() {
 }
 
 std::size_t WorkPool::DoItems() {
-  // A few dozen items a take: few enough takes to cost nothing, enough of them
-  // to share a batch evenly.
-  constexpr std::size_t kTake = 32;
   std::size_t did = 0;
-  for (std::size_t begin = next_.fetch_add(kTake); begin < count_; begin = next_.fetch_add(kTake)) {
-    const std::size_t end = std::min(count_, begin + kTake);
+  for (std::size_t begin = next_.fetch_add(take_); begin < count_; begin = next_.fetch_add(take_)) {
+    const std::size_t end = std::min(count_, begin + take_);
     for (std::size_t i = begin; i < end; ++i) {
       try {
         each_(i);

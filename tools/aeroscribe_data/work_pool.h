@@ -44,6 +44,7 @@ class WorkPool {
   std::condition_variable started_, finished_;
   std::function<void(std::size_t)> each_;
   std::size_t count_ = 0;            // items of the batch
+  std::size_t take_ = 1;             // items a thread takes at once
   bool busy_ = false;                // a batch is started and not yet waited for
   std::uint64_t generation_ = 0;     // counts the batches started
   std::size_t done_ = 0;             // items of the batch done
