@@ -472,6 +472,29 @@ TEST(ExportProcess, AFullDiskFailsTheExportAndLeavesNoHalfFile) {
   EXPECT_NE(err.find("cannot write to the standard output"), std::string::npos) << err;
 }
 
+// Fails the `nth` call `syscall` of `args` on `file` with EIO, for every such
+// call in turn: each must end the export with exit 1, say `said`, and leave
+// `out` (where the export writes) empty. Gives the number of calls.
+int ExpectEachReadErrorFailsTheExport(const std::vector<std::string>& args, const std::string& syscall,
+                                      const std::string& file, const fs::path& out, const std::string& said) {
+  int reads = 0;
+  for (int nth = 1;; ++nth) {
+    const int call = NthCallTo(args, syscall, file, nth, out.parent_path() / "reads.log");
+    if (call < 0) break;
+    ++reads;
+    SCOPED_TRACE("read #" + std::to_string(nth) + " of " + file);
+    fs::remove_all(out);
+    fs::create_directory(out);
+    std::string err;
+    const int status = RunInjected(args, syscall + ":error=EIO:when=" + std::to_string(call), err, syscall);
+    EXPECT_TRUE(WIFEXITED(status)) << err;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << err;
+    EXPECT_NE(err.find(said), std::string::npos) << err;
+    EXPECT_TRUE(Names(out).empty());
+  }
+  return reads;
+}
+
 // An error reading the data file at any of its reads - a link of the free
 // chain, or a piece of records - fails the export with exit 1 and says so; the
 // name asked for is never written. A chain read only up to the error would pass
@@ -492,23 +515,9 @@ TEST(ExportProcess, AnErrorAtEachReadOfTheDataFileFailsTheExport) {
   fs::create_directory(dir / "out");
   const fs::path csv = dir / "out" / "waypoints.csv";
   const std::vector<std::string> args = {"export", "--data-dir", (dir / "db").string(), "--waypoints", csv.string()};
-  int reads = 0;
-  for (int nth = 1;; ++nth) {
-    const int call = NthCallTo(args, "pread64", kWptDataFileName, nth, dir / "reads.log");
-    if (call < 0) break;
-    ++reads;
-    SCOPED_TRACE("read #" + std::to_string(nth) + " of the data file");
-    fs::remove_all(dir / "out");
-    fs::create_directory(dir / "out");
-    std::string err;
-    const int status = RunInjected(args, "pread64:error=EIO:when=" + std::to_string(call), err, "pread64");
-    ASSERT_TRUE(WIFEXITED(status)) << err;
-    EXPECT_EQ(WEXITSTATUS(status), 1) << err;
-    EXPECT_NE(err.find("cannot read " + (dir / "db" / kWptDataFileName).string() + ": Input/output error"),
-              std::string::npos)
-        << err;
-    EXPECT_TRUE(Names(dir / "out").empty());
-  }
+  const int reads = ExpectEachReadErrorFailsTheExport(
+      args, "pread64", kWptDataFileName, dir / "out",
+      "cannot read " + (dir / "db" / kWptDataFileName).string() + ": Input/output error");
   EXPECT_GT(reads, 4) << "the first link, the two of the chain and the pieces of records";
 }
 
@@ -526,21 +535,8 @@ TEST(ExportProcess, AnErrorAtEachReadOfTheListFailsTheExport) {
   const std::vector<std::string> args = {"export", "--data-dir", (dir / "db").string(), "--waypoints", csv.string()};
   ASSERT_EQ(Tool(args).code, 0);
   ASSERT_NE(Text(csv).find("\nA0001,VOR,"), std::string::npos) << "the later line gives the kind";
-  int reads = 0;
-  for (int nth = 1;; ++nth) {
-    const int call = NthCallTo(args, "read", kOriginsFileName, nth, dir / "reads.log");
-    if (call < 0) break;
-    ++reads;
-    SCOPED_TRACE("read #" + std::to_string(nth) + " of the list");
-    fs::remove_all(dir / "out");
-    fs::create_directory(dir / "out");
-    std::string err;
-    const int status = RunInjected(args, "read:error=EIO:when=" + std::to_string(call), err, "read");
-    ASSERT_TRUE(WIFEXITED(status)) << err;
-    EXPECT_EQ(WEXITSTATUS(status), 1) << err;
-    EXPECT_NE(err.find("cannot be read: Input/output error"), std::string::npos) << err;
-    EXPECT_TRUE(Names(dir / "out").empty());
-  }
+  const int reads = ExpectEachReadErrorFailsTheExport(args, "read", kOriginsFileName, dir / "out",
+                                                      "cannot be read: Input/output error");
   EXPECT_GE(reads, 4) << "two readings of the list, each to its end";
 }
 
@@ -560,21 +556,8 @@ TEST(ExportProcess, AnErrorAtEachReadOfTheListFailsTheRoutingsExport) {
   const std::vector<std::string> args = {"export", "--data-dir", (dir / "db").string(), "--routes", gpx.string()};
   ASSERT_EQ(Tool(args).code, 0);
   ASSERT_NE(Text(gpx).find("<type>airport</type>"), std::string::npos);
-  int reads = 0;
-  for (int nth = 1;; ++nth) {
-    const int call = NthCallTo(args, "read", kOriginsFileName, nth, dir / "reads.log");
-    if (call < 0) break;
-    ++reads;
-    SCOPED_TRACE("read #" + std::to_string(nth) + " of the list");
-    fs::remove_all(dir / "out");
-    fs::create_directory(dir / "out");
-    std::string err;
-    const int status = RunInjected(args, "read:error=EIO:when=" + std::to_string(call), err, "read");
-    ASSERT_TRUE(WIFEXITED(status)) << err;
-    EXPECT_EQ(WEXITSTATUS(status), 1) << err;
-    EXPECT_NE(err.find("cannot be read: Input/output error"), std::string::npos) << err;
-    EXPECT_TRUE(Names(dir / "out").empty());
-  }
+  const int reads = ExpectEachReadErrorFailsTheExport(args, "read", kOriginsFileName, dir / "out",
+                                                      "cannot be read: Input/output error");
   EXPECT_GE(reads, 4) << "the list is read before the routings and again for their points";
 }
 
