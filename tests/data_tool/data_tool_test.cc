@@ -85,6 +85,16 @@ void WriteText(const fs::path& path, const std::string& text) {
 // The three airports of the route PHX-SEZ-FLG as a pilot checks them on the
 // chart, each imported on the date of its reference declination (WMM2025 by two
 // independent evaluators), so the variation is held to 0.1 degree.
+// The magnetic model the tool ships, loaded once.
+const MagneticModel& ShippedModel() {
+  static const MagneticModel model = [] {
+    auto loaded = MagneticModel::Load(WmmSearchPaths(AERO_DATA_BINARY).front());
+    if (!loaded) throw std::runtime_error("the shipped magnetic model cannot be loaded");
+    return *loaded;
+  }();
+  return model;
+}
+
 TEST(DataToolImport, KnownAirportsFromTheShippedData) {
   const struct {
     const char* id;
@@ -331,9 +341,7 @@ TEST(DataToolImport, AnImportInPlaceReachesWhatTheWholeBuildReaches) {
   ImportSources sources;
   sources.fixes = dir / "new.csv";
   sources.year = 2026.975;
-  const auto model = MagneticModel::Load(WmmSearchPaths(AERO_DATA_BINARY).front());
-  ASSERT_TRUE(model.has_value());
-  const ImportBatch batch = ReadSources(sources, *model);
+  const ImportBatch batch = ReadSources(sources, ShippedModel());
   std::vector<std::uint8_t> data_file = ReadDataFileBytes(whole.path());
   const MergePlan plan = PlanMerge(data_file, batch.records, true);
   ApplyMerge(whole.path(), std::move(data_file), plan, batch.records);
@@ -414,11 +422,9 @@ TEST(DataToolImport, ManyRowsAreTakenInTheOrderOfTheirLines) {
   ImportSources sources;
   sources.fixes = dir / "fixes.csv";
   sources.year = 2026.975;
-  const auto model = MagneticModel::Load(WmmSearchPaths(AERO_DATA_BINARY).front());
-  ASSERT_TRUE(model.has_value());
-  const ImportBatch batch = ReadSources(sources, *model);
+  const ImportBatch batch = ReadSources(sources, ShippedModel());
   ASSERT_EQ(batch.records.size(), idents.size());
-  const MagneticModel alone = *model;
+  const MagneticModel alone = ShippedModel();
   for (std::size_t i = 0; i < idents.size(); ++i) {
     const WaypointRec rec = DecodeWaypoint(batch.records[i]);
     ASSERT_EQ(rec.Ident, idents[i]) << i;
@@ -459,9 +465,7 @@ TEST(DataToolImport, QuotedFieldsAcrossThePiecesOfALargeSourceKeepTheirRecords) 
   ImportSources sources;
   sources.airports = dir / "airports.csv";
   sources.year = 2026.975;
-  const auto model = MagneticModel::Load(WmmSearchPaths(AERO_DATA_BINARY).front());
-  ASSERT_TRUE(model.has_value());
-  const ImportBatch batch = ReadSources(sources, *model);
+  const ImportBatch batch = ReadSources(sources, ShippedModel());
   ASSERT_EQ(batch.records.size(), idents.size());
   for (std::size_t i = 0; i < idents.size(); ++i) {
     const WaypointRec rec = DecodeWaypoint(batch.records[i]);
