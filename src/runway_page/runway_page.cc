@@ -159,7 +159,7 @@ std::string ReportRowText(const AirportBrief& a, std::time_t now) {
     return "No weather reports are kept: aeroscribe-data weather FILE keeps them.";
   }
   if (a.departure) return "No METAR of " + a.ident + " is kept: no winds.";
-  return "No TAF of " + a.ident + " for " + UtcTimeText(*a.weather_for) + " and no METAR are kept: no winds.";
+  return "No TAF of " + a.ident + " for " + UtcText(*a.weather_for) + " and no METAR are kept: no winds.";
 }
 
 // What the lower edge of the box says of the winds.
@@ -187,7 +187,7 @@ void DrawBoxHeading(Console& con, int top, const RunwaysBrief& b, const AirportB
   if (a.departure) {
     right += " density altitude " + FormatThousands(b.density_altitude_ft) + " ft ";
   } else if (a.weather.report && !IsObservation(a.weather.report->kind)) {
-    right += " forecast for " + UtcTimeText(*a.weather_for) + " ";
+    right += " forecast for " + UtcText(*a.weather_for) + " ";
   }
   con.WriteAt(kBoxRight - 1 - static_cast<int>(right.size()), top, kLightCyan, right);
 }

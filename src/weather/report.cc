@@ -360,14 +360,6 @@ std::optional<std::time_t> IssueTimeBy(int day, int hour, int minute, std::time_
   return std::nullopt;
 }
 
-std::string UtcTimeText(std::time_t t) {
-  std::tm tm{};
-  gmtime_r(&t, &tm);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%d %H:%MZ", &tm);
-  return text;
-}
-
 std::optional<Report> DecodeReport(std::string_view text, std::time_t reference,
                                    std::string_view heading_above, std::string& error) {
   const std::vector<std::string> g = SplitGroups(text);

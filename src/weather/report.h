@@ -21,6 +21,8 @@
 #include <string_view>
 #include <vector>
 
+#include "util/date_time.h"
+
 namespace aero {
 
 enum class ReportKind { kMetar, kSpeci, kTaf };
@@ -163,8 +165,5 @@ std::optional<std::time_t> NearestDayTime(int day, int hour, int minute, std::ti
 // would be a report of a past month dated into the future, and would seem
 // newer than every report that is. Nothing when no such month has that day.
 std::optional<std::time_t> IssueTimeBy(int day, int hour, int minute, std::time_t read_at);
-
-// "2026-12-25 18:53Z".
-std::string UtcTimeText(std::time_t t);
 
 }  // namespace aero

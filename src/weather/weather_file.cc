@@ -14,7 +14,7 @@ constexpr const char* kMagic = "AEROSCRIBE WEATHER 1";
 constexpr const char* kEol = "\r\n";
 
 std::string IsoTime(std::time_t t) {
-  std::string text = UtcTimeText(t);  // "2026-12-25 18:53Z"
+  std::string text = UtcText(t);  // "2026-12-25 18:53Z"
   text[10] = 'T';
   return text;
 }
@@ -27,13 +27,7 @@ std::optional<std::time_t> ParseIsoTime(std::string_view word) {
       w.size() != 17 || y < 1900 || y > 2200 || mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59) {
     return std::nullopt;
   }
-  std::tm tm{};
-  tm.tm_year = y - 1900;
-  tm.tm_mon = mo - 1;
-  tm.tm_mday = d;
-  tm.tm_hour = h;
-  tm.tm_min = mi;
-  const std::time_t t = timegm(&tm);
+  const std::time_t t = UtcSeconds(y, mo, d, h, mi);
   return IsoTime(t) == w ? std::optional<std::time_t>(t) : std::nullopt;  // 31 February is none
 }
 

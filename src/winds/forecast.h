@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "util/date_time.h"
+
 namespace aero {
 
 // A forecast that cannot be read or used; the message names the line, the
@@ -67,12 +69,8 @@ struct Forecast {
   GribGrid grid;                    // kGrib
 };
 
-// "2026-12-25 18:00Z".
-std::string UtcText(std::time_t t);
 // "1400Z 25 Dec to 2100Z 25 Dec" ... the period of use as a pilot reads it.
 std::string PeriodText(const Forecast& f);
 std::string PeriodText(std::time_t from, std::time_t to);
-// UTC seconds from a calendar date and time taken as UTC.
-std::time_t UtcSeconds(int year, int month, int day, int hour, int minute);
 
 }  // namespace aero

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "util/date_time.h"
 #include "support/temp_dir.h"
 #include "tools/aeroscribe_data/commands.h"
 #include "tools/aeroscribe_data/database.h"
@@ -20,13 +21,7 @@ namespace fs = std::filesystem;
 using aero::testing::TempDir;
 
 std::time_t ReadAt() {
-  std::tm tm{};
-  tm.tm_year = 2026 - 1900;
-  tm.tm_mon = 11;
-  tm.tm_mday = 25;
-  tm.tm_hour = 19;
-  tm.tm_min = 20;
-  return timegm(&tm);
+  return UtcSeconds(2026, 12, 25, 19, 20);
 }
 
 struct WeatherRun {

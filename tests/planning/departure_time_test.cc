@@ -9,15 +9,10 @@
 
 #include "fixtures/plans.h"
 #include "planning/performance.h"
+#include "util/date_time.h"
 
 namespace aero {
 namespace {
-
-std::time_t UtcSeconds(int year, int month, int day, int hour, int minute) {
-  std::tm tm{};
-  tm.tm_year = year - 1900, tm.tm_mon = month - 1, tm.tm_mday = day, tm.tm_hour = hour, tm.tm_min = minute;
-  return timegm(&tm);
-}
 
 // Every row of the nav log, the tops of climb and descent too, has the time
 // at its point: the departure time and the enroute time so far in the whole

@@ -10,17 +10,7 @@
 namespace aero {
 namespace {
 
-std::time_t Utc(int year, int month, int day, int hour, int minute) {
-  std::tm tm{};
-  tm.tm_year = year - 1900;
-  tm.tm_mon = month - 1;
-  tm.tm_mday = day;
-  tm.tm_hour = hour;
-  tm.tm_min = minute;
-  return timegm(&tm);
-}
-
-const std::time_t kReadAt = Utc(2026, 12, 25, 19, 10);
+const std::time_t kReadAt = UtcSeconds(2026, 12, 25, 19, 10);
 
 Report Decode(const std::string& text, std::time_t reference = kReadAt) {
   std::string error;
@@ -39,7 +29,7 @@ TEST(MetarTest, UsObservationWithGustsVariableRangeAndRemarks) {
   const Report r = Decode("METAR KSEZ 251853Z AUTO 21015G25KT 180V240 10SM CLR 12/M04 A3002 RMK AO2 SLP132 T01221039 $=");
   EXPECT_EQ(r.kind, ReportKind::kMetar);
   EXPECT_EQ(r.station, "KSEZ");
-  EXPECT_EQ(r.issued, Utc(2026, 12, 25, 18, 53));
+  EXPECT_EQ(r.issued, UtcSeconds(2026, 12, 25, 18, 53));
   EXPECT_TRUE(r.automatic);
   const Wind& w = *r.conditions.wind;
   EXPECT_EQ(w.direction, 210);
@@ -189,16 +179,16 @@ TEST(TafTest, ValidityAndEveryKindOfChangeGroup) {
       "BECMG 2614/2616 30010KT 9999 NSW SKC=");
   EXPECT_EQ(r.kind, ReportKind::kTaf);
   EXPECT_TRUE(r.amended);
-  EXPECT_EQ(r.issued, Utc(2026, 12, 25, 17, 20));
-  EXPECT_EQ(r.valid_from, Utc(2026, 12, 25, 18, 0));
-  EXPECT_EQ(r.valid_to, Utc(2026, 12, 26, 18, 0));
+  EXPECT_EQ(r.issued, UtcSeconds(2026, 12, 25, 17, 20));
+  EXPECT_EQ(r.valid_from, UtcSeconds(2026, 12, 25, 18, 0));
+  EXPECT_EQ(r.valid_to, UtcSeconds(2026, 12, 26, 18, 0));
   EXPECT_EQ(r.conditions.wind->direction, 210);
   EXPECT_TRUE(r.conditions.visibility->more_than);
   ASSERT_EQ(r.changes.size(), 5u);
 
   const ForecastChange& fm = r.changes[0];
   EXPECT_EQ(fm.kind, ChangeKind::kFrom);
-  EXPECT_EQ(fm.from, Utc(2026, 12, 25, 22, 0));
+  EXPECT_EQ(fm.from, UtcSeconds(2026, 12, 25, 22, 0));
   EXPECT_EQ(fm.to, r.valid_to);  // the last FM lasts to the end
   EXPECT_EQ(fm.conditions.wind->gust, 25);
   EXPECT_EQ(CeilingFt(fm.conditions), 3000);
@@ -206,8 +196,8 @@ TEST(TafTest, ValidityAndEveryKindOfChangeGroup) {
 
   const ForecastChange& tempo = r.changes[1];
   EXPECT_EQ(tempo.kind, ChangeKind::kTempo);
-  EXPECT_EQ(tempo.from, Utc(2026, 12, 26, 0, 0));
-  EXPECT_EQ(tempo.to, Utc(2026, 12, 26, 4, 0));
+  EXPECT_EQ(tempo.from, UtcSeconds(2026, 12, 26, 0, 0));
+  EXPECT_EQ(tempo.to, UtcSeconds(2026, 12, 26, 4, 0));
   EXPECT_EQ(WeatherTexts(tempo.conditions), std::vector<std::string>{"TSRA"});
   EXPECT_FALSE(tempo.conditions.wind);  // a change gives only what changes
 
@@ -224,8 +214,8 @@ TEST(TafTest, ValidityAndEveryKindOfChangeGroup) {
 
   const ForecastChange& becmg = r.changes[4];
   EXPECT_EQ(becmg.kind, ChangeKind::kBecoming);
-  EXPECT_EQ(becmg.from, Utc(2026, 12, 26, 14, 0));
-  EXPECT_EQ(becmg.to, Utc(2026, 12, 26, 16, 0));
+  EXPECT_EQ(becmg.from, UtcSeconds(2026, 12, 26, 14, 0));
+  EXPECT_EQ(becmg.to, UtcSeconds(2026, 12, 26, 16, 0));
   EXPECT_TRUE(becmg.conditions.no_significant_weather);
   EXPECT_EQ(becmg.conditions.clear_sky, "SKC");
 }
@@ -234,13 +224,13 @@ TEST(TafTest, FromPeriodsEndAtTheNextAndHour24EndsTheDay) {
   // Issued on the 31st, read on the 1st of the next month: the 31st of the month before.
   const Report r = Decode("TAF KPHX 312330Z 0100/0124 27008KT P6SM FEW200 FM010600 VRB03KT P6SM SKC FM011800 "
                           "24010KT P6SM SCT250",
-                          Utc(2027, 1, 1, 0, 5));
-  EXPECT_EQ(r.issued, Utc(2026, 12, 31, 23, 30));
-  EXPECT_EQ(r.valid_to, Utc(2027, 1, 2, 0, 0));
+                          UtcSeconds(2027, 1, 1, 0, 5));
+  EXPECT_EQ(r.issued, UtcSeconds(2026, 12, 31, 23, 30));
+  EXPECT_EQ(r.valid_to, UtcSeconds(2027, 1, 2, 0, 0));
   ASSERT_EQ(r.changes.size(), 2u);
-  EXPECT_EQ(r.changes[0].from, Utc(2027, 1, 1, 6, 0));
-  EXPECT_EQ(r.changes[0].to, Utc(2027, 1, 1, 18, 0));
-  EXPECT_EQ(r.changes[1].to, Utc(2027, 1, 2, 0, 0));
+  EXPECT_EQ(r.changes[0].from, UtcSeconds(2027, 1, 1, 6, 0));
+  EXPECT_EQ(r.changes[0].to, UtcSeconds(2027, 1, 1, 18, 0));
+  EXPECT_EQ(r.changes[1].to, UtcSeconds(2027, 1, 2, 0, 0));
 }
 
 // A report is issued before it is read: never dated a month on, where it would
@@ -252,17 +242,17 @@ TEST(ReportTest, IssueTimeIsTheLatestNotLaterThanTheReading) {
     std::string report;
     std::time_t read_at, issued;
   };
-  const std::time_t christmas = Utc(2026, 12, 25, 19, 20);
+  const std::time_t christmas = UtcSeconds(2026, 12, 25, 19, 20);
   const std::vector<Case> cases = {
-      {"METAR KSEZ 091853Z 21010KT 10SM CLR", christmas, Utc(2026, 12, 9, 18, 53)},
-      {"METAR KSEZ 251853Z 21010KT 10SM CLR", christmas, Utc(2026, 12, 25, 18, 53)},
-      {"METAR KSEZ 260100Z 21010KT 10SM CLR", christmas, Utc(2026, 12, 26, 1, 0)},
-      {"METAR KSEZ 262000Z 21010KT 10SM CLR", christmas, Utc(2026, 11, 26, 20, 0)},
-      {"TAF KSEZ 312330Z 0100/0124 21010KT P6SM SKC", Utc(2027, 1, 1, 0, 5), Utc(2026, 12, 31, 23, 30)},
-      {"METAR KSEZ 302330Z 21010KT 10SM CLR", Utc(2027, 3, 1, 0, 5), Utc(2027, 1, 30, 23, 30)},
+      {"METAR KSEZ 091853Z 21010KT 10SM CLR", christmas, UtcSeconds(2026, 12, 9, 18, 53)},
+      {"METAR KSEZ 251853Z 21010KT 10SM CLR", christmas, UtcSeconds(2026, 12, 25, 18, 53)},
+      {"METAR KSEZ 260100Z 21010KT 10SM CLR", christmas, UtcSeconds(2026, 12, 26, 1, 0)},
+      {"METAR KSEZ 262000Z 21010KT 10SM CLR", christmas, UtcSeconds(2026, 11, 26, 20, 0)},
+      {"TAF KSEZ 312330Z 0100/0124 21010KT P6SM SKC", UtcSeconds(2027, 1, 1, 0, 5), UtcSeconds(2026, 12, 31, 23, 30)},
+      {"METAR KSEZ 302330Z 21010KT 10SM CLR", UtcSeconds(2027, 3, 1, 0, 5), UtcSeconds(2027, 1, 30, 23, 30)},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(UtcTimeText(Decode(c.report, c.read_at).issued), UtcTimeText(c.issued)) << c.report;
+    EXPECT_EQ(UtcText(Decode(c.report, c.read_at).issued), UtcText(c.issued)) << c.report;
   }
 }
 

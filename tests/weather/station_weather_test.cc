@@ -2,19 +2,14 @@
 // wind components worked by hand, the pressure altitude of the setting.
 #include <gtest/gtest.h>
 
+#include "util/date_time.h"
 #include "weather/station_weather.h"
 
 namespace aero {
 namespace {
 
 std::time_t Utc(int month, int day, int hour, int minute = 0) {
-  std::tm tm{};
-  tm.tm_year = 2026 - 1900;
-  tm.tm_mon = month - 1;
-  tm.tm_mday = day;
-  tm.tm_hour = hour;
-  tm.tm_min = minute;
-  return timegm(&tm);
+  return UtcSeconds(2026, month, day, hour, minute);
 }
 
 Report Decode(const std::string& text) {

@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "util/date_time.h"
 #include "support/temp_dir.h"
 #include "weather/report_reader.h"
 #include "weather/weather_file.h"
@@ -14,13 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::time_t Utc(int day, int hour, int minute) {
-  std::tm tm{};
-  tm.tm_year = 2026 - 1900;
-  tm.tm_mon = 11;
-  tm.tm_mday = day;
-  tm.tm_hour = hour;
-  tm.tm_min = minute;
-  return timegm(&tm);
+  return UtcSeconds(2026, 12, day, hour, minute);
 }
 
 const std::time_t kReadAt = Utc(25, 19, 20);

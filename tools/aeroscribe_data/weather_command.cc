@@ -130,23 +130,23 @@ void ShowChange(std::ostream& out, const ForecastChange& c) {
                            : c.kind == ChangeKind::kTempo    ? "TEMPO"
                                                              : "PROB" + std::to_string(c.probability) +
                                                                    (c.tempo ? " TEMPO" : "");
-  out << "  " << head << " " << UtcTimeText(c.from) << " to " << UtcTimeText(c.to) << ": "
+  out << "  " << head << " " << UtcText(c.from) << " to " << UtcText(c.to) << ": "
       << EscapedText(ConditionsWords(c.conditions)) << (c.kind == ChangeKind::kFrom ? "; " + Category(c.conditions) : "")
       << "\n";
   ShowRaw(out, "not understood, as given", c.unknown);
 }
 
 void ShowReport(std::ostream& out, const Report& r) {
-  out << EscapedText(r.station) << "  " << ReportKindName(r.kind) << " issued " << UtcTimeText(r.issued);
+  out << EscapedText(r.station) << "  " << ReportKindName(r.kind) << " issued " << UtcText(r.issued);
   if (r.kind == ReportKind::kTaf && !r.nil) {
-    out << ", valid " << UtcTimeText(r.valid_from) << " to " << UtcTimeText(r.valid_to) << "\n";
+    out << ", valid " << UtcText(r.valid_from) << " to " << UtcText(r.valid_to) << "\n";
   } else {
     out << (r.nil ? ": NIL, no report" : ": " + Category(r.conditions)) << "\n";
   }
   out << "  " << EscapedText(r.text) << "\n";
   if (r.nil) return;
   if (r.kind == ReportKind::kTaf) {
-    out << "  from " << UtcTimeText(r.valid_from) << ": " << EscapedText(ConditionsWords(r.conditions)) << "; "
+    out << "  from " << UtcText(r.valid_from) << ": " << EscapedText(ConditionsWords(r.conditions)) << "; "
         << Category(r.conditions) << "\n";
     ShowRaw(out, "not understood, as given", r.unknown);
     for (const ForecastChange& c : r.changes) ShowChange(out, c);
