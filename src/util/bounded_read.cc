@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "util/format.h"
+#include "util/textfile.h"
 
 namespace aero {
 
@@ -15,14 +16,6 @@ namespace {
 
 // A regular file is read in one go; anything else in blocks of this size.
 constexpr std::size_t kBlock = 64 * 1024;
-
-const char* KindOf(mode_t mode) {
-  if (S_ISDIR(mode)) return "a directory";
-  if (S_ISFIFO(mode)) return "a pipe (FIFO)";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-  if (S_ISSOCK(mode)) return "a socket";
-  return "not a regular file";
-}
 
 std::string TooLarge(std::uint64_t limit, std::uint64_t size) {
   return "is larger than " + ByteSizeText(limit) + ", which no file of its kind is" +
@@ -59,7 +52,7 @@ LimitedFile::LimitedFile(const std::filesystem::path& path, std::uint64_t limit,
     return;
   }
   if (S_ISDIR(st.st_mode) || (regular_only && !S_ISREG(st.st_mode))) {
-    Fail(ReadFailure::kNotRegular, std::string("is ") + KindOf(st.st_mode) + ", not a regular file");
+    Fail(ReadFailure::kNotRegular, std::string("is ") + FileKindText(st.st_mode) + ", not a regular file");
     return;
   }
   if (!S_ISREG(st.st_mode)) return;

@@ -145,15 +145,15 @@ bool ReadToEnd(int fd, std::size_t size_hint, std::string& content) {
   return true;
 }
 
-const char* KindOf(mode_t mode) {
+}  // namespace
+
+const char* FileKindText(mode_t mode) {
   if (S_ISDIR(mode)) return "a directory";
   if (S_ISFIFO(mode)) return "a pipe (FIFO)";
   if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
   if (S_ISSOCK(mode)) return "a socket";
   return "not a regular file";
 }
-
-}  // namespace
 
 bool ReadWholeFile(const std::filesystem::path& path, std::string& content) {
   content.clear();
@@ -172,7 +172,7 @@ std::string ReadRegularFile(const std::filesystem::path& path, std::string& cont
   if (!fd) return std::strerror(errno);
   struct stat st {};
   if (::fstat(fd.Get(), &st) != 0) return std::strerror(errno);
-  if (!S_ISREG(st.st_mode)) return std::string("it is ") + KindOf(st.st_mode) + ", not a regular file";
+  if (!S_ISREG(st.st_mode)) return std::string("it is ") + FileKindText(st.st_mode) + ", not a regular file";
   if (!ReadToEnd(fd.Get(), static_cast<std::size_t>(st.st_size), content)) return std::strerror(errno);
   return {};
 }

@@ -10,6 +10,8 @@
 // recognised and never read past the record it belongs to.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <filesystem>
 #include <string>
@@ -104,6 +106,10 @@ class TextWriter {
 // a number whose text fills its width gets an extra blank in front, so that a reader
 // that splits on blanks always finds the boundary.
 std::string SeparatedFixed(double value, int width, int decimals);
+
+// What a file that is not a regular one is, for a message: "a directory", "a
+// pipe (FIFO)", "a device", "a socket" or "not a regular file".
+const char* FileKindText(mode_t mode);
 
 // Reads a whole file into `content`; false when it cannot be opened or read.
 bool ReadWholeFile(const std::filesystem::path& path, std::string& content);
